@@ -47,6 +47,8 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/engine/ui/font.h"
+#include "game/engine/ui/font_asset.h"
 #include "game/engine/ui/strings.h"
 
 namespace game::sections {
@@ -101,6 +103,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::sound_manager::module,
         &engine::strings::module,
         &engine::asset_groups::module,
+        &engine::font::module,
+        &engine::font_asset::module,
     };
     return modules;
 }

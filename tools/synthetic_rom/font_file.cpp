@@ -24,8 +24,8 @@ std::vector<uint8_t> write_font_file() {
     Chunk bitmaps{four_cc("BITM"), {}, true};
     for (const Glyph& glyph : glyphs) {
         append_be16(bitmaps.data, static_cast<uint16_t>(glyph.width));
-        append_be16(bitmaps.data, 0);
-        append_be16(bitmaps.data, 0);
+        append_be16(bitmaps.data, image_width); // the image's row, for the sprite module
+        append_be16(bitmaps.data, static_cast<uint16_t>(glyph.column));
         append_be16(bitmaps.data, 0);
         append_be32(bitmaps.data, glyph.image);
         append_be16(bitmaps.data, static_cast<uint16_t>(glyph.height));

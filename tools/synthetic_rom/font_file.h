@@ -22,13 +22,18 @@ struct Glyph {
     int16_t width;
     uint32_t image;
     int16_t height;
+    int16_t column; // the glyph's first texel column in its image
 };
 
-constexpr std::array<Glyph, 4> glyphs = {{{'0', 7, 0, 11}, {'A', 9, 1, 11}, {'Z', 6, 0, 11}, {'?', 5, 1, 11}}};
+/// Two glyphs side by side in each image.
+constexpr std::array<Glyph, 4> glyphs = {
+    {{'0', 7, 0, 11, 0}, {'A', 9, 1, 11, 0}, {'Z', 6, 0, 11, 8}, {'?', 5, 1, 11, 10}}};
 /// Longer than the glyph count: the loader cuts it after the last glyph.
 constexpr std::string_view characters = "0AZ?!!";
 constexpr uint32_t image_count = 2;
-constexpr uint32_t image_bytes = 12 * 11; // 12 texels wide, 11 rows, 8 bits each
+constexpr uint32_t image_width = 16;
+constexpr uint32_t image_height = 11;
+constexpr uint32_t image_bytes = image_width * image_height; // 8 bits a texel
 
 /// Texel k of image i.
 constexpr uint8_t texel(uint32_t image, uint32_t k) {

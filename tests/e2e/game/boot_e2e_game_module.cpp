@@ -117,7 +117,8 @@ constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
 constexpr uint32_t stage_slots = 0x98;
 constexpr uint32_t received = 0xA0;     // the word a receive writes into
 constexpr uint32_t display_list = 0xB0; // one end-of-list command
-// Larger than the controller module's block, so that no module of the state can take its old place.
+// Larger than the controller module's block of the first state, so that no module of the
+// second state falls back into that room by first fit.
 constexpr uint32_t work_area_bytes = 0x2000;
 constexpr uint32_t framebuffer_bytes = 320 * 240 * 2;
 

@@ -26,12 +26,12 @@
     routine(cont_stand_in_end_session, 0x044u)   \
     routine(cont_stand_in_reset_paks, 0x104u)
 #define FONT_STAND_IN_ROUTINES(routine)          \
-    routine(font_stand_in_entry, 0x14u)          \
-    routine(font_stand_in_setting, 0x48u)        \
-    routine(font_stand_in_colour, 0x58u)         \
-    routine(font_stand_in_text_width, 0x70u)     \
-    routine(font_stand_in_draw_text, 0x88u)      \
-    routine(font_stand_in_finish, 0x90u)
+    routine(font_stand_in_entry, 0x000u)         \
+    routine(font_stand_in_setting, 0x034u)       \
+    routine(font_stand_in_colour, 0x044u)        \
+    routine(font_stand_in_text_width, 0x05Cu)    \
+    routine(font_stand_in_draw_text, 0x074u)     \
+    routine(font_stand_in_finish, 0x07Cu)
 #define GMGR_STAND_IN_ROUTINES(routine)          \
     routine(gmgr_stand_in_entry, 0x000u)         \
     routine(gmgr_stand_in_begin_frame, 0x034u)   \
@@ -42,10 +42,10 @@
     routine(gmgr_stand_in_area, 0x0DCu)          \
     routine(gmgr_stand_in_state_change, 0x114u)
 #define QZFT_STAND_IN_ROUTINES(routine)          \
-    routine(qzft_stand_in_entry, 0x08u)          \
-    routine(qzft_stand_in_shutdown, 0x34u)       \
-    routine(qzft_stand_in_load, 0x3Cu)           \
-    routine(qzft_stand_in_unload, 0x44u)
+    routine(qzft_stand_in_entry, 0x000u)         \
+    routine(qzft_stand_in_shutdown, 0x02Cu)      \
+    routine(qzft_stand_in_load, 0x034u)          \
+    routine(qzft_stand_in_unload, 0x03Cu)
 
 namespace boot_e2e::stand_in {
 namespace boot_e2e_service_modules {
@@ -72,9 +72,9 @@ constexpr auto qzft_exports = stub_exports<3>(qzft_stand_in_entry_offset);
 
 // Where each module's state (its zero-initialised data) starts.
 constexpr uint32_t cont_state = 0x18A0;
-constexpr uint32_t font_state = 0xE0;
+constexpr uint32_t font_state = 0xA00;
 constexpr uint32_t gmgr_state = 0x22C0;
-constexpr uint32_t qzft_state = 0x70;
+constexpr uint32_t qzft_state = 0x320;
 
 } // namespace
 } // namespace boot_e2e_service_modules
@@ -83,12 +83,12 @@ const game::kit::GuestModule controller_module(game::main_segment::four_cc("CONT
                                                boot_e2e_service_modules::cont_routines(), 0x1880,
                                                boot_e2e_service_modules::cont_exports);
 const game::kit::GuestModule font_module(game::main_segment::four_cc("FONT"), boot_e2e_service_modules::font_routines(),
-                                         0xA0, boot_e2e_service_modules::font_exports);
+                                         0x980, boot_e2e_service_modules::font_exports);
 const game::kit::GuestModule graphics_manager_module(game::main_segment::four_cc("GMGR"),
                                                      boot_e2e_service_modules::gmgr_routines(), 0x2260,
                                                      boot_e2e_service_modules::gmgr_exports);
 const game::kit::GuestModule font_loader_module(game::main_segment::four_cc("QZFT"),
-                                                boot_e2e_service_modules::qzft_routines(), 0x50,
+                                                boot_e2e_service_modules::qzft_routines(), 0x320,
                                                 boot_e2e_service_modules::qzft_exports);
 
 namespace boot_e2e_service_modules {

@@ -63,7 +63,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("rply"),
                                    four_cc("sndm"),
                                    four_cc("QZDS"),
-                                   four_cc("CONT")};
+                                   four_cc("CONT"), four_cc("FONT"), four_cc("QZFT")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:

@@ -31,12 +31,12 @@
 
 // The routines, at their places in the image's 'FONT' module file.
 #define METRICS_ROUTINES(routine)         \
-    routine(metrics_entry, 0x14u)         \
-    routine(metrics_shutdown, 0x40u)      \
-    routine(metrics_scaled_width, 0x48u)  \
-    routine(metrics_total_width, 0x50u)   \
-    routine(metrics_aspect, 0x58u)        \
-    routine(metrics_centred_left, 0x60u)
+    routine(metrics_entry, 0x00u)         \
+    routine(metrics_shutdown, 0x2Cu)      \
+    routine(metrics_scaled_width, 0x34u)  \
+    routine(metrics_total_width, 0x3Cu)   \
+    routine(metrics_aspect, 0x44u)        \
+    routine(metrics_centred_left, 0x4Cu)
 
 namespace kit_module_test {
 
@@ -49,13 +49,14 @@ using game::kit::GuestRecord;
 using Prototype = game::kit::ArgumentLayout::Prototype;
 
 KIT_MODULE_ROUTINES(metrics_routines, METRICS_ROUTINES)
-constexpr uint32_t metrics_code_size = 0xA0;
+constexpr uint32_t metrics_code_size = 0x980;
 /// Slots 0 to 4 are the routines above; the file's other slots keep their stubs.
 constexpr uint32_t metrics_exports[] = {
     metrics_shutdown_offset, metrics_scaled_width_offset, metrics_total_width_offset, metrics_aspect_offset,
-    metrics_centred_left_offset, 0x68u, 0x70u, 0x78u, 0x80u, 0x88u, 0x90u};
-constexpr uint32_t export_pointers = 0xA0; // data: the stub addresses, relocated by the loader
-constexpr uint32_t entries_run = 0xE0;     // zero-initialised data: entries run since this load
+    metrics_centred_left_offset, 0x54u, 0x5Cu, 0x64u, 0x6Cu, 0x74u, 0x7Cu};
+// Data: a word that holds the address of the zero-initialised data, relocated by the loader.
+constexpr uint32_t relocated_pointer = 0x9B4;
+constexpr uint32_t entries_run = 0xA00; // zero-initialised data: entries run since this load
 
 const game::kit::GuestModule metrics(game::kit::four_cc("FONT"), metrics_routines(), metrics_code_size,
                                      metrics_exports);
@@ -205,9 +206,9 @@ protected:
         }
         for (uint32_t slot = 0; slot < file_.export_slots; ++slot) {
             EXPECT_EQ(word(block + 4 * slot), image + synthetic_rom::export_function_offset(file_, slot)) << slot;
-            // The module's own data, relocated by the loader, read through the kit's view.
-            EXPECT_EQ(metrics.record(rdram(), export_pointers).u32(4 * slot), word(block + 4 * slot)) << slot;
         }
+        // The module's own data, relocated by the loader, read through the kit's view.
+        EXPECT_EQ(metrics.record(rdram(), relocated_pointer).u32(0), image + entries_run);
         EXPECT_EQ(metrics.record(rdram(), entries_run).u32(0), 1u) << "the entry ran once on fresh data";
         EXPECT_EQ(word(image + entries_run), 1u);
     }
