@@ -1,8 +1,8 @@
 #pragma once
 // A world for the font module: FONT, QZFT and CBCK from the synthetic image, spies in the
-// places of STRG (answering its character search and length as the string module does),
-// GMGR (the display-list cursor word, a frame-opening list made with the real CBCK and
-// a 240-line screen) and STAT, and the sprite module as a spy or the program's own. The
+// places of GMGR (the display-list cursor word, a frame-opening list made with the real
+// CBCK and a 240-line screen) and STAT, and STRG and SPRT both as spies (STRG answering its
+// character search and length as the string module does) or both the program's own. The
 // asset directory holds the fonts a fixture gives as 'QZFT' ids, the synthetic image's
 // font first.
 #include <gtest/gtest.h>
@@ -72,13 +72,14 @@ inline void stand_in_strings() {
 
 class FontWorld : public EngineWorld {
 protected:
-    /// `real_sprites`: the program's SPRT draws; otherwise a spy stands in for it.
-    explicit FontWorld(bool real_sprites = false) : EngineWorld(spied(real_sprites)) {}
+    /// `real_text_path`: the program's STRG and SPRT measure and draw; otherwise spies stand in.
+    explicit FontWorld(bool real_text_path = false)
+        : EngineWorld(spied(real_text_path)), real_text_path_(real_text_path) {}
 
-    static std::set<uint32_t> spied(bool real_sprites) {
-        std::set<uint32_t> tags = {strings_tag, four_cc("GMGR"), four_cc("STAT")};
-        if (!real_sprites) {
-            tags.insert(four_cc("SPRT"));
+    static std::set<uint32_t> spied(bool real_text_path) {
+        std::set<uint32_t> tags = {four_cc("GMGR"), four_cc("STAT")};
+        if (!real_text_path) {
+            tags.insert({strings_tag, four_cc("SPRT")});
         }
         return tags;
     }
@@ -109,7 +110,9 @@ protected:
         spy_behaviours()[{four_cc("GMGR"), gmgr::get_screen_height}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, screen_height_);
         };
-        stand_in_strings();
+        if (!real_text_path_) {
+            stand_in_strings();
+        }
     }
 
     /// Loads FONT; its export table.
@@ -145,6 +148,7 @@ protected:
     /// Fonts of 'QZFT' ids 1, 2, ..., set before SetUp.
     std::vector<module_test::ModuleSlot> font_files_;
     uint32_t screen_height_ = 240;
+    bool real_text_path_ = false;
     uint32_t font_ = 0;
     uint32_t frame_list_ = 0;
     uint32_t cursor_word_ = 0;
