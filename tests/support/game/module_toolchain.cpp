@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "child_process.h"
@@ -124,6 +125,25 @@ std::string MipsToolchain::run_program(const std::vector<std::string>& fixtures)
     command.insert(command.end(), {"-o", program.string()});
     module_toolchain::run_tool(command);
     return module_toolchain::run_tool({module_toolchain::emulator, program.string()});
+}
+
+std::vector<uint32_t> probe_layout(const std::string& output, const std::string& name) {
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, case_name, word;
+        words >> kind >> case_name;
+        if (kind != "layout" || case_name != name) {
+            continue;
+        }
+        std::vector<uint32_t> dump;
+        while (words >> word) {
+            dump.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
+        }
+        return dump;
+    }
+    throw std::runtime_error("the oracle printed no " + name);
 }
 
 const AssembledObject& cached_fixture_object(const std::string& fixture, MipsAbi abi) {

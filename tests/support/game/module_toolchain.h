@@ -50,6 +50,10 @@ private:
     std::filesystem::path folder_;
 };
 
+/// The argument words the o32 probe (`o32_wide_probe.S`) dumped for one case of a program's
+/// output: its line "layout <name> <hex words...>". Throws when the output has no such line.
+std::vector<uint32_t> probe_layout(const std::string& output, const std::string& name);
+
 /// The object of a fixture, assembled once per test run.
 const AssembledObject& cached_fixture_object(const std::string& fixture, MipsAbi abi = MipsAbi::o32);
 

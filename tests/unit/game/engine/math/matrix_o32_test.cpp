@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,22 +33,7 @@ constexpr size_t a1_skipped = 1;  // after a pointer, the record starts at the t
 
 std::vector<uint32_t> oracle(const std::string& name) {
     static const std::string output = module_test::MipsToolchain().run_program({"matrix_calls.c", "o32_wide_probe.S"});
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind, case_name, word;
-        words >> kind >> case_name;
-        if (kind != "layout" || case_name != name) {
-            continue;
-        }
-        std::vector<uint32_t> dump;
-        while (words >> word) {
-            dump.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
-        }
-        return dump;
-    }
-    throw std::runtime_error("the oracle printed no " + name);
+    return module_test::probe_layout(output, name);
 }
 
 /// What a callee reached through a spied export slot found: a0-a3 and sp + 16 onward.

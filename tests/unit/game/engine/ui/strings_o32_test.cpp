@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,22 +25,7 @@ constexpr size_t dump_words = 18; // a0-a3, then sp + 16 to sp + 68
 
 std::vector<uint32_t> oracle(const std::string& name) {
     static const std::string output = module_test::MipsToolchain().run_program({"printf_calls.c", "o32_wide_probe.S"});
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind, case_name, word;
-        words >> kind >> case_name;
-        if (kind != "layout" || case_name != name) {
-            continue;
-        }
-        std::vector<uint32_t> dump;
-        while (words >> word) {
-            dump.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
-        }
-        return dump;
-    }
-    throw std::runtime_error("the oracle printed no " + name);
+    return module_test::probe_layout(output, name);
 }
 
 class PrintFromCompiledCallers : public StringsWorld {
