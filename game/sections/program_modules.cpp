@@ -37,6 +37,7 @@
 #include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
+#include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/frame_vertices.h"
@@ -95,6 +96,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::music_player::module,
         &engine::emitters::module,
         &engine::sound_manager::module,
+        &engine::gui_toolkit::module,
     };
     return modules;
 }

@@ -60,7 +60,9 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("EMIT"),
                                    four_cc("scrn"),
                                    four_cc("rply"),
-                                   four_cc("sndm")};
+                                   four_cc("sndm"),
+                                   four_cc("ugui"), four_cc("FONT"), four_cc("STRG"), four_cc("CONT"),
+                                   four_cc("DGEO")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
