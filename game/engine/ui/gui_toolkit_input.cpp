@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/gui_toolkit_calls.h"
 #include "game/kit/guest_arguments.h"
@@ -13,6 +14,7 @@
 namespace gui_toolkit_input_cpp {
 
 using namespace game::engine::gui_toolkit;
+using game::engine::truncate_to_word;
 using game::kit::Arguments;
 using game::kit::GuestRecord;
 
@@ -80,8 +82,8 @@ TRELIC_FUNC void qzGuiUpdate(uint8_t* rdram, trelic_context* ctx) {
         y = clamp_inside(y, gui.s16(context::bound_y0), gui.s16(context::bound_y1));
         gui.set_f32(context::cursor_xf, x);
         gui.set_f32(context::cursor_yf, y);
-        set_s16(gui, context::cursor_x, static_cast<int32_t>(x));
-        set_s16(gui, context::cursor_y, static_cast<int32_t>(y));
+        set_s16(gui, context::cursor_x, truncate_to_word(x));
+        set_s16(gui, context::cursor_y, truncate_to_word(y));
     }
 
     // The count is read again on every pass: a callback may add a strip.

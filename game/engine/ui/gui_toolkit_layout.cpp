@@ -1,6 +1,7 @@
 // Menu layout and editor placement: once the font is known, titles are placed side by
 // side by their measured widths and each menu's buttons in one column pulled towards
 // the strip's centre; editors get their first panels when they are attached.
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/gui_toolkit_calls.h"
 #include "game/kit/guest_arguments.h"
@@ -10,6 +11,7 @@
 namespace gui_toolkit_layout_cpp {
 
 using namespace game::engine::gui_toolkit;
+using game::engine::truncate_to_word;
 using game::kit::Arguments;
 using game::kit::GuestRecord;
 
@@ -82,7 +84,7 @@ void lay_out_menu(uint8_t* rdram, trelic_context* ctx, const GuestRecord& gui, c
         const int32_t strip_centre = half(strip_record.s16(strip::x0) + strip_record.s16(strip::x1));
         const int32_t menu_centre = half(menu_record.s16(menu::x0) + menu_record.s16(menu::x1));
         const int32_t strip_width = strip_record.s16(strip::x1) - strip_record.s16(strip::x0) + 1;
-        const int32_t shift = static_cast<int32_t>(static_cast<float>(menu_centre - strip_centre) /
+        const int32_t shift = truncate_to_word(static_cast<float>(menu_centre - strip_centre) /
                                                    static_cast<float>(strip_width) * static_cast<float>(column) / 2.0f);
         const int32_t x0 = menu_centre - half(column) - shift - 2;
         set_rectangle(rdram, ctx, qzGuiSetButtonRect_offset, button_record.address(), x0, x0 + column + 4,

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/gui_toolkit_calls.h"
 #include "game/kit/guest_arguments.h"
@@ -17,6 +18,7 @@
 namespace gui_toolkit_sliders_cpp {
 
 using namespace game::engine::gui_toolkit;
+using game::engine::truncate_to_word;
 using game::kit::Arguments;
 using game::kit::GuestCall;
 using game::kit::GuestRecord;
@@ -34,7 +36,7 @@ constexpr Colour text_colour{0, 0, 0, 255};
 
 /// Rounded half away from zero.
 int32_t nearest(float value) {
-    return value >= 0.0f ? static_cast<int32_t>(value + 0.5f) : static_cast<int32_t>(value - 0.5f);
+    return value >= 0.0f ? truncate_to_word(value + 0.5f) : truncate_to_word(value - 0.5f);
 }
 
 bool integer_mode(const GuestRecord& record) { return (record.s16(slider::flags) & slider_flag::integer) != 0; }
@@ -72,9 +74,9 @@ float knob_fraction(const GuestRecord& record) {
     const float upper = record.f32(slider::max_value);
     float fraction = lower == upper ? 0.5f : (record.f32(slider::value) - lower) / (upper - lower);
     if (integer_mode(record)) {
-        const int32_t steps = static_cast<int32_t>(upper) - static_cast<int32_t>(lower);
+        const int32_t steps = truncate_to_word(upper) - truncate_to_word(lower);
         fraction = steps < 1 ? 0.5f
-                             : static_cast<float>(static_cast<int32_t>(fraction * static_cast<float>(steps) + 0.5f)) /
+                             : static_cast<float>(truncate_to_word(fraction * static_cast<float>(steps) + 0.5f)) /
                                    static_cast<float>(steps);
     }
     return fraction;
@@ -96,7 +98,7 @@ void draw_value_text(uint8_t* rdram, trelic_context* ctx, const GuestRecord& rec
     if ((flags & slider_flag::integer) != 0) {
         neighbours.call(rdram, ctx, state::strings, strg_slot::format,
                         {buffer, module.address_of(state::integer_format),
-                         static_cast<uint32_t>(static_cast<int32_t>(record.f32(slider::shown_value)))});
+                         static_cast<uint32_t>(truncate_to_word(record.f32(slider::shown_value)))});
     }
     const int32_t width = static_cast<int32_t>(neighbours.call(rdram, ctx, state::font, font_slot::text_width, {buffer}).v0);
     neighbours.call(rdram, ctx, state::font, font_slot::draw_string,
@@ -223,12 +225,12 @@ TRELIC_FUNC void qzGuiDrawSlider(uint8_t* rdram, trelic_context* ctx) {
         draw_panel(rdram, ctx, track_x0, track_x1, track_y0, track_y1, 2, track_colour);
     }
     const int32_t knob_x =
-        track_x0 + 3 + static_cast<int32_t>(knob_fraction(record) * static_cast<float>(track_x1 - track_x0 - 12));
+        track_x0 + 3 + truncate_to_word(knob_fraction(record) * static_cast<float>(track_x1 - track_x0 - 12));
     draw_panel(rdram, ctx, knob_x, knob_x + 6, track_y0 + 2, track_y1 - 2, 2, open ? knob_open : knob_closed);
 
     if (integer_mode(record) && record.u32(slider::value_labels) != 0) {
         // The table has an entry for every integer the slider can show.
-        const int32_t shown = static_cast<int32_t>(record.f32(slider::shown_value));
+        const int32_t shown = truncate_to_word(record.f32(slider::shown_value));
         const uint32_t label =
             game::kit::guest_word(rdram, record.u32(slider::value_labels) + 4 * static_cast<uint32_t>(shown));
         module.call(rdram, ctx, qzGuiSliderSetName_offset, {record.address(), label});
