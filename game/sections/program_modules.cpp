@@ -39,6 +39,7 @@
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
 #include "game/engine/ui/asset_groups.h"
+#include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/frame_vertices.h"
@@ -105,6 +106,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::asset_groups::module,
         &engine::font::module,
         &engine::font_asset::module,
+        &engine::gui_toolkit::module,
     };
     return modules;
 }

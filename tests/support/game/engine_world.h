@@ -63,7 +63,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("rply"),
                                    four_cc("sndm"),
                                    four_cc("QZDS"),
-                                   four_cc("CONT"), four_cc("FONT"), four_cc("QZFT")};
+                                   four_cc("CONT"), four_cc("FONT"), four_cc("QZFT"), four_cc("ugui"),
+                                   four_cc("DGEO")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:

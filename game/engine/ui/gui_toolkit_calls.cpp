@@ -1,0 +1,61 @@
+// The helpers every ugui concern shares: the upper-casing name copy, GMGR's screen and
+// frame time, CONT's press test, and the module's own panel and text routines.
+#include "game/engine/ui/gui_toolkit_calls.h"
+
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_call.h"
+#include "game/kit/guest_memory.h"
+#include "game/kit/guest_stack_frame.h"
+#include "game/main_segment/module_directory.h"
+
+namespace game::engine::gui_toolkit {
+
+void copy_upper_case_name(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source, uint32_t bytes) {
+    kit::GuestStackFrame frame(ctx, 32);
+    const uint32_t buffer = frame.reserve(32);
+    for (uint32_t i = 0; i < bytes; ++i) {
+        const uint8_t byte = kit::guest_u8(rdram, source + i);
+        kit::guest_put_u8(rdram, buffer + i, byte > 96 ? static_cast<uint8_t>(byte - 32) : byte);
+    }
+    kit::engine_copy_memory(rdram, ctx, destination, buffer, bytes);
+}
+
+int32_t screen_width(uint8_t* rdram, trelic_context* ctx) {
+    return static_cast<int32_t>(
+        neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::get_screen_width).v0);
+}
+
+int32_t screen_height(uint8_t* rdram, trelic_context* ctx) {
+    return static_cast<int32_t>(
+        neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::get_screen_height).v0);
+}
+
+float frame_time(uint8_t* rdram, trelic_context* ctx) {
+    return neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::get_frame_time).f0;
+}
+
+bool button_pressed(uint8_t* rdram, trelic_context* ctx, uint8_t port, uint32_t mask) {
+    return neighbours.call(rdram, ctx, state::controller, cont_slot::is_pressed, {port, mask}).v0 != 0;
+}
+
+void draw_panel(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t border,
+                Colour colour) {
+    module.call(rdram, ctx, qzGuiDrawPanel_offset,
+                {static_cast<uint32_t>(x0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y0),
+                 static_cast<uint32_t>(y1), static_cast<uint32_t>(border), colour.r, colour.g, colour.b, colour.a});
+}
+
+void draw_text_centred(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                       uint32_t text, Colour colour) {
+    module.call(rdram, ctx, qzGuiDrawTextCentred_offset,
+                {static_cast<uint32_t>(x0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y0),
+                 static_cast<uint32_t>(y1), text, colour.r, colour.g, colour.b, colour.a});
+}
+
+void call_own_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot, uint32_t editor, uint32_t port, uint32_t stick_bits) {
+    const uint32_t table =
+        kit::GuestCall(rdram, ctx).word(kit::four_cc("ugui")).call(main_segment::qzModuleGet_address).v0;
+    kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, table, slot), {editor, port, stick_bits});
+}
+
+} // namespace game::engine::gui_toolkit

@@ -1,0 +1,50 @@
+#pragma once
+// A world for the GUI toolkit: ugui from the synthetic image (with its odd format
+// strings and names), spies in the places of its eight neighbours. GMGR answers a
+// 320 x 240 screen and the test's frame time; CONT answers from a scripted pad (the
+// controllers present, the stick's axes, the buttons that went down this frame); FONT
+// measures a text at 6 pixels a character with a line height of 8; STRG formats nothing.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "engine_world.h"
+#include "game/engine/ui/gui_toolkit.h"
+
+namespace engine_test {
+
+/// The pad as CONT's spy answers it.
+struct ScriptedPad {
+    std::set<uint32_t> present_ports = {0};
+    float axes[2] = {0.0f, 0.0f};
+    uint32_t pressed = 0; // masks that went down this frame
+};
+
+class GuiToolkitWorld : public EngineWorld {
+protected:
+    GuiToolkitWorld()
+        : EngineWorld({four_cc("GMGR"), four_cc("STAT"), four_cc("DGEO"), four_cc("FONT"), four_cc("STRG"),
+                       four_cc("CONT"), four_cc("grph")}) {}
+    void SetUp() override;
+
+    game::kit::CallResult gui(uint32_t slot, std::initializer_list<uint32_t> words = {}) {
+        return call_slot(ugui_, slot, words);
+    }
+    uint32_t image() const { return image_of(four_cc("ugui"), ugui_); }
+    uint32_t cell(uint32_t offset) const { return image() + offset; }
+    int16_t s16(uint32_t address) const { return static_cast<int16_t>(ram.read_u16(address)); }
+    /// A guest string (with its terminator), kept for the test's life.
+    uint32_t text(const std::string& value);
+    /// A strip with one menu and `buttons` buttons added, on the context; the strip.
+    uint32_t build_menu(uint32_t* menu_out, uint32_t* first_button_out, int buttons);
+
+    static constexpr int32_t font_advance = 6;
+    static constexpr int32_t font_line_height = 8;
+
+    ScriptedPad pad_;
+    float frame_time_ = 1.0f / 60.0f;
+    uint32_t ugui_ = 0;
+    uint32_t context_ = 0; // a GuiContext, initialised
+};
+
+} // namespace engine_test
