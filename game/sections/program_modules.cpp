@@ -45,6 +45,7 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/engine/ui/debug_display.h"
 
 namespace game::sections {
 
@@ -95,6 +96,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::music_player::module,
         &engine::emitters::module,
         &engine::sound_manager::module,
+        &engine::debug_display::module,
     };
     return modules;
 }

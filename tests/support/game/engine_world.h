@@ -60,7 +60,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("EMIT"),
                                    four_cc("scrn"),
                                    four_cc("rply"),
-                                   four_cc("sndm")};
+                                   four_cc("sndm"),
+                                   four_cc("UDBG"), four_cc("FONT"), four_cc("STRG"), four_cc("CONT"), four_cc("GEOM")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
