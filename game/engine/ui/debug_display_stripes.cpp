@@ -70,6 +70,7 @@ TRELIC_FUNC void qzDebugDrawStrip(uint8_t* rdram, trelic_context* ctx) {
     const int32_t x0 = strip_x(start);
     int32_t x1 = strip_x(end);
     const int32_t width = static_cast<int32_t>(screen_width(rdram, ctx));
+    // QUIRK: a start on the column just past the screen's last still goes to GEOM, which clamps it.
     if (x1 < x0 || x0 > width) {
         return;
     }
