@@ -48,6 +48,7 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/engine/ui/debug_display.h"
 #include "game/engine/ui/font.h"
 #include "game/engine/ui/font_asset.h"
 #include "game/engine/ui/strings.h"
@@ -107,6 +108,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::font::module,
         &engine::font_asset::module,
         &engine::gui_toolkit::module,
+        &engine::debug_display::module,
     };
     return modules;
 }
