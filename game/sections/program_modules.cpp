@@ -45,6 +45,9 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/tracks/track_data.h"
+#include "game/tracks/track_data_asset.h"
+#include "game/tracks/volume_list_asset.h"
 
 namespace game::sections {
 
@@ -95,6 +98,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::music_player::module,
         &engine::emitters::module,
         &engine::sound_manager::module,
+        &tracks::track_data::module,
+        &tracks::track_data_asset::module,
+        &tracks::volume_list_asset::module,
     };
     return modules;
 }

@@ -60,7 +60,16 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("EMIT"),
                                    four_cc("scrn"),
                                    four_cc("rply"),
-                                   four_cc("sndm")};
+                                   four_cc("sndm"),
+                                   four_cc("tdta"),
+                                   four_cc("QZTT"),
+                                   four_cc("QZVL"),
+                                   four_cc("misc"),
+                                   four_cc("filr"),
+                                   four_cc("scen"),
+                                   four_cc("lght"),
+                                   four_cc("smak"),
+                                   four_cc("batl")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
