@@ -183,7 +183,9 @@ TEST_F(TrackAssets, BothModulesLoadAtTwoAddressesWithTheirSlotsAndRoutines) {
                 EXPECT_EQ(LOOKUP_FUNC(image + routine.position), routine.function) << std::hex << routine.position;
             }
             release(m->tag());
-            ASSERT_NE(alloc(0x400), 0u); // the next load lies elsewhere
+            for (int k = 0; k < 16; ++k) {
+                ASSERT_NE(alloc(0x80), 0u); // small blocks where the module stood: the next load lies elsewhere
+            }
         }
     }
 }
