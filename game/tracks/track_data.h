@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/kit/four_cc.h"
+#include "game/main_segment/game_globals.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
@@ -197,18 +198,21 @@ constexpr uint32_t object_position = 0x30; // vec3
 
 /// qzModuleSlots words the module reads its neighbours' export tables from.
 namespace module_words {
-constexpr uint32_t float_matrices = 0x80025BFCu; // FMTX, slot 9
-constexpr uint32_t vectors = 0x80025C04u;        // FVEC, slot 11
-constexpr uint32_t utility = 0x80025C80u;        // misc, slot 42
-constexpr uint32_t scene = 0x80025C84u;          // scen, slot 43
-constexpr uint32_t scene_lights = 0x80025C8Cu;   // lght, slot 45
-constexpr uint32_t knockables = 0x80025CA4u;     // smak, slot 51
-constexpr uint32_t track_data = 0x80025CB0u;     // tdta itself, slot 54, stored by the track set-ups
-constexpr uint32_t battle = 0x80025CD8u;         // batl, stored by the arena set-ups
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t float_matrices = slot_word(9); // FMTX
+constexpr uint32_t vectors = slot_word(11);       // FVEC
+constexpr uint32_t utility = slot_word(42);       // misc
+constexpr uint32_t scene = slot_word(43);         // scen
+constexpr uint32_t scene_lights = slot_word(45);  // lght
+constexpr uint32_t knockables = slot_word(51);    // smak
+constexpr uint32_t track_data = slot_word(54);    // tdta itself, stored by the track set-ups
+constexpr uint32_t battle = slot_word(64);        // batl, stored by the arena set-ups
 } // namespace module_words
 
-/// s32 in main data: the infinite-laps cheat, non-zero while it is on.
-constexpr uint32_t infinite_laps = 0x80025DA4u;
+/// s32 in the game globals: the infinite-laps cheat, non-zero while it is on.
+constexpr uint32_t infinite_laps = main_segment::game_globals::record + main_segment::game_globals::endless_race;
 /// The scene's track kind from which the infinite-laps wrap acts.
 constexpr uint8_t wrapping_track_kind = 2;
 
