@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "track_world.h"
@@ -254,6 +255,77 @@ TEST_F(PositionUpdate, TheWrapCallsTheTableInTrackDataSlot) {
     EXPECT_EQ(wraps[0].single_word(1), -80.0f);
     EXPECT_EQ(wraps[0].word(2), world);
     EXPECT_NEAR(pos_distance(pos), 105.0f, 1.0e-3f) << "the spy moved nothing; the world point decides";
+}
+
+TEST_F(PositionUpdate, EachConversionReadsItsOwnCopyOfTheScale) {
+    // Each copy halved in turn: only the conversion that reads it sees a segment of half
+    // as many fraction units.
+    const float full = scale();
+    const auto half = static_cast<uint16_t>(full / 2.0f);
+    struct Case {
+        const char* what;
+        uint32_t copy;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"the fraction of a move", tdta::state::moved_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos();
+             move(pos, 5.0f);
+             EXPECT_EQ(pos_fraction(pos), static_cast<uint16_t>(full / 4.0f));
+             EXPECT_NEAR(pos_distance(pos), 2.5f, 1.0e-3f);
+         }},
+        {"the fraction from a world point", tdta::state::projected_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos();
+             move(pos, 0.0f, vec3(0.0f, 5.0f, 0.0f));
+             EXPECT_EQ(pos_fraction(pos), static_cast<uint16_t>(full / 4.0f));
+         }},
+        {"the stored distance", tdta::state::distance_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos();
+             move(pos, 5.0f);
+             EXPECT_NEAR(pos_distance(pos), 10.0f, 1.0e-3f);
+         }},
+        {"the start of a move", tdta::state::walk_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos(make(0, 0), half);
+             move(pos, 0.0f);
+             EXPECT_EQ(pos_key(pos), make(0, 1));
+         }},
+        {"the warp zones' distance", tdta::state::zone_fraction_scale,
+         [&] {
+             put_floats(segment(make(2, 2)) + tdta::segment::forward, {1.0f, 0.0f, 0.0f});
+             warp_zone(0.0f, 35.0f, 3.0f, 38.0f, 42.0f, 85.0f);
+             const uint32_t pos = new_pos(make(0, 3), half, 35.0f);
+             move(pos, 0.0f, vec3(0.0f, 35.0f, 0.0f));
+             EXPECT_EQ(pos_key(pos), make(2, 2)) << "the zone saw 40, not 35";
+         }},
+        {"the road point", tdta::state::road_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos(make(0, 1), half);
+             const uint32_t road = alloc(12);
+             tdta_call(tdta::slot::cursor_to_world, {alloc(4), pos, road, 0});
+             EXPECT_NEAR(float_at(road + 4), 20.0f, 1.0e-3f);
+         }},
+        {"the smooth heading", tdta::state::heading_fraction_scale,
+         [&] {
+             const uint32_t pos = new_pos(make(0, 1), static_cast<uint16_t>(full / 4.0f));
+             const uint32_t out = alloc(8);
+             tdta_call(tdta::slot::smooth_heading, {pos, out, out + 4});
+             const auto blends = calls_to(misc_tag, game::front_end::utility::slot::blend_vec3);
+             ASSERT_EQ(blends.size(), 1u);
+             EXPECT_EQ(blends[0].word(1), segment(make(0, 1)) + tdta::segment::forward) << "towards the next segment";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::spies::spy_calls().clear();
+        ram.write_u32(tdta::module.address_of(c.copy), bits(full / 2.0f));
+        c.check();
+        ram.write_u32(tdta::module.address_of(c.copy), bits(full));
+        ram.write_u32(tdta::module.address_of(tdta::state::warp_zones), 0);
+    }
 }
 
 } // namespace
