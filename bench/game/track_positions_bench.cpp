@@ -89,7 +89,8 @@ struct TrackStage {
 
     TrackStage() {
         uint8_t* rdram = ram.rdram();
-        sections = test::boot_engine_stage(rdram, modules_with_stand_in(), synthetic_rom::build_synthetic_image().bytes);
+        sections =
+            test::boot_engine_stage(rdram, modules_with_stand_in(), synthetic_rom::build_synthetic_image().bytes);
         game::kit::guest_word(rdram, tdta::module_words::vectors) =
             test::v0(test::call(rdram, qzModuleAcquire, {four_cc("FVEC")}));
         module = test::v0(test::call(rdram, qzModuleAcquire, {four_cc("tdta")}));

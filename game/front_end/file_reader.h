@@ -7,9 +7,9 @@
 
 namespace game::front_end::file_reader {
 
-#define FILE_READER_SLOTS(slot)                                     \
-    slot(read, 2)  /* (handle, buffer, count) */                    \
-    slot(open, 3)  /* (name, flags, mode) -> handle >= 0, or -1 */  \
+#define FILE_READER_SLOTS(slot)                                    \
+    slot(read, 2)  /* (handle, buffer, count) */                   \
+    slot(open, 3)  /* (name, flags, mode) -> handle >= 0, or -1 */ \
     slot(close, 4) /* (handle) */
 KIT_UNTRANSLATED_MODULE_SLOTS(FILE_READER_SLOTS)
 

@@ -15,39 +15,39 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
-#define TRACK_DATA_ROUTINES(routine)                                          \
-    routine(tdta_entry, 0x0000u)                 /* func_tdta_00400000 */     \
-        routine(tdta_shutdown, 0x018Cu)          /* func_tdta_0040018C */     \
-        routine(tdta_loadTrack, 0x0194u)         /* func_tdta_00400194 */     \
-        routine(tdta_updatePos, 0x0234u)         /* func_tdta_00400234 */     \
-        routine(tdta_cursorToWorld, 0x0738u)     /* func_tdta_00400738 */     \
-        routine(tdta_initPos, 0x087Cu)           /* func_tdta_0040087C */     \
-        routine(tdta_storeRecordedPath, 0x08B8u) /* func_tdta_004008B8 */     \
-        routine(tdta_pathMenuActionA, 0x08C4u)   /* func_tdta_004008C4 */     \
-        routine(tdta_buildStartDistances, 0x08D4u) /* func_tdta_004008D4 */   \
-        routine(tdta_pathMenuActionB, 0x09A8u)   /* func_tdta_004009A8 */     \
-        routine(tdta_loadPlacementFile, 0x09B0u) /* func_tdta_004009B0 */     \
-        routine(tdta_getSegmentTotal, 0x1254u)   /* func_tdta_00401254 */     \
-        routine(tdta_getPointAtIndex, 0x1294u)   /* func_tdta_00401294 */     \
-        routine(tdta_adjustPathNode, 0x1344u)    /* func_tdta_00401344 */     \
-        routine(tdta_getTrackFrame, 0x13ECu)     /* func_tdta_004013EC */     \
-        routine(tdta_getStartDistance, 0x1524u)  /* func_tdta_00401524 */     \
-        routine(tdta_posHeading, 0x1588u)        /* func_tdta_00401588 */     \
-        routine(tdta_getForwardZ, 0x15F0u)       /* func_tdta_004015F0 */     \
-        routine(tdta_getSmoothHeading, 0x1638u)  /* func_tdta_00401638 */     \
-        routine(tdta_getKeyScalar, 0x1860u)      /* func_tdta_00401860 */     \
-        routine(tdta_keyFromIndex, 0x186Cu)      /* func_tdta_0040186C */     \
-        routine(tdta_posToIndex, 0x1904u)        /* func_tdta_00401904 */     \
-        routine(tdta_nextPos, 0x1998u)           /* func_tdta_00401998 */     \
-        routine(tdta_prevKey, 0x1A0Cu)           /* func_tdta_00401A0C */     \
-        routine(tdta_getSegment, 0x1A80u)        /* func_tdta_00401A80 */     \
-        routine(tdta_applySquareZones, 0x1ADCu)  /* func_tdta_00401ADC */     \
-        routine(tdta_addSquareZone, 0x1C58u)     /* func_tdta_00401C58 */     \
-        routine(tdta_addSkipRange, 0x1C70u)      /* func_tdta_00401C70 */     \
-        routine(tdta_applySkipRanges, 0x1CBCu)   /* func_tdta_00401CBC */     \
-        routine(tdta_plotMapMarker, 0x2388u)     /* func_tdta_00402388 */     \
-        routine(tdta_setWarpBoxes, 0x27B8u)      /* func_tdta_004027B8 */     \
-        routine(tdta_applyBoxZones, 0x27CCu)     /* func_tdta_004027CC */
+#define TRACK_DATA_ROUTINES(routine)                                        \
+    routine(tdta_entry, 0x0000u)                   /* func_tdta_00400000 */ \
+        routine(tdta_shutdown, 0x018Cu)            /* func_tdta_0040018C */ \
+        routine(tdta_loadTrack, 0x0194u)           /* func_tdta_00400194 */ \
+        routine(tdta_updatePos, 0x0234u)           /* func_tdta_00400234 */ \
+        routine(tdta_cursorToWorld, 0x0738u)       /* func_tdta_00400738 */ \
+        routine(tdta_initPos, 0x087Cu)             /* func_tdta_0040087C */ \
+        routine(tdta_storeRecordedPath, 0x08B8u)   /* func_tdta_004008B8 */ \
+        routine(tdta_pathMenuActionA, 0x08C4u)     /* func_tdta_004008C4 */ \
+        routine(tdta_buildStartDistances, 0x08D4u) /* func_tdta_004008D4 */ \
+        routine(tdta_pathMenuActionB, 0x09A8u)     /* func_tdta_004009A8 */ \
+        routine(tdta_loadPlacementFile, 0x09B0u)   /* func_tdta_004009B0 */ \
+        routine(tdta_getSegmentTotal, 0x1254u)     /* func_tdta_00401254 */ \
+        routine(tdta_getPointAtIndex, 0x1294u)     /* func_tdta_00401294 */ \
+        routine(tdta_adjustPathNode, 0x1344u)      /* func_tdta_00401344 */ \
+        routine(tdta_getTrackFrame, 0x13ECu)       /* func_tdta_004013EC */ \
+        routine(tdta_getStartDistance, 0x1524u)    /* func_tdta_00401524 */ \
+        routine(tdta_posHeading, 0x1588u)          /* func_tdta_00401588 */ \
+        routine(tdta_getForwardZ, 0x15F0u)         /* func_tdta_004015F0 */ \
+        routine(tdta_getSmoothHeading, 0x1638u)    /* func_tdta_00401638 */ \
+        routine(tdta_getKeyScalar, 0x1860u)        /* func_tdta_00401860 */ \
+        routine(tdta_keyFromIndex, 0x186Cu)        /* func_tdta_0040186C */ \
+        routine(tdta_posToIndex, 0x1904u)          /* func_tdta_00401904 */ \
+        routine(tdta_nextPos, 0x1998u)             /* func_tdta_00401998 */ \
+        routine(tdta_prevKey, 0x1A0Cu)             /* func_tdta_00401A0C */ \
+        routine(tdta_getSegment, 0x1A80u)          /* func_tdta_00401A80 */ \
+        routine(tdta_applySquareZones, 0x1ADCu)    /* func_tdta_00401ADC */ \
+        routine(tdta_addSquareZone, 0x1C58u)       /* func_tdta_00401C58 */ \
+        routine(tdta_addSkipRange, 0x1C70u)        /* func_tdta_00401C70 */ \
+        routine(tdta_applySkipRanges, 0x1CBCu)     /* func_tdta_00401CBC */ \
+        routine(tdta_plotMapMarker, 0x2388u)       /* func_tdta_00402388 */ \
+        routine(tdta_setWarpBoxes, 0x27B8u)        /* func_tdta_004027B8 */ \
+        routine(tdta_applyBoxZones, 0x27CCu)       /* func_tdta_004027CC */
 KIT_DECLARE_ROUTINES(TRACK_DATA_ROUTINES)
 
 namespace game::tracks::track_data {
@@ -76,50 +76,50 @@ constexpr uint32_t heading_fraction_scale = 0x2964;   // f32: the smooth heading
 constexpr uint32_t zone_fraction_scale = 0x2968;      // f32: the warp zones' distance
 constexpr uint32_t default_point = 0x29B0;            // 3 f32: the point of an index with no segment
 constexpr uint32_t data_end = 0x29D0;
-constexpr uint32_t skip_ranges = 0x29D4;    // u32: head of the SkipRange list
-constexpr uint32_t warp_zones = 0x29D8;     // u32: head of the WarpZone list
-constexpr uint32_t track_data = 0x29DC;     // u32: the loaded TrackData
-constexpr uint32_t segment_total = 0x29E0;  // s32: segments of all sections
+constexpr uint32_t skip_ranges = 0x29D4;     // u32: head of the SkipRange list
+constexpr uint32_t warp_zones = 0x29D8;      // u32: head of the WarpZone list
+constexpr uint32_t track_data = 0x29DC;      // u32: the loaded TrackData
+constexpr uint32_t segment_total = 0x29E0;   // s32: segments of all sections
 constexpr uint32_t start_distances = 0x29E4; // u32: segment_total f32, by linear index
-constexpr uint32_t file_module = 0x29E8;    // u32: the file module's export table (placement file)
-constexpr uint32_t warp_box_count = 0x29F0; // s32
-constexpr uint32_t warp_boxes = 0x29F4;     // u32: the caller's WarpBox array
+constexpr uint32_t file_module = 0x29E8;     // u32: the file module's export table (placement file)
+constexpr uint32_t warp_box_count = 0x29F0;  // s32
+constexpr uint32_t warp_boxes = 0x29F4;      // u32: the caller's WarpBox array
 constexpr uint32_t bss_bytes = 0x28;
 } // namespace state
 
 /// Export slots (30): each slot's name and what it holds, in slot order. The debug
 /// drawing and the map drawing are not translated yet: their slots stay empty.
-#define TRACK_DATA_EXPORTS(slot, cell)                                                              \
-    slot(shutdown, tdta_shutdown)                                                                   \
-    slot(load_track, tdta_loadTrack)             /* ('QZTT' id) */                                  \
-    slot(update_pos, tdta_updatePos)             /* (TrackPos*, f32 move as bits, vec3* world or 0) */ \
-    slot(cursor_to_world, tdta_cursorToWorld)    /* (TrackKey* result, TrackPos*, vec3* road or 0, vec3* up or 0) */ \
-    slot(init_pos, tdta_initPos)                 /* (TrackPos*) */                                  \
-    cell(draw_track_debug, kit::empty_export_slot)                                                  \
-    slot(store_recorded_path, tdta_storeRecordedPath)                                               \
-    slot(path_menu_action_a, tdta_pathMenuActionA)                                                  \
-    slot(path_menu_action_b, tdta_pathMenuActionB) /* -> 0 */                                       \
-    slot(load_placement_file, tdta_loadPlacementFile)                                               \
-    slot(segment_total, tdta_getSegmentTotal)    /* -> s32 */                                       \
-    slot(point_at_index, tdta_getPointAtIndex)   /* (vec3* result, s16 linear index) */             \
-    slot(adjust_path_node, tdta_adjustPathNode)                                                     \
-    slot(track_frame, tdta_getTrackFrame)        /* (TrackPos*, matrix* result) */                  \
-    slot(start_distance, tdta_getStartDistance)  /* (TrackKey) -> f0 */                             \
-    slot(heading, tdta_posHeading)               /* (TrackKey) -> f0 */                             \
-    slot(forward_z, tdta_getForwardZ)            /* (TrackKey) -> f0 */                             \
-    slot(smooth_heading, tdta_getSmoothHeading)  /* (TrackPos*, f32* heading, f32* climb) */        \
-    slot(key_scalar, tdta_getKeyScalar)          /* (TrackKey) -> f0 0.0 */                         \
-    slot(key_from_index, tdta_keyFromIndex)      /* (TrackKey* result, s16 linear index) */         \
-    slot(index_from_key, tdta_posToIndex)        /* (TrackKey) -> s32 */                            \
-    slot(next_key, tdta_nextPos)                 /* (TrackKey* result, TrackKey) */                 \
-    slot(prev_key, tdta_prevKey)                 /* (TrackKey* result, TrackKey) */                 \
-    slot(segment, tdta_getSegment)               /* (TrackKey) -> TrackSegment* or 0 */             \
-    slot(add_warp_zone, tdta_addSquareZone)      /* (WarpZone*) */                                  \
-    slot(add_skip_range, tdta_addSkipRange)      /* (f12 start, f14 end) */                         \
-    slot(apply_skip_ranges, tdta_applySkipRanges) /* (TrackPos*) */                                 \
-    cell(draw_track_map, kit::empty_export_slot)                                                    \
-    slot(set_warp_boxes, tdta_setWarpBoxes)      /* (count, WarpBox*) */                            \
-    slot(apply_warp_boxes, tdta_applyBoxZones)   /* (object with a vec3 at +0x30, TrackPos*) */
+#define TRACK_DATA_EXPORTS(slot, cell)                                                                                 \
+    slot(shutdown, tdta_shutdown)                                                                                      \
+    slot(load_track, tdta_loadTrack)               /* ('QZTT' id) */                                                   \
+    slot(update_pos, tdta_updatePos)               /* (TrackPos*, f32 move as bits, vec3* world or 0) */               \
+    slot(cursor_to_world, tdta_cursorToWorld)      /* (TrackKey* result, TrackPos*, vec3* road or 0, vec3* up or 0) */ \
+    slot(init_pos, tdta_initPos)                   /* (TrackPos*) */                                                   \
+    cell(draw_track_debug, kit::empty_export_slot)                                                                     \
+    slot(store_recorded_path, tdta_storeRecordedPath)                                                                  \
+    slot(path_menu_action_a, tdta_pathMenuActionA)                                                                     \
+    slot(path_menu_action_b, tdta_pathMenuActionB) /* -> 0 */                                                          \
+    slot(load_placement_file, tdta_loadPlacementFile)                                                                  \
+    slot(segment_total, tdta_getSegmentTotal)      /* -> s32 */                                                        \
+    slot(point_at_index, tdta_getPointAtIndex)     /* (vec3* result, s16 linear index) */                              \
+    slot(adjust_path_node, tdta_adjustPathNode)                                                                        \
+    slot(track_frame, tdta_getTrackFrame)          /* (TrackPos*, matrix* result) */                                   \
+    slot(start_distance, tdta_getStartDistance)    /* (TrackKey) -> f0 */                                              \
+    slot(heading, tdta_posHeading)                 /* (TrackKey) -> f0 */                                              \
+    slot(forward_z, tdta_getForwardZ)              /* (TrackKey) -> f0 */                                              \
+    slot(smooth_heading, tdta_getSmoothHeading)    /* (TrackPos*, f32* heading, f32* climb) */                         \
+    slot(key_scalar, tdta_getKeyScalar)            /* (TrackKey) -> f0 0.0 */                                          \
+    slot(key_from_index, tdta_keyFromIndex)        /* (TrackKey* result, s16 linear index) */                          \
+    slot(index_from_key, tdta_posToIndex)          /* (TrackKey) -> s32 */                                             \
+    slot(next_key, tdta_nextPos)                   /* (TrackKey* result, TrackKey) */                                  \
+    slot(prev_key, tdta_prevKey)                   /* (TrackKey* result, TrackKey) */                                  \
+    slot(segment, tdta_getSegment)                 /* (TrackKey) -> TrackSegment* or 0 */                              \
+    slot(add_warp_zone, tdta_addSquareZone)        /* (WarpZone*) */                                                   \
+    slot(add_skip_range, tdta_addSkipRange)        /* (f12 start, f14 end) */                                          \
+    slot(apply_skip_ranges, tdta_applySkipRanges)  /* (TrackPos*) */                                                   \
+    cell(draw_track_map, kit::empty_export_slot)                                                                       \
+    slot(set_warp_boxes, tdta_setWarpBoxes)        /* (count, WarpBox*) */                                             \
+    slot(apply_warp_boxes, tdta_applyBoxZones)     /* (object with a vec3 at +0x30, TrackPos*) */
 KIT_MODULE_EXPORTS_WITH_CELLS(TRACK_DATA_EXPORTS)
 
 constexpr uint32_t track_data_type = kit::four_cc("QZTT");

@@ -10,10 +10,10 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
-#define TRACK_DATA_ASSET_ROUTINES(routine)                                \
-    routine(qzTrackDataEntry, 0x000u)        /* func_QZTT_00400000 */     \
-        routine(qzTrackDataShutdown, 0x048u) /* func_QZTT_00400048 */     \
-        routine(qzTrackDataLoad, 0x050u)     /* func_QZTT_00400050 */     \
+#define TRACK_DATA_ASSET_ROUTINES(routine)                            \
+    routine(qzTrackDataEntry, 0x000u)        /* func_QZTT_00400000 */ \
+        routine(qzTrackDataShutdown, 0x048u) /* func_QZTT_00400048 */ \
+        routine(qzTrackDataLoad, 0x050u)     /* func_QZTT_00400050 */ \
         routine(qzTrackDataUnload, 0x1E0u)   /* func_QZTT_004001E0 */
 KIT_DECLARE_ROUTINES(TRACK_DATA_ASSET_ROUTINES)
 
@@ -25,9 +25,9 @@ constexpr uint32_t code_bytes = 0x220;
 extern const kit::GuestModule module;
 
 /// Export slots (3), in slot order.
-#define TRACK_DATA_ASSET_EXPORTS(slot)          \
-    slot(shutdown, qzTrackDataShutdown)         \
-    slot(load, qzTrackDataLoad) /* (ROM location) -> TrackData* */ \
+#define TRACK_DATA_ASSET_EXPORTS(slot)                                 \
+    slot(shutdown, qzTrackDataShutdown)                                \
+    slot(load, qzTrackDataLoad)     /* (ROM location) -> TrackData* */ \
     slot(unload, qzTrackDataUnload) /* (TrackData*) */
 KIT_MODULE_EXPORTS(TRACK_DATA_ASSET_EXPORTS)
 

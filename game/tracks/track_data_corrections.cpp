@@ -38,8 +38,8 @@ TRELIC_FUNC void tdta_applySquareZones(uint8_t* rdram, trelic_context* ctx) {
     if (seg == 0) {
         return;
     }
-    const float along = static_cast<float>(pos.u16(track_pos::fraction)) /
-                        module.cells(rdram).f32(state::zone_fraction_scale);
+    const float along =
+        static_cast<float>(pos.u16(track_pos::fraction)) / module.cells(rdram).f32(state::zone_fraction_scale);
     const float distance = start_distance_of(rdram, ctx, key) + kit::guest_f32(rdram, seg + segment::length) * along;
     for (uint32_t zone = module.cells(rdram).u32(state::warp_zones); zone != 0;) {
         const kit::GuestRecord z(rdram, zone);

@@ -54,8 +54,8 @@ TRELIC_FUNC void tdta_cursorToWorld(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t seg = segment_of(rdram, ctx, key);
     // MENDED: a position off the track read its segment through a null pointer; only its key is answered.
     if (seg != 0) {
-        const float f = static_cast<float>(pos.u16(track_pos::fraction)) /
-                        module.cells(rdram).f32(state::road_fraction_scale);
+        const float f =
+            static_cast<float>(pos.u16(track_pos::fraction)) / module.cells(rdram).f32(state::road_fraction_scale);
         const float along = kit::guest_f32(rdram, seg + segment::length) * f;
         const float across = kit::guest_f32(rdram, seg + segment::width) * (pos.f32(track_pos::lateral) * 0.5f);
         if (road_out != 0) {
@@ -120,8 +120,8 @@ TRELIC_FUNC void tdta_getSmoothHeading(uint8_t* rdram, trelic_context* ctx) {
     if (seg == 0) {
         return;
     }
-    const float t = static_cast<float>(pos.u16(track_pos::fraction)) /
-                    module.cells(rdram).f32(state::heading_fraction_scale);
+    const float t =
+        static_cast<float>(pos.u16(track_pos::fraction)) / module.cells(rdram).f32(state::heading_fraction_scale);
     kit::GuestStackFrame frame(ctx, 12);
     const uint32_t blended = frame.reserve(12);
     // The half of the segment the position is in says which neighbour it turns towards.

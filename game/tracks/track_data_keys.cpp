@@ -49,7 +49,8 @@ TRELIC_FUNC void tdta_getSegment(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 0);
         return;
     }
-    kit::return_unsigned(ctx, sections.segments() + (sections.first_segment(s) + static_cast<uint32_t>(i)) * segment::size);
+    kit::return_unsigned(ctx,
+                         sections.segments() + (sections.first_segment(s) + static_cast<uint32_t>(i)) * segment::size);
 }
 
 TRELIC_FUNC void tdta_nextPos(uint8_t* rdram, trelic_context* ctx) {

@@ -9,13 +9,9 @@ namespace track_data_path_editing_cpp {
 
 namespace kit = game::kit;
 
-TRELIC_FUNC void tdta_storeRecordedPath(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void tdta_storeRecordedPath(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
-TRELIC_FUNC void tdta_pathMenuActionA(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void tdta_pathMenuActionA(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void tdta_pathMenuActionB(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

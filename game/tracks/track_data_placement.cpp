@@ -76,9 +76,9 @@ void place_prop(uint8_t* rdram, trelic_context* ctx, uint32_t record, uint32_t m
                           {m, r.u32(placement::prop::rotation_z), axis_z});
     kit::call_module_slot(rdram, ctx, module_words::float_matrices, fmtx_slot::rotate,
                           {m, r.u32(placement::prop::rotation_x), axis_x});
-    kit::call_module_slot(rdram, ctx, module_words::float_matrices, fmtx_slot::scale,
-                          {m, r.u32(placement::prop::scale), r.u32(placement::prop::scale + 4),
-                           r.u32(placement::prop::scale + 8)});
+    kit::call_module_slot(
+        rdram, ctx, module_words::float_matrices, fmtx_slot::scale,
+        {m, r.u32(placement::prop::scale), r.u32(placement::prop::scale + 4), r.u32(placement::prop::scale + 8)});
     kit::call_module_slot(rdram, ctx, module_words::knockables, smak_slot::place, {r.u8(placement::prop::kind), m});
 }
 
@@ -124,7 +124,8 @@ TRELIC_FUNC void tdta_loadPlacementFile(uint8_t* rdram, trelic_context* ctx) {
         .word(scene_record + scene::scene_record::track_tag)
         .call(game::main_segment::c_library::sprintf_address);
     const auto file = static_cast<int32_t>(
-        neighbours.call(rdram, ctx, state::file_module, filr_slot::open, {name, placement::open_flags, placement::open_mode})
+        neighbours
+            .call(rdram, ctx, state::file_module, filr_slot::open, {name, placement::open_flags, placement::open_mode})
             .v0);
     if (file < 0) {
         release_file_module(rdram, ctx);

@@ -9,10 +9,10 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image.
-#define VOLUME_LIST_ASSET_ROUTINES(routine)                          \
-    routine(qzvl_entry, 0x000u)        /* func_QZVL_00400000 */     \
-        routine(qzvl_shutdown, 0x048u) /* func_QZVL_00400048 */     \
-        routine(qzvl_load, 0x050u)     /* func_QZVL_00400050 */     \
+#define VOLUME_LIST_ASSET_ROUTINES(routine)                     \
+    routine(qzvl_entry, 0x000u)        /* func_QZVL_00400000 */ \
+        routine(qzvl_shutdown, 0x048u) /* func_QZVL_00400048 */ \
+        routine(qzvl_load, 0x050u)     /* func_QZVL_00400050 */ \
         routine(qzvl_unload, 0x1F8u)   /* func_QZVL_004001F8 */
 KIT_DECLARE_ROUTINES(VOLUME_LIST_ASSET_ROUTINES)
 
@@ -24,9 +24,9 @@ constexpr uint32_t code_bytes = 0x260;
 extern const kit::GuestModule module;
 
 /// Export slots (3), in slot order.
-#define VOLUME_LIST_ASSET_EXPORTS(slot) \
-    slot(shutdown, qzvl_shutdown)       \
-    slot(load, qzvl_load) /* (ROM location) -> volume list* */ \
+#define VOLUME_LIST_ASSET_EXPORTS(slot)                            \
+    slot(shutdown, qzvl_shutdown)                                  \
+    slot(load, qzvl_load)     /* (ROM location) -> volume list* */ \
     slot(unload, qzvl_unload) /* (volume list*) */
 KIT_MODULE_EXPORTS(VOLUME_LIST_ASSET_EXPORTS)
 

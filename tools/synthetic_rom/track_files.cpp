@@ -46,16 +46,18 @@ std::vector<Vec3> course_points(const CourseDescription& course) {
     const float pi = std::numbers::pi_v<float>;
     std::vector<Vec3> points;
     for (uint32_t k = 0; k < course.straight_segments; ++k) {
-        points.push_back({c.x - half + course.straight * static_cast<float>(k) / static_cast<float>(course.straight_segments),
-                          c.y - course.radius, c.z});
+        points.push_back(
+            {c.x - half + course.straight * static_cast<float>(k) / static_cast<float>(course.straight_segments),
+             c.y - course.radius, c.z});
     }
     for (uint32_t k = 0; k < course.bend_segments; ++k) {
         points.push_back(on_circle(right_centre, course.radius,
                                    -pi / 2.0f + pi * static_cast<float>(k) / static_cast<float>(course.bend_segments)));
     }
     for (uint32_t k = 0; k < course.straight_segments; ++k) {
-        points.push_back({c.x + half - course.straight * static_cast<float>(k) / static_cast<float>(course.straight_segments),
-                          c.y + course.radius, c.z});
+        points.push_back(
+            {c.x + half - course.straight * static_cast<float>(k) / static_cast<float>(course.straight_segments),
+             c.y + course.radius, c.z});
     }
     for (uint32_t k = 0; k < course.bend_segments; ++k) {
         points.push_back(on_circle(left_centre, course.radius,
@@ -75,7 +77,8 @@ TrackLayout course_track(const CourseDescription& course) {
         const float dz = q.z - p.z;
         const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
         const Vec3 forward = {dx / length, dy / length, dz / length};
-        layout.segments.push_back({{0.0f, 0.0f, 1.0f}, p, forward, {forward.y, -forward.x, 0.0f}, length, course.width});
+        layout.segments.push_back(
+            {{0.0f, 0.0f, 1.0f}, p, forward, {forward.y, -forward.x, 0.0f}, length, course.width});
     }
     uint32_t first = 0;
     for (const uint32_t count :

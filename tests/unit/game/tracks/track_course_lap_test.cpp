@@ -116,8 +116,8 @@ TEST_F(CourseLap, TheImageCarriesTheCourseTheBuilderSamples) {
     EXPECT_EQ(static_cast<size_t>(tdta_call(tdta::slot::segment_total).v0), geometry_.chords());
     const uint32_t table = cell(tdta::state::start_distances);
     EXPECT_NEAR(float_at(table + 4 * (geometry_.chords() - 1)) +
-                    float_at(tdta_call(tdta::slot::segment,
-                                       {key_call(tdta::slot::key_from_index, static_cast<uint32_t>(geometry_.chords() - 1))})
+                    float_at(tdta_call(tdta::slot::segment, {key_call(tdta::slot::key_from_index,
+                                                                      static_cast<uint32_t>(geometry_.chords() - 1))})
                                  .v0 +
                              tdta::segment::length),
                 geometry_.total(), 1.0e-3);
@@ -128,7 +128,8 @@ TEST_F(CourseLap, APointDrivenAroundGivesTheIndependentDistancesHeadingsAndLaps)
     // The wrap sends a position past the trigger one lap back.
     const float trigger = static_cast<float>(total) - 0.01f;
     ram.write_u32(tdta::infinite_laps, 1);
-    put_floats(scene_record_ + game::world::scene::scene_record::lap_wrap_target, {trigger - static_cast<float>(total), trigger});
+    put_floats(scene_record_ + game::world::scene::scene_record::lap_wrap_target,
+               {trigger - static_cast<float>(total), trigger});
 
     const uint32_t pos = new_pos();
     const uint32_t world = vec3(0, 0, 0);

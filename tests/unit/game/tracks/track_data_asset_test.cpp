@@ -32,7 +32,8 @@ std::vector<uint8_t> cut(std::vector<uint8_t> data, size_t bytes) {
 
 /// A chunk whose count says more records than it holds.
 std::vector<uint8_t> overcounted(std::vector<uint8_t> data, uint32_t extra) {
-    const uint32_t count = (uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 | uint32_t{data[2]} << 8 | data[3]) + extra;
+    const uint32_t count =
+        (uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 | uint32_t{data[2]} << 8 | data[3]) + extra;
     for (int k = 0; k < 4; ++k) {
         data[k] = static_cast<uint8_t>(count >> (24 - 8 * k));
     }
@@ -55,9 +56,11 @@ std::vector<Corrupt> corrupt_tracks() {
     sr::track::TrackLayout far = ladder;
     far.sections[1].first_segment = 0xFFFFFFF0u;
     return {
-        {"a segment count past its chunk", sr::track::track_file({chunk(sr::track::segments_tag, overcounted(segments, 1)),
-                                                                  chunk(sr::track::sections_tag, sections)})},
-        {"a huge section count", sr::track::track_file({chunk(sr::track::sections_tag, overcounted(sections, 0x20000000u))})},
+        {"a segment count past its chunk",
+         sr::track::track_file(
+             {chunk(sr::track::segments_tag, overcounted(segments, 1)), chunk(sr::track::sections_tag, sections)})},
+        {"a huge section count",
+         sr::track::track_file({chunk(sr::track::sections_tag, overcounted(sections, 0x20000000u))})},
         {"a chunk without its count", sr::track::track_file({chunk(sr::track::segments_tag, {0, 0})})},
         {"a section past the segments", sr::track::track_file(past, false)},
         {"a section whose first segment wraps", sr::track::track_file(far, true)},
@@ -72,7 +75,8 @@ std::vector<Corrupt> corrupt_volume_files() {
     std::vector<uint8_t> planes_past = volumes;
     planes_past[7] = 200; // the first volume's plane count
     return {
-        {"a volume count past the chunk", sr::track::volume_file({chunk(sr::track::volumes_tag, overcounted(volumes, 1))})},
+        {"a volume count past the chunk",
+         sr::track::volume_file({chunk(sr::track::volumes_tag, overcounted(volumes, 1))})},
         {"a plane count past the chunk", sr::track::volume_file({chunk(sr::track::volumes_tag, planes_past)})},
         {"the last radius cut off", sr::track::volume_file({chunk(sr::track::volumes_tag, cut(volumes, 4))})},
         {"an empty chunk", sr::track::volume_file({chunk(sr::track::volumes_tag, {})})},
@@ -95,21 +99,23 @@ class TrackAssets : public TrackWorld {
 protected:
     void SetUp() override {
         const auto segments = sr::track::segments_chunk(ladder.segments);
-        tracks_ = {sr::track::track_file(ladder, false), sr::track::track_file(ladder, true),
-                   sr::track::track_file({chunk(sr::track::segments_tag, segments)}),
-                   sr::track::track_file({chunk(sr::track::segments_tag, sr::track::segments_chunk({ladder.segments[3]})),
-                                          chunk(sr::track::sections_tag, sr::track::sections_chunk(ladder.sections)),
-                                          chunk(sr::track::segments_tag, segments, true)})};
+        tracks_ = {
+            sr::track::track_file(ladder, false), sr::track::track_file(ladder, true),
+            sr::track::track_file({chunk(sr::track::segments_tag, segments)}),
+            sr::track::track_file({chunk(sr::track::segments_tag, sr::track::segments_chunk({ladder.segments[3]})),
+                                   chunk(sr::track::sections_tag, sr::track::sections_chunk(ladder.sections)),
+                                   chunk(sr::track::segments_tag, segments, true)})};
         for (const Corrupt& c : corrupt_tracks()) {
             tracks_.emplace_back(c.file);
         }
         const auto chunk_of = [](const std::vector<sr::track::Volume>& v) {
             return chunk(sr::track::volumes_tag, sr::track::volumes_chunk(v));
         };
-        volumes_ = {sr::track::volume_file({chunk_of(course_volumes)}),
-                    sr::track::volume_file({chunk(four_cc("INFO"), {1, 2})}),
-                    sr::track::volume_file({chunk_of({course_volumes[1]}),
-                                            chunk(sr::track::volumes_tag, sr::track::volumes_chunk(course_volumes), true)})};
+        volumes_ = {
+            sr::track::volume_file({chunk_of(course_volumes)}),
+            sr::track::volume_file({chunk(four_cc("INFO"), {1, 2})}),
+            sr::track::volume_file({chunk_of({course_volumes[1]}),
+                                    chunk(sr::track::volumes_tag, sr::track::volumes_chunk(course_volumes), true)})};
         for (const Corrupt& c : corrupt_volume_files()) {
             volumes_.emplace_back(c.file);
         }

@@ -140,7 +140,12 @@ TEST_F(TrackFrames, TheMapMarkerRingsItsBlockInBothNibbles) {
         for (uint32_t k = 0; k < row_bytes * rows; ++k) {
             ram.write_u8(image + k, 0);
         }
-        caller().word(static_cast<uint32_t>(c.x)).word(static_cast<uint32_t>(c.y)).word(image).word(row_bytes).call(plot);
+        caller()
+            .word(static_cast<uint32_t>(c.x))
+            .word(static_cast<uint32_t>(c.y))
+            .word(image)
+            .word(row_bytes)
+            .call(plot);
         for (uint32_t y = 0; y < rows; ++y) {
             for (uint32_t b = 0; b < row_bytes; ++b) {
                 const std::vector<uint8_t>& row = y < c.marked.size() ? c.marked[y] : std::vector<uint8_t>{};

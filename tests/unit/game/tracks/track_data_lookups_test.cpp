@@ -25,8 +25,9 @@ class TrackLookups : public TrackWorld {
 protected:
     void SetUp() override {
         const sr::track::TrackLayout ladder = ladder_track();
-        tracks_ = {sr::track::track_file(ladder, false),
-                   sr::track::track_file({{sr::track::segments_tag, sr::track::segments_chunk(ladder.segments), false}})};
+        tracks_ = {
+            sr::track::track_file(ladder, false),
+            sr::track::track_file({{sr::track::segments_tag, sr::track::segments_chunk(ladder.segments), false}})};
         TrackWorld::SetUp();
     }
 

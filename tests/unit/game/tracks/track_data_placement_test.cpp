@@ -74,8 +74,8 @@ TEST_F(Placement, LightsPropsAndBattlePointsGoToTheirModulesInFileOrder) {
         const sr::track::PlacementLight& l = file.lights[k];
         EXPECT_EQ(lights[k].f12, l.position.x);
         EXPECT_EQ(lights[k].f14, l.position.y);
-        const std::vector<float> words = {l.position.x, l.position.y, l.position.z, l.radius, l.first.x, l.first.y,
-                                          l.first.z, l.second.x, l.second.y, l.second.z};
+        const std::vector<float> words = {l.position.x, l.position.y, l.position.z, l.radius,   l.first.x,
+                                          l.first.y,    l.first.z,    l.second.x,   l.second.y, l.second.z};
         for (size_t w = 0; w < words.size(); ++w) {
             EXPECT_EQ(lights[k].single_word(w), words[w]) << k << "," << w;
         }
@@ -95,7 +95,8 @@ TEST_F(Placement, LightsPropsAndBattlePointsGoToTheirModulesInFileOrder) {
     const SpyCall smak = calls_to(smak_tag, 1).at(0);
     EXPECT_EQ(smak.word(0), prop.kind);
     EXPECT_EQ(smak.word(1), rotations[0].word(0)) << "the matrix the steps built";
-    EXPECT_EQ(floats_at(smak.word(1) + 0x30, 3), (std::vector<float>{prop.position.x, prop.position.y, prop.position.z}));
+    EXPECT_EQ(floats_at(smak.word(1) + 0x30, 3),
+              (std::vector<float>{prop.position.x, prop.position.y, prop.position.z}));
 
     const std::vector<SpyCall> points = calls_to(batl_tag, 4);
     EXPECT_EQ(points[0].word(0), 1u);

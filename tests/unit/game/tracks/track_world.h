@@ -149,7 +149,8 @@ protected:
     }
 
     /// The placement file the file module serves under the course's name.
-    std::vector<uint8_t> placement_ = track_files::placement_bytes(track_files::course_placement(track_files::synthetic_course()));
+    std::vector<uint8_t> placement_ =
+        track_files::placement_bytes(track_files::course_placement(track_files::synthetic_course()));
     std::vector<module_test::ModuleSlot> tracks_;
     std::vector<module_test::ModuleSlot> volumes_;
     uint32_t module_ = 0;
