@@ -52,7 +52,7 @@ constexpr uint32_t size = 24;
 /// A plane (28 bytes): inside where nx x + ny y + nz z + d <= 0.
 namespace plane {
 constexpr uint32_t normal = 0x00; // 3 f32
-constexpr uint32_t extra = 0x0C;  // 3 f32 the tests never read, kept as the file has them
+constexpr uint32_t extra = 0x0C;  // 3 f32 the volume tests never read, kept as the file has them
 constexpr uint32_t d = 0x18;      // f32
 constexpr uint32_t size = 28;
 } // namespace plane
