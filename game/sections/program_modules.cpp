@@ -1,16 +1,14 @@
 #include "game/sections/program_modules.h"
 
-#include "game/engine/render_core/callback_lists.h"
-#include "game/engine/collision/collision_queries.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
 #include "game/engine/audio/music_player.h"
 #include "game/engine/audio/sound_manager.h"
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/intersection.h"
 #include "game/engine/collision/query_buffer.h"
 #include "game/engine/colour/colour_grading.h"
-#include "game/engine/ui/controller.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/environment/environment_asset.h"
@@ -26,32 +24,37 @@
 #include "game/engine/objects/lights.h"
 #include "game/engine/objects/model_assets.h"
 #include "game/engine/objects/models.h"
-#include "game/engine/textures/texture_asset.h"
-#include "game/engine/textures/texture_binding.h"
-#include "game/engine/textures/texture_links.h"
-#include "game/engine/textures/texture_sequence_assets.h"
-#include "game/engine/textures/texture_sequences.h"
-#include "game/engine/textures/texture_scrolling.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/frame_vertices.h"
+#include "game/engine/render_core/geometry_builder.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/render_state.h"
+#include "game/engine/render_core/segment_text.h"
+#include "game/engine/render_core/sort_layers.h"
+#include "game/engine/render_core/view_channels.h"
 #include "game/engine/terrain/chunk_asset.h"
 #include "game/engine/terrain/raw_data_asset.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/terrain/terrain_asset.h"
 #include "game/engine/textures/bitmap_assets.h"
 #include "game/engine/textures/sprites.h"
+#include "game/engine/textures/texture_asset.h"
+#include "game/engine/textures/texture_binding.h"
+#include "game/engine/textures/texture_links.h"
+#include "game/engine/textures/texture_scrolling.h"
+#include "game/engine/textures/texture_sequence_assets.h"
+#include "game/engine/textures/texture_sequences.h"
 #include "game/engine/ui/asset_groups.h"
-#include "game/engine/ui/gui_toolkit.h"
-#include "game/engine/vertex_attributes/vertex_attributes.h"
-#include "game/engine/render_core/graphics_manager.h"
-#include "game/engine/render_core/frame_vertices.h"
-#include "game/engine/render_core/geometry_builder.h"
-#include "game/engine/render_core/segment_text.h"
-#include "game/engine/render_core/sort_layers.h"
-#include "game/engine/render_core/view_channels.h"
-#include "game/engine/render_core/render_state.h"
+#include "game/engine/ui/controller.h"
 #include "game/engine/ui/debug_display.h"
 #include "game/engine/ui/font.h"
 #include "game/engine/ui/font_asset.h"
+#include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
+#include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/tracks/track_data.h"
+#include "game/tracks/track_data_asset.h"
+#include "game/tracks/volume_list_asset.h"
 
 namespace game::sections {
 
@@ -109,6 +112,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::font_asset::module,
         &engine::gui_toolkit::module,
         &engine::debug_display::module,
+        &tracks::track_data::module,
+        &tracks::track_data_asset::module,
+        &tracks::volume_list_asset::module,
     };
     return modules;
 }

@@ -15,6 +15,7 @@
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/track_files.h"
 
 namespace synthetic_rom {
 
@@ -124,6 +125,14 @@ SyntheticImage build_synthetic_image() {
     }
     const std::vector<uint8_t> companion = terrain::companion_file(terrain::synthetic_companion());
     files.push_back({terrain::raw_asset_type, terrain::synthetic_companion_id, &companion});
+    const track::CourseDescription course = track::synthetic_course();
+    const std::vector<uint8_t> course_track = track::track_file(track::course_track(course), true);
+    files.push_back({track::track_asset_type, track::synthetic_track_id, &course_track});
+    const std::vector<uint8_t> course_volumes =
+        track::volume_file({{track::volumes_tag, track::volumes_chunk(track::course_volumes(course)), false}});
+    files.push_back({track::volume_asset_type, track::synthetic_volumes_id, &course_volumes});
+    const std::vector<uint8_t> placement = track::placement_file(track::course_placement(course));
+    files.push_back({track::placement_asset_type, track::placement_id, &placement});
     const std::vector<uint8_t> music_bank = music::bank_file();
     files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
     const std::vector<uint8_t> song_table = music::song_table_file();
@@ -148,10 +157,12 @@ SyntheticImage build_synthetic_image() {
 
                        {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 2), false},
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
-                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 1), false},
+                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 2), false},
                        {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
                        {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
-                       {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false}};
+                       {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},
+                       {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 1), false},
+                       {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

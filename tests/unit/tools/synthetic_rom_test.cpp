@@ -38,6 +38,7 @@
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/terrain_chord_masks.h"
 #include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/track_files.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/pi.h"
@@ -211,7 +212,7 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 9u);
+    ASSERT_EQ(types.size(), 11u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
@@ -220,6 +221,8 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[5].tag, four_cc("QZRW"));
     EXPECT_EQ(types[6].tag, four_cc("QZMB"));
     EXPECT_EQ(types[7].tag, four_cc("QZMS"));
+    EXPECT_EQ(types[9].tag, four_cc("QZTT"));
+    EXPECT_EQ(types[10].tag, four_cc("QZVL"));
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count());
@@ -300,7 +303,7 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
     EXPECT_EQ(image().assets[0].location, layout::asset_area_rom); // directory value 0
 }
 
-TEST_F(SyntheticRomFiles, TheTerrainsFilesAndTheChordMasksOfItsModule) {
+TEST_F(SyntheticRomFiles, TheTerrainsFilesTheCourseOverItAndTheChordMasksOfItsModule) {
     namespace terrain = sr::terrain;
     const auto file_of = [&](uint32_t type, uint32_t id) {
         const auto asset = sr::find_asset(image(), type, id);
@@ -313,6 +316,16 @@ TEST_F(SyntheticRomFiles, TheTerrainsFilesAndTheChordMasksOfItsModule) {
     EXPECT_EQ(file_of(terrain::chunk_asset_type, 1),
               terrain::chunk_file(terrain::synthetic_chunk(terrain::ChunkKind::ramp)));
     EXPECT_EQ(file_of(terrain::raw_asset_type, 0), terrain::companion_file(terrain::synthetic_companion()));
+    // The course over it: its track, its volumes and its placement file.
+    const sr::track::CourseDescription course = sr::track::synthetic_course();
+    EXPECT_EQ(file_of(sr::track::track_asset_type, sr::track::synthetic_track_id),
+              sr::track::track_file(sr::track::course_track(course), true));
+    EXPECT_EQ(file_of(sr::track::placement_asset_type, sr::track::placement_id),
+              sr::track::placement_file(sr::track::course_placement(course)));
+    EXPECT_FALSE(file_of(sr::track::volume_asset_type, sr::track::synthetic_volumes_id).empty());
+    for (const sr::track::Vec3 p : sr::track::course_points(course)) {
+        EXPECT_TRUE(p.x > 0.0f && p.x < 300.0f && p.y > 0.0f && p.y < 300.0f) << "over the 3 x 3 cells of 100";
+    }
     // Every cell names one of the three chunks, row by row.
     const terrain::TerrainLayout blueprint = terrain::synthetic_terrain();
     ASSERT_EQ(blueprint.cells.size(), 9u);

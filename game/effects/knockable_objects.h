@@ -1,0 +1,13 @@
+#pragma once
+// The knockable trackside objects ('smak'). It is not translated yet: this header holds
+// only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::effects::knockable_objects {
+
+#define KNOCKABLE_OBJECTS_SLOTS(slot) slot(place, 1) /* (kind, matrix*): one instance with that transform */
+KIT_UNTRANSLATED_MODULE_SLOTS(KNOCKABLE_OBJECTS_SLOTS)
+
+} // namespace game::effects::knockable_objects

@@ -1,0 +1,22 @@
+#pragma once
+// The race scene ('scen'): set-up and frame of the loaded scene. It is not translated
+// yet: this header holds only the export slots its callers use and the fields of its
+// scene record they read.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::world::scene {
+
+#define SCENE_SLOTS(slot) slot(scene_record, 11) /* () -> SceneRecord* */
+KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
+
+/// SceneRecord, the fields other modules read.
+namespace scene_record {
+constexpr uint32_t track_tag = 0x04;        // text: the track's tag
+constexpr uint32_t track_kind = 0x13;       // u8: the track set-ups store 3
+constexpr uint32_t lap_wrap_target = 0x14;  // f32
+constexpr uint32_t lap_wrap_trigger = 0x18; // f32
+} // namespace scene_record
+
+} // namespace game::world::scene

@@ -1,0 +1,6 @@
+# The volume list asset module: 3 export slots, code only.
+    .pushsection .module_tag, "", @progbits   # the module this file stands in for
+    .ascii  "QZVL"
+    .popsection
+    .include "engine_module.inc"
+    engine_module 3, 0x260, 0
