@@ -45,6 +45,7 @@
 #include "game/engine/render_core/sort_layers.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/front_end/utility.h"
 
 namespace game::sections {
 
@@ -61,6 +62,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::scalar_math::module,
         &engine::vectors::module,
         &engine::quaternions::module,
+        &front_end::utility::module,
         &engine::curves::module,
         &engine::intersection::module,
         &engine::query_buffer::module,
