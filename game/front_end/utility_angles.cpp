@@ -18,11 +18,12 @@ namespace kit = game::kit;
 constexpr float few_turns = 64.0f;
 
 // MENDED: the game's wrap loops never end for an infinite angle, a step of 0 or less, or
-// an angle so large that a step no longer changes it; here a turn that brings the angle
-// no nearer ends the loop, and an angle many turns away is first brought near in double
-// precision. Angles within a few turns take exactly the game's steps.
+// an angle so large that a step no longer changes it; here an angle many turns away is
+// first brought near in double precision, and a turn that brings the angle no nearer ends
+// the loop (an infinite angle stays as it is). Angles within a few turns take exactly the
+// game's steps.
 float wrap_down(float a, float upper, float step) {
-    if (a > upper && a - step < a && a - upper > step * few_turns) {
+    if (step > 0.0f && std::isfinite(a) && a - upper > step * few_turns) {
         const double turns = std::floor((static_cast<double>(a) - upper) / step);
         a = static_cast<float>(static_cast<double>(a) - turns * step);
     }
@@ -37,7 +38,7 @@ float wrap_down(float a, float upper, float step) {
 }
 
 float wrap_up(float a, float lower, float step) {
-    if (a < lower && a + step > a && lower - a > step * few_turns) {
+    if (step > 0.0f && std::isfinite(a) && lower - a > step * few_turns) {
         const double turns = std::floor((static_cast<double>(lower) - a) / step);
         a = static_cast<float>(static_cast<double>(a) + turns * step);
     }
