@@ -52,6 +52,7 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
@@ -71,6 +72,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::scalar_math::module,
         &engine::vectors::module,
         &engine::quaternions::module,
+        &front_end::utility::module,
         &engine::curves::module,
         &engine::intersection::module,
         &engine::query_buffer::module,

@@ -30,7 +30,7 @@ float heading_of(uint8_t* rdram, trelic_context* ctx, Vec3 forward) {
     return kit::GuestCall(rdram, ctx)
         .single(-forward.x)
         .single(forward.y)
-        .call_export(kit::guest_word(rdram, module_words::utility), misc_slot::angle_of)
+        .call_export(kit::guest_word(rdram, module_words::utility), misc_slot::atan2)
         .f0;
 }
 
@@ -133,7 +133,7 @@ TRELIC_FUNC void tdta_getSmoothHeading(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t from = first_half ? neighbour : seg;
         const uint32_t to = first_half ? seg : neighbour;
         const float weight = first_half ? t + 0.5f : t - 0.5f;
-        kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::blend_vec3,
+        kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::vec3_lerp,
                               {blended, from + segment::forward, to + segment::forward, bits(weight)});
         kit::call_module_slot(rdram, ctx, module_words::vectors, fvec_slot::normalize, {blended, blended});
         v = load_vec3(rdram, blended);

@@ -97,7 +97,7 @@ void add_points(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t reco
 }
 
 void release_file_module(uint8_t* rdram, trelic_context* ctx) {
-    kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::release_file_module);
+    kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::release_file_reader);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ TRELIC_FUNC void tdta_loadPlacementFile(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
     s.set_u32(state::file_module,
-              kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::acquire_file_module).v0);
+              kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::acquire_file_reader).v0);
     // MENDED: without a file module its null table was called through.
     if (s.u32(state::file_module) == 0) {
         release_file_module(rdram, ctx);

@@ -51,6 +51,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
                                    four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
                                    four_cc("isct"),
+                                   four_cc("misc"), four_cc("filr"),
                                    four_cc("VATR"),
                                    four_cc("COLR"),
                                    four_cc("STRG"),

@@ -86,7 +86,7 @@ TEST_F(TrackFrames, HeadingsComeFromTheUtilityModulesAngle) {
     for (const Case c : {Case{0.0f, 1.0f}, Case{1.0f, 0.0f}, Case{-0.6f, 0.8f}}) {
         put_floats(segment(make(2, 1)) + tdta::segment::forward, {c.fx, c.fy, 0.25f});
         EXPECT_FLOAT_EQ(tdta_call(tdta::slot::heading, {make(2, 1)}).f0, misc_angle(-c.fx, c.fy));
-        const std::vector<SpyCall> angles = calls_to(misc_tag, game::front_end::utility::slot::angle_of);
+        const std::vector<SpyCall> angles = calls_to(misc_tag, game::front_end::utility::slot::atan2);
         ASSERT_FALSE(angles.empty());
         EXPECT_EQ(angles.back().f12, -c.fx);
         EXPECT_EQ(angles.back().f14, c.fy);
@@ -106,7 +106,7 @@ TEST_F(TrackFrames, SmoothHeadingsBlendTowardsTheNeighbourOfTheirHalf) {
     expect_blend(smooth(new_pos(make(0, 1), fraction_at(0.25f))), 0.75f, 0.25f);
     // Three quarters into segment 0: weight 0.25 towards segment 1.
     expect_blend(smooth(new_pos(make(0, 0), fraction_at(0.75f))), 0.25f, 0.75f);
-    const auto blends = calls_to(misc_tag, game::front_end::utility::slot::blend_vec3);
+    const auto blends = calls_to(misc_tag, game::front_end::utility::slot::vec3_lerp);
     ASSERT_EQ(blends.size(), 2u);
     EXPECT_FLOAT_EQ(blends[0].single_word(3), 0.75f);
     EXPECT_FLOAT_EQ(blends[1].single_word(3), 0.25f);
@@ -117,7 +117,7 @@ TEST_F(TrackFrames, SmoothHeadingsBlendTowardsTheNeighbourOfTheirHalf) {
     EXPECT_EQ(smooth(new_pos(make(0, 0), fraction_at(0.25f))), (std::pair{misc_angle(-0.0f, 0.6f), 0.8f}));
     put_floats(segment(make(2, 4)) + tdta::segment::forward, {2.0f, 0.0f, 3.0f});
     EXPECT_EQ(smooth(new_pos(make(2, 4), fraction_at(0.5f))), (std::pair{misc_angle(-2.0f, 0.0f), 3.0f}));
-    EXPECT_EQ(calls_to(misc_tag, game::front_end::utility::slot::blend_vec3).size(), 2u);
+    EXPECT_EQ(calls_to(misc_tag, game::front_end::utility::slot::vec3_lerp).size(), 2u);
 }
 
 TEST_F(TrackFrames, TheMapMarkerRingsItsBlockInBothNibbles) {

@@ -48,7 +48,7 @@ TEST_F(Placement, LightsPropsAndBattlePointsGoToTheirModulesInFileOrder) {
     place();
     EXPECT_EQ(placement_opens_, 1);
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {misc_tag, misc_slot::acquire_file_module},
+        {misc_tag, misc_slot::acquire_file_reader},
         {filr_tag, filr_slot::open},
         {lght_tag, 3},
         {lght_tag, 3},
@@ -60,7 +60,7 @@ TEST_F(Placement, LightsPropsAndBattlePointsGoToTheirModulesInFileOrder) {
         {batl_tag, 4},
         {batl_tag, 4},
         {filr_tag, filr_slot::close},
-        {misc_tag, misc_slot::release_file_module},
+        {misc_tag, misc_slot::release_file_reader},
     };
     EXPECT_EQ(call_order(), expected);
 
@@ -101,7 +101,7 @@ TEST_F(Placement, LightsPropsAndBattlePointsGoToTheirModulesInFileOrder) {
     const std::vector<SpyCall> points = calls_to(batl_tag, 4);
     EXPECT_EQ(points[0].word(0), 1u);
     EXPECT_EQ(points[1].word(0), 0u);
-    EXPECT_EQ(calls_to(misc_tag, misc_slot::release_file_module).size(), 1u);
+    EXPECT_EQ(calls_to(misc_tag, misc_slot::release_file_reader).size(), 1u);
 }
 
 TEST_F(Placement, FilesThatPlaceNothing) {
@@ -125,7 +125,7 @@ TEST_F(Placement, FilesThatPlaceNothing) {
         EXPECT_TRUE(calls_to(batl_tag).empty());
         EXPECT_EQ(calls_to(filr_tag, filr_slot::close).size(), c.opened ? 1u : 0u);
         EXPECT_EQ(placement_read_, c.bytes_read);
-        EXPECT_EQ(calls_to(misc_tag, misc_slot::release_file_module).size(), 1u);
+        EXPECT_EQ(calls_to(misc_tag, misc_slot::release_file_reader).size(), 1u);
     }
 }
 

@@ -313,7 +313,7 @@ TEST_F(PositionUpdate, EachConversionReadsItsOwnCopyOfTheScale) {
              const uint32_t pos = new_pos(make(0, 1), static_cast<uint16_t>(full / 4.0f));
              const uint32_t out = alloc(8);
              tdta_call(tdta::slot::smooth_heading, {pos, out, out + 4});
-             const auto blends = calls_to(misc_tag, game::front_end::utility::slot::blend_vec3);
+             const auto blends = calls_to(misc_tag, game::front_end::utility::slot::vec3_lerp);
              ASSERT_EQ(blends.size(), 1u);
              EXPECT_EQ(blends[0].word(1), segment(make(0, 1)) + tdta::segment::forward) << "towards the next segment";
          }},

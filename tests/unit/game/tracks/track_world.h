@@ -169,11 +169,11 @@ private:
                 game::kit::guest_put_f32(rdram, m + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
             }
         };
-        b[{misc_tag, misc_slot::angle_of}] = [](uint8_t* rdram, trelic_context* ctx) {
+        b[{misc_tag, misc_slot::atan2}] = [](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             game::kit::return_single(ctx, misc_angle(args.single(0), args.single(1)));
         };
-        b[{misc_tag, misc_slot::blend_vec3}] = [](uint8_t* rdram, trelic_context* ctx) {
+        b[{misc_tag, misc_slot::vec3_lerp}] = [](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             const float t = std::bit_cast<float>(args.word(3));
             for (uint32_t k = 0; k < 12; k += 4) {
@@ -182,10 +182,10 @@ private:
                 game::kit::guest_put_f32(rdram, args.word(0) + k, a * (1.0f - t) + c * t);
             }
         };
-        b[{misc_tag, misc_slot::acquire_file_module}] = [](uint8_t* rdram, trelic_context* ctx) {
+        b[{misc_tag, misc_slot::acquire_file_reader}] = [](uint8_t* rdram, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, game::kit::acquire_module(rdram, ctx, filr_tag));
         };
-        b[{misc_tag, misc_slot::release_file_module}] = [](uint8_t* rdram, trelic_context* ctx) {
+        b[{misc_tag, misc_slot::release_file_reader}] = [](uint8_t* rdram, trelic_context* ctx) {
             game::kit::release_module(rdram, ctx, filr_tag);
         };
         b[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
