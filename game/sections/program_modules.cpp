@@ -56,6 +56,7 @@
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
+#include "game/tracks/volume_tests.h"
 
 namespace game::sections {
 
@@ -117,6 +118,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data::module,
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
+        &tracks::volume_tests::module,
     };
     return modules;
 }
