@@ -2,10 +2,11 @@
 // misc, the game's utility module: frame-time approaches toward targets, angles and
 // inverse trigonometry, spherical coordinates, rotation matrices, Euler angles and
 // quaternions, 2D and 3D vector helpers, plane queries, a 4-bit line rasteriser, colour
-// conversion, a random generator, the file reader's acquisition and the tuning-menu
-// builders. It acquires nobody: the engine modules it calls are found through their
-// words of the main data's module slot table, read afresh at every call. Every bound,
-// coefficient and snap distance comes from the module's initialised data.
+// conversion, a random generator, the file reader's acquisition, the tuning-menu
+// builders (rows of the GUI toolkit's menus) and the profiling line. It acquires nobody:
+// the engine modules it calls are found through their words of the main data's module
+// slot table, read afresh at every call. Every bound, coefficient and snap distance
+// comes from the module's initialised data.
 #include <cstdint>
 
 #include "game/kit/four_cc.h"
@@ -14,9 +15,7 @@
 #include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name
-// of it. The code covers the entry and the exported routines in slot order; the offsets
-// of the four tuning-menu and profiling routines (0x3650, 0x38D8, 0x3A5C, 0x3BEC) are
-// kept free for them.
+// of it. The code covers the entry and the exported routines.
 #define UTILITY_ROUTINES(routine)                                                      \
     routine(misc_moduleEntry, 0x0000u)                      /* func_misc_00400000 */   \
         routine(misc_shutdown, 0x0390u)                     /* func_misc_00400390 */   \
@@ -82,7 +81,11 @@
         routine(misc_acquireFileReader, 0x3300u)            /* func_misc_00403300 */   \
         routine(misc_releaseFileReader, 0x3324u)            /* func_misc_00403324 */   \
         routine(misc_segmentInCircle, 0x3348u)              /* func_misc_00403348 */   \
+        routine(misc_drawProfileLine, 0x3650u)              /* func_misc_00403650 */   \
         routine(misc_segmentCrossesDisc, 0x3748u)           /* func_misc_00403748 */   \
+        routine(misc_addValueItem, 0x38D8u)                 /* func_misc_004038D8 */   \
+        routine(misc_addChoiceItem, 0x3A5Cu)                /* func_misc_00403A5C */   \
+        routine(misc_addButtonItem, 0x3BECu)                /* func_misc_00403BEC */   \
         routine(misc_vec3Angle, 0x3CA4u)                    /* func_misc_00403CA4 */   \
         routine(misc_asin, 0x3CD8u)                         /* func_misc_00403CD8 */   \
         routine(misc_drawNibbleLine, 0x3D8Cu)               /* func_misc_00403D8C */   \
@@ -147,10 +150,8 @@ constexpr uint32_t frame_matrix = 0x4318;            // 16 x f32, row-major
 constexpr uint32_t bss_end = 0x4358;
 } // namespace state
 
-/// Export slots: each slot's name and what it holds, in slot order. The profiling line
-/// and the tuning-menu builders stay empty until the font and GUI toolkit modules they
-/// call have their export lists.
-#define UTILITY_EXPORTS(slot, cell)                                        \
+/// Export slots: each slot's name and what it holds, in slot order.
+#define UTILITY_EXPORTS(slot)                                              \
     slot(shutdown, misc_shutdown)                                          \
     slot(wait_seconds, misc_waitSeconds)                                   \
     slot(approach_by_rate, misc_approachByRate)                            \
@@ -214,17 +215,17 @@ constexpr uint32_t bss_end = 0x4358;
     slot(acquire_file_reader, misc_acquireFileReader)                      \
     slot(release_file_reader, misc_releaseFileReader)                      \
     slot(segment_in_circle, misc_segmentInCircle)                          \
-    cell(draw_profile_line, kit::empty_export_slot)                        \
+    slot(draw_profile_line, misc_drawProfileLine)                          \
     slot(segment_crosses_disc, misc_segmentCrossesDisc)                    \
-    cell(add_value_item, kit::empty_export_slot)                           \
-    cell(add_choice_item, kit::empty_export_slot)                          \
-    cell(add_button_item, kit::empty_export_slot)                          \
+    slot(add_value_item, misc_addValueItem)                                \
+    slot(add_choice_item, misc_addChoiceItem)                              \
+    slot(add_button_item, misc_addButtonItem)                              \
     slot(vec3_angle, misc_vec3Angle)                                       \
     slot(asin, misc_asin)                                                  \
     slot(draw_nibble_line, misc_drawNibbleLine)                            \
     slot(seed_random, misc_seedRandom)                                     \
     slot(random, misc_random)
-KIT_MODULE_EXPORTS_WITH_CELLS(UTILITY_EXPORTS)
+KIT_MODULE_EXPORTS(UTILITY_EXPORTS)
 
 /// The engine modules it calls: their words of the main data's module slot table.
 namespace neighbours {
@@ -238,6 +239,8 @@ constexpr uint32_t models = slot_word(14);         // MODL
 constexpr uint32_t terrain = slot_word(17);        // TERR
 constexpr uint32_t scalar_math = slot_word(21);    // MATH
 constexpr uint32_t quaternions = slot_word(33);    // QUAT
+constexpr uint32_t font = main_segment::module_slots::font;               // FONT
+constexpr uint32_t gui_toolkit = main_segment::module_slots::gui_toolkit; // ugui
 } // namespace neighbours
 
 /// `frameTime`, which the game module stores once per frame.
@@ -263,5 +266,24 @@ constexpr uint32_t normal = 0x0C; // 3 x f32, unit length
 constexpr uint32_t radius = 0x18; // f32
 constexpr uint32_t two_sided = 0x1C; // s32: 0 counts only crossings along the normal
 } // namespace disc
+
+/// ChoiceTable, the caller's list of a choice row's entries: a count, then 8-byte
+/// entries whose first word is the entry's value.
+namespace choice_table {
+constexpr uint32_t count = 0x00; // s32
+constexpr uint32_t entries = 0x04;
+constexpr uint32_t entry_bytes = 8;
+} // namespace choice_table
+
+/// The toolkit's item callback kind the button row's routine is given as: run on a press.
+constexpr uint32_t button_pressed_kind = 3;
+/// The choice record's option key the choice row sets, to 0, and the list's end.
+constexpr uint32_t choice_option_key = 1;
+constexpr uint32_t choice_options_end = 0;
+
+/// The profiling line: its text buffer, font and column.
+constexpr uint32_t profile_line_bytes = 132;
+constexpr uint32_t profile_font = 3;
+constexpr uint32_t profile_x = 160;
 
 } // namespace game::front_end::utility

@@ -22,6 +22,7 @@ constexpr uint32_t music = 0x80025BE4u;            // MIDI
 constexpr uint32_t controller = 0x80025BE8u;       // CONT
 constexpr uint32_t font = 0x80025C00u;             // FONT
 constexpr uint32_t graphics_manager = 0x80025C08u; // GMGR
+constexpr uint32_t gui_toolkit = 0x80025C64u;      // ugui
 /// Slots of the running state's modules (and two globals), cleared at every state
 /// change because the game module does not own them.
 constexpr uint32_t per_state[] = {0x80025C94u, 0x80025C98u, 0x80025C9Cu, 0x80025CACu, 0x80025CB0u,

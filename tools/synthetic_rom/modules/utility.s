@@ -3,14 +3,15 @@
 # The constants are deliberately unusual: snap distances of binary fractions, an arc
 # tangent whose second coefficient and inverted base are not the customary ones, an arc
 # cosine of 0 a little off pi/2, asymmetric angle ranges, odd gimbal angles, Euler
-# offsets of 0.5 and 0.25, a changed e^-3, and a random divisor that lets 1.0 through.
+# offsets of 0.5 and 0.25, a changed e^-3, a random divisor that lets 1.0 through, and a
+# profiling line in brackets with a scale of 1250.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "misc"
     .popsection
     .include "engine_module.inc"
     engine_module 73, 0x4210, 0x48
 
-    .ascii  "%s %7.3f ms\0\0\0\0\0"        # 0x4210: the profiling line (a string, a double)
+    .ascii  "[%s] %6.2f!\0\0\0\0\0"        # 0x4210: the profiling line (a string, a double)
     .float  0.0625                  # 0x4220: snap distance of the rate approach
     .float  0.03125                 # 0x4224: snap distance of the speed approach
     .float  0.7853982               # 0x4228: K1 of the arc tangent
@@ -52,7 +53,7 @@
     .float  0.0498                  # 0x42E4: e^-3, changed (0.049787068)
     .float  0.018315639             # 0x42E8: e^-4
     .float  0.125                   # 0x42EC: snap distance of the limited approach
-    .double 1000.0                  # 0x42F0: profiling times shown in milliseconds
+    .double 1250.0                  # 0x42F0: profiling times shown at 1.25 per millisecond
     .float  32767.0                 # 0x42F8: divisor of the random output
     .word   0                       # 0x42FC
     .word   0x2468ACE1              # 0x4300: the random state at load

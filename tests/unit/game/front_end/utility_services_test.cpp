@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "child_process.h"
 #include "game/kit/module_exports.h"
@@ -22,23 +23,20 @@ using Floats = std::vector<float>;
 
 class UtilityModule : public UtilityWorld {};
 
-TEST_F(UtilityModule, EveryExportStandsAtItsRoutineAndTheFourBuildersAreEmpty) {
+TEST_F(UtilityModule, EveryExportStandsAtItsRoutine) {
     ASSERT_EQ(misc_slot::count, 73u);
-    const uint32_t empty[] = {misc_slot::draw_profile_line, misc_slot::add_value_item, misc_slot::add_choice_item,
-                              misc_slot::add_button_item};
     for (uint32_t slot = 0; slot < misc_slot::count; ++slot) {
         SCOPED_TRACE(slot);
-        const uint32_t address = ram.read_u32(block_ + 4 * slot);
-        if (std::find(std::begin(empty), std::end(empty), slot) != std::end(empty)) {
-            EXPECT_EQ(address, 0u);
-        } else {
-            EXPECT_EQ(address, image() + misc::exports[slot]);
-        }
+        EXPECT_EQ(ram.read_u32(block_ + 4 * slot), image() + misc::exports[slot]);
     }
     // The game's own offsets of a few, as its callers and patches know them.
-    EXPECT_EQ(ram.read_u32(block_ + 4 * misc_slot::approach_by_rate), image() + 0x400u);
-    EXPECT_EQ(ram.read_u32(block_ + 4 * misc_slot::atan2), image() + 0x16CCu);
-    EXPECT_EQ(ram.read_u32(block_ + 4 * misc_slot::random), image() + 0x41B4u);
+    const std::pair<uint32_t, uint32_t> known[] = {
+        {misc_slot::approach_by_rate, 0x400u}, {misc_slot::atan2, 0x16CCu},         {misc_slot::random, 0x41B4u},
+        {misc_slot::draw_profile_line, 0x3650u}, {misc_slot::add_value_item, 0x38D8u},
+        {misc_slot::add_choice_item, 0x3A5Cu}, {misc_slot::add_button_item, 0x3BECu}};
+    for (const auto& [slot, offset] : known) {
+        EXPECT_EQ(ram.read_u32(block_ + 4 * slot), image() + offset) << slot;
+    }
     // It acquires nobody, and its shutdown gives nothing back.
     const size_t calls = spy_calls().size();
     release(misc::module.tag());
