@@ -213,7 +213,7 @@ protected:
             {cp::osPfsDeleteFile_address, pak_stand_in<delete_file>, true},
             {cp::osPfsReadWriteFile_address, read_write_stand_in, true},
             {cp::osPfsNumFiles_address, pak_stand_in<num_files>, true},
-            {cp::osPfsFreeBlocks_address, pak_stand_in<free_blocks>, true},
+            {cp::osPfsFreeBlocks_address, pak_stand_in<controller_world::free_blocks>, true},
         };
     }
 
