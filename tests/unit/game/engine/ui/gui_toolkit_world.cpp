@@ -40,6 +40,9 @@ void GuiToolkitWorld::SetUp() {
     spy_behaviours()[{four_cc("CONT"), ugui::cont_slot::is_pressed}] = [this](uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, (pad_.pressed & game::kit::Arguments(rdram, ctx).word(1)) != 0 ? 1 : 0);
     };
+    spy_behaviours()[{four_cc("CONT"), ugui::cont_slot::is_held}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, (pad_.held & game::kit::Arguments(rdram, ctx).word(1)) != 0 ? 1 : 0);
+    };
     spy_behaviours()[{four_cc("FONT"), ugui::font_slot::get_text_width}] = [](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t length = gui_toolkit_world::guest_strlen(rdram, game::kit::Arguments(rdram, ctx).word(0));
         game::kit::return_unsigned(ctx, font_advance * length);

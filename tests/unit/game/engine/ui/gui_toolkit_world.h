@@ -18,6 +18,7 @@ struct ScriptedPad {
     std::set<uint32_t> present_ports = {0};
     float axes[2] = {0.0f, 0.0f};
     uint32_t pressed = 0; // masks that went down this frame
+    uint32_t held = 0;    // masks held down
 };
 
 class GuiToolkitWorld : public EngineWorld {
