@@ -60,12 +60,14 @@ struct Curve {
 };
 
 /// The pixel place of a value on the graph.
-int32_t pixel(float value, float scale) { return truncate_to_word(value * scale); }
+int32_t pixel(float value, float scale) {
+    return truncate_to_word(value * scale);
+}
 
 void set_viewport(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
-    neighbours.call(rdram, ctx, state::graphics_manager, gmgr_slot::push_viewport,
-                    {static_cast<uint32_t>(x0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y0),
-                     static_cast<uint32_t>(y1)});
+    neighbours.call(
+        rdram, ctx, state::graphics_manager, gmgr_slot::push_viewport,
+        {static_cast<uint32_t>(x0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y0), static_cast<uint32_t>(y1)});
 }
 
 /// An orthographic projection and an identity view.
@@ -95,13 +97,10 @@ class Texts {
 public:
     Texts(uint8_t* rdram, trelic_context* ctx) : rdram_(rdram), ctx_(ctx), frame_(ctx, text_bytes) {
         buffer_ = frame_.reserve(text_bytes, 8);
-        line_height_ =
-            static_cast<int32_t>(neighbours.call(rdram, ctx, state::font, font_slot::get_line_height).v0);
+        line_height_ = static_cast<int32_t>(neighbours.call(rdram, ctx, state::font, font_slot::get_line_height).v0);
     }
     int32_t line_height() const { return line_height_; }
-    void colour(Colour c) {
-        neighbours.call(rdram_, ctx_, state::font, font_slot::set_colour, {c.r, c.g, c.b, c.a});
-    }
+    void colour(Colour c) { neighbours.call(rdram_, ctx_, state::font, font_slot::set_colour, {c.r, c.g, c.b, c.a}); }
     /// Formats a value with a module format; the text's width.
     int32_t value(uint32_t format, float v) {
         GuestCall call(rdram_, ctx_, GuestCall::Prototype::variadic);
@@ -122,7 +121,8 @@ public:
 
 private:
     int32_t width() {
-        return static_cast<int32_t>(neighbours.call(rdram_, ctx_, state::font, font_slot::get_text_width, {buffer_}).v0);
+        return static_cast<int32_t>(
+            neighbours.call(rdram_, ctx_, state::font, font_slot::get_text_width, {buffer_}).v0);
     }
     uint8_t* rdram_;
     trelic_context* ctx_;
@@ -187,7 +187,8 @@ TRELIC_FUNC void qzGuiDrawCurveEditor(uint8_t* rdram, trelic_context* ctx) {
     set_viewport(rdram, ctx, 0, w - 1, 0, h - 1);
     set_projection(rdram, ctx, 0.0f, static_cast<float>(w - 1), 0.0f, static_cast<float>(h - 1));
     push_render_mode(rdram, ctx);
-    fill_polygon(rdram, ctx, {Point{x0 - 2, y0 - 2}, Point{x1 + 2, y0 - 2}, Point{x1 + 2, y1 + 2}, Point{x0 - 2, y1 + 2}},
+    fill_polygon(rdram, ctx,
+                 {Point{x0 - 2, y0 - 2}, Point{x1 + 2, y0 - 2}, Point{x1 + 2, y1 + 2}, Point{x0 - 2, y1 + 2}},
                  backdrop);
     neighbours.call(rdram, ctx, state::render_state, stat_slot::pop);
 
@@ -227,6 +228,7 @@ TRELIC_FUNC void qzGuiDrawCurveEditor(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t i = 0; i + 1 < count; ++i) {
         Colour colour = segment_closed;
         if (open && editor.s16(curve_editor::flash_steps) >= 1) {
+            // QUIRK: the flash counts segments, not frames, so a long curve shortens it.
             colour = segment_flash;
             set_s16(editor, curve_editor::flash_steps, editor.s16(curve_editor::flash_steps) - 1);
         } else if (open) {
@@ -259,14 +261,13 @@ TRELIC_FUNC void qzGuiDrawCurveEditor(uint8_t* rdram, trelic_context* ctx) {
     evaluate.word(curve).single(editor.f32(curve_editor::probe_x));
     editor.set_f32(curve_editor::probe_y, neighbours.call(evaluate, state::curves, grph_slot::eval).f0);
     {
+        // A diamond: its left, bottom, right and top corners.
         const float px = editor.f32(curve_editor::probe_x) * sx;
         const float py = editor.f32(curve_editor::probe_y) * sy;
         const float hx = c * panel_width;
         const float hy = c * panel_height;
-        fill_polygon(rdram, ctx,
-                     {Point{truncate_to_word(px - hx), truncate_to_word(py)}, Point{truncate_to_word(px), truncate_to_word(py - hy)},
-                      Point{truncate_to_word(px + hx), truncate_to_word(py)}, Point{truncate_to_word(px), truncate_to_word(py + hy)}},
-                     probe_colour);
+        const auto at = [](float x, float y) { return Point{truncate_to_word(x), truncate_to_word(y)}; };
+        fill_polygon(rdram, ctx, {at(px - hx, py), at(px, py - hy), at(px + hx, py), at(px, py + hy)}, probe_colour);
     }
 
     draw_texts(rdram, ctx, editor, points, open, point_selected);

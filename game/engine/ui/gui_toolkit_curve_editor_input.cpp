@@ -30,8 +30,12 @@ constexpr float max_y_step = 10.0f;
 constexpr uint32_t option_end = 0;
 constexpr uint32_t option_probe_by_stick = 1;
 
-uint32_t point_x(uint32_t curve, int32_t index) { return curve + graph::points + 8 * static_cast<uint32_t>(index); }
-uint32_t point_y(uint32_t curve, int32_t index) { return point_x(curve, index) + 4; }
+uint32_t point_x(uint32_t curve, int32_t index) {
+    return curve + graph::points + 8 * static_cast<uint32_t>(index);
+}
+uint32_t point_y(uint32_t curve, int32_t index) {
+    return point_x(curve, index) + 4;
+}
 
 bool held(uint8_t* rdram, trelic_context* ctx, uint8_t port, uint32_t mask) {
     return neighbours.call(rdram, ctx, state::controller, cont_slot::is_held, {port, mask}).v0 != 0;
@@ -54,11 +58,15 @@ int32_t pick_or_change_points(uint8_t* rdram, trelic_context* ctx, uint8_t port,
     }
     if (button_pressed(rdram, ctx, port, pad::c_up)) {
         selected = static_cast<int32_t>(
-            neighbours.call(rdram, ctx, state::curves, grph_slot::insert_point, {curve, static_cast<uint32_t>(selected)}).v0);
+            neighbours
+                .call(rdram, ctx, state::curves, grph_slot::insert_point, {curve, static_cast<uint32_t>(selected)})
+                .v0);
     }
     if (button_pressed(rdram, ctx, port, pad::c_down)) {
         selected = static_cast<int32_t>(
-            neighbours.call(rdram, ctx, state::curves, grph_slot::delete_point, {curve, static_cast<uint32_t>(selected)}).v0);
+            neighbours
+                .call(rdram, ctx, state::curves, grph_slot::delete_point, {curve, static_cast<uint32_t>(selected)})
+                .v0);
     }
     return selected;
 }
@@ -69,7 +77,8 @@ int32_t pick_or_change_points(uint8_t* rdram, trelic_context* ctx, uint8_t port,
 void move_point(uint8_t* rdram, trelic_context* ctx, uint8_t port, uint32_t curve, int32_t selected, float dt) {
     const GuestRecord cells = module.cells(rdram);
     const int32_t count = game::kit::guest_s32(rdram, curve + graph::count);
-    const float x_span = game::kit::guest_f32(rdram, point_x(curve, count - 1)) - game::kit::guest_f32(rdram, point_x(curve, 0));
+    const float x_span =
+        game::kit::guest_f32(rdram, point_x(curve, count - 1)) - game::kit::guest_f32(rdram, point_x(curve, 0));
     const uint32_t x = point_x(curve, selected);
     if (held(rdram, ctx, port, pad::c_left)) {
         float moved = game::kit::guest_f32(rdram, x) - cells.f32(state::curve_left_step) * x_span;
@@ -169,7 +178,8 @@ TRELIC_FUNC void qzGuiUpdateCurveEditor(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     if (button_pressed(rdram, ctx, port, pad::start)) {
-        neighbours.call(rdram, ctx, state::curves, grph_slot::clamp_count, {editor.address() + curve_editor::title, curve});
+        neighbours.call(rdram, ctx, state::curves, grph_slot::clamp_count,
+                        {editor.address() + curve_editor::title, curve});
         editor.set_u16(curve_editor::flash_steps, flash_length);
     }
 
@@ -181,7 +191,8 @@ TRELIC_FUNC void qzGuiUpdateCurveEditor(uint8_t* rdram, trelic_context* ctx) {
     if (editor.s16(curve_editor::probe_by_stick) != 0) {
         const float lower = editor.f32(curve_editor::probe_min);
         const float upper = editor.f32(curve_editor::probe_max);
-        float probe = editor.f32(curve_editor::probe_x) + stick * std::fabs(stick) * 0.5f * ((upper - lower) * 0.5f) * dt;
+        float probe =
+            editor.f32(curve_editor::probe_x) + stick * std::fabs(stick) * 0.5f * ((upper - lower) * 0.5f) * dt;
         if (probe < lower) {
             probe = lower;
         } else if (probe > upper) {

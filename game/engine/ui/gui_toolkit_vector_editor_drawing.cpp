@@ -111,7 +111,9 @@ TRELIC_FUNC void qzGuiTripleDraw(uint8_t* rdram, trelic_context* ctx) {
     const bool colour_mode = record.s16(vector_editor::flags) == vector_flag::colour;
     const Rect swatch{x1 - (y1 - y0) + 5, x1 - 5, y0 + 5, y1 - 5};
     if (colour_mode) {
-        const auto byte = [&](int32_t i) { return static_cast<uint8_t>(truncate_to_word(component(record, i) * 255.0f)); };
+        const auto byte = [&](int32_t i) {
+            return static_cast<uint8_t>(truncate_to_word(component(record, i) * 255.0f));
+        };
         draw_panel(rdram, ctx, swatch.x0, swatch.x1, swatch.y0, swatch.y1, border, {byte(0), byte(1), byte(2), 255});
     }
     const int32_t right = colour_mode ? swatch.x0 : x1;

@@ -23,7 +23,9 @@ namespace {
 constexpr uint32_t name_bytes = 30;
 constexpr uint32_t component_count = 3;
 
-uint32_t component(uint32_t index) { return vector_editor::components + 4 * index; }
+uint32_t component(uint32_t index) {
+    return vector_editor::components + 4 * index;
+}
 
 void copy_components(uint8_t* rdram, const GuestRecord& record, uint32_t source) {
     for (uint32_t i = 0; i < component_count; ++i) {
@@ -103,7 +105,8 @@ TRELIC_FUNC void qzGuiUpdateVectorEditor(uint8_t* rdram, trelic_context* ctx) {
     const float step = stick * std::fabs(stick) * 0.5f * ((upper - lower) * 0.5f) * frame_time(rdram, ctx);
     const uint32_t selected = component(static_cast<uint32_t>(record.s16(vector_editor::selected)));
     float value = record.f32(selected) + step;
-    // The lower end first: with the ends in the wrong order the value jumps between them.
+    // QUIRK: the lower end is tested first, so ends in the wrong order (the pool's first
+    // range) make the value jump between them from frame to frame.
     if (value < lower) {
         value = lower;
     } else if (value > upper) {

@@ -103,7 +103,8 @@ protected:
         ram.write_u32(record + 8, ((static_cast<uint32_t>(x0) * 4 + width * 2) << 16) | (top * 4 + height * 2));
         ram.write_u32(record + 12, 0x1FFu << 16);
         emit(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), physical(record));
-        emit(c::op(c::G_SETSCISSOR) | c::field(c::pixels(x0), 12, 12) | c::field(c::pixels(static_cast<int>(top)), 0, 12),
+        emit(c::op(c::G_SETSCISSOR) | c::field(c::pixels(x0), 12, 12) |
+                 c::field(c::pixels(static_cast<int>(top)), 0, 12),
              c::field(c::pixels(x1 + 1), 12, 12) | c::field(c::pixels(static_cast<int>(top + height)), 0, 12));
     }
     void load_matrix(uint32_t matrix, uint32_t kind) {
@@ -196,7 +197,9 @@ TEST_F(CurveEditorOnDevice, ShapesStandWhereTheGraphsScalesPutThem) {
     const double left = -1.0 * sx - margin, right = 1.0 * sx + margin;
     const double bottom = -0.375 * sy - margin, top = 0.875 * sy + margin;
     const auto column = [&](double gx) { return x0 + (gx - left) / (right - left) * 161.0; };
-    const auto row = [&](double gy) { return static_cast<double>(image_height) - y0 - (gy - bottom) / (top - bottom) * 161.0; };
+    const auto row = [&](double gy) {
+        return static_cast<double>(image_height) - y0 - (gy - bottom) / (top - bottom) * 161.0;
+    };
     // The backdrop's projection: 0 .. w - 1 over the whole picture.
     const auto screen_column = [](double x) { return x * image_width / (image_width - 1.0); };
     const auto screen_row = [](double y) { return image_height - y * image_height / (image_height - 1.0); };

@@ -636,7 +636,9 @@ protected:
         gui(slot::draw_curve_editor, {editor_});
     }
     using Corners = std::vector<std::pair<int32_t, int32_t>>;
-    static Corners box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+    static Corners box(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    }
 };
 
 TEST_F(CurveGraphCase, BackdropGraphSpaceAndTheToolkitsProjectionAgain) {
@@ -645,13 +647,15 @@ TEST_F(CurveGraphCase, BackdropGraphSpaceAndTheToolkitsProjectionAgain) {
     for (const SpyCall& call : calls_to(four_cc("GMGR"), ugui::gmgr_slot::push_viewport)) {
         viewports.push_back(call.registers());
     }
-    EXPECT_EQ(viewports, (std::vector<std::array<uint32_t, 4>>{{0, 319, 0, 239}, {80, 240, 40, 200}, {0, 319, 0, 239}}));
+    EXPECT_EQ(viewports,
+              (std::vector<std::array<uint32_t, 4>>{{0, 319, 0, 239}, {80, 240, 40, 200}, {0, 319, 0, 239}}));
     std::vector<std::array<float, 4>> projections;
     for (const SpyCall& call : calls_to(four_cc("FMTX"), ugui::fmtx_slot::ortho_2d)) {
         projections.push_back({call.single_word(1), call.single_word(2), call.single_word(3), call.single_word(4)});
     }
-    EXPECT_EQ(projections, (std::vector<std::array<float, 4>>{
-                               {0.0f, 319.0f, 0.0f, 239.0f}, {-90.0f, 90.0f, -58.0f, 122.0f}, {-0.5f, 320.5f, -0.5f, 240.5f}}));
+    EXPECT_EQ(projections, (std::vector<std::array<float, 4>>{{0.0f, 319.0f, 0.0f, 239.0f},
+                                                               {-90.0f, 90.0f, -58.0f, 122.0f},
+                                                               {-0.5f, 320.5f, -0.5f, 240.5f}}));
     EXPECT_EQ(calls_to(four_cc("FMTX"), ugui::fmtx_slot::set_view).size(), 3u);
     EXPECT_EQ(calls_to(four_cc("STAT"), ugui::stat_slot::push).size(), 2u);
     EXPECT_EQ(calls_to(four_cc("STAT"), ugui::stat_slot::pop).size(), 2u);
