@@ -11,7 +11,9 @@
 // strip and slider pools), _editor_records.cpp (the curve and vector editor pools and
 // their small setters), _context.cpp (context set-up and parameters), _input.cpp (the
 // frame update and strip hover), _layout.cpp (menu layout, editor placement), _drawing.cpp
-// (frame draw, panel, text, pointer, strip), _buttons.cpp, _menus.cpp, _sliders.cpp.
+// (frame draw, panel, text, pointer, strip), _buttons.cpp, _menus.cpp, _sliders.cpp,
+// _vector_editors.cpp (set-up and update) with _vector_editor_drawing.cpp, and
+// _curve_editor_input.cpp (set-up and update) with _curve_editor_drawing.cpp.
 #include <cstdint>
 
 #include "game/engine/math/curves.h"
@@ -83,6 +85,9 @@
     routine(qzGuiSliderSetName, 0x4150u) /* chosen */        \
     routine(qzGuiSetSliderRect, 0x42A0u) /* chosen */        \
     routine(qzGuiDrawSlider, 0x43F0u) /* chosen */           \
+    routine(qzGuiSliderSetCallback, 0x4540u) /* chosen */    \
+    routine(qzGuiSliderConfigure, 0x4690u) /* chosen */      \
+    routine(qzGuiSliderSetFlags, 0x47E0u) /* chosen */       \
     routine(qzGuiSliderUpdate, 0x4930u) /* chosen */         \
     routine(qzGuiSetSliderState, 0x4A80u) /* chosen */       \
     routine(qzGuiSetSliderLabels, 0x4BD0u) /* chosen */      \
@@ -92,12 +97,23 @@
     routine(qzGuiGetCurveEditor, 0x5110u) /* chosen */       \
     routine(qzGuiCurveSetRect, 0x5260u) /* chosen */         \
     routine(qzGuiCurveSetNames, 0x53B0u) /* chosen */        \
+    routine(qzGuiCurveConfigure, 0x5500u) /* chosen */       \
+    routine(qzGuiCurveSetCallback, 0x5650u) /* chosen */     \
+    routine(qzGuiUpdateCurveEditor, 0x57A0u) /* chosen */    \
+    routine(qzGuiDrawCurveEditor, 0x58F0u) /* chosen */      \
     routine(qzGuiSetCurveEditorState, 0x5A40u) /* chosen */  \
+    routine(qzGuiSetCurveEditorOptions, 0x5B90u) /* chosen */ \
     routine(qzGuiInitVectorEditors, 0x5CE0u) /* chosen */    \
     routine(qzGuiAllocVectorEditor, 0x5E30u) /* chosen */    \
     routine(qzGuiFreeVectorEditor, 0x5F80u) /* chosen */     \
     routine(qzGuiGetVectorEditor, 0x60D0u) /* chosen */      \
+    routine(qzGuiTripleSetName, 0x6220u) /* chosen */        \
     routine(qzGuiTripleSetRect, 0x6370u) /* chosen */        \
+    routine(qzGuiTripleDraw, 0x64C0u) /* chosen */           \
+    routine(qzGuiSetVectorEditorCallback, 0x6610u) /* chosen */ \
+    routine(qzGuiSetVectorEditorValue, 0x6760u) /* chosen */ \
+    routine(qzGuiTripleSetFlags, 0x68B0u) /* chosen */       \
+    routine(qzGuiUpdateVectorEditor, 0x6A00u) /* chosen */   \
     routine(qzGuiSetVectorEditorState, 0x6B50u) /* chosen */
 
 KIT_DECLARE_ROUTINES(GUI_TOOLKIT_ROUTINES)
@@ -119,9 +135,28 @@ constexpr uint32_t integer_format = 0x6E44;      // char[4]: the slider's intege
 constexpr uint32_t curve_first_name = 0x6E48;    // char[8]: a curve editor's default first name
 constexpr uint32_t curve_second_name = 0x6E50;   // char[8]: its default second name
 constexpr uint32_t curve_title_format = 0x6E58;  // the curve editor's title from the two names
+constexpr uint32_t curve_names_format = 0x6E64;  // a closed curve editor's line of its two names
+constexpr uint32_t curve_probe_x_format = 0x6E6C;
+constexpr uint32_t curve_probe_y_format = 0x6E70;
+constexpr uint32_t curve_point_x_format = 0x6E74;
+constexpr uint32_t curve_point_y_format = 0x6E78;
+constexpr uint32_t vector_colour_format = 0x6E7C; // a colour component, 0 to 1
+constexpr uint32_t vector_byte_format = 0x6E80;   // the same as a byte
+constexpr uint32_t vector_value_format = 0x6E84;  // a plain value
+constexpr uint32_t curve_left_step = 0x6ED0;      // f32: share of the x span a held C-left moves a point
+constexpr uint32_t curve_right_step = 0x6ED4;     // f32: and C-right
+constexpr uint32_t curve_edit_y_min_start = 0x6ED8; // f32: where the edit's y search starts
+constexpr uint32_t curve_edit_y_max_start = 0x6EDC;
+constexpr uint32_t curve_min_y_step = 0x6EE0;     // f32: the least vertical step a frame
+constexpr uint32_t curve_y_step_factor = 0x6EE4;  // f32: share of the y span a second
+constexpr uint32_t curve_draw_y_min_start = 0x6EE8; // f32: where the draw's y search starts
+constexpr uint32_t curve_draw_y_max_start = 0x6EEC;
+constexpr uint32_t curve_pad_factor = 0x6EF0;     // f32: share of the x span a flat curve's y range widens by
+constexpr uint32_t curve_marker_size = 0x6EF4;    // f32: the graph's margins and markers, a share of the panel
 constexpr uint32_t constants_end = 0x6F00;
 constexpr uint32_t popup_active = 0x6F00;        // s16: an open editor holds the stick, the pointer rests
 constexpr uint32_t pointer_blink = 0x6F04;       // s32: flipped at every pointer draw
+constexpr uint32_t marker_blink = 0x6F08;        // s32: flipped at every selected curve point's draw
 constexpr uint32_t data_end = 0x6F20;
 constexpr uint32_t vector_editors = 0x6F20;      // 10 x 76
 constexpr uint32_t float_matrices = 0x7218;      // u32: FMTX's export table
@@ -140,9 +175,8 @@ constexpr uint32_t curve_editors = 0xFB50;       // 20 x 144
 constexpr uint32_t bss_end = 0x10690;
 } // namespace state
 
-/// Export slots in slot order; the editors' own routines that are not written yet keep
-/// their slots empty, under the names they will have.
-#define GUI_TOOLKIT_EXPORTS(slot, cell) \
+/// Export slots in slot order.
+#define GUI_TOOLKIT_EXPORTS(slot) \
     slot(shutdown, qzGuiShutdown)                                                               \
     slot(init, qzGuiInit)                                                                       \
     slot(add_strip, qzGuiAddStrip)                                                              \
@@ -195,9 +229,9 @@ constexpr uint32_t bss_end = 0x10690;
     slot(set_slider_name, qzGuiSliderSetName)                                                   \
     slot(set_slider_rect, qzGuiSetSliderRect)                                                   \
     slot(draw_slider, qzGuiDrawSlider)                                                          \
-    cell(set_slider_callback, kit::empty_export_slot) /* qzGuiSliderSetCallback */              \
-    cell(set_slider_value, kit::empty_export_slot) /* qzGuiSliderConfigure */                   \
-    cell(set_slider_flags, kit::empty_export_slot) /* qzGuiSliderSetFlags */                    \
+    slot(set_slider_callback, qzGuiSliderSetCallback)                                           \
+    slot(set_slider_value, qzGuiSliderConfigure)                                                \
+    slot(set_slider_flags, qzGuiSliderSetFlags)                                                 \
     slot(update_slider, qzGuiSliderUpdate)                                                      \
     slot(set_slider_state, qzGuiSetSliderState)                                                 \
     slot(set_slider_labels, qzGuiSetSliderLabels)                                               \
@@ -207,25 +241,25 @@ constexpr uint32_t bss_end = 0x10690;
     slot(get_curve_editor, qzGuiGetCurveEditor)                                                 \
     slot(set_curve_editor_rect, qzGuiCurveSetRect)                                              \
     slot(set_curve_editor_names, qzGuiCurveSetNames)                                            \
-    cell(set_curve_editor_curve, kit::empty_export_slot) /* qzGuiCurveConfigure */              \
-    cell(set_curve_editor_callback, kit::empty_export_slot) /* qzGuiCurveSetCallback */         \
-    cell(update_curve_editor, kit::empty_export_slot) /* qzGuiUpdateCurveEditor */              \
-    cell(draw_curve_editor, kit::empty_export_slot) /* qzGuiDrawCurveEditor */                  \
+    slot(set_curve_editor_curve, qzGuiCurveConfigure)                                           \
+    slot(set_curve_editor_callback, qzGuiCurveSetCallback)                                      \
+    slot(update_curve_editor, qzGuiUpdateCurveEditor)                                           \
+    slot(draw_curve_editor, qzGuiDrawCurveEditor)                                               \
     slot(set_curve_editor_state, qzGuiSetCurveEditorState)                                      \
-    cell(set_curve_editor_options, kit::empty_export_slot) /* qzGuiSetCurveEditorOptions */     \
+    slot(set_curve_editor_options, qzGuiSetCurveEditorOptions)                                  \
     slot(init_vector_editors, qzGuiInitVectorEditors)                                           \
     slot(alloc_vector_editor, qzGuiAllocVectorEditor)                                           \
     slot(free_vector_editor, qzGuiFreeVectorEditor)                                             \
     slot(get_vector_editor, qzGuiGetVectorEditor)                                               \
-    cell(set_vector_editor_name, kit::empty_export_slot) /* qzGuiTripleSetName */               \
+    slot(set_vector_editor_name, qzGuiTripleSetName)                                            \
     slot(set_vector_editor_rect, qzGuiTripleSetRect)                                            \
-    cell(draw_vector_editor, kit::empty_export_slot) /* qzGuiTripleDraw */                      \
-    cell(set_vector_editor_callback, kit::empty_export_slot) /* qzGuiSetVectorEditorCallback */ \
-    cell(set_vector_editor_value, kit::empty_export_slot) /* qzGuiSetVectorEditorValue */       \
-    cell(set_vector_editor_flags, kit::empty_export_slot) /* qzGuiTripleSetFlags */             \
-    cell(update_vector_editor, kit::empty_export_slot) /* qzGuiUpdateVectorEditor */            \
+    slot(draw_vector_editor, qzGuiTripleDraw)                                                   \
+    slot(set_vector_editor_callback, qzGuiSetVectorEditorCallback)                              \
+    slot(set_vector_editor_value, qzGuiSetVectorEditorValue)                                    \
+    slot(set_vector_editor_flags, qzGuiTripleSetFlags)                                          \
+    slot(update_vector_editor, qzGuiUpdateVectorEditor)                                         \
     slot(set_vector_editor_state, qzGuiSetVectorEditorState)
-KIT_MODULE_EXPORTS_WITH_CELLS(GUI_TOOLKIT_EXPORTS)
+KIT_MODULE_EXPORTS(GUI_TOOLKIT_EXPORTS)
 
 /// A fixed pool of records in the module's data.
 struct Pool {
@@ -359,7 +393,7 @@ constexpr int16_t value_text = 0x10;
 constexpr int16_t continuous = 17; // the exact value: the stick moves the value smoothly
 } // namespace slider_flag
 
-/// GuiCurveEditor (144 bytes); the fields this module's set-up reaches.
+/// GuiCurveEditor (144 bytes).
 namespace curve_editor {
 constexpr uint32_t curve = 0x00;
 constexpr uint32_t first_name = 0x04;  // char[30]
@@ -367,7 +401,8 @@ constexpr uint32_t second_name = 0x22; // char[30]
 constexpr uint32_t title = 0x40;       // char[30]
 constexpr uint32_t state = 0x5E;       // s16
 constexpr uint32_t selected = 0x60;    // s16
-constexpr uint32_t probe_by_stick = 0x62;
+constexpr uint32_t probe_by_stick = 0x62; // s16
+constexpr uint32_t flash_steps = 0x64;    // s16: segments still to draw in the confirmation flash
 constexpr uint32_t probe_x = 0x68;
 constexpr uint32_t probe_min = 0x6C;
 constexpr uint32_t probe_max = 0x70;
@@ -382,11 +417,11 @@ constexpr uint32_t y1 = 0x8A;
 constexpr uint32_t on_change = 0x8C;
 } // namespace curve_editor
 
-/// GuiVectorEditor (76 bytes); the fields this module's set-up reaches.
+/// GuiVectorEditor (76 bytes).
 namespace vector_editor {
-constexpr uint32_t name = 0x00;
-constexpr uint32_t state = 0x1E;
-constexpr uint32_t flags = 0x20;
+constexpr uint32_t name = 0x00;  // char[30]
+constexpr uint32_t state = 0x1E; // s16
+constexpr uint32_t flags = 0x20; // s16
 constexpr uint32_t components = 0x24; // f32[3]
 constexpr uint32_t bound_variable = 0x30;
 constexpr uint32_t min_value = 0x34;
@@ -399,6 +434,12 @@ constexpr uint32_t selected = 0x44;
 constexpr uint32_t on_change = 0x48;
 } // namespace vector_editor
 
+/// Vector editor flags (the exact values).
+namespace vector_flag {
+constexpr int16_t colour = 1; // the range is 0 to 1 and a swatch shows the colour
+constexpr int16_t plain = 2;  // a value text beside the tracks
+} // namespace vector_flag
+
 /// Editor states.
 namespace editor_state {
 constexpr int16_t closed = 1;
@@ -409,6 +450,12 @@ constexpr int16_t open = 2;
 namespace pad {
 constexpr uint32_t left = 0x0200;
 constexpr uint32_t right = 0x0100;
+constexpr uint32_t z_trigger = 0x2000;
+constexpr uint32_t start = 0x1000;
+constexpr uint32_t c_up = 0x0008;
+constexpr uint32_t c_down = 0x0004;
+constexpr uint32_t c_left = 0x0002;
+constexpr uint32_t c_right = 0x0001;
 } // namespace pad
 
 /// Neighbours' export slots the toolkit calls.
@@ -416,6 +463,7 @@ namespace fmtx_slot = game::engine::float_matrices::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace stat_slot = game::engine::render_state::slot;
 namespace dgeo_slot = game::engine::frame_vertices::slot;
+namespace grph_slot = game::engine::curves::slot;
 
 namespace font_slot = game::engine::font::slot;
 namespace strg_slot = game::engine::strings::slot;

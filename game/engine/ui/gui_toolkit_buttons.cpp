@@ -35,17 +35,14 @@ struct EditorLink {
     uint32_t field;
     uint32_t state;
     uint32_t set_state_offset;
-    bool own_draw;       // drawn by a routine written here, else through its slot
-    uint32_t draw_offset; // with own_draw
-    uint32_t draw_slot;   // without
+    uint32_t draw_offset;
 };
 
 /// In the draw's order: slider, vector editor, curve editor.
 constexpr EditorLink editor_links[] = {
-    {button::slider, slider::state, qzGuiSetSliderState_offset, true, qzGuiDrawSlider_offset, 0},
-    {button::vector_editor, vector_editor::state, qzGuiSetVectorEditorState_offset, false, 0,
-     slot::draw_vector_editor},
-    {button::curve_editor, curve_editor::state, qzGuiSetCurveEditorState_offset, false, 0, slot::draw_curve_editor},
+    {button::slider, slider::state, qzGuiSetSliderState_offset, qzGuiDrawSlider_offset},
+    {button::vector_editor, vector_editor::state, qzGuiSetVectorEditorState_offset, qzGuiTripleDraw_offset},
+    {button::curve_editor, curve_editor::state, qzGuiSetCurveEditorState_offset, qzGuiDrawCurveEditor_offset},
 };
 
 void run_callback(uint8_t* rdram, trelic_context* ctx, uint32_t function, uint32_t button_address) {
@@ -120,10 +117,10 @@ TRELIC_FUNC void qzGuiUpdateButton(uint8_t* rdram, trelic_context* ctx) {
         module.call(rdram, ctx, qzGuiSliderUpdate_offset, {attached, port, stick_x});
     }
     if (const uint32_t attached = record.u32(button::curve_editor); attached != 0) {
-        call_own_slot(rdram, ctx, slot::update_curve_editor, attached, port, stick_x);
+        module.call(rdram, ctx, qzGuiUpdateCurveEditor_offset, {attached, port, stick_x});
     }
     if (const uint32_t attached = record.u32(button::vector_editor); attached != 0) {
-        call_own_slot(rdram, ctx, slot::update_vector_editor, attached, port, stick_x);
+        module.call(rdram, ctx, qzGuiUpdateVectorEditor_offset, {attached, port, stick_x});
     }
 
     if (x < record.s16(button::x0) || record.s16(button::x1) < x || y < record.s16(button::y0) ||
@@ -174,11 +171,7 @@ TRELIC_FUNC void qzGuiDrawButton(uint8_t* rdram, trelic_context* ctx) {
                         {editor, static_cast<uint32_t>(was_closed ? editor_state::open : editor_state::closed)});
             module.call(rdram, ctx, qzGuiFreezePointer_offset, {was_closed ? 1u : 0u});
         } else if (button_now == button_state::hovered) {
-            if (link.own_draw) {
-                module.call(rdram, ctx, link.draw_offset, {editor});
-            } else {
-                call_own_slot(rdram, ctx, link.draw_slot, editor, 0, 0);
-            }
+            module.call(rdram, ctx, link.draw_offset, {editor});
         }
     }
 }

@@ -1,12 +1,11 @@
 // The helpers every ugui concern shares: the upper-casing name copy, GMGR's screen and
-// frame time, CONT's press test, and the module's own panel and text routines.
+// frame time, CONT's press test, DGEO's polygon, and the module's own panel and text routines.
 #include "game/engine/ui/gui_toolkit_calls.h"
 
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_stack_frame.h"
-#include "game/main_segment/module_directory.h"
 
 namespace game::engine::gui_toolkit {
 
@@ -52,10 +51,14 @@ void draw_text_centred(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t 
                  static_cast<uint32_t>(y1), text, colour.r, colour.g, colour.b, colour.a});
 }
 
-void call_own_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot, uint32_t editor, uint32_t port, uint32_t stick_bits) {
-    const uint32_t table =
-        kit::GuestCall(rdram, ctx).word(kit::four_cc("ugui")).call(main_segment::qzModuleGet_address).v0;
-    kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, table, slot), {editor, port, stick_bits});
+void fill_polygon(uint8_t* rdram, trelic_context* ctx, std::initializer_list<Point> points, Colour colour) {
+    neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::mark_fan);
+    for (const Point& point : points) {
+        neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::add_vertex,
+                        {static_cast<uint32_t>(point.x), static_cast<uint32_t>(point.y), 0, 0, 0, colour.r, colour.g,
+                         colour.b, colour.a});
+    }
+    neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::draw_fan);
 }
 
 } // namespace game::engine::gui_toolkit

@@ -1,8 +1,9 @@
 #pragma once
 // What ugui's routines share: the pools' records, the name copy every widget uses, the
-// screen size and frame time from GMGR, the pad reads through CONT, and the panel and
-// text primitives as calls of the module's own routines.
+// screen size and frame time from GMGR, the pad reads through CONT, DGEO's filled
+// polygon, and the panel and text primitives as calls of the module's own routines.
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/kit/guest_record.h"
@@ -50,10 +51,12 @@ void draw_panel(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t x1, int
 void draw_text_centred(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                        uint32_t text, Colour colour);
 
-/// A routine of this module whose slot may still be empty (an editor's routine that is
-/// not written yet): the call goes through the module's own export table, so an empty
-/// slot ends in the runtime's missing-function report.
-void call_own_slot(uint8_t* rdram, trelic_context* ctx, uint32_t slot, uint32_t editor, uint32_t port, uint32_t stick_bits);
+/// A point of a polygon, in the current projection's units.
+struct Point {
+    int32_t x, y;
+};
+/// One filled polygon through DGEO: opened, its vertices in order in the one colour, drawn.
+void fill_polygon(uint8_t* rdram, trelic_context* ctx, std::initializer_list<Point> points, Colour colour);
 
 /// Signed halving as the game's code makes it: towards zero.
 constexpr int32_t half(int32_t value) { return value / 2; }

@@ -26,26 +26,6 @@ constexpr Colour strip_colour{44, 148, 255, 255};
 constexpr Colour strip_name_colour{255, 255, 255, 255};
 constexpr uint8_t pointer_alpha = 127;
 
-struct Point {
-    int16_t x, y;
-};
-
-void vertex(uint8_t* rdram, trelic_context* ctx, Point point, Colour colour) {
-    neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::add_vertex,
-                    {static_cast<uint32_t>(point.x), static_cast<uint32_t>(point.y), 0, 0, 0, colour.r, colour.g,
-                     colour.b, colour.a});
-}
-
-/// One filled polygon: opened, its vertices in order, drawn.
-template <size_t count>
-void polygon(uint8_t* rdram, trelic_context* ctx, const Point (&points)[count], Colour colour) {
-    neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::mark_fan);
-    for (const Point& point : points) {
-        vertex(rdram, ctx, point, colour);
-    }
-    neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::draw_fan);
-}
-
 /// 20 darker in each of r, g, b that can take it; alpha stays.
 Colour darker(Colour colour) {
     const auto step = [](uint8_t component) { return component > 20 ? static_cast<uint8_t>(component - 20) : component; };
@@ -120,15 +100,15 @@ TRELIC_FUNC void qzGuiDrawPanel(uint8_t* rdram, trelic_context* ctx) {
     const int16_t iy0 = static_cast<int16_t>(y0 + border);
     const int16_t iy1 = static_cast<int16_t>(y1 - border);
 
-    polygon(rdram, ctx, {Point{ix0, iy0}, Point{ix1, iy0}, Point{ix1, iy1}, Point{ix0, iy1}}, colour);
+    fill_polygon(rdram, ctx, {Point{ix0, iy0}, Point{ix1, iy0}, Point{ix1, iy1}, Point{ix0, iy1}}, colour);
     colour = darker(colour);
-    polygon(rdram, ctx, {Point{x1, y1}, Point{x0, y1}, Point{ix0, iy1}, Point{ix1, iy1}}, colour);
+    fill_polygon(rdram, ctx, {Point{x1, y1}, Point{x0, y1}, Point{ix0, iy1}, Point{ix1, iy1}}, colour);
     colour = darker(colour);
-    polygon(rdram, ctx, {Point{x0, y0}, Point{ix0, iy0}, Point{ix0, iy1}, Point{x0, y1}}, colour);
+    fill_polygon(rdram, ctx, {Point{x0, y0}, Point{ix0, iy0}, Point{ix0, iy1}, Point{x0, y1}}, colour);
     colour = darker(colour);
-    polygon(rdram, ctx, {Point{x0, y0}, Point{x1, y0}, Point{ix1, iy0}, Point{ix0, iy0}}, colour);
+    fill_polygon(rdram, ctx, {Point{x0, y0}, Point{x1, y0}, Point{ix1, iy0}, Point{ix0, iy0}}, colour);
     colour = darker(colour);
-    polygon(rdram, ctx, {Point{x1, y0}, Point{x1, y1}, Point{ix1, iy1}, Point{ix1, iy0}}, colour);
+    fill_polygon(rdram, ctx, {Point{x1, y0}, Point{x1, y1}, Point{ix1, iy1}, Point{ix1, iy0}}, colour);
 }
 
 // Truncating halves: a text one pixel wider than its rectangle starts at x0 - 1.
@@ -164,9 +144,9 @@ TRELIC_FUNC void qzGuiDrawPointer(uint8_t* rdram, trelic_context* ctx) {
     cells.set_s32(state::pointer_blink, blink);
     const uint8_t shade = blink != 0 ? 255 : 0;
     const Colour colour{shade, shade, shade, pointer_alpha};
-    const auto at = [&](int dx, int dy) { return Point{static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy)}; };
-    polygon(rdram, ctx, {at(0, 0), at(6, -13), at(6, -6)}, colour);
-    polygon(rdram, ctx, {at(0, 0), at(6, -6), at(13, -6)}, colour);
+    const auto at = [&](int32_t dx, int32_t dy) { return Point{x + dx, y + dy}; };
+    fill_polygon(rdram, ctx, {at(0, 0), at(6, -13), at(6, -6)}, colour);
+    fill_polygon(rdram, ctx, {at(0, 0), at(6, -6), at(13, -6)}, colour);
 }
 
 // An open strip shows its menus on its panel; any other shows its name.

@@ -145,6 +145,37 @@ TRELIC_FUNC void qzGuiSetSliderLabels(uint8_t* rdram, trelic_context* ctx) {
     GuestRecord(rdram, args.word(0)).set_u32(slider::value_labels, args.word(1));
 }
 
+TRELIC_FUNC void qzGuiSliderSetCallback(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    GuestRecord(rdram, args.word(0)).set_u32(slider::on_change, args.word(1));
+}
+
+// The value comes from the variable when there is one, else from the default; the
+// shown value is its nearest whole number in integer mode.
+TRELIC_FUNC void qzGuiSliderConfigure(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    const GuestRecord record(rdram, args.word(0));
+    const uint32_t variable = args.word(4);
+    record.set_u32(slider::min_value, args.word(1));
+    record.set_u32(slider::max_value, args.word(2));
+    record.set_u32(slider::bound_variable, variable);
+    float value = std::bit_cast<float>(args.word(3));
+    if (variable != 0) {
+        value = integer_mode(record) ? static_cast<float>(game::kit::guest_s32(rdram, variable))
+                                     : game::kit::guest_f32(rdram, variable);
+    }
+    record.set_f32(slider::value, value);
+    record.set_f32(slider::shown_value, integer_mode(record) ? static_cast<float>(nearest(value)) : value);
+}
+
+TRELIC_FUNC void qzGuiSliderSetFlags(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+    const Arguments args(rdram, ctx);
+    GuestRecord(rdram, args.word(0)).set_u16(slider::flags, static_cast<uint16_t>(args.word(1)));
+}
+
 // Only an open slider moves. Continuous mode (flags exactly 17) moves a quarter of the
 // range a second at full stick; stepped mode moves about 5 steps a second, and the
 // pad's left and right step by one.

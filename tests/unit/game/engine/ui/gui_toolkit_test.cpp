@@ -71,21 +71,9 @@ protected:
 };
 
 TEST_F(GuiToolkitCase, EntryFillsEveryExportSlotAndTakesItsNeighboursInOrder) {
-    const std::set<uint32_t> empty = {slot::set_slider_callback,   slot::set_slider_value,      slot::set_slider_flags,
-                                      slot::set_curve_editor_curve, slot::set_curve_editor_callback,
-                                      slot::update_curve_editor,    slot::draw_curve_editor,
-                                      slot::set_curve_editor_options, slot::set_vector_editor_name,
-                                      slot::draw_vector_editor,     slot::set_vector_editor_callback,
-                                      slot::set_vector_editor_value, slot::set_vector_editor_flags,
-                                      slot::update_vector_editor};
     ASSERT_EQ(slot::count, 82u);
     for (uint32_t n = 0; n < slot::count; ++n) {
-        const uint32_t address = ram.read_u32(ugui_ + 4 * n);
-        if (empty.count(n) != 0) {
-            EXPECT_EQ(address, 0u) << n;
-        } else {
-            EXPECT_EQ(address, image() + ugui::exports[n]) << n;
-        }
+        EXPECT_EQ(ram.read_u32(ugui_ + 4 * n), image() + ugui::exports[n]) << n;
     }
     EXPECT_EQ(spy_loads(), (std::vector<uint32_t>{four_cc("FMTX"), four_cc("FONT"), four_cc("GMGR"), four_cc("STAT"),
                                                   four_cc("DGEO"), four_cc("grph"), four_cc("STRG"), four_cc("CONT")}));

@@ -2,6 +2,7 @@
 
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
+#include "neighbour_stand_ins.h"
 
 namespace engine_test {
 
@@ -19,9 +20,20 @@ uint32_t guest_strlen(uint8_t* rdram, uint32_t address) {
 
 } // namespace gui_toolkit_world
 
+std::set<uint32_t> GuiToolkitWorld::spied_neighbours(bool real_drawing) {
+    std::set<uint32_t> spied = {four_cc("GMGR"), four_cc("STAT"), four_cc("FONT"), four_cc("STRG"), four_cc("CONT")};
+    if (!real_drawing) {
+        spied.insert({four_cc("DGEO"), four_cc("grph")});
+    }
+    return spied;
+}
+
 void GuiToolkitWorld::SetUp() {
     EngineWorld::SetUp();
     namespace ugui = game::engine::gui_toolkit;
+    if (real_drawing_) {
+        test::neighbours::stand_in_graphics_manager(8);
+    }
     spy_behaviours()[{four_cc("GMGR"), ugui::gmgr_slot::get_screen_width}] = [](uint8_t*, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, 320);
     };
@@ -39,6 +51,9 @@ void GuiToolkitWorld::SetUp() {
     };
     spy_behaviours()[{four_cc("CONT"), ugui::cont_slot::is_pressed}] = [this](uint8_t* rdram, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, (pad_.pressed & game::kit::Arguments(rdram, ctx).word(1)) != 0 ? 1 : 0);
+    };
+    spy_behaviours()[{four_cc("CONT"), ugui::cont_slot::is_held}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, (pad_.held & game::kit::Arguments(rdram, ctx).word(1)) != 0 ? 1 : 0);
     };
     spy_behaviours()[{four_cc("FONT"), ugui::font_slot::get_text_width}] = [](uint8_t* rdram, trelic_context* ctx) {
         const uint32_t length = gui_toolkit_world::guest_strlen(rdram, game::kit::Arguments(rdram, ctx).word(0));

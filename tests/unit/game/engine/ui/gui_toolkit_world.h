@@ -4,6 +4,7 @@
 // 320 x 240 screen and the test's frame time; CONT answers from a scripted pad (the
 // controllers present, the stick's axes, the buttons that went down this frame); FONT
 // measures a text at 6 pixels a character with a line height of 8; STRG formats nothing.
+// A world that draws for real keeps DGEO, GEOM, CBCK and grph the program's.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,13 +19,16 @@ struct ScriptedPad {
     std::set<uint32_t> present_ports = {0};
     float axes[2] = {0.0f, 0.0f};
     uint32_t pressed = 0; // masks that went down this frame
+    uint32_t held = 0;    // masks held down
 };
 
 class GuiToolkitWorld : public EngineWorld {
 protected:
-    GuiToolkitWorld()
-        : EngineWorld({four_cc("GMGR"), four_cc("STAT"), four_cc("DGEO"), four_cc("FONT"), four_cc("STRG"),
-                       four_cc("CONT"), four_cc("grph")}) {}
+    /// With `real_drawing`, the program's DGEO (with its GEOM and CBCK) and grph draw and
+    /// evaluate, over the stand-in graphics manager's display list.
+    explicit GuiToolkitWorld(bool real_drawing = false)
+        : EngineWorld(spied_neighbours(real_drawing)), real_drawing_(real_drawing) {}
+    static std::set<uint32_t> spied_neighbours(bool real_drawing);
     void SetUp() override;
 
     game::kit::CallResult gui(uint32_t slot, std::initializer_list<uint32_t> words = {}) {
@@ -41,6 +45,7 @@ protected:
     static constexpr int32_t font_advance = 6;
     static constexpr int32_t font_line_height = 8;
 
+    bool real_drawing_ = false;
     ScriptedPad pad_;
     float frame_time_ = 1.0f / 60.0f;
     uint32_t ugui_ = 0;
