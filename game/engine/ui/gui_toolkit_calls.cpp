@@ -3,6 +3,7 @@
 #include "game/engine/ui/gui_toolkit_calls.h"
 
 #include "game/kit/engine_services.h"
+#include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_stack_frame.h"
@@ -17,6 +18,32 @@ void copy_upper_case_name(uint8_t* rdram, trelic_context* ctx, uint32_t destinat
         kit::guest_put_u8(rdram, buffer + i, byte > 96 ? static_cast<uint8_t>(byte - 32) : byte);
     }
     kit::engine_copy_memory(rdram, ctx, destination, buffer, bytes);
+}
+
+PointerInput pointer_input(uint8_t* rdram, trelic_context* ctx) {
+    const kit::Arguments args(rdram, ctx);
+    return {static_cast<uint8_t>(args.word(1)), static_cast<int16_t>(args.word(2)), static_cast<int16_t>(args.word(3)),
+            args.word(4),                       args.word(5),                       args.word(6)};
+}
+
+bool pointer_inside(const kit::GuestRecord& record, uint32_t edges, const PointerInput& input) {
+    return !(input.x < record.s16(edges) || record.s16(edges + 2) < input.x || input.y < record.s16(edges + 4) ||
+             record.s16(edges + 6) < input.y);
+}
+
+int32_t last_child_answering(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& parent, uint32_t children,
+                             int32_t count, uint32_t routine_offset, const PointerInput& input) {
+    int32_t answered = -1;
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t child = parent.u32(children + 4 * static_cast<uint32_t>(k));
+        if (module.call(rdram, ctx, routine_offset,
+                        {child, input.port, static_cast<uint32_t>(input.x), static_cast<uint32_t>(input.y), input.pressed,
+                         input.stick_x, input.stick_y})
+                .v0 != 0) {
+            answered = k;
+        }
+    }
+    return answered;
 }
 
 int32_t screen_width(uint8_t* rdram, trelic_context* ctx) {

@@ -58,6 +58,28 @@ struct Point {
 /// One filled polygon through DGEO: opened, its vertices in order in the one colour, drawn.
 void fill_polygon(uint8_t* rdram, trelic_context* ctx, std::initializer_list<Point> points, Colour colour);
 
+/// The pointer as each update hands it down, from its second argument on: the port, the
+/// pointer's position, this frame's press and the shaped stick.
+struct PointerInput {
+    uint32_t port;
+    int16_t x;
+    int16_t y;
+    uint32_t pressed;
+    uint32_t stick_x;
+    uint32_t stick_y;
+};
+PointerInput pointer_input(uint8_t* rdram, trelic_context* ctx);
+
+/// True when the pointer lies inside the record's inclusive rectangle, whose four s16
+/// edges (x0, x1, y0, y1) start at `edges`.
+bool pointer_inside(const kit::GuestRecord& record, uint32_t edges, const PointerInput& input);
+
+/// Hands the pointer to `count` children, whose addresses start at `children` in the
+/// parent, through the module's routine at `routine_offset`, in order; the index of the
+/// last child that answered non-zero, or -1.
+int32_t last_child_answering(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& parent, uint32_t children,
+                             int32_t count, uint32_t routine_offset, const PointerInput& input);
+
 /// Signed halving as the game's code makes it: towards zero.
 constexpr int32_t half(int32_t value) { return value / 2; }
 

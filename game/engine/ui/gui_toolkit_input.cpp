@@ -41,11 +41,6 @@ float clamp_inside(float value, int16_t low, int16_t high) {
     return value;
 }
 
-bool inside(const GuestRecord& strip_record, int16_t x, int16_t y) {
-    return !(x < strip_record.s16(strip::x0) || strip_record.s16(strip::x1) < x || y < strip_record.s16(strip::y0) ||
-             strip_record.s16(strip::y1) < y);
-}
-
 } // namespace
 
 TRELIC_FUNC void qzGuiUpdate(uint8_t* rdram, trelic_context* ctx) {
@@ -100,33 +95,19 @@ TRELIC_FUNC void qzGuiUpdate(uint8_t* rdram, trelic_context* ctx) {
 // has the pointer, even off the strip's own row (the drop-down lies outside it).
 TRELIC_FUNC void qzGuiStripUpdate(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const Arguments args(rdram, ctx);
-    const GuestRecord strip_record(rdram, args.word(0));
-    const uint8_t port = static_cast<uint8_t>(args.word(1));
-    const int16_t x = static_cast<int16_t>(args.word(2));
-    const int16_t y = static_cast<int16_t>(args.word(3));
-    const uint32_t pressed = args.word(4);
-    const uint32_t stick_x = args.word(5);
-    const uint32_t stick_y = args.word(6);
-
-    int32_t hovered = -1;
-    if (strip_record.s16(strip::state) == 2) {
-        for (int32_t j = 0; j < strip_record.s16(strip::menu_count); ++j) {
-            const uint32_t menu_address = strip_record.u32(strip::menus + 4 * static_cast<uint32_t>(j));
-            if (module.call(rdram, ctx, qzGuiUpdateMenu_offset,
-                            {menu_address, port, static_cast<uint32_t>(x), static_cast<uint32_t>(y), pressed, stick_x,
-                             stick_y})
-                    .v0 != 0) {
-                hovered = j;
-            }
-        }
-    }
+    const GuestRecord strip_record(rdram, Arguments(rdram, ctx).word(0));
+    const PointerInput input = pointer_input(rdram, ctx);
+    const int32_t hovered =
+        strip_record.s16(strip::state) == 2
+            ? last_child_answering(rdram, ctx, strip_record, strip::menus, strip_record.s16(strip::menu_count),
+                                   qzGuiUpdateMenu_offset, input)
+            : -1;
     set_s16(strip_record, strip::hovered, hovered);
     if (hovered >= 0) {
         game::kit::return_signed(ctx, 1);
         return;
     }
-    const bool on_strip = inside(strip_record, x, y);
+    const bool on_strip = pointer_inside(strip_record, strip::x0, input);
     strip_record.set_u16(strip::state, on_strip ? 2 : 1);
     game::kit::return_signed(ctx, on_strip ? 1 : 0);
 }

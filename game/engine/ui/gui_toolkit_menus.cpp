@@ -114,34 +114,19 @@ TRELIC_FUNC void qzGuiAddButton(uint8_t* rdram, trelic_context* ctx) {
 // one, and keeps the menu open off its title.
 TRELIC_FUNC void qzGuiUpdateMenu(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const Arguments args(rdram, ctx);
-    const GuestRecord menu_record(rdram, args.word(0));
-    const uint32_t port = static_cast<uint8_t>(args.word(1));
-    const int16_t x = static_cast<int16_t>(args.word(2));
-    const int16_t y = static_cast<int16_t>(args.word(3));
-    const uint32_t pressed = args.word(4);
-    const uint32_t stick_x = args.word(5);
-    const uint32_t stick_y = args.word(6);
-
-    int32_t hovered = -1;
-    if (menu_record.s16(menu::state) == 2) {
-        for (int32_t k = 0; k < menu_record.s16(menu::button_count); ++k) {
-            const uint32_t button_address = menu_record.u32(menu::buttons + 4 * static_cast<uint32_t>(k));
-            if (module.call(rdram, ctx, qzGuiUpdateButton_offset,
-                            {button_address, port, static_cast<uint32_t>(x), static_cast<uint32_t>(y), pressed, stick_x,
-                             stick_y})
-                    .v0 != 0) {
-                hovered = k;
-            }
-        }
-    }
+    const GuestRecord menu_record(rdram, Arguments(rdram, ctx).word(0));
+    const PointerInput input = pointer_input(rdram, ctx);
+    const int32_t hovered =
+        menu_record.s16(menu::state) == 2
+            ? last_child_answering(rdram, ctx, menu_record, menu::buttons, menu_record.s16(menu::button_count),
+                                   qzGuiUpdateButton_offset, input)
+            : -1;
     set_s16(menu_record, menu::hovered, hovered);
     if (hovered >= 0) {
         game::kit::return_signed(ctx, 1);
         return;
     }
-    const bool on_title = !(x < menu_record.s16(menu::x0) || menu_record.s16(menu::x1) < x ||
-                            y < menu_record.s16(menu::y0) || menu_record.s16(menu::y1) < y);
+    const bool on_title = pointer_inside(menu_record, menu::x0, input);
     menu_record.set_u16(menu::state, on_title ? 2 : 1);
     game::kit::return_signed(ctx, on_title ? 1 : 0);
 }
