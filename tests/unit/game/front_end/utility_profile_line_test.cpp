@@ -12,6 +12,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/main_segment/c_library.h"
 #include "game/main_segment/formatted_output.h"
+#include "print_tables.h"
 #include "game/main_segment/profiling.h"
 #include "utility_world.h"
 
@@ -29,37 +30,13 @@ struct Drawn {
     std::string text;
 };
 
-/// The C library's tables of the main segment's initialised data that sprintf reads
-/// (the world's main data starts empty).
-void write_print_tables(test::EmulatedRam& ram) {
-    const auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
-    ram.write_bytes(ms::print_tables::qualifier_letters, {'h', 'l', 'L', 0});
-    ram.write_bytes(ms::print_tables::flag_characters, {' ', '+', '-', '#', '0', 0});
-    const uint32_t flag_bits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0};
-    for (uint32_t i = 0; i < std::size(flag_bits); ++i) {
-        ram.write_u32(ms::print_tables::flag_bits + 4 * i, flag_bits[i]);
-    }
-    ram.fill(ms::print_tables::spaces, ms::print_tables::fill_run, ' ');
-    ram.fill(ms::print_tables::zeros, ms::print_tables::fill_run, '0');
-    ram.write_bytes(ms::digit_tables::lower_hex_digits, text("0123456789abcdef"));
-    ram.write_bytes(ms::digit_tables::upper_hex_digits, text("0123456789ABCDEF"));
-    double power = 10.0;
-    for (uint32_t i = 0; i < ms::digit_tables::power_count; ++i, power *= power) {
-        ram.write_f64(ms::digit_tables::powers_of_ten + 8 * i, power);
-    }
-    ram.write_f64(ms::digit_tables::hundred_million, 1e8);
-    ram.write_bytes(ms::digit_tables::not_a_number_text, text("nan"));
-    ram.write_bytes(ms::digit_tables::infinity_text, text("inf"));
-    ram.write_bytes(ms::digit_tables::zero_text, {'0', 0});
-}
-
 class ProfileLine : public UtilityWorld {
 protected:
     ProfileLine() : UtilityWorld({font_tag}) {}
 
     void SetUp() override {
         UtilityWorld::SetUp();
-        write_print_tables(ram);
+        module_test::write_print_tables(ram);
         const uint32_t font = acquire(font_tag);
         ASSERT_NE(font, 0u);
         ram.write_u32(misc::neighbours::font, font);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "emulated_ram.h"
+#include "print_tables.h"
 #include "game/main_segment/c_library.h"
 #include "game/main_segment/formatted_output.h"
 #include "game/main_segment/library_remnants.h"
@@ -79,26 +80,7 @@ protected:
     }
 
     /// The tables as the C library has them.
-    void write_standard_tables() {
-        ram.write_bytes(ms::print_tables::qualifier_letters, {'h', 'l', 'L', 0});
-        ram.write_bytes(ms::print_tables::flag_characters, {' ', '+', '-', '#', '0', 0});
-        const uint32_t bits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0};
-        for (uint32_t i = 0; i < 6; ++i) {
-            ram.write_u32(ms::print_tables::flag_bits + 4 * i, bits[i]);
-        }
-        ram.fill(ms::print_tables::spaces, 32, ' ');
-        ram.fill(ms::print_tables::zeros, 32, '0');
-        ram.write_bytes(ms::digit_tables::lower_hex_digits, bytes("0123456789abcdef"));
-        ram.write_bytes(ms::digit_tables::upper_hex_digits, bytes("0123456789ABCDEF"));
-        double power = 10.0;
-        for (uint32_t i = 0; i < ms::digit_tables::power_count; ++i, power *= power) {
-            ram.write_f64(ms::digit_tables::powers_of_ten + 8 * i, power);
-        }
-        ram.write_f64(ms::digit_tables::hundred_million, 1e8);
-        ram.write_bytes(ms::digit_tables::not_a_number_text, bytes("nan"));
-        ram.write_bytes(ms::digit_tables::infinity_text, bytes("inf"));
-        ram.write_bytes(ms::digit_tables::zero_text, {'0', 0});
-    }
+    void write_standard_tables() { module_test::write_print_tables(ram); }
 
     static std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -8,6 +8,7 @@
 #include "game/main_segment/event_log.h"
 #include "game/main_segment/formatted_output.h"
 #include "neighbour_stand_ins.h"
+#include "print_tables.h"
 
 namespace engine_test {
 
@@ -27,30 +28,6 @@ void timer_reset(uint8_t* rdram, trelic_context* ctx) {
         debug_clock().now = 0.0;
         ++debug_clock().restarts;
     }
-}
-
-/// The C library's tables of the main segment's initialised data, which the profile
-/// page's sprintf reads (the world's main data starts empty).
-void write_print_tables(test::EmulatedRam& ram) {
-    const auto text = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
-    ram.write_bytes(ms::print_tables::qualifier_letters, {'h', 'l', 'L', 0});
-    ram.write_bytes(ms::print_tables::flag_characters, {' ', '+', '-', '#', '0', 0});
-    const uint32_t bits[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0};
-    for (uint32_t i = 0; i < 6; ++i) {
-        ram.write_u32(ms::print_tables::flag_bits + 4 * i, bits[i]);
-    }
-    ram.fill(ms::print_tables::spaces, 32, ' ');
-    ram.fill(ms::print_tables::zeros, 32, '0');
-    ram.write_bytes(ms::digit_tables::lower_hex_digits, text("0123456789abcdef"));
-    ram.write_bytes(ms::digit_tables::upper_hex_digits, text("0123456789ABCDEF"));
-    double power = 10.0;
-    for (uint32_t i = 0; i < ms::digit_tables::power_count; ++i, power *= power) {
-        ram.write_f64(ms::digit_tables::powers_of_ten + 8 * i, power);
-    }
-    ram.write_f64(ms::digit_tables::hundred_million, 1e8);
-    ram.write_bytes(ms::digit_tables::not_a_number_text, text("nan"));
-    ram.write_bytes(ms::digit_tables::infinity_text, text("inf"));
-    ram.write_bytes(ms::digit_tables::zero_text, {'0', 0});
 }
 
 } // namespace debug_display_world
@@ -85,7 +62,7 @@ std::string DebugDisplayWorld::text_at(uint32_t address) {
 void DebugDisplayWorld::SetUp() {
     debug_clock() = {};
     EngineWorld::SetUp();
-    debug_display_world::write_print_tables(ram);
+    module_test::write_print_tables(ram);
     test::neighbours::stand_in_graphics_manager(8);
     namespace font = game::engine::font::slot;
     auto& behave = spy_behaviours();
