@@ -149,6 +149,17 @@ TEST_F(ScreenLayout, ANullCameraEndsTheListAndALayoutWithoutViewsReadsNone) {
     EXPECT_EQ(ram.read_u16(state(scrn::screen::layout_number)), 5u);
 }
 
+TEST_F(ScreenLayout, ARecordOfMoreThanFourViewsAssignsFourAndLeavesTheRestOfTheStateAlone) {
+    // MENDED behaviour: the fifth camera would have been written over the count and the layout number.
+    ram.write_u16(image() + scrn::state::layouts + 4 * scrn::layout::bytes + scrn::layout::views, 6);
+    ram.write_f32(state(scrn::screen::border_red), 0.5f);
+    scrn_call(scrn_slot::set_layout, {4, cameras({0x80100000, 0x80100400, 0x80100800, 0x80100C00, 0x80101000})});
+    EXPECT_EQ(camera_count(), 4);
+    EXPECT_EQ(ram.read_u16(state(scrn::screen::layout_number)), 4u);
+    EXPECT_EQ(ram.read_f32(state(scrn::screen::border_red)), 0.5f);
+    EXPECT_EQ(calls_to(camm, camm_slot::set_values).size(), 4u);
+}
+
 TEST_F(ScreenLayout, ViewsRenderInOrderOrAreFilledWhiteWhileSwitchedOff) {
     scrn_call(scrn_slot::set_layout, {3, cameras({0x80100000, 0x80100400, 0x80100800})});
     spy_calls().clear();
