@@ -52,6 +52,9 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/front_end/colour_test_pattern.h"
+#include "game/front_end/menu.h"
+#include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -119,6 +122,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
         &tracks::volume_tests::module,
+        &front_end::menu::module,
+        &front_end::screen_layout::module,
+        &front_end::colour_test_pattern::module,
     };
     return modules;
 }

@@ -54,7 +54,7 @@ void test_view(uint8_t* rdram, trelic_context* ctx, uint32_t point_offset, uint3
     kit::GuestStackFrame frame(ctx, 4 * tracker::views);
     const uint32_t views = frame.reserve(4 * tracker::views);
     const int32_t count = static_cast<int32_t>(
-        kit::call_module_slot(rdram, ctx, module_words::screen, scrn::slot::get_views, {views}).v0);
+        kit::call_module_slot(rdram, ctx, module_words::screen, scrn::slot::get_cameras, {views}).v0);
     uint8_t value = answer::outside;
     if (index >= 0 && index < count && static_cast<uint32_t>(index) < tracker::views) {
         const uint32_t view = kit::guest_word(rdram, views + 4 * static_cast<uint32_t>(index));

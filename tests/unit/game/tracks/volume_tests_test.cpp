@@ -94,7 +94,7 @@ protected:
         ram.write_u32(volt::module_words::screen, acquire(scrn_tag));
         ram.write_u32(volt::module_words::display_objects, acquire(dobj_tag));
         auto& b = spy_behaviours();
-        b[{scrn_tag, scrn::slot::get_views}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        b[{scrn_tag, scrn::slot::get_cameras}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const uint32_t out = game::kit::Arguments(rdram, ctx).word(0);
             for (size_t k = 0; k < views_.size() && k < 4; ++k) {
                 game::kit::guest_word(rdram, out + 4 * static_cast<uint32_t>(k)) = views_[k];
@@ -292,13 +292,13 @@ TEST_F(VolumeTests, ViewAnswersAreWorkedOutOnceAFrameAndAgainAfterTheReset) {
     const uint32_t t = add_volume(0);
     EXPECT_EQ(query(t, volt::kind::view_eye, 0), 1);
     EXPECT_EQ(query(t, volt::kind::view_eye, 0), 1);
-    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_views).size(), 1u);
+    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_cameras).size(), 1u);
     EXPECT_EQ(query(t, volt::kind::view_eye, 1), 0);
     EXPECT_EQ(query(t, volt::kind::view_point, 0), 0);
     EXPECT_EQ(query(t, volt::kind::view_point, 1), 1);
     // Only two views: index 2 is outside, and so kept for the frame.
     EXPECT_EQ(query(t, volt::kind::view_eye, 2), 0);
-    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_views).size(), 5u);
+    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_cameras).size(), 5u);
     EXPECT_EQ(answers(t),
               (std::vector<uint8_t>{1, 0, 0, 0xFF, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     // The views move; the answers stand until the reset.
@@ -307,7 +307,7 @@ TEST_F(VolumeTests, ViewAnswersAreWorkedOutOnceAFrameAndAgainAfterTheReset) {
     reset_all();
     EXPECT_EQ(answers(t), std::vector<uint8_t>(16, 0xFF));
     EXPECT_EQ(query(t, volt::kind::view_eye, 0), 0);
-    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_views).size(), 6u);
+    EXPECT_EQ(calls_to(scrn_tag, scrn::slot::get_cameras).size(), 6u);
 }
 
 TEST_F(VolumeTests, CarAnswersComeFromTheCarsDisplayObjectsForAllEightCars) {

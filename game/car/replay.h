@@ -1,0 +1,17 @@
+#pragma once
+// The replay module ('rply'): the pad hub every menu reads its players' input from, and
+// replay recording and playback. It is not translated yet: this header holds only the
+// export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::car::replay {
+
+#define REPLAY_SLOTS(slot)                                                                     \
+    slot(button_pressed, 7)   /* (player, mask) -> 1 when held now and not the frame before */ \
+        slot(button_held, 10) /* (player, mask) -> 1 when any is held */                       \
+        slot(stick_axis, 11)  /* (player, axis 0 x / 1 y) -> f0 */
+KIT_UNTRANSLATED_MODULE_SLOTS(REPLAY_SLOTS)
+
+} // namespace game::car::replay
