@@ -3,6 +3,7 @@
 // of its planes), with the sums in the order the console adds them.
 #include <cstdint>
 
+#include "game/car/camera.h"
 #include "game/car/car.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/front_end/screen_layout.h"
@@ -67,12 +68,12 @@ void test_view(uint8_t* rdram, trelic_context* ctx, uint32_t point_offset, uint3
 
 TRELIC_FUNC void volt_testViewEye(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    test_view(rdram, ctx, scrn::view::eye, tracker::view_eye);
+    test_view(rdram, ctx, game::car::camera::record::eye, tracker::view_eye);
 }
 
 TRELIC_FUNC void volt_testViewPoint(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    test_view(rdram, ctx, scrn::view::camera_point, tracker::view_point);
+    test_view(rdram, ctx, game::car::camera::record::point_of_interest, tracker::view_point);
 }
 
 TRELIC_FUNC void volt_testCar(uint8_t* rdram, trelic_context* ctx) {
