@@ -52,6 +52,9 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/front_end/display_list_editing.h"
+#include "game/front_end/file_reader.h"
+#include "game/front_end/host_file_link.h"
 #include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -117,6 +120,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data::module,
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
+        &front_end::file_reader::module,
+        &front_end::host_file_link::module,
+        &front_end::display_list_editing::module,
     };
     return modules;
 }
