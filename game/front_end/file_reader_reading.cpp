@@ -66,7 +66,15 @@ TRELIC_FUNC void filr_read(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t offset = s.u32(state::file_offset);
         s.set_u32(state::file_offset, offset + state::buffer_bytes);
         if (remaining > piece) {
-            kit::engine_copy_memory(rdram, ctx, destination, data + offset, state::buffer_bytes);
+            if ((destination & 1u) == 0) {
+                kit::engine_copy_memory(rdram, ctx, destination, data + offset, state::buffer_bytes);
+            } else {
+                // MENDED: a destination left odd by the buffer's bytes made the cartridge
+                // copy stop the game (its transfers need even addresses); such a piece
+                // goes through the buffer instead.
+                kit::engine_copy_memory(rdram, ctx, buffer, data + offset, state::buffer_bytes);
+                kit::copy_guest_bytes(rdram, destination, buffer, state::buffer_bytes);
+            }
             destination += state::buffer_bytes;
             remaining -= piece;
             continue;

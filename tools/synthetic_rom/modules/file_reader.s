@@ -1,8 +1,8 @@
 # The file reader: 5 export slots, code to 0x4F0, its name tables and extension texts to
 # 0x624, and the open file with its 4096-byte buffer cleared to 0x1638. The extensions are
 # not in the usual order, one key is named under two extensions, one (extension, key) pair
-# twice with different assets (the first counts), and the placement file of the image's
-# course ("places/stad.plc") is raw data asset 1.
+# twice with different assets (the first counts), one key holds a name's terminating zero,
+# and the placement file of the image's course ("places/stad.plc") is raw data asset 1.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "filr"
     .popsection
@@ -32,7 +32,7 @@
     .word   1, 0x73633138, 28
     .word   1, 0x73633139, 29
     .word   1, 0x73633230, 30
-    .word   1, 0x73633231, 31
+    .word   0, 0x2E746B00, 2        # ".tk" with its end: only a read past the name reaches it
     .word   0, 0x6C617374, 2        # last.tk: the last entry
 extension_0:
     .asciz  "tk"

@@ -223,6 +223,20 @@ TEST_F(FileReaderModule, TheBufferServesTheNextReadsBeforeTheCartridgeIsReadAgai
     EXPECT_EQ(ram.read_bytes(destination, 8), std::vector<uint8_t>(tk_file.begin(), tk_file.begin() + 8));
 }
 
+TEST_F(FileReaderModule, APieceForAnOddDestinationGoesThroughTheBuffer) {
+    // The cartridge copies only to even addresses: after one byte from the buffer the
+    // next whole piece would start at an odd one.
+    ASSERT_EQ(open("places/stad.plc"), 0);
+    const uint32_t data = file_data();
+    const uint32_t destination = alloc(10016);
+    ASSERT_EQ(read(destination, 1), 0);
+    memory_copies().clear();
+    ASSERT_EQ(read(destination, 10000), 0);
+    EXPECT_EQ(memory_copies(), (std::vector<MemoryCopy>{{buffer(), data + piece, piece}, {buffer(), data + 2 * piece, piece}}));
+    EXPECT_EQ(ram.read_bytes(destination, 10000), std::vector<uint8_t>(course_file.begin() + 1, course_file.begin() + 10001));
+    EXPECT_EQ(cells().u32(filr_state::buffer_handed_out), 10001u - 2 * piece);
+}
+
 TEST_F(FileReaderModule, WithoutAFileOrWithAnInconsistentBufferNothingIsCopied) {
     const uint32_t destination = alloc(64);
     ram.fill(destination, 64, 0xEE);
