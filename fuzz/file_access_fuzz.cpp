@@ -138,9 +138,7 @@ void run_link(World& w, Script& script) {
         const auto descriptor = static_cast<uint32_t>(static_cast<int32_t>(script.byte() % 26) - 3);
         const uint32_t count = script.half() % 0x400;
         switch (operation % 4) {
-        case 0:
-            w.slot(w.link, filu::slot::open, {w.name, script.byte() * 0x80u, 0x1B6});
-            break;
+        case 0: w.slot(w.link, filu::slot::open, {w.name, script.byte() * 0x80u, 0x1B6}); break;
         case 1: {
             const uint32_t source = w.transfer(count);
             const int32_t result = w.slot(w.link, filu::slot::write, {descriptor, source, count});
@@ -155,9 +153,7 @@ void run_link(World& w, Script& script) {
             w.check_guards(count);
             break;
         }
-        default:
-            FUZZ_CHECK(w.slot(w.link, filu::slot::close, {descriptor}) <= 0);
-            break;
+        default: FUZZ_CHECK(w.slot(w.link, filu::slot::close, {descriptor}) <= 0); break;
         }
         check_link_buffers(w, image);
     }

@@ -30,22 +30,22 @@ struct Field {
 constexpr uint32_t w0 = command::first;
 constexpr uint32_t w1 = command::second;
 constexpr std::array<Field, selector::count> combine_fields = {{
-    {0, w0, 20, 4},   // a0
-    {2, w0, 15, 5},   // c0
-    {4, w0, 12, 3},   // Aa0
-    {6, w0, 9, 3},    // Ac0
-    {8, w0, 5, 4},    // a1
-    {10, w0, 0, 5},   // c1
-    {1, w1, 28, 4},   // b0
-    {9, w1, 24, 4},   // b1
-    {12, w1, 21, 3},  // Aa1
-    {14, w1, 18, 3},  // Ac1
-    {3, w1, 15, 3},   // d0
-    {5, w1, 12, 3},   // Ab0
-    {7, w1, 9, 3},    // Ad0
-    {11, w1, 6, 3},   // d1
-    {13, w1, 3, 3},   // Ab1
-    {15, w1, 0, 3},   // Ad1
+    {0, w0, 20, 4},  // a0
+    {2, w0, 15, 5},  // c0
+    {4, w0, 12, 3},  // Aa0
+    {6, w0, 9, 3},   // Ac0
+    {8, w0, 5, 4},   // a1
+    {10, w0, 0, 5},  // c1
+    {1, w1, 28, 4},  // b0
+    {9, w1, 24, 4},  // b1
+    {12, w1, 21, 3}, // Aa1
+    {14, w1, 18, 3}, // Ac1
+    {3, w1, 15, 3},  // d0
+    {5, w1, 12, 3},  // Ab0
+    {7, w1, 9, 3},   // Ad0
+    {11, w1, 6, 3},  // d1
+    {13, w1, 3, 3},  // Ab1
+    {15, w1, 0, 3},  // Ad1
 }};
 
 constexpr uint32_t mask_of(const Field& field) {
@@ -71,8 +71,8 @@ TRELIC_FUNC void dled_encodeColor(uint8_t* rdram, trelic_context* ctx) {
     }
     uint32_t channels[4];
     for (uint32_t k = 0; k < 4; ++k) {
-        channels[k] = static_cast<uint32_t>(
-            game::engine::truncate_to_word(kit::guest_f32(rdram, rgba + 4 * k) * channel_scale));
+        channels[k] =
+            static_cast<uint32_t>(game::engine::truncate_to_word(kit::guest_f32(rdram, rgba + 4 * k) * channel_scale));
     }
     kit::guest_word(rdram, at + command::first) = args.word(2) << command::opcode_shift;
     // Red needs no mask: its top bits leave the word.

@@ -32,8 +32,9 @@ TRELIC_FUNC void dled_findOpcode(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const uint32_t wanted = args.word(1);
-    kit::return_unsigned(ctx, find_command(rdram, args.word(0),
-                                           [wanted](uint32_t first) { return first >> command::opcode_shift == wanted; }));
+    kit::return_unsigned(ctx, find_command(rdram, args.word(0), [wanted](uint32_t first) {
+                             return first >> command::opcode_shift == wanted;
+                         }));
 }
 
 TRELIC_FUNC void dled_findWord(uint8_t* rdram, trelic_context* ctx) {
@@ -47,7 +48,8 @@ TRELIC_FUNC void dled_setTextureImage(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const uint32_t image = args.word(1);
-    const uint32_t found = module.call(rdram, ctx, dled_findOpcode_offset, {args.word(0), opcode::set_texture_image}).v0;
+    const uint32_t found =
+        module.call(rdram, ctx, dled_findOpcode_offset, {args.word(0), opcode::set_texture_image}).v0;
     if (found != 0) {
         kit::guest_word(rdram, found + command::second) = image - cached_segment;
     }

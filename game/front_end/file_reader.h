@@ -52,7 +52,7 @@ constexpr uint32_t name_count = 23;
 constexpr uint32_t data_end = 0x624;
 constexpr uint32_t file_data = 0x624;        // u32: the open file's cartridge address, 0 = no file open
 constexpr uint32_t file_asset = 0x628;       // s32: the open file's asset id, -1 = none found
-constexpr uint32_t file_offset = 0x62C;      // u32: the file offset of the next cartridge read (a multiple of the buffer)
+constexpr uint32_t file_offset = 0x62C;      // u32: the file offset of the next cartridge read (whole pieces)
 constexpr uint32_t buffer_held = 0x630;      // s32: bytes in the buffer (0 or buffer_bytes)
 constexpr uint32_t buffer_handed_out = 0x634; // s32: bytes of the buffer already handed out
 constexpr uint32_t buffer = 0x638;           // buffer_bytes

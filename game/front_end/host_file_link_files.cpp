@@ -102,8 +102,9 @@ TRELIC_FUNC void filu_write(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     while (count - done > block) {
-        const int32_t moved = request(rdram, ctx, {command::write, static_cast<uint32_t>(descriptor),
-                                                   source + static_cast<uint32_t>(done), host_buffer::data_bytes});
+        const int32_t moved = request(rdram, ctx,
+                                      {command::write, static_cast<uint32_t>(descriptor),
+                                       source + static_cast<uint32_t>(done), host_buffer::data_bytes});
         if (moved <= 0) {
             kit::return_signed(ctx, 1);
             return;
@@ -145,8 +146,9 @@ TRELIC_FUNC void filu_read(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     while (count - done > block) {
-        const int32_t moved = request(rdram, ctx, {command::read, static_cast<uint32_t>(descriptor),
-                                                   destination + static_cast<uint32_t>(done), host_buffer::data_bytes});
+        const int32_t moved = request(rdram, ctx,
+                                      {command::read, static_cast<uint32_t>(descriptor),
+                                       destination + static_cast<uint32_t>(done), host_buffer::data_bytes});
         if (moved <= 0) {
             kit::return_signed(ctx, 1);
             return;
@@ -206,8 +208,9 @@ TRELIC_FUNC void filu_close(uint8_t* rdram, trelic_context* ctx) {
     if (address != 0) {
         const kit::GuestRecord buffer(rdram, address);
         if (buffer.s32(host_buffer::held) != 0 && buffer.s32(host_buffer::direction) == direction::writing) {
-            request(rdram, ctx, {command::write, static_cast<uint32_t>(descriptor), address + host_buffer::data,
-                                 static_cast<uint32_t>(held_bytes(buffer))});
+            request(rdram, ctx,
+                    {command::write, static_cast<uint32_t>(descriptor), address + host_buffer::data,
+                     static_cast<uint32_t>(held_bytes(buffer))});
         }
         kit::engine_heap_free(rdram, ctx, address);
         module.cells(rdram).set_u32(slot_word(descriptor), 0);

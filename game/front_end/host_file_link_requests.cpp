@@ -23,9 +23,7 @@ constexpr uint32_t word_bytes = 4;
 /// The link moves data in multiples of this.
 constexpr uint32_t transfer_alignment = 8;
 
-TRELIC_FUNC void filu_emptyStub(uint8_t* rdram, trelic_context*) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void filu_emptyStub(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void filu_textLength(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -51,9 +49,7 @@ TRELIC_FUNC void filu_appendBytes(uint8_t* rdram, trelic_context* ctx) {
     kit::guest_word(rdram, cursor_word) = cursor + count;
 }
 
-TRELIC_FUNC void filu_hostSend(uint8_t* rdram, trelic_context*) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void filu_hostSend(uint8_t* rdram, trelic_context*){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void filu_hostPoll(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -137,9 +133,7 @@ TRELIC_FUNC void fileuxHostRequest(uint8_t* rdram, trelic_context* ctx) {
     kit::guest_word(rdram, command.block) = code;
     kit::guest_word(rdram, command.cursor_word) = command.block + word_bytes;
     switch (code) {
-    case command::close:
-        command.append_word(args.word(1));
-        break;
+    case command::close: command.append_word(args.word(1)); break;
     case command::seek:
         command.append_word(args.word(1));
         command.append_word(args.word(2));
@@ -156,9 +150,7 @@ TRELIC_FUNC void fileuxHostRequest(uint8_t* rdram, trelic_context* ctx) {
         command.append_word(args.word(1));
         command.append_word(args.word(3));
         break;
-    default:
-        kit::return_signed(ctx, -1);
-        return;
+    default: kit::return_signed(ctx, -1); return;
     }
 
     send(rdram, ctx, command.block, request_bytes);

@@ -69,8 +69,12 @@ TEST_F(DisplayListEditing, TheExportsStandAtTheirRoutinesWhereverItLoads) {
 }
 
 TEST_F(DisplayListEditing, CommandsAreFoundUpToTheEndOfTheList) {
-    const uint32_t l = list({{0xE7000000u, 0}, {0xFD10000Fu, 0x00100000u}, {0xFA000000u, 0x11223344u},
-                             {0xFD10000Fu, 0x00200000u}, {0xDF000000u, 0}, {0xFC123456u, 0}});
+    const uint32_t l = list({{0xE7000000u, 0},
+                             {0xFD10000Fu, 0x00100000u},
+                             {0xFA000000u, 0x11223344u},
+                             {0xFD10000Fu, 0x00200000u},
+                             {0xDF000000u, 0},
+                             {0xFC123456u, 0}});
     struct Case {
         uint32_t opcode;
         uint32_t found; // the command's index, or ~0 for none
@@ -80,8 +84,8 @@ TEST_F(DisplayListEditing, CommandsAreFoundUpToTheEndOfTheList) {
         SCOPED_TRACE(c.opcode);
         EXPECT_EQ(module_call(dled_slot::find_opcode, {l, c.opcode}).v0, c.found == ~0u ? 0u : l + 8 * c.found);
     }
-    const Case by_word[] = {{0xFA000000u, 2}, {0xFD10000Fu, 1}, {0xFD000000u, ~0u}, {0xDF000000u, 4},
-                            {0xFC123456u, ~0u}, {0x00100000u, ~0u}};
+    const Case by_word[] = {{0xFA000000u, 2}, {0xFD10000Fu, 1},   {0xFD000000u, ~0u},
+                            {0xDF000000u, 4}, {0xFC123456u, ~0u}, {0x00100000u, ~0u}};
     for (const Case& c : by_word) {
         SCOPED_TRACE(c.opcode);
         EXPECT_EQ(module_call(dled_slot::find_word, {l, c.opcode}).v0, c.found == ~0u ? 0u : l + 8 * c.found);
@@ -92,8 +96,8 @@ TEST_F(DisplayListEditing, CommandsAreFoundUpToTheEndOfTheList) {
 }
 
 TEST_F(DisplayListEditing, TheFirstTextureImageCommandTakesThePhysicalAddress) {
-    const uint32_t l = list({{0xFA000000u, 0x80123450u}, {0xFD10000Fu, 0x00100000u}, {0xFD10000Fu, 0x00200000u},
-                             {0xDF000000u, 0}});
+    const uint32_t l =
+        list({{0xFA000000u, 0x80123450u}, {0xFD10000Fu, 0x00100000u}, {0xFD10000Fu, 0x00200000u}, {0xDF000000u, 0}});
     module_call(dled_slot::set_texture_image, {l, 0x80123450u});
     EXPECT_EQ(words_at(l), std::make_pair(0xFA000000u, 0x80123450u));
     EXPECT_EQ(words_at(l + 8), std::make_pair(0xFD10000Fu, 0x00123450u));
@@ -113,11 +117,11 @@ TEST_F(DisplayListEditing, ColourCommandsTurnIntoFourFloatsAndBack) {
         uint32_t second;
     };
     const Case cases[] = {
-        {{0.5f, 0.25f, 1.0f, 0.0f}, 0xFA, 0x7F3FFF00u},
+        {{0.5f, 0.25f, 1.0f, 0.0f}, 0xFA, 0x7F3FFF00u}, // 127, 63, 255, 0
         {{1.0f, 1.0f, 1.0f, 1.0f}, 0xFB, 0xFFFFFFFFu},
-        {{0.999f, 0.002f, 0.5f, 0.75f}, 0xFB, 0xFE007FBFu},   // truncated, not rounded
-        {{2.0f, -0.5f, 1.5f, 1.001f}, 0xF7, 0xFE817EFFu},    // out of range: the low 8 bits stay
-        {{nan, nan, 0.0f, 0.0f}, 0xFA, 0xFFFF0000u},         // NaN converts to 0x7FFFFFFF
+        {{0.999f, 0.002f, 0.5f, 0.75f}, 0xFB, 0xFE007FBFu}, // truncated, not rounded
+        {{2.0f, -0.5f, 1.5f, 1.001f}, 0xF7, 0xFE817EFFu},   // out of range: the low 8 bits stay
+        {{nan, nan, 0.0f, 0.0f}, 0xFA, 0xFFFF0000u},        // NaN converts to 0x7FFFFFFF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second);
@@ -133,7 +137,8 @@ TEST_F(DisplayListEditing, ColourCommandsTurnIntoFourFloatsAndBack) {
     EXPECT_EQ(floats_at(rgba, 4), (std::vector<float>{127.0f / 255.0f, 63.0f / 255.0f, 1.0f, 0.0f}));
     ram.write_u32(command + 4, 0x01FE8040u);
     module_call(dled_slot::decode_color, {command, rgba});
-    EXPECT_EQ(floats_at(rgba, 4), (std::vector<float>{1.0f / 255.0f, 254.0f / 255.0f, 128.0f / 255.0f, 64.0f / 255.0f}));
+    EXPECT_EQ(floats_at(rgba, 4),
+              (std::vector<float>{1.0f / 255.0f, 254.0f / 255.0f, 128.0f / 255.0f, 64.0f / 255.0f}));
 
     // No command: nothing is written either way.
     put_floats(rgba, {0.5f, 0.5f, 0.5f, 0.5f});
@@ -149,10 +154,10 @@ struct Place {
     uint32_t width;
 };
 constexpr Place places[16] = {
-    {0, 20, 4}, {1, 28, 4}, {0, 15, 5}, {1, 15, 3},  // a0 b0 c0 d0
-    {0, 12, 3}, {1, 12, 3}, {0, 9, 3},  {1, 9, 3},   // Aa0 Ab0 Ac0 Ad0
-    {0, 5, 4},  {1, 24, 4}, {0, 0, 5},  {1, 6, 3},   // a1 b1 c1 d1
-    {1, 21, 3}, {1, 3, 3},  {1, 18, 3}, {1, 0, 3},   // Aa1 Ab1 Ac1 Ad1
+    {0, 20, 4}, {1, 28, 4}, {0, 15, 5}, {1, 15, 3}, // a0 b0 c0 d0
+    {0, 12, 3}, {1, 12, 3}, {0, 9, 3},  {1, 9, 3},  // Aa0 Ab0 Ac0 Ad0
+    {0, 5, 4},  {1, 24, 4}, {0, 0, 5},  {1, 6, 3},  // a1 b1 c1 d1
+    {1, 21, 3}, {1, 3, 3},  {1, 18, 3}, {1, 0, 3},  // Aa1 Ab1 Ac1 Ad1
 };
 
 TEST_F(DisplayListEditing, SetCombineCommandsAreWrittenAndReadFieldByField) {
@@ -169,14 +174,15 @@ TEST_F(DisplayListEditing, SetCombineCommandsAreWrittenAndReadFieldByField) {
         values[k] = -1;
         module_call(dled_slot::encode_combine, {selectors(values), command});
         const uint32_t bits = full << p.shift;
-        EXPECT_EQ(words_at(command), p.word == 0 ? std::make_pair(0xFC000000u | bits, 0u) : std::make_pair(0xFC000000u, bits));
+        EXPECT_EQ(words_at(command),
+                  p.word == 0 ? std::make_pair(0xFC000000u | bits, 0u) : std::make_pair(0xFC000000u, bits));
 
         const uint32_t out = selectors(std::vector<int32_t>(16, 77));
         module_call(dled_slot::decode_combine, {out, command});
         std::vector<int32_t> expected(16, 0);
         expected[k] = static_cast<int32_t>(full);
         if (k % 8 <= 1 && full > 8) {
-            expected[k] = 8;  // colour a and b above 8 all mean zero
+            expected[k] = 8; // colour a and b above 8 all mean zero
         }
         if (k % 8 == 2 && full > 16) {
             expected[k] = 16; // and colour c above 16
@@ -214,12 +220,20 @@ TEST_F(DisplayListEditing, InputNamesComeFromTheImagesTables) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, "TEXEL0"},       {1, 0, 0, 1, "TEXEL0"},  // the cycle changes nothing
-        {0, 0, 0, 8, "KEY_CENTER"},   {0, 0, 1, 6, "CENTER"},  {0, 0, 2, 7, "TEXEL0_ALPHA"},
-        {0, 0, 3, 8, "ZERO"},         {0, 0, 2, 9, "PRIMITIVE_ALPHA"},
-        {0, 0, 2, 15, "SCALE"},       {1, 0, 2, 16, "ZERO"},   // above 8: any input, the same row
-        {0, 1, 0, 0, "COMBINED_ALPHA"}, {0, 1, 2, 0, "LOD_FRACTION"}, {1, 1, 2, 6, "PRIM_LOD_FRAC"},
-        {0, 1, 3, 7, "CENTER"},       {0, 1, 1, 6, "ONE"},
+        {0, 0, 0, 1, "TEXEL0"},
+        {1, 0, 0, 1, "TEXEL0"}, // the cycle changes nothing
+        {0, 0, 0, 8, "KEY_CENTER"},
+        {0, 0, 1, 6, "CENTER"},
+        {0, 0, 2, 7, "TEXEL0_ALPHA"},
+        {0, 0, 3, 8, "ZERO"},
+        {0, 0, 2, 9, "PRIMITIVE_ALPHA"},
+        {0, 0, 2, 15, "SCALE"},
+        {1, 0, 2, 16, "ZERO"}, // above 8: any input, the same row
+        {0, 1, 0, 0, "COMBINED_ALPHA"},
+        {0, 1, 2, 0, "LOD_FRACTION"},
+        {1, 1, 2, 6, "PRIM_LOD_FRAC"},
+        {0, 1, 3, 7, "CENTER"},
+        {0, 1, 1, 6, "ONE"},
         {0, 7, 0, 12, "LOD_FRACTION"}, // the alpha flag is any nonzero word, and above 8 wins
     };
     for (const Case& c : cases) {

@@ -47,15 +47,13 @@ class FileReaderModule : public FileAccessWorld {
 protected:
     FileReaderModule() : FileAccessWorld(filr::module.tag()) {
         // Ids 1, 2 and 5 have files; 3 (mp01.plc) and 7 (arnA.scene) have none.
-        raw_files_ = {std::nullopt, raw_file(course_file), raw_file(last_file), std::nullopt, std::nullopt,
-                      raw_file(tk_file)};
+        raw_files_ = {std::nullopt, raw_file(course_file), raw_file(last_file),
+                      std::nullopt, std::nullopt,          raw_file(tk_file)};
     }
 
     int32_t open(std::string_view name) { return signed_call(filr_slot::open, {text(name), 0x202, 0x1B6}); }
     int32_t close() { return signed_call(filr_slot::close, {0}); }
-    int32_t read(uint32_t destination, uint32_t count) {
-        return signed_call(filr_slot::read, {0, destination, count});
-    }
+    int32_t read(uint32_t destination, uint32_t count) { return signed_call(filr_slot::read, {0, destination, count}); }
     game::kit::GuestRecord cells() { return {rdram(), image()}; }
     uint32_t buffer() { return image() + filr_state::buffer; }
     uint32_t file_data() { return cells().u32(filr_state::file_data); }
@@ -91,21 +89,21 @@ TEST_F(FileReaderModule, NamesAreFoundByExtensionAndTheFirstFourCharactersOfTheB
     };
     const Case cases[] = {
         {"places/stad.plc", 0, 1, &course_file},
-        {"stad.plc", 0, 1, &course_file},            // no folder
-        {"a/b/c/stad.plc", 0, 1, &course_file},      // the base name follows the last '/'
-        {"stad.x.plc", 0, 1, &course_file},          // the extension follows the last '.'
-        {"stad.tk", 0, 5, &tk_file},                 // the same key under another extension
-        {"tracks/last.tk", 0, 2, &last_file},        // the table's last entry
-        {"stad.scene", -1, -1, nullptr},             // a known key and extension, not together
-        {"stadium.plc", -1, -1, nullptr},            // more than four characters before the '.'
-        {"std.plc", -1, -1, nullptr},                // fewer
-        {"stad.PLC", -1, -1, nullptr},               // extensions compare exactly
+        {"stad.plc", 0, 1, &course_file},       // no folder
+        {"a/b/c/stad.plc", 0, 1, &course_file}, // the base name follows the last '/'
+        {"stad.x.plc", 0, 1, &course_file},     // the extension follows the last '.'
+        {"stad.tk", 0, 5, &tk_file},            // the same key under another extension
+        {"tracks/last.tk", 0, 2, &last_file},   // the table's last entry
+        {"stad.scene", -1, -1, nullptr},        // a known key and extension, not together
+        {"stadium.plc", -1, -1, nullptr},       // more than four characters before the '.'
+        {"std.plc", -1, -1, nullptr},           // fewer
+        {"stad.PLC", -1, -1, nullptr},          // extensions compare exactly
         {"stad.pl", -1, -1, nullptr},
-        {"stad", -1, -1, nullptr},                   // no extension: the whole name is compared
-        {"places/stad.", -1, -1, nullptr},           // an empty extension
-        {"stad/x.plc", -1, -1, nullptr},             // the folder's name does not count
-        {"mp01.plc", -1, 3, nullptr},                // in the table, but the asset has no file
-        {"arnA.scene", -1, 7, nullptr},              // in the table, the asset not in the directory
+        {"stad", -1, -1, nullptr},         // no extension: the whole name is compared
+        {"places/stad.", -1, -1, nullptr}, // an empty extension
+        {"stad/x.plc", -1, -1, nullptr},   // the folder's name does not count
+        {"mp01.plc", -1, 3, nullptr},      // in the table, but the asset has no file
+        {"arnA.scene", -1, 7, nullptr},    // in the table, the asset not in the directory
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,9 +181,10 @@ TEST_F(FileReaderModule, ReadsGoStraightToTheDestinationInWholePiecesAndTheLastT
         EXPECT_EQ(memory_copies(), expected);
         EXPECT_EQ(ram.read_bytes(destination, c.count),
                   std::vector<uint8_t>(course_file.begin(), course_file.begin() + c.count));
-        EXPECT_EQ(ram.read_bytes(destination + c.count, 16), std::vector<uint8_t>(16, 0xEE)) << "nothing past the count";
-        EXPECT_EQ(ram.read_bytes(buffer(), piece), std::vector<uint8_t>(course_file.begin() + c.buffered,
-                                                                         course_file.begin() + c.buffered + piece));
+        EXPECT_EQ(ram.read_bytes(destination + c.count, 16), std::vector<uint8_t>(16, 0xEE))
+            << "nothing past the count";
+        EXPECT_EQ(ram.read_bytes(buffer(), piece),
+                  std::vector<uint8_t>(course_file.begin() + c.buffered, course_file.begin() + c.buffered + piece));
         EXPECT_EQ(cells().s32(filr_state::buffer_held), static_cast<int32_t>(piece));
         EXPECT_EQ(cells().u32(filr_state::buffer_handed_out), c.count - c.buffered);
         EXPECT_EQ(cells().u32(filr_state::file_offset), c.buffered + piece);
@@ -202,7 +201,8 @@ TEST_F(FileReaderModule, TheBufferServesTheNextReadsBeforeTheCartridgeIsReadAgai
     memory_copies().clear();
     EXPECT_EQ(read(destination, 100), 0);
     EXPECT_TRUE(memory_copies().empty()) << "served from the buffer";
-    EXPECT_EQ(ram.read_bytes(destination, 100), std::vector<uint8_t>(course_file.begin() + 10000, course_file.begin() + 10100));
+    EXPECT_EQ(ram.read_bytes(destination, 100),
+              std::vector<uint8_t>(course_file.begin() + 10000, course_file.begin() + 10100));
     EXPECT_EQ(cells().u32(filr_state::buffer_handed_out), 1908u);
 
     // The buffer's last 2188 bytes, then the next piece through the buffer again.
@@ -232,8 +232,10 @@ TEST_F(FileReaderModule, APieceForAnOddDestinationGoesThroughTheBuffer) {
     ASSERT_EQ(read(destination, 1), 0);
     memory_copies().clear();
     ASSERT_EQ(read(destination, 10000), 0);
-    EXPECT_EQ(memory_copies(), (std::vector<MemoryCopy>{{buffer(), data + piece, piece}, {buffer(), data + 2 * piece, piece}}));
-    EXPECT_EQ(ram.read_bytes(destination, 10000), std::vector<uint8_t>(course_file.begin() + 1, course_file.begin() + 10001));
+    EXPECT_EQ(memory_copies(),
+              (std::vector<MemoryCopy>{{buffer(), data + piece, piece}, {buffer(), data + 2 * piece, piece}}));
+    EXPECT_EQ(ram.read_bytes(destination, 10000),
+              std::vector<uint8_t>(course_file.begin() + 1, course_file.begin() + 10001));
     EXPECT_EQ(cells().u32(filr_state::buffer_handed_out), 10001u - 2 * piece);
 }
 

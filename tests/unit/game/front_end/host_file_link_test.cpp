@@ -155,21 +155,14 @@ struct FakeHost {
                 descriptors.pop_front();
             }
             break;
-        case filu::command::close:
-            reply_word(rdram, close_answer);
-            break;
-        case filu::command::seek:
-            reply_word(rdram, seek_answer);
-            break;
-        case filu::command::write:
-            awaiting = Awaiting::write_data;
-            break;
+        case filu::command::close: reply_word(rdram, close_answer); break;
+        case filu::command::seek: reply_word(rdram, seek_answer); break;
+        case filu::command::write: awaiting = Awaiting::write_data; break;
         case filu::command::read:
             awaiting = Awaiting::read_pieces;
             read_left = word(8);
             break;
-        default:
-            break;
+        default: break;
         }
         return 1;
     }
@@ -382,7 +375,8 @@ TEST_F(FakeHostLink, AnOpenNameThatDoesNotFitTheBlockIsNotSent) {
         ASSERT_EQ(fake_.sent.size(), c.result < 0 ? 1u : 2u);
         if (c.result >= 0) {
             const std::vector<uint8_t> last = c.flags != 0 ? be32(0x1B6) : be32(0);
-            EXPECT_TRUE(std::equal(last.begin(), last.end(), fake_.sent[1].bytes.end() - 4)) << "ends at the block's end";
+            EXPECT_TRUE(std::equal(last.begin(), last.end(), fake_.sent[1].bytes.end() - 4))
+                << "ends at the block's end";
         }
     }
 }
@@ -423,7 +417,8 @@ TEST_F(FakeHostLink, WritesGatherInTheBufferAndGoInWholeBlocks) {
         const std::vector<uint8_t> all = patterned(1000, 0x33);
         uint32_t written = 0;
         for (const Step& step : c.steps) {
-            const uint32_t source = bytes_at(std::vector<uint8_t>(all.begin() + written, all.begin() + written + step.count));
+            const uint32_t source =
+                bytes_at(std::vector<uint8_t>(all.begin() + written, all.begin() + written + step.count));
             EXPECT_EQ(write(c.descriptor, source, step.count), step.result);
             const std::vector<Request> requests = take_requests();
             ASSERT_EQ(requests.size(), step.requests.size());
