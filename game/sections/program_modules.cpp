@@ -53,6 +53,9 @@
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/front_end/colour_test_pattern.h"
+#include "game/front_end/display_list_editing.h"
+#include "game/front_end/file_reader.h"
+#include "game/front_end/host_file_link.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
@@ -125,6 +128,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,
+        &front_end::file_reader::module,
+        &front_end::host_file_link::module,
+        &front_end::display_list_editing::module,
     };
     return modules;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "child_process.h"
+#include "game/front_end/file_reader.h"
 #include "game/kit/module_exports.h"
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/clock.h"
@@ -291,8 +292,13 @@ TEST_F(FileReader, HandedOutAndTakenBackThroughTheEngine) {
     EXPECT_EQ(get(four_cc("filr")), 0u);
 }
 
-TEST_F(UtilityModule, WithoutAFileReaderTheAcquisitionGivesZero) {
-    EXPECT_EQ(misc_call(misc_slot::acquire_file_reader).v0, 0u);
+TEST_F(UtilityModule, TheFileReaderHandedOutIsTheImagesModule) {
+    const uint32_t table = misc_call(misc_slot::acquire_file_reader).v0;
+    ASSERT_NE(table, 0u);
+    EXPECT_EQ(ram.read_u32(table + 4 * game::front_end::file_reader::slot::open),
+              image_of(four_cc("filr"), table) + game::front_end::file_reader::filr_open_offset);
+    misc_call(misc_slot::release_file_reader);
+    EXPECT_EQ(get(four_cc("filr")), 0u);
 }
 
 } // namespace
