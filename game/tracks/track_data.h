@@ -27,6 +27,9 @@
         routine(tdta_buildStartDistances, 0x08D4u) /* func_tdta_004008D4 */ \
         routine(tdta_pathMenuActionB, 0x09A8u)     /* func_tdta_004009A8 */ \
         routine(tdta_loadPlacementFile, 0x09B0u)   /* func_tdta_004009B0 */ \
+        routine(tdta_drawTrackDebug, 0x0DACu)      /* chosen */             \
+        routine(tdta_drawDebugPath, 0x0DB4u)       /* func_tdta_00400DB4 */ \
+        routine(tdta_indexWindow, 0x11B0u)         /* chosen */             \
         routine(tdta_getSegmentTotal, 0x1254u)     /* func_tdta_00401254 */ \
         routine(tdta_getPointAtIndex, 0x1294u)     /* func_tdta_00401294 */ \
         routine(tdta_adjustPathNode, 0x1344u)      /* func_tdta_00401344 */ \
@@ -45,6 +48,7 @@
         routine(tdta_addSquareZone, 0x1C58u)       /* func_tdta_00401C58 */ \
         routine(tdta_addSkipRange, 0x1C70u)        /* func_tdta_00401C70 */ \
         routine(tdta_applySkipRanges, 0x1CBCu)     /* func_tdta_00401CBC */ \
+        routine(tdta_drawMap, 0x1D40u)             /* chosen */             \
         routine(tdta_plotMapMarker, 0x2388u)       /* func_tdta_00402388 */ \
         routine(tdta_setWarpBoxes, 0x27B8u)        /* func_tdta_004027B8 */ \
         routine(tdta_applyBoxZones, 0x27CCu)       /* func_tdta_004027CC */
@@ -74,6 +78,10 @@ constexpr uint32_t distance_fraction_scale = 0x2958;  // f32: the update's store
 constexpr uint32_t road_fraction_scale = 0x295C;      // f32: the road point
 constexpr uint32_t heading_fraction_scale = 0x2964;   // f32: the smooth heading
 constexpr uint32_t zone_fraction_scale = 0x2968;      // f32: the warp zones' distance
+constexpr uint32_t debug_model_scale = 0x2960;        // f32: the debug path's matrix scale
+constexpr uint32_t map_fraction_scale = 0x296C;       // f32: the map's start point along its segment
+constexpr uint32_t map_scale = 0x2970;                // f32: world units to map pixels
+constexpr uint32_t debug_colours = 0x2980;            // 4 x 3 f32: the debug path's colours, by segment
 constexpr uint32_t default_point = 0x29B0;            // 3 f32: the point of an index with no segment
 constexpr uint32_t data_end = 0x29D0;
 constexpr uint32_t skip_ranges = 0x29D4;     // u32: head of the SkipRange list
@@ -87,15 +95,14 @@ constexpr uint32_t warp_boxes = 0x29F4;      // u32: the caller's WarpBox array
 constexpr uint32_t bss_bytes = 0x28;
 } // namespace state
 
-/// Export slots (30): each slot's name and what it holds, in slot order. The debug
-/// drawing and the map drawing are not translated yet: their slots stay empty.
+/// Export slots (30): each slot's name and what it holds, in slot order.
 #define TRACK_DATA_EXPORTS(slot, cell)                                                                                 \
     slot(shutdown, tdta_shutdown)                                                                                      \
     slot(load_track, tdta_loadTrack)               /* ('QZTT' id) */                                                   \
     slot(update_pos, tdta_updatePos)               /* (TrackPos*, f32 move as bits, vec3* world or 0) */               \
     slot(cursor_to_world, tdta_cursorToWorld)      /* (TrackKey* result, TrackPos*, vec3* road or 0, vec3* up or 0) */ \
     slot(init_pos, tdta_initPos)                   /* (TrackPos*) */                                                   \
-    cell(draw_track_debug, kit::empty_export_slot)                                                                     \
+    slot(draw_track_debug, tdta_drawTrackDebug)    /* (render-state word, s32 centre index, s32 width, unread) */      \
     slot(store_recorded_path, tdta_storeRecordedPath)                                                                  \
     slot(path_menu_action_a, tdta_pathMenuActionA)                                                                     \
     slot(path_menu_action_b, tdta_pathMenuActionB) /* -> 0 */                                                          \
@@ -117,7 +124,7 @@ constexpr uint32_t bss_bytes = 0x28;
     slot(add_warp_zone, tdta_addSquareZone)        /* (WarpZone*) */                                                   \
     slot(add_skip_range, tdta_addSkipRange)        /* (f12 start, f14 end) */                                          \
     slot(apply_skip_ranges, tdta_applySkipRanges)  /* (TrackPos*) */                                                   \
-    cell(draw_track_map, kit::empty_export_slot)                                                                       \
+    slot(draw_track_map, tdta_drawMap)             /* (u32[2] {car motion*, player*}, image, width, height) */         \
     slot(set_warp_boxes, tdta_setWarpBoxes)        /* (count, WarpBox*) */                                             \
     slot(apply_warp_boxes, tdta_applyBoxZones)     /* (object with a vec3 at +0x30, TrackPos*) */
 KIT_MODULE_EXPORTS_WITH_CELLS(TRACK_DATA_EXPORTS)
