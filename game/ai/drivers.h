@@ -7,13 +7,13 @@
 
 namespace game::ai::drivers {
 
-#define AI_DRIVER_SLOTS(slot) slot(first_car_node, 18) /* -> the first node of the race's car list, 0 for none */
+#define AI_DRIVER_SLOTS(slot) slot(leader_node, 18) /* -> the race order's node of the leader, 0 for none */
 KIT_UNTRANSLATED_MODULE_SLOTS(AI_DRIVER_SLOTS)
 
-/// A node of the car list.
-namespace car_node {
-constexpr uint32_t next = 0x0C; // u32: the next node, 0 ends
-constexpr uint32_t car = 0x14;  // u32: the car's player record
-} // namespace car_node
+/// A node of the race order, which runs from the leader back through `behind`.
+namespace rank_node {
+constexpr uint32_t behind = 0x0C; // u32: the node of the next racer behind, 0 at the last
+constexpr uint32_t car = 0x14;    // u32: the racer's car record
+} // namespace rank_node
 
 } // namespace game::ai::drivers
