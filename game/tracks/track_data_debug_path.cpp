@@ -75,11 +75,11 @@ TRELIC_FUNC void tdta_indexWindow(uint8_t* rdram, trelic_context* ctx) {
     const auto centre = static_cast<int32_t>(args.word(3));
     const auto width = static_cast<int32_t>(args.word(4));
     int32_t start = centre - width / 2;
-    // QUIRK: the end stays where the unclamped start puts it, so a window at the start of the path reaches further forward.
-    int32_t end = start + width;
+    // A window that would begin before the path keeps its width from the path's start.
     if (start <= 0) {
         start = 0;
     }
+    int32_t end = start + width;
     const int32_t last = module.cells(rdram).s32(state::segment_total) - 1;
     if (end >= last) {
         end = last;
