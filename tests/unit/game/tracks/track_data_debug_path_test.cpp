@@ -111,7 +111,7 @@ TEST_F(DebugPath, TheRenderStateAndTheScaledMatrixFrameTheRibbon) {
         {fmtx_tag, fmtx_slot::pop}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(calls_to(stat_tag, stat_slot::push)[0].word(0), 0x51DEu) << "the caller's word";
-    EXPECT_EQ(calls_to(stat_tag, stat_slot::clear_flags)[0].word(0), 0x80B80000u);
+    EXPECT_EQ(calls_to(stat_tag, stat_slot::clear_flags)[0].word(0), tdta::debug_path::cleared_render_flags);
     EXPECT_EQ(calls_to(stat_tag, stat_slot::set_texture_index)[0].word(0), 4095u);
     const float scale = cell_f32(tdta::state::debug_model_scale);
     const auto scaled = calls_to(fmtx_tag, fmtx_slot::scale)[0];
