@@ -22,11 +22,14 @@
         routine(tdta_updatePos, 0x0234u)           /* func_tdta_00400234 */ \
         routine(tdta_cursorToWorld, 0x0738u)       /* func_tdta_00400738 */ \
         routine(tdta_initPos, 0x087Cu)             /* func_tdta_0040087C */ \
+        routine(tdta_drawTrackDebug, 0x0898u)      /* func_tdta_00400898 */ \
         routine(tdta_storeRecordedPath, 0x08B8u)   /* func_tdta_004008B8 */ \
         routine(tdta_pathMenuActionA, 0x08C4u)     /* func_tdta_004008C4 */ \
         routine(tdta_buildStartDistances, 0x08D4u) /* func_tdta_004008D4 */ \
         routine(tdta_pathMenuActionB, 0x09A8u)     /* func_tdta_004009A8 */ \
         routine(tdta_loadPlacementFile, 0x09B0u)   /* func_tdta_004009B0 */ \
+        routine(tdta_drawDebugPath, 0x0DB4u)       /* func_tdta_00400DB4 */ \
+        routine(tdta_indexWindow, 0x11B0u)         /* chosen */             \
         routine(tdta_getSegmentTotal, 0x1254u)     /* func_tdta_00401254 */ \
         routine(tdta_getPointAtIndex, 0x1294u)     /* func_tdta_00401294 */ \
         routine(tdta_adjustPathNode, 0x1344u)      /* func_tdta_00401344 */ \
@@ -45,6 +48,7 @@
         routine(tdta_addSquareZone, 0x1C58u)       /* func_tdta_00401C58 */ \
         routine(tdta_addSkipRange, 0x1C70u)        /* func_tdta_00401C70 */ \
         routine(tdta_applySkipRanges, 0x1CBCu)     /* func_tdta_00401CBC */ \
+        routine(tdta_drawMap, 0x1D38u)             /* func_tdta_00401D38 */ \
         routine(tdta_plotMapMarker, 0x2388u)       /* func_tdta_00402388 */ \
         routine(tdta_setWarpBoxes, 0x27B8u)        /* func_tdta_004027B8 */ \
         routine(tdta_applyBoxZones, 0x27CCu)       /* func_tdta_004027CC */
@@ -74,6 +78,10 @@ constexpr uint32_t distance_fraction_scale = 0x2958;  // f32: the update's store
 constexpr uint32_t road_fraction_scale = 0x295C;      // f32: the road point
 constexpr uint32_t heading_fraction_scale = 0x2964;   // f32: the smooth heading
 constexpr uint32_t zone_fraction_scale = 0x2968;      // f32: the warp zones' distance
+constexpr uint32_t debug_model_scale = 0x2960;        // f32: the debug path's matrix scale
+constexpr uint32_t map_fraction_scale = 0x296C;       // f32: the map's start point along its segment
+constexpr uint32_t map_scale = 0x2970;                // f32: world units to map pixels
+constexpr uint32_t debug_colours = 0x2980;            // 4 x 3 f32: the debug path's colours, by segment
 constexpr uint32_t default_point = 0x29B0;            // 3 f32: the point of an index with no segment
 constexpr uint32_t data_end = 0x29D0;
 constexpr uint32_t skip_ranges = 0x29D4;     // u32: head of the SkipRange list
@@ -87,15 +95,14 @@ constexpr uint32_t warp_boxes = 0x29F4;      // u32: the caller's WarpBox array
 constexpr uint32_t bss_bytes = 0x28;
 } // namespace state
 
-/// Export slots (30): each slot's name and what it holds, in slot order. The debug
-/// drawing and the map drawing are not translated yet: their slots stay empty.
+/// Export slots (30): each slot's name and what it holds, in slot order.
 #define TRACK_DATA_EXPORTS(slot, cell)                                                                                 \
     slot(shutdown, tdta_shutdown)                                                                                      \
     slot(load_track, tdta_loadTrack)               /* ('QZTT' id) */                                                   \
     slot(update_pos, tdta_updatePos)               /* (TrackPos*, f32 move as bits, vec3* world or 0) */               \
     slot(cursor_to_world, tdta_cursorToWorld)      /* (TrackKey* result, TrackPos*, vec3* road or 0, vec3* up or 0) */ \
     slot(init_pos, tdta_initPos)                   /* (TrackPos*) */                                                   \
-    cell(draw_track_debug, kit::empty_export_slot)                                                                     \
+    slot(draw_track_debug, tdta_drawTrackDebug)    /* (render-state word, s32 centre index, s32 width, unread) */      \
     slot(store_recorded_path, tdta_storeRecordedPath)                                                                  \
     slot(path_menu_action_a, tdta_pathMenuActionA)                                                                     \
     slot(path_menu_action_b, tdta_pathMenuActionB) /* -> 0 */                                                          \
@@ -117,7 +124,7 @@ constexpr uint32_t bss_bytes = 0x28;
     slot(add_warp_zone, tdta_addSquareZone)        /* (WarpZone*) */                                                   \
     slot(add_skip_range, tdta_addSkipRange)        /* (f12 start, f14 end) */                                          \
     slot(apply_skip_ranges, tdta_applySkipRanges)  /* (TrackPos*) */                                                   \
-    cell(draw_track_map, kit::empty_export_slot)                                                                       \
+    slot(draw_track_map, tdta_drawMap)             /* (u32[2] {car motion*, player*}, image, width, height) */         \
     slot(set_warp_boxes, tdta_setWarpBoxes)        /* (count, WarpBox*) */                                             \
     slot(apply_warp_boxes, tdta_applyBoxZones)     /* (object with a vec3 at +0x30, TrackPos*) */
 KIT_MODULE_EXPORTS_WITH_CELLS(TRACK_DATA_EXPORTS)
@@ -196,6 +203,32 @@ constexpr uint32_t size = 36;
 /// The object record whose world position the warp boxes test (car motion's).
 constexpr uint32_t object_position = 0x30; // vec3
 
+/// The course map: what it reads of the player's records, and where it puts the map.
+namespace course_map {
+constexpr uint32_t car_motion = 0x0;           // u32 of the argument record: the player's car motion
+constexpr uint32_t player = 0x4;               // u32 of the argument record: the player record
+constexpr uint32_t motion_track_pos = 0x100;   // TrackPos of the car motion record
+constexpr uint32_t player_heading = 0x3D0;     // f32 of the player record
+constexpr uint32_t car_position = 0x348;       // vec3 of a player (and car) record
+constexpr int32_t origin_x = 28;               // map pixels of the player's car
+constexpr int32_t origin_y = 16;
+constexpr uint32_t line_colour = 119;          // both halves of a byte at intensity 7
+constexpr uint32_t rotation_axis = 'z';
+constexpr int32_t uncounted_steps = 29;        // a walk ends once more lines than this fall outside
+constexpr int32_t marker_margin = 3;           // a marker's ring needs this much room to the far edges
+} // namespace course_map
+
+/// The debug path: the render state it draws with and how its vertices are made.
+namespace debug_path {
+constexpr uint32_t cleared_render_flags = 0x80B80000u;
+constexpr uint32_t texture_index = 4095;
+constexpr uint32_t matrix_flags = 1;      // model-view, multiplied, pushed
+constexpr float vertex_scale = 10.0f;     // world units to vertex units
+constexpr uint32_t colour_count = 4;
+constexpr uint32_t colour_bytes = 12;     // three f32
+constexpr uint32_t alpha = 255;
+} // namespace debug_path
+
 /// qzModuleSlots words the module reads its neighbours' export tables from.
 namespace module_words {
 constexpr uint32_t slot_word(uint32_t index) {
@@ -203,10 +236,13 @@ constexpr uint32_t slot_word(uint32_t index) {
 }
 constexpr uint32_t float_matrices = slot_word(9); // FMTX
 constexpr uint32_t vectors = slot_word(11);       // FVEC
+constexpr uint32_t frame_vertices = slot_word(24); // DGEO
+constexpr uint32_t render_state = slot_word(27);  // STAT
 constexpr uint32_t utility = slot_word(42);       // misc
 constexpr uint32_t scene = slot_word(43);         // scen
 constexpr uint32_t scene_lights = slot_word(45);  // lght
 constexpr uint32_t knockables = slot_word(51);    // smak
+constexpr uint32_t ai_drivers = slot_word(53);    // aimd, stored by the race
 constexpr uint32_t track_data = slot_word(54);    // tdta itself, stored by the track set-ups
 constexpr uint32_t battle = slot_word(64);        // batl, stored by the arena set-ups
 } // namespace module_words

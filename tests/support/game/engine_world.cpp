@@ -84,7 +84,8 @@ void EngineWorld::TearDown() {
 }
 
 void EngineWorld::register_sections() {
-    // A spy, or a test's replacement, takes the place of the program's module of its tag.
+    // A spy, or a test's replacement, takes the place of the program's module of its tag;
+    // a replacement for a module the program has not yet joins it.
     modules_.clear();
     for (const game::kit::GuestModule* module : game::sections::program_modules()) {
         if (spied_.count(module->tag()) != 0) {
@@ -93,6 +94,12 @@ void EngineWorld::register_sections() {
         const auto replacement = std::find_if(replacements_.begin(), replacements_.end(),
                                               [module](const auto* r) { return r->tag() == module->tag(); });
         modules_.push_back(replacement != replacements_.end() ? *replacement : module);
+    }
+    for (const game::kit::GuestModule* replacement : replacements_) {
+        const auto programs = game::sections::program_modules();
+        if (std::none_of(programs.begin(), programs.end(), [replacement](const auto* m) { return m->tag() == replacement->tag(); })) {
+            modules_.push_back(replacement);
+        }
     }
     for (const uint32_t tag : spied_) {
         modules_.push_back(&engine_world::spy_module(tag));

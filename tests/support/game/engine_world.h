@@ -70,7 +70,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("tdta"), four_cc("QZTT"), four_cc("QZVL"), four_cc("misc"),
                                    four_cc("filr"), four_cc("scen"), four_cc("lght"), four_cc("smak"),
                                    four_cc("batl"),
-                                   four_cc("volt"), four_cc("cara")};
+                                   four_cc("volt"), four_cc("cara"),
+                                   four_cc("tk06"), four_cc("trig"), four_cc("race"), four_cc("aimd")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
@@ -106,7 +107,8 @@ protected:
     /// Asset types and files besides the modules, set before SetUp.
     std::vector<module_test::AssetFiles> assets_;
     /// Modules that take the place of the program's module of their tag (routines of a
-    /// test's among the real ones), set before SetUp.
+    /// test's among the real ones), or stand for a module the program has not yet, set
+    /// before SetUp.
     std::vector<const game::kit::GuestModule*> replacements_;
     /// Host functions standing in for main-segment routines at their guest addresses, set before SetUp.
     std::vector<game::sections::PlacedFunction> main_segment_stand_ins_;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ inline track_files::TrackLayout ladder_track(std::vector<uint32_t> counts = {4, 
 class TrackWorld : public EngineWorld {
 protected:
     TrackWorld() : EngineWorld({misc_tag, filr_tag, scen_tag, lght_tag, smak_tag, batl_tag}) {}
+    /// A world with the given spies besides the file, scene, lights, knockables and battle modules'.
+    explicit TrackWorld(std::set<uint32_t> spied) : EngineWorld(with_neighbour_spies(std::move(spied))) {}
 
     /// The directory's 'QZTT' and 'QZVL' files, then the world; a fixture sets the files
     /// before calling it.
@@ -159,6 +162,11 @@ protected:
     int placement_opens_ = 0;
 
 private:
+    static std::set<uint32_t> with_neighbour_spies(std::set<uint32_t> spied) {
+        spied.insert({filr_tag, scen_tag, lght_tag, smak_tag, batl_tag});
+        return spied;
+    }
+
     void behave_as_neighbours() {
         namespace misc_slot = game::front_end::utility::slot;
         namespace filr_slot = game::front_end::file_reader::slot;

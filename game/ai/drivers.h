@@ -1,0 +1,19 @@
+#pragma once
+// The AI drivers ('aimd'): computer-driven cars and the race order of every car. It is
+// not translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::ai::drivers {
+
+#define AI_DRIVER_SLOTS(slot) slot(leader_node, 18) /* -> the race order's node of the leader, 0 for none */
+KIT_UNTRANSLATED_MODULE_SLOTS(AI_DRIVER_SLOTS)
+
+/// A node of the race order, which runs from the leader back through `behind`.
+namespace rank_node {
+constexpr uint32_t behind = 0x0C; // u32: the node of the next racer behind, 0 at the last
+constexpr uint32_t car = 0x14;    // u32: the racer's car record
+} // namespace rank_node
+
+} // namespace game::ai::drivers
