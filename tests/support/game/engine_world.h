@@ -68,7 +68,10 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("DGEO"), four_cc("UDBG"), four_cc("GEOM"),
                                    four_cc("tdta"), four_cc("QZTT"), four_cc("QZVL"), four_cc("misc"),
                                    four_cc("filr"), four_cc("scen"), four_cc("lght"), four_cc("smak"),
-                                   four_cc("batl")};
+                                   four_cc("batl"),
+                                   four_cc("frol"), four_cc("logo"), four_cc("intr"),
+                                   four_cc("plyr"), four_cc("motn"), four_cc("cara"), four_cc("ggui"),
+                                   four_cc("aimd")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
