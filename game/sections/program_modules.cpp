@@ -53,6 +53,7 @@
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/front_end/film_roll.h"
+#include "game/front_end/logo.h"
 #include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -119,6 +120,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
         &front_end::film_roll::module,
+        &front_end::logo::module,
     };
     return modules;
 }

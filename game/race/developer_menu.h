@@ -1,0 +1,23 @@
+#pragma once
+// The developer menu ('ggui'), the game's in-game GUI over the GUI toolkit. It is not
+// translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::race::developer_menu {
+
+#define DEVELOPER_MENU_SLOTS(slot)                                                     \
+    slot(build_state_menu, 1) /* the routine states hand to set_tuning_callback */      \
+    slot(set_menu_visible, 4) /* (flag byte) */                                        \
+    slot(ensure_gui, 5)       /* () */                                                 \
+    slot(set_tuning_callback, 7) /* (routine) */                                       \
+    slot(menu_state, 10)      /* data: the GUI record; its top menu element at +0x10 */
+KIT_UNTRANSLATED_MODULE_SLOTS(DEVELOPER_MENU_SLOTS)
+
+/// The GUI record of slot 10: the element tuning windows are added to.
+namespace menu_record {
+constexpr uint32_t top_menu = 0x10;
+} // namespace menu_record
+
+} // namespace game::race::developer_menu
