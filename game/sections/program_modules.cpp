@@ -52,6 +52,7 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/front_end/attract_intro.h"
 #include "game/front_end/film_roll.h"
 #include "game/front_end/logo.h"
 #include "game/front_end/utility.h"
@@ -121,6 +122,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::volume_list_asset::module,
         &front_end::film_roll::module,
         &front_end::logo::module,
+        &front_end::attract_intro::module,
     };
     return modules;
 }

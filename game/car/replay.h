@@ -1,0 +1,18 @@
+#pragma once
+// The replay module ('rply'): the pad hub, replay recording and playback. It is not
+// translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::car::replay {
+
+#define REPLAY_SLOTS(slot)                                              \
+    slot(start_session, 4)      /* () */                                \
+    slot(buttons, 8)            /* (player) -> held-button word */      \
+    slot(add_tuning_items, 13)  /* (window) */                          \
+    slot(save_demo, 14)         /* (address of the file word) */        \
+    slot(load_demo, 15)         /* (address of the file word) */
+KIT_UNTRANSLATED_MODULE_SLOTS(REPLAY_SLOTS)
+
+} // namespace game::car::replay
