@@ -134,8 +134,8 @@ TEST_F(AttractIntro, TheEntrySavesTheSelectionAndSetsUpTheDemosCarOverlayReplayA
     EXPECT_EQ(calls_to(four_cc("ggui"), ggui_slot::set_tuning_callback).at(0).word(0), image() + 0x87Cu);
     EXPECT_EQ(calls_to(four_cc("ggui"), ggui_slot::set_menu_visible).at(0).word(0), 0u);
     EXPECT_EQ(calls_to(four_cc("rply"), rply_slot::start_session).size(), 1u);
-    EXPECT_EQ(calls_to(four_cc("rply"), rply_slot::load_demo).at(0).word(0), 0x80025E80u);
-    EXPECT_EQ(ram.read_u16(0x80025D8Cu), 1u);
+    EXPECT_EQ(calls_to(four_cc("rply"), rply_slot::load_demo).at(0).word(0), intr_globals::replay_file);
+    EXPECT_EQ(ram.read_u16(intr_globals::replay), 1u);
     EXPECT_EQ(intro_main_segment().timer_resets, std::vector<uint32_t>{1});
     EXPECT_EQ(calls_to(four_cc("sndm"), sndm_slot::set_music_level).at(0).word(0), 6u);
     EXPECT_EQ(calls_to(four_cc("MIDI"), midi_slot::stop).size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(AttractIntro, ARecordingLoadsNoReplayAndAWorldlessLevelSkipsTheDynamics) 
     ram.write_u32(intr_globals::dynamics_world, 0);
     load(0);
     EXPECT_TRUE(calls_to(four_cc("rply"), rply_slot::load_demo).empty());
-    EXPECT_EQ(ram.read_u16(0x80025D8Cu), 0u);
+    EXPECT_EQ(ram.read_u16(intr_globals::replay), 0u);
     EXPECT_TRUE(calls_to(four_cc("udyn")).empty());
     spy_calls().clear();
     intro_main_segment().elapsed = 1.0;
@@ -204,7 +204,7 @@ TEST_F(AttractIntro, TheFrameSkipsShowsTheOverlayAndAdvancesAsTheTimeAndButtonsS
         const auto saved = calls_to(four_cc("rply"), rply_slot::save_demo);
         EXPECT_EQ(saved.size(), c.saved ? 1u : 0u);
         if (c.saved) {
-            EXPECT_EQ(saved[0].word(0), 0x80025E80u);
+            EXPECT_EQ(saved[0].word(0), intr_globals::replay_file);
         }
         std::vector<std::pair<uint32_t, uint32_t>> step;
         for (const SpyCall& call : spy_calls()) {
@@ -267,7 +267,7 @@ TEST_F(AttractIntro, TheShutdownRestoresTheDemosChangesAndResetsTheAttractModeWh
         const bool leaving = next != intr::attract_state;
         EXPECT_EQ(ram.read_u32(intr_globals::current_track), leaving ? default_track : 5u);
         EXPECT_EQ(ram.read_u32(intr_globals::demo_index), leaving ? 0u : 4u);
-        EXPECT_EQ(ram.read_u16(0x80025D8Cu), leaving ? 0u : 1u);
+        EXPECT_EQ(ram.read_u16(intr_globals::replay), leaving ? 0u : 1u);
         EXPECT_EQ(ram.read_u32(intr_globals::opponent_count), 5u);
         for (uint32_t i = 0; i < 2 * selection::preset_bytes; ++i) {
             ASSERT_EQ(ram.read_u8(selection::presets + i), 0x40 + i);
