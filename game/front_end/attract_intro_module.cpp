@@ -3,6 +3,7 @@
 // puts it all back, and resets the attract mode's words when the attract mode is left.
 #include <bit>
 
+#include "game/car/car.h"
 #include "game/car/replay.h"
 #include "game/engine/audio/music_player.h"
 #include "game/engine/dynamics/dynamics.h"
@@ -17,7 +18,6 @@
 #include "game/main_segment/clock.h"
 #include "game/main_segment/module_directory.h"
 #include "game/race/developer_menu.h"
-#include "game/car/car.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
 #include "game/world/scene.h"
@@ -27,7 +27,7 @@ namespace game::front_end::attract_intro {
 
 const kit::GuestModule module(kit::four_cc("intr"), routines(), code_bytes, exports);
 
-// QUIRK: the shutdown releases neither: the game module's state change leaves them loaded.
+// QUIRK: the shutdown releases neither, as the game's does not.
 constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("plyr"), state::player_module},
                                              {kit::four_cc("motn"), state::motion_module}};
 const kit::ModuleNeighbours neighbours(module, neighbour_list);

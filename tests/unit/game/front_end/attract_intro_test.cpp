@@ -157,6 +157,15 @@ TEST_F(AttractIntro, ARecordingLoadsNoReplayAndAWorldlessLevelSkipsTheDynamics) 
     EXPECT_EQ(calls_to(four_cc("motn"), motn_slot::step_vehicles).size(), 1u);
 }
 
+TEST_F(AttractIntro, WithoutTheCarModuleLoadedTheCarsUpdateIsSkipped) {
+    release(four_cc("cara"));
+    spy_calls().clear(); // its shutdown
+    load(0);
+    EXPECT_EQ(ram.read_u32(image() + intr_state::car_module), 0u);
+    EXPECT_TRUE(calls_to(four_cc("cara")).empty());
+    EXPECT_EQ(calls_to(four_cc("udyn"), udyn_slot::world_prepare).size(), 1u); // the entry went on
+}
+
 TEST_F(AttractIntro, TheFrameSkipsShowsTheOverlayAndAdvancesAsTheTimeAndButtonsSay) {
     // Demo lengths 31.5 s (demo 0) and 35.125 s (demo 5); the overlay shows from 2.75 s before the end.
     struct Case {
