@@ -3,6 +3,7 @@
 // somewhere else the frame after.
 #include <bit>
 
+#include "game/engine/render_core/console_float.h"
 #include "game/front_end/film_roll_calls.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -34,8 +35,8 @@ TRELIC_FUNC void frol_spawnCircle(uint8_t* rdram, trelic_context* ctx) {
     s.set_s32(state::active_circles, s.s32(state::active_circles) + 1);
     c.set_s32(circle::active, 1);
     const float range_x = s.f32(state::circle_range_x);
-    c.set_s32(circle::x, static_cast<int32_t>(range_x * random_fraction(rdram, ctx)));
-    c.set_s32(circle::y, static_cast<int32_t>(circle_range_y * random_fraction(rdram, ctx)));
+    c.set_s32(circle::x, game::engine::truncate_to_word(range_x * random_fraction(rdram, ctx)));
+    c.set_s32(circle::y, game::engine::truncate_to_word(circle_range_y * random_fraction(rdram, ctx)));
     c.set_s32(circle::radius, 0);
 }
 

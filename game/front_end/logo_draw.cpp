@@ -1,6 +1,7 @@
 // The logo's frame: its brightness follows a sine up to the image's end angle over the
 // first 90 frames and stays full afterwards.
 #include "game/engine/math/scalar_math.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/textures/sprites.h"
 #include "game/front_end/logo.h"
@@ -31,7 +32,7 @@ TRELIC_FUNC void logo_draw(uint8_t* rdram, trelic_context* ctx) {
         game::kit::GuestCall sine(rdram, ctx);
         const float rise =
             sine.single(angle).call_export(game::kit::guest_word(rdram, neighbours::scalar_math), math_slot::sin).f0;
-        level = static_cast<uint32_t>(static_cast<int32_t>(double{rise} * 255.0));
+        level = static_cast<uint32_t>(game::engine::truncate_to_word(double{rise} * 255.0));
     }
     call_module_slot(rdram, ctx, neighbours::render_state, stat_slot::push);
     call_module_slot(rdram, ctx, neighbours::render_state, stat_slot::set_flags, {draw_mode_set});
