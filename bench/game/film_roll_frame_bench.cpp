@@ -95,9 +95,7 @@ struct RollStage {
     void gmgr(uint32_t slot, std::initializer_list<uint32_t> words = {}) {
         game::kit::call_module_slot(ram.rdram(), &ctx, frol::neighbours::graphics_manager, slot, words);
     }
-    void sndm(uint32_t slot) {
-        game::kit::call_module_slot(ram.rdram(), &ctx, frol::neighbours::sound_manager, slot);
-    }
+    void sndm(uint32_t slot) { game::kit::call_module_slot(ram.rdram(), &ctx, frol::neighbours::sound_manager, slot); }
     void main_segment(uint32_t address, uint32_t word) {
         game::kit::GuestCall(ram.rdram(), &ctx).word(word).call(address);
     }

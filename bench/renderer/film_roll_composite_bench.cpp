@@ -39,9 +39,8 @@ struct RollTargets {
         worker = std::make_unique<Vexo::RenderWorker>(device, "Bench", pravik::RenderCommandListType::DIRECT);
         top = std::make_unique<Vexo::RenderTarget>(FirstAddress, Vexo::RenderTarget::UsageColor,
                                                    pravik::RenderMultisampling{}, false);
-        bottom = std::make_unique<Vexo::RenderTarget>(FirstAddress + RowBytes * Height,
-                                                      Vexo::RenderTarget::UsageColor, pravik::RenderMultisampling{},
-                                                      false);
+        bottom = std::make_unique<Vexo::RenderTarget>(FirstAddress + RowBytes * Height, Vexo::RenderTarget::UsageColor,
+                                                      pravik::RenderMultisampling{}, false);
         Vexo::RenderWorkerScope scope(worker.get());
         for (Vexo::RenderTarget* target : {top.get(), bottom.get()}) {
             target->resize(worker.get(), Width, Height);

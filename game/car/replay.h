@@ -7,12 +7,12 @@
 
 namespace game::car::replay {
 
-#define REPLAY_SLOTS(slot)                                              \
-    slot(start_session, 4)      /* () */                                \
-    slot(buttons, 8)            /* (player) -> held-button word */      \
-    slot(add_tuning_items, 13)  /* (window) */                          \
-    slot(save_demo, 14)         /* (address of the file word) */        \
-    slot(load_demo, 15)         /* (address of the file word) */
+#define REPLAY_SLOTS(slot)                                            \
+    slot(start_session, 4)         /* () */                           \
+        slot(buttons, 8)           /* (player) -> held-button word */ \
+        slot(add_tuning_items, 13) /* (window) */                     \
+        slot(save_demo, 14)        /* (address of the file word) */   \
+        slot(load_demo, 15)        /* (address of the file word) */
 KIT_UNTRANSLATED_MODULE_SLOTS(REPLAY_SLOTS)
 
 } // namespace game::car::replay

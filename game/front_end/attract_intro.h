@@ -14,13 +14,13 @@
 #include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
-#define ATTRACT_INTRO_ROUTINES(routine)                                   \
-    routine(intr_moduleEntry, 0x000u) /* func_intr_00400000 */             \
-    routine(intr_shutdown, 0x4F0u) /* func_intr_004004F0 */                \
-    routine(intr_update, 0x5CCu) /* func_intr_004005CC */                  \
-    routine(intr_draw, 0x820u) /* func_intr_00400820 */                    \
-    routine(intr_buildTuningWindow, 0x87Cu) /* func_intr_0040087C */       \
-    routine(intr_modelCallback, 0x960u) /* func_intr_00400960 */
+#define ATTRACT_INTRO_ROUTINES(routine)                                  \
+    routine(intr_moduleEntry, 0x000u)           /* func_intr_00400000 */ \
+        routine(intr_shutdown, 0x4F0u)          /* func_intr_004004F0 */ \
+        routine(intr_update, 0x5CCu)            /* func_intr_004005CC */ \
+        routine(intr_draw, 0x820u)              /* func_intr_00400820 */ \
+        routine(intr_buildTuningWindow, 0x87Cu) /* func_intr_0040087C */ \
+        routine(intr_modelCallback, 0x960u)     /* func_intr_00400960 */
 KIT_DECLARE_ROUTINES(ATTRACT_INTRO_ROUTINES)
 
 namespace game::front_end::attract_intro {
@@ -32,34 +32,31 @@ extern const kit::GuestModule module;
 extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order.
-#define ATTRACT_INTRO_EXPORTS(slot) \
-    slot(shutdown, intr_shutdown)   \
-    slot(update, intr_update)       \
-    slot(draw, intr_draw)
+#define ATTRACT_INTRO_EXPORTS(slot) slot(shutdown, intr_shutdown) slot(update, intr_update) slot(draw, intr_draw)
 KIT_MODULE_EXPORTS(ATTRACT_INTRO_EXPORTS)
 
 constexpr uint32_t demo_count = 6;
 
 /// The module's cells: the demo tables of its image, then its state.
 namespace state {
-constexpr uint32_t window_title = 0x9C0;   // text: title of the intro's tuning window
-constexpr uint32_t overlay_time = 0x9C8;   // f32: seconds before a demo's end the overlay shows from
-constexpr uint32_t overlay_shown = 0x9D0;  // u8: set near the end of a played-back demo
-constexpr uint32_t durations = 0x9D4;      // f32[6]: each demo's length, seconds
-constexpr uint32_t tracks = 0x9EC;         // s32[6]: each demo's track
-constexpr uint32_t car_value_408 = 0xA04;  // u8[6]: stored in the car appearance's word +0x408
-constexpr uint32_t car_value_404 = 0xA0C;  // u8[6]: stored in the car appearance's word +0x404
-constexpr uint32_t songs = 0xA14;          // u16[6]
+constexpr uint32_t window_title = 0x9C0;    // text: title of the intro's tuning window
+constexpr uint32_t overlay_time = 0x9C8;    // f32: seconds before a demo's end the overlay shows from
+constexpr uint32_t overlay_shown = 0x9D0;   // u8: set near the end of a played-back demo
+constexpr uint32_t durations = 0x9D4;       // f32[6]: each demo's length, seconds
+constexpr uint32_t tracks = 0x9EC;          // s32[6]: each demo's track
+constexpr uint32_t car_value_408 = 0xA04;   // u8[6]: stored in the car appearance's word +0x408
+constexpr uint32_t car_value_404 = 0xA0C;   // u8[6]: stored in the car appearance's word +0x404
+constexpr uint32_t songs = 0xA14;           // u16[6]
 constexpr uint32_t overlay_bitmaps = 0xA20; // u32[6][2]: QZBT ids of each demo's two overlay images
-constexpr uint32_t demo_preset = 0xA50;    // 36 bytes copied into both selection presets
-constexpr uint32_t player_module = 0xA84;  // export table of plyr
-constexpr uint32_t motion_module = 0xA88;  // export table of motn
-constexpr uint32_t car_module = 0xA8C;     // export table of cara (looked up, not counted)
-constexpr uint32_t player = 0xA90;         // the demo's PlayerObject
+constexpr uint32_t demo_preset = 0xA50;     // 36 bytes copied into both selection presets
+constexpr uint32_t player_module = 0xA84;   // export table of plyr
+constexpr uint32_t motion_module = 0xA88;   // export table of motn
+constexpr uint32_t car_module = 0xA8C;      // export table of cara (looked up, not counted)
+constexpr uint32_t player = 0xA90;          // the demo's PlayerObject
 constexpr uint32_t saved_opponents = 0xA94; // s32: the setting word cleared for the demo
 constexpr uint32_t overlay_sprites = 0xA98; // s32[2]
-constexpr uint32_t saved_words = 0xAA0;    // s32[2]: the selection words
-constexpr uint32_t saved_presets = 0xAA8;  // 2 x 36 bytes: the selection presets
+constexpr uint32_t saved_words = 0xAA0;     // s32[2]: the selection words
+constexpr uint32_t saved_presets = 0xAA8;   // 2 x 36 bytes: the selection presets
 constexpr uint32_t bss_end = 0xAF0;
 } // namespace state
 

@@ -119,8 +119,8 @@ void set_up_overlay(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestR
         const uint32_t sprite = slot_call(rdram, ctx, slot_words::sprites, sprt_slot::alloc).v0;
         s.set_u32(state::overlay_sprites + 4 * j, sprite);
         slot_call(rdram, ctx, slot_words::sprites, sprt_slot::set,
-                  {sprite, sprt_key::bitmap, bitmap, sprt_key::enabled, 1, sprt_key::transparent, 1,
-                   sprt_key::cut_out, 0, sprt_key::visible, 0, sprt_key::end});
+                  {sprite, sprt_key::bitmap, bitmap, sprt_key::enabled, 1, sprt_key::transparent, 1, sprt_key::cut_out,
+                   0, sprt_key::visible, 0, sprt_key::end});
     }
     const int32_t width = static_cast<int32_t>(
         slot_call(rdram, ctx, slot_words::sprites, sprt_slot::get_width, {s.u32(state::overlay_sprites)}).v0);

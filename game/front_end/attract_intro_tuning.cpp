@@ -31,8 +31,8 @@ TRELIC_FUNC void intr_buildTuningWindow(uint8_t* rdram, trelic_context* ctx) {
                                 .v0;
     slot_call(rdram, ctx, slot_words::gui_toolkit, ugui_slot::set_menu_strip_name,
               {window, module.address_of(state::window_title)});
-    const uint32_t menu = game::kit::export_slot(rdram, guest_word(rdram, slot_words::developer_menu),
-                                                 ggui_slot::menu_state);
+    const uint32_t menu =
+        game::kit::export_slot(rdram, guest_word(rdram, slot_words::developer_menu), ggui_slot::menu_state);
     slot_call(rdram, ctx, slot_words::gui_toolkit, ugui_slot::add_strip, {menu + ggui_menu::top_menu, window});
     slot_call(rdram, ctx, slot_words::replay, rply_slot::add_tuning_items, {window});
     if (guest_word(rdram, slot_words::drivers) != 0) {

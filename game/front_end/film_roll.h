@@ -13,16 +13,16 @@
 #include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
-#define FILM_ROLL_ROUTINES(routine)                                   \
-    routine(frol_moduleEntry, 0x000u) /* func_frol_00400000 */        \
-    routine(frol_shutdown, 0x060u) /* func_frol_00400060 */           \
-    routine(frol_prepare, 0x068u) /* func_frol_00400068 */            \
-    routine(func_filmroll_00400170, 0x170u)                           \
-    routine(frol_rollWithFlicker, 0x35Cu) /* func_frol_0040035C */    \
-    routine(frol_spawnCircle, 0x588u) /* func_frol_00400588 */        \
-    routine(frol_doNothing, 0x62Cu) /* func_frol_0040062C */          \
-    routine(frol_copyCircle, 0x634u) /* func_frol_00400634 */         \
-    routine(frol_circleDissolve, 0x720u) /* func_frol_00400720 */
+#define FILM_ROLL_ROUTINES(routine)                                              \
+    routine(frol_moduleEntry, 0x000u)           /* func_frol_00400000 */         \
+        routine(frol_shutdown, 0x060u)          /* func_frol_00400060 */         \
+        routine(frol_prepare, 0x068u)           /* func_frol_00400068 */         \
+        routine(func_filmroll_00400170, 0x170u) /* named as the game names it */ \
+        routine(frol_rollWithFlicker, 0x35Cu)   /* func_frol_0040035C */         \
+        routine(frol_spawnCircle, 0x588u)       /* func_frol_00400588 */         \
+        routine(frol_doNothing, 0x62Cu)         /* func_frol_0040062C */         \
+        routine(frol_copyCircle, 0x634u)        /* func_frol_00400634 */         \
+        routine(frol_circleDissolve, 0x720u)    /* func_frol_00400720 */
 KIT_DECLARE_ROUTINES(FILM_ROLL_ROUTINES)
 
 namespace game::front_end::film_roll {
@@ -33,12 +33,9 @@ constexpr uint32_t code_bytes = 0x9A0;
 extern const kit::GuestModule module;
 
 /// Export slots: each slot's name and what it holds, in slot order.
-#define FILM_ROLL_EXPORTS(slot)                  \
-    slot(shutdown, frol_shutdown)                \
-    slot(prepare, frol_prepare)                  \
-    slot(roll, func_filmroll_00400170)           \
-    slot(roll_with_flicker, frol_rollWithFlicker) \
-    slot(circle_dissolve, frol_circleDissolve)
+#define FILM_ROLL_EXPORTS(slot)                                                                  \
+    slot(shutdown, frol_shutdown) slot(prepare, frol_prepare) slot(roll, func_filmroll_00400170) \
+        slot(roll_with_flicker, frol_rollWithFlicker) slot(circle_dissolve, frol_circleDissolve)
 KIT_MODULE_EXPORTS(FILM_ROLL_EXPORTS)
 
 /// The module's cells: constants of its image, then its state.

@@ -23,6 +23,8 @@ TRELIC_FUNC void frol_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void frol_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 // Nothing calls it; it stays at its place so the routines after it keep theirs.
-TRELIC_FUNC void frol_doNothing(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void frol_doNothing(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace film_roll_module_cpp

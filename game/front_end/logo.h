@@ -10,11 +10,11 @@
 #include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
-#define LOGO_ROUTINES(routine)                                \
-    routine(logo_moduleEntry, 0x000u) /* func_logo_00400000 */ \
-    routine(logo_shutdown, 0x174u) /* func_logo_00400174 */    \
-    routine(logo_update, 0x17Cu) /* func_logo_0040017C */      \
-    routine(logo_draw, 0x184u) /* func_logo_00400184 */
+#define LOGO_ROUTINES(routine)                                  \
+    routine(logo_moduleEntry, 0x000u)  /* func_logo_00400000 */ \
+        routine(logo_shutdown, 0x174u) /* func_logo_00400174 */ \
+        routine(logo_update, 0x17Cu)   /* func_logo_0040017C */ \
+        routine(logo_draw, 0x184u)     /* func_logo_00400184 */
 KIT_DECLARE_ROUTINES(LOGO_ROUTINES)
 
 namespace game::front_end::logo {
@@ -25,10 +25,7 @@ constexpr uint32_t code_bytes = 0x2C0;
 extern const kit::GuestModule module;
 
 /// Export slots: each slot's name and what it holds, in slot order.
-#define LOGO_EXPORTS(slot)       \
-    slot(shutdown, logo_shutdown) \
-    slot(update, logo_update)     \
-    slot(draw, logo_draw)
+#define LOGO_EXPORTS(slot) slot(shutdown, logo_shutdown) slot(update, logo_update) slot(draw, logo_draw)
 KIT_MODULE_EXPORTS(LOGO_EXPORTS)
 
 /// The module's cells: the fade's constant from its image, then its state.

@@ -41,23 +41,24 @@ TRELIC_FUNC void logo_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::engine_asset_acquire(rdram, ctx, bitmap_asset_type, logo_bitmap);
     call_module_slot(rdram, ctx, neighbours::sprites, sprt_slot::set,
-                     {s.u32(state::sprite), sprt_key::bitmap, logo_bitmap, sprt_key::position, 0, 0,
-                      sprt_key::enabled, 1, sprt_key::colour, 0, 0, 0, 255, sprt_key::end});
+                     {s.u32(state::sprite), sprt_key::bitmap, logo_bitmap, sprt_key::position, 0, 0, sprt_key::enabled,
+                      1, sprt_key::colour, 0, 0, 0, 255, sprt_key::end});
 
     const uint32_t width = call_module_slot(rdram, ctx, neighbours::graphics_manager, gmgr_slot::get_screen_width).v0;
-    const uint32_t height =
-        call_module_slot(rdram, ctx, neighbours::graphics_manager, gmgr_slot::get_screen_height).v0;
+    const uint32_t height = call_module_slot(rdram, ctx, neighbours::graphics_manager, gmgr_slot::get_screen_height).v0;
     call_module_slot(rdram, ctx, neighbours::graphics_manager, gmgr_slot::push_viewport,
                      {0, width & 0xFFFFu, 0, height & 0xFFFFu});
     call_module_slot(rdram, ctx, neighbours::developer_menu, ggui_slot::set_menu_visible, {0});
-    const uint32_t state_menu = game::kit::export_slot(
-        rdram, game::kit::guest_word(rdram, neighbours::developer_menu), ggui_slot::build_state_menu);
+    const uint32_t state_menu = game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbours::developer_menu),
+                                                       ggui_slot::build_state_menu);
     call_module_slot(rdram, ctx, neighbours::developer_menu, ggui_slot::set_tuning_callback, {state_menu});
     call_module_slot(rdram, ctx, neighbours::screen_layout, scrn_slot::set_layout, {whole_screen_layout, 0});
 }
 
 TRELIC_FUNC void logo_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
-TRELIC_FUNC void logo_update(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void logo_update(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace logo_module_cpp

@@ -7,12 +7,12 @@
 
 namespace game::race::developer_menu {
 
-#define DEVELOPER_MENU_SLOTS(slot)                                                     \
-    slot(build_state_menu, 1) /* the routine states hand to set_tuning_callback */      \
-    slot(set_menu_visible, 4) /* (flag byte) */                                        \
-    slot(ensure_gui, 5)       /* () */                                                 \
-    slot(set_tuning_callback, 7) /* (routine) */                                       \
-    slot(menu_state, 10)      /* data: the GUI record; its top menu element at +0x10 */
+#define DEVELOPER_MENU_SLOTS(slot)                                                        \
+    slot(build_state_menu, 1)        /* the routine states hand to set_tuning_callback */ \
+        slot(set_menu_visible, 4)    /* (flag byte) */                                    \
+        slot(ensure_gui, 5)          /* () */                                             \
+        slot(set_tuning_callback, 7) /* (routine) */                                      \
+        slot(menu_state, 10)         /* data: the GUI record; its top menu element at +0x10 */
 KIT_UNTRANSLATED_MODULE_SLOTS(DEVELOPER_MENU_SLOTS)
 
 /// The GUI record of slot 10: the element tuning windows are added to.

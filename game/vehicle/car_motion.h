@@ -7,11 +7,11 @@
 
 namespace game::vehicle::car_motion {
 
-#define CAR_MOTION_SLOTS(slot)                                        \
-    slot(set_up_vehicle, 2)  /* func_motion_00400748 (vehicle) */     \
-    slot(set_speed, 5)       /* (vehicle, f32 speed) */               \
-    slot(start_boost, 18)    /* (vehicle) */                          \
-    slot(step_vehicles, 19)  /* () */
+#define CAR_MOTION_SLOTS(slot)                                       \
+    slot(set_up_vehicle, 2)     /* func_motion_00400748 (vehicle) */ \
+        slot(set_speed, 5)      /* (vehicle, f32 speed) */           \
+        slot(start_boost, 18)   /* (vehicle) */                      \
+        slot(step_vehicles, 19) /* () */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_MOTION_SLOTS)
 
 } // namespace game::vehicle::car_motion

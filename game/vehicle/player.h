@@ -8,10 +8,10 @@
 
 namespace game::vehicle::player {
 
-#define PLAYER_SLOTS(slot)                                   \
-    slot(create_player, 1)       /* (player number) -> PlayerObject* */ \
-    slot(update_player, 2)       /* (PlayerObject*) */       \
-    slot(update_player_late, 3)  /* (PlayerObject*) */
+#define PLAYER_SLOTS(slot)                                                 \
+    slot(create_player, 1)          /* (player number) -> PlayerObject* */ \
+        slot(update_player, 2)      /* (PlayerObject*) */                  \
+        slot(update_player_late, 3) /* (PlayerObject*) */
 KIT_UNTRANSLATED_MODULE_SLOTS(PLAYER_SLOTS)
 
 /// PlayerObject, the fields other modules read.

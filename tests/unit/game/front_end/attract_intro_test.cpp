@@ -309,9 +309,9 @@ TEST_F(AttractIntro, TheTuningWindowHangsUnderTheMenuWithTheReplaysItemsAndTheDr
             order.emplace_back(call.tag, call.slot);
         }
         std::vector<std::pair<uint32_t, uint32_t>> expected = {
-            {four_cc("ggui"), ggui_slot::ensure_gui},      {four_cc("ugui"), ugui_slot::alloc_menu_strip},
-            {four_cc("ugui"), ugui_slot::get_menu_strip},  {four_cc("ugui"), ugui_slot::set_menu_strip_name},
-            {four_cc("ugui"), ugui_slot::add_strip},       {four_cc("rply"), rply_slot::add_tuning_items}};
+            {four_cc("ggui"), ggui_slot::ensure_gui},     {four_cc("ugui"), ugui_slot::alloc_menu_strip},
+            {four_cc("ugui"), ugui_slot::get_menu_strip}, {four_cc("ugui"), ugui_slot::set_menu_strip_name},
+            {four_cc("ugui"), ugui_slot::add_strip},      {four_cc("rply"), rply_slot::add_tuning_items}};
         if (drivers_loaded) {
             expected.emplace_back(four_cc("aimd"), aimd_slot::tuning_hook);
             EXPECT_EQ(calls_to(four_cc("aimd"), aimd_slot::tuning_hook)[0].word(0), window_);
@@ -373,8 +373,8 @@ TEST_F(AttractIntro, BEndsTheAttractModeOnlyWhileThePortsIntroSkipIsOn) {
                 release(intr::module.tag());
                 return requested;
             };
-            const bool held_right = frame(0x4000) == skip_on && frame(0x8000) && frame(0x1000) &&
-                                    frame(0x4000 | 0x8000) && !frame(0);
+            const bool held_right =
+                frame(0x4000) == skip_on && frame(0x8000) && frame(0x1000) && frame(0x4000 | 0x8000) && !frame(0);
             std::_Exit(held_right ? 0 : 1);
         });
         EXPECT_TRUE(result.exited_with(0)) << result.describe();

@@ -73,7 +73,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(device, nullptr) << "no lavapipe device";
         FilmRollWorld::SetUp();
-        worker = std::make_unique<Vexo::RenderWorker>(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
+        worker =
+            std::make_unique<Vexo::RenderWorker>(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
         buffers_ = alloc(2 * frame_bytes);
         ASSERT_NE(buffers_, 0u);
     }
@@ -112,9 +113,8 @@ protected:
     /// The picture the present shows for the origin: the film-roll composite when the
     /// origin lies inside a framebuffer, else the framebuffer's own target.
     Rows shown_picture(uint32_t origin, uint32_t first, uint32_t second) {
-        const std::optional<Vexo::FilmRoll> roll =
-            Vexo::chooseFilmRoll(origin & physical_mask, *framebuffers, *targets, second & physical_mask,
-                                 first & physical_mask);
+        const std::optional<Vexo::FilmRoll> roll = Vexo::chooseFilmRoll(origin & physical_mask, *framebuffers, *targets,
+                                                                        second & physical_mask, first & physical_mask);
         if (!roll) {
             return rows_of(*target_at(origin)->getResolvedTexture());
         }

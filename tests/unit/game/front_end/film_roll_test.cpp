@@ -129,9 +129,9 @@ TEST_F(FilmRoll, TheRollStepsSixLinesAFrameAndEndsOnTheSecondBuffer) {
     const Case cases[] = {
         {buffer_a, buffer_b, up},
         {buffer_b, buffer_a, down},
-        {buffer_a, buffer_a, {buffer_a}},                                   // equal: the last frame at once
+        {buffer_a, buffer_a, {buffer_a}}, // equal: the last frame at once
         {buffer_a, buffer_a + 10000, {buffer_a, buffer_a + 3840, buffer_a + 7680, buffer_a + 10000}},
-        {buffer_a, buffer_a + 2, {buffer_a, buffer_a + 2}},                 // one step passes the end
+        {buffer_a, buffer_a + 2, {buffer_a, buffer_a + 2}}, // one step passes the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.first << " -> " << c.second);

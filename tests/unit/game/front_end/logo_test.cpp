@@ -53,8 +53,8 @@ void asset_acquire(uint8_t* rdram, trelic_context* ctx) {
 class Logo : public engine_test::EngineWorld {
 protected:
     Logo()
-        : EngineWorld({four_cc("GMGR"), four_cc("SPRT"), four_cc("MATH"), four_cc("STAT"), four_cc("ggui"),
-                       four_cc("scrn")}) {
+        : EngineWorld(
+              {four_cc("GMGR"), four_cc("SPRT"), four_cc("MATH"), four_cc("STAT"), four_cc("ggui"), four_cc("scrn")}) {
         main_segment_stand_ins_ = {{ms::qzAssetAcquire_address, asset_acquire, true}};
     }
 
