@@ -50,6 +50,7 @@ MODULE_WORDS = {
     "qzgfxstate_rom": "STAT",
     "qzisect_rom": "isct",
     "motion": "motn",
+    "filmroll": "frol",
     "pause": "paus",
     "results": "resu",
 }

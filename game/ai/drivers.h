@@ -7,7 +7,9 @@
 
 namespace game::ai::drivers {
 
-#define AI_DRIVER_SLOTS(slot) slot(leader_node, 18) /* -> the race order's node of the leader, 0 for none */
+#define AI_DRIVER_SLOTS(slot)                                                              \
+    slot(tuning_hook, 5)  /* (window) -> window */                                         \
+    slot(leader_node, 18) /* -> the race order's node of the leader, 0 for none */
 KIT_UNTRANSLATED_MODULE_SLOTS(AI_DRIVER_SLOTS)
 
 /// A node of the race order, which runs from the leader back through `behind`.

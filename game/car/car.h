@@ -7,7 +7,9 @@
 
 namespace game::car::car {
 
-#define CAR_SLOTS(slot) slot(list_cars, 16) /* (u32 cars[8]) -> count of the race's car records */
+#define CAR_SLOTS(slot)                                                                 \
+    slot(update, 2)      /* (car appearance record) */                                 \
+    slot(list_cars, 16)  /* (u32 cars[8]) -> count of the race's car records */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_SLOTS)
 
 /// A car record's fields its callers read.

@@ -8,9 +8,17 @@
 namespace game::race::developer_menu {
 
 #define DEVELOPER_MENU_SLOTS(slot)                                                                \
-    slot(set_menu_visible, 4)        /* (flag byte): only while developer displays are allowed */ \
-        slot(set_tuning_callback, 7) /* (routine): builds the current state's tuning window */    \
-        slot(is_menu_visible, 9)     /* () -> non-zero while the menu is shown */
+    slot(build_state_menu, 1)    /* the routine states hand to set_tuning_callback */             \
+    slot(set_menu_visible, 4)    /* (flag byte): only while developer displays are allowed */     \
+    slot(ensure_gui, 5)          /* () */                                                         \
+    slot(set_tuning_callback, 7) /* (routine): builds the current state's tuning window */        \
+    slot(is_menu_visible, 9)     /* () -> non-zero while the menu is shown */                     \
+    slot(menu_state, 10)         /* data: the GUI record; its top menu element at +0x10 */
 KIT_UNTRANSLATED_MODULE_SLOTS(DEVELOPER_MENU_SLOTS)
+
+/// The GUI record of slot 10: the element tuning windows are added to.
+namespace menu_record {
+constexpr uint32_t top_menu = 0x10;
+} // namespace menu_record
 
 } // namespace game::race::developer_menu

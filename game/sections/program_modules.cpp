@@ -52,10 +52,13 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
 #include "game/front_end/file_reader.h"
+#include "game/front_end/film_roll.h"
 #include "game/front_end/host_file_link.h"
+#include "game/front_end/logo.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
@@ -131,6 +134,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::file_reader::module,
         &front_end::host_file_link::module,
         &front_end::display_list_editing::module,
+        &front_end::film_roll::module,
+        &front_end::logo::module,
+        &front_end::attract_intro::module,
     };
     return modules;
 }

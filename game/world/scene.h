@@ -8,7 +8,9 @@
 
 namespace game::world::scene {
 
-#define SCENE_SLOTS(slot) slot(scene_record, 11) /* () -> SceneRecord* */
+#define SCENE_SLOTS(slot)                                            \
+    slot(get_track, 1)     /* (i) -> track number i of six, clamped */ \
+    slot(scene_record, 11) /* () -> SceneRecord* */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
 
 /// SceneRecord, the fields other modules read.

@@ -1,4 +1,5 @@
 #include "qev/hooks/intro_and_aspect.h"
+#include "qev/intro_skip.h"
 
 #include "qev/hooks/frustum_state.h"
 #include "platform/switches.h"
