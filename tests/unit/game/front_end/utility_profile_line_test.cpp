@@ -119,13 +119,22 @@ TEST_F(ProfileLine, EachLineShowsItsOwnSlotAtItsOwnRow) {
 TEST_F(ProfileLine, TheFontIsFoundThroughItsMainDataWordAtEveryCall) {
     const uint32_t first = ram.read_u32(misc::neighbours::font);
     release(font_tag);
-    const uint32_t spacer = alloc(0x400); // in the freed block
+    // Small blocks fill the heap's holes in order until one takes the module's old place,
+    // wherever other modules' blocks left holes before it.
+    std::vector<uint32_t> spacers;
+    constexpr uint32_t spacer_bytes = 0x40;
+    while (spacers.size() < 4096 && (spacers.empty() || spacers.back() > first || spacers.back() + spacer_bytes <= first)) {
+        spacers.push_back(alloc(spacer_bytes));
+        ASSERT_NE(spacers.back(), 0u);
+    }
     const uint32_t moved = acquire(font_tag);
     ASSERT_NE(moved, first);
     ram.write_u32(misc::neighbours::font, moved);
     misc_call(misc_slot::draw_profile_line, {label_, 1, 100});
     EXPECT_EQ(drawn_.size(), 1u);
-    call(qzMemFree, {spacer});
+    for (const uint32_t spacer : spacers) {
+        call(qzMemFree, {spacer});
+    }
 }
 
 } // namespace
