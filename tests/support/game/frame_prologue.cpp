@@ -43,4 +43,30 @@ uint32_t write(EmulatedRam& ram, uint32_t at, const Frame& frame) {
     return at;
 }
 
+std::array<double, 16> identity() {
+    std::array<double, 16> m{};
+    for (uint32_t k = 0; k < 16; k += 5) {
+        m[k] = 1.0;
+    }
+    return m;
+}
+
+void write_matrices(EmulatedRam& ram, uint32_t records, const std::array<double, 16>& projection,
+                    const std::array<double, 16>& model_view) {
+    const std::array<uint32_t, 16> projection_words = test::first_picture::matrix_words(projection);
+    const std::array<uint32_t, 16> model_view_words = test::first_picture::matrix_words(model_view);
+    for (uint32_t k = 0; k < 16; ++k) {
+        ram.write_u32(records + 4 * k, projection_words[k]);
+        ram.write_u32(records + 64 + 4 * k, model_view_words[k]);
+    }
+}
+
+void write_list_call(EmulatedRam& ram, uint32_t at, uint32_t list) {
+    namespace c = test::first_picture::command;
+    ram.write_u32(at, c::op(0xDE));
+    ram.write_u32(at + 4, list & 0x1FFFFFFFu);
+    ram.write_u32(at + 8, c::op(c::G_ENDDL));
+    ram.write_u32(at + 12, 0);
+}
+
 } // namespace test::frame_prologue

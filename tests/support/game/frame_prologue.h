@@ -3,6 +3,7 @@
 // channel's draw write it: the colour image and scissor, the clear (a background fill or
 // a depth clear), a one-cycle shaded opaque mode, the viewport and the projection and
 // model-view matrices, then the geometry mode. The test's own list is called after it.
+#include <array>
 #include <cstdint>
 
 #include "emulated_ram.h"
@@ -37,5 +38,13 @@ struct Frame {
 
 /// Writes the frame's opening commands from `at` and returns the address after them.
 uint32_t write(EmulatedRam& ram, uint32_t at, const Frame& frame);
+
+/// The identity matrix, by rows.
+std::array<double, 16> identity();
+/// The projection's and the model view's fixed-point words into a frame's records.
+void write_matrices(EmulatedRam& ram, uint32_t records, const std::array<double, 16>& projection,
+                    const std::array<double, 16>& model_view);
+/// A call of the test's list at `at`, then the end of the frame.
+void write_list_call(EmulatedRam& ram, uint32_t at, uint32_t list);
 
 } // namespace test::frame_prologue

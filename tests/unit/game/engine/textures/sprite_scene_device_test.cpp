@@ -224,17 +224,10 @@ uint32_t SpriteSceneOnDevice::write_frame() {
     const float projection[16] = {2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0, -1.0f / 64.0f, 0,
                                   0, 0, 0, 1};
     std::array<double, 16> p{};
-    std::array<double, 16> identity{};
     for (uint32_t k = 0; k < 16; ++k) {
         p[k] = projection[k];
-        identity[k] = (k % 5 == 0) ? 1.0 : 0.0;
     }
-    const std::array<uint32_t, 16> pw = test::first_picture::matrix_words(p);
-    const std::array<uint32_t, 16> mw = test::first_picture::matrix_words(identity);
-    for (uint32_t k = 0; k < 16; ++k) {
-        ram.write_u32(records_ + 4 * k, pw[k]);
-        ram.write_u32(records_ + 64 + 4 * k, mw[k]);
-    }
+    test::frame_prologue::write_matrices(ram, records_, p, test::frame_prologue::identity());
     const uint32_t at = test::frame_prologue::write(ram, frame_,
                                                     {.colour_image = colour_,
                                                      .width = image_width,
@@ -242,10 +235,7 @@ uint32_t SpriteSceneOnDevice::write_frame() {
                                                      .clear = test::frame_prologue::Clear::background,
                                                      .background_5551 = background,
                                                      .records = records_});
-    ram.write_u32(at, c::op(0xDE));
-    ram.write_u32(at + 4, list_start & 0x1FFFFFFFu);
-    ram.write_u32(at + 8, c::op(c::G_ENDDL));
-    ram.write_u32(at + 12, 0);
+    test::frame_prologue::write_list_call(ram, at, list_start);
     return frame_;
 }
 

@@ -92,15 +92,8 @@ protected:
     uint32_t write_frame() {
         emit(c::op(c::G_RDPFULLSYNC), 0);
         emit(c::op(c::G_ENDDL), 0);
-        std::array<double, 16> identity{};
-        for (uint32_t k = 0; k < 16; ++k) {
-            identity[k] = (k % 5 == 0) ? 1.0 : 0.0;
-        }
-        const std::array<uint32_t, 16> words = test::first_picture::matrix_words(identity);
-        for (uint32_t k = 0; k < 16; ++k) {
-            ram.write_u32(records_ + 4 * k, words[k]);
-            ram.write_u32(records_ + 64 + 4 * k, words[k]);
-        }
+        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
+                                             test::frame_prologue::identity());
         const uint32_t at = test::frame_prologue::write(ram, frame_,
                                                         {.colour_image = colour_,
                                                          .width = image_width,
@@ -109,10 +102,7 @@ protected:
                                                          .background_5551 = background,
                                                          .records = records_});
         const uint32_t list = ram.read_u32(test::neighbours::graphics_base() + graphics_cells::list_start);
-        ram.write_u32(at, c::op(0xDE));
-        ram.write_u32(at + 4, list & 0x1FFFFFFFu);
-        ram.write_u32(at + 8, c::op(c::G_ENDDL));
-        ram.write_u32(at + 12, 0);
+        test::frame_prologue::write_list_call(ram, at, list);
         return frame_;
     }
 

@@ -62,17 +62,10 @@ protected:
         const float projection[16] = {2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0,
                                       -1.0f / 64.0f, 0, 0, 0, 0, 1};
         std::array<double, 16> p{};
-        std::array<double, 16> identity{};
         for (uint32_t k = 0; k < 16; ++k) {
             p[k] = projection[k];
-            identity[k] = (k % 5 == 0) ? 1.0 : 0.0;
         }
-        const std::array<uint32_t, 16> pw = test::first_picture::matrix_words(p);
-        const std::array<uint32_t, 16> mw = test::first_picture::matrix_words(identity);
-        for (uint32_t k = 0; k < 16; ++k) {
-            ram.write_u32(records_ + 4 * k, pw[k]);
-            ram.write_u32(records_ + 64 + 4 * k, mw[k]);
-        }
+        test::frame_prologue::write_matrices(ram, records_, p, test::frame_prologue::identity());
         // The flush left the cursor on its pass's end of list: the frame's end follows it.
         const uint32_t end = ram.read_u32(cursor_word_);
         ram.write_u32(end, c::op(c::G_RDPFULLSYNC));
@@ -86,10 +79,7 @@ protected:
                                                          .clear = test::frame_prologue::Clear::background,
                                                          .background_5551 = background,
                                                          .records = records_});
-        ram.write_u32(at, c::op(0xDE));
-        ram.write_u32(at + 4, list_start_ & 0x1FFFFFFFu);
-        ram.write_u32(at + 8, c::op(c::G_ENDDL));
-        ram.write_u32(at + 12, 0);
+        test::frame_prologue::write_list_call(ram, at, list_start_);
         return frame_;
     }
 

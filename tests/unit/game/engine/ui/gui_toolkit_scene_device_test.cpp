@@ -148,15 +148,8 @@ protected:
         }
         ram.write_u32(at, c::op(c::G_ENDDL));
         ram.write_u32(at + 4, 0);
-        std::array<double, 16> identity{};
-        for (uint32_t k = 0; k < 16; ++k) {
-            identity[k] = (k % 5 == 0) ? 1.0 : 0.0;
-        }
-        const std::array<uint32_t, 16> words = test::first_picture::matrix_words(identity);
-        for (uint32_t k = 0; k < 16; ++k) {
-            ram.write_u32(records_ + 4 * k, words[k]);
-            ram.write_u32(records_ + 64 + 4 * k, words[k]);
-        }
+        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
+                                             test::frame_prologue::identity());
         const uint32_t frame = alloc(0x200);
         at = test::frame_prologue::write(ram, frame,
                                          {.colour_image = colour_,
