@@ -105,6 +105,8 @@ public:
     bool running();
     /// Ends the program (SIGTERM) and waits for it.
     void stop();
+    /// The program's process id, 0 before a start.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;

@@ -4,6 +4,7 @@
 // no test depends on the developer's desktop.
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -42,7 +43,10 @@ private:
         }
         const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
         for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(socket)) {
+            // Another test binary may have taken the same number a moment before: its
+            // socket then appears while ours gives up, so the display is ours only when
+            // the lock names our server.
+            if (std::filesystem::exists(socket) && lock_owner(display) == server_.pid()) {
                 display_ = name;
                 return;
             }
@@ -52,6 +56,13 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         server_.stop();
+    }
+
+    /// The process id the display's lock file names, 0 when there is none.
+    static pid_t lock_owner(int display) {
+        std::ifstream lock("/tmp/.X" + std::to_string(display) + "-lock");
+        long pid = 0;
+        return lock >> pid ? static_cast<pid_t>(pid) : 0;
     }
 
     BackgroundCommand server_;
