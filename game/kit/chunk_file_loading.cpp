@@ -90,4 +90,26 @@ uint32_t load_chunk_file(uint8_t* rdram, trelic_context* ctx, uint32_t location,
     return record;
 }
 
+bool read_every_chunk(uint8_t* rdram, trelic_context* ctx, uint32_t location, const ChunkTake& take) {
+    const int32_t file = engine_file_open(rdram, ctx, location);
+    if (file < 0) {
+        return false;
+    }
+    GuestStackFrame frame(ctx, 8);
+    const uint32_t size_word = frame.reserve(4);
+    const uint32_t data_word = frame.reserve(4);
+    const ChunkFileLoad every{0, {}, ChunkReading::read_every_chunk};
+    bool taken = true;
+    while (taken) {
+        const NextChunk chunk = next_chunk(rdram, ctx, file, every, size_word, data_word);
+        if (chunk.tag == 0) {
+            break;
+        }
+        taken = take(chunk.tag, chunk.data, chunk.size);
+        engine_heap_free(rdram, ctx, chunk.data);
+    }
+    engine_file_close(rdram, ctx, file);
+    return taken;
+}
+
 } // namespace game::kit

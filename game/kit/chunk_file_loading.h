@@ -55,4 +55,14 @@ using RecordDiscard = std::function<void(uint32_t record)>;
 uint32_t load_chunk_file(uint8_t* rdram, trelic_context* ctx, uint32_t location, const ChunkFileLoad& load,
                          const ChunkParse& parse, const RecordDiscard& discard);
 
+/// Takes a chunk's (tag, data, size) into a record the loader already holds; false
+/// refuses the file.
+using ChunkTake = std::function<bool(uint32_t tag, uint32_t data, uint32_t size)>;
+
+/// For loaders that fill one record from chunks of several tags: every chunk of the
+/// file at `location` in order (packed ones unpacked) goes to `take`, and its buffer
+/// back to the heap; the first refusal ends the file. False when the file cannot be
+/// opened or a chunk was refused.
+bool read_every_chunk(uint8_t* rdram, trelic_context* ctx, uint32_t location, const ChunkTake& take);
+
 } // namespace game::kit

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/kit/chunk_cursor.h"
+#include "game/kit/chunk_file_loading.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -20,9 +21,6 @@ using namespace game::tracks::track_data_asset;
 namespace kit = game::kit;
 
 namespace {
-
-/// qzFileReadChunk's flags: a 'GZIP' chunk comes back unpacked.
-constexpr uint32_t read_unpacked = 1;
 
 struct ArrayFields {
     uint32_t count;
@@ -90,29 +88,10 @@ TRELIC_FUNC void qzTrackDataLoad(uint8_t* rdram, trelic_context* ctx) {
     }
     const kit::GuestRecord record(rdram, address);
     kit::engine_fill_memory(rdram, ctx, address, 0, track_data::size);
-    const int32_t file = kit::engine_file_open(rdram, ctx, location);
-    bool sound = file >= 0; // MENDED: a failed open's -1 was read from as a file slot.
-    if (sound) {
-        kit::GuestStackFrame frame(ctx, 8);
-        const uint32_t size_word = frame.reserve(4);
-        const uint32_t data_word = frame.reserve(4);
-        for (;;) {
-            kit::guest_word(rdram, data_word) = 0;
-            const uint32_t tag = kit::engine_file_read_chunk(rdram, ctx, file, size_word, data_word, read_unpacked);
-            if (tag == 0) {
-                break;
-            }
-            const uint32_t data = kit::guest_word(rdram, data_word);
-            if (tag == segments_tag || tag == sections_tag) {
-                sound = take_chunk(rdram, ctx, record, tag, data, kit::guest_word(rdram, size_word));
-            }
-            kit::engine_heap_free(rdram, ctx, data);
-            if (!sound) {
-                break;
-            }
-        }
-        kit::engine_file_close(rdram, ctx, file);
-    }
+    // MENDED: a failed open's -1 was read from as a file slot.
+    const bool sound = kit::read_every_chunk(rdram, ctx, location, [&](uint32_t tag, uint32_t data, uint32_t size) {
+        return (tag != segments_tag && tag != sections_tag) || take_chunk(rdram, ctx, record, tag, data, size);
+    });
     // MENDED: sections past the segment array were kept, and every lookup read past it.
     if (!sound || !sections_inside(rdram, record)) {
         module.call(rdram, ctx, qzTrackDataUnload_offset, {address});
