@@ -9,12 +9,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "../support/guest_frame_device.h"
 #include "engine_world.h"
 #include "first_picture_scene.h"
-#include "frame_prologue.h"
+#include "graphics_list_picture.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "neighbour_stand_ins.h"
 
@@ -24,8 +25,6 @@ namespace {
 
 using engine_test::four_cc;
 namespace cbar = game::front_end::colour_test_pattern;
-namespace c = test::first_picture::command;
-namespace graphics_cells = test::neighbours::graphics_cells;
 
 constexpr uint32_t image_width = 320;
 constexpr uint32_t image_height = 240;
@@ -64,47 +63,20 @@ protected:
             ASSERT_NE(handle, 0u);
             ram.write_u32(word, handle);
         }
-        const uint32_t gmgr = test::neighbours::graphics_base();
-        ram.write_u16(gmgr + graphics_cells::screen_width, image_width);
-        ram.write_u16(gmgr + graphics_cells::screen_height, image_height);
+        picture_.emplace(ram, [this](uint32_t bytes) { return alloc(bytes); }, image_width, image_height, background);
         block_ = acquire(cbar::module.tag());
         ASSERT_NE(block_, 0u);
-        frame_ = alloc(0x200);
-        records_ = alloc(0x100);
-        colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
     }
     void TearDown() override {
         EngineWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
-    uint32_t cursor_word() { return test::neighbours::graphics_base() + graphics_cells::list_cursor; }
-    void emit(uint32_t w0, uint32_t w1) {
-        const uint32_t at = ram.read_u32(cursor_word());
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        ram.write_u32(cursor_word(), at + 8);
-    }
+    void emit(uint32_t w0, uint32_t w1) { picture_->emit(w0, w1); }
 
-    /// The frame around the module's list: its address.
-    uint32_t write_frame() {
-        emit(c::op(c::G_RDPFULLSYNC), 0);
-        emit(c::op(c::G_ENDDL), 0);
-        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
-                                             test::frame_prologue::identity());
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = image_width,
-                                                         .height = image_height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        const uint32_t list = ram.read_u32(test::neighbours::graphics_base() + graphics_cells::list_start);
-        test::frame_prologue::write_list_call(ram, at, list);
-        return frame_;
-    }
+    uint32_t write_frame() { return picture_->write_frame(); }
 
-    uint16_t pixel(uint32_t x, uint32_t y) { return ram.read_u16(colour_ + 2 * (y * image_width + x)); }
+    uint16_t pixel(uint32_t x, uint32_t y) { return picture_->pixel(x, y); }
     void expect_pixel(uint32_t x, uint32_t y, uint16_t want, const std::string& what) {
         EXPECT_EQ(pixel(x, y), want) << what << " at " << x << ", " << y;
     }
@@ -122,7 +94,7 @@ private:
         using Vexo::test::LibraryOnDevice::TearDownTestSuite;
     };
 
-    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
+    std::optional<test::GraphicsListPicture> picture_;
 };
 
 TEST_F(ColourTestPatternOnDevice, EveryBarAndEveryGreyPatchStandsInItsColourInsideTheSafeArea) {

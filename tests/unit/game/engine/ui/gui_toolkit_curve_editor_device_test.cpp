@@ -11,11 +11,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "../../support/guest_frame_device.h"
 #include "first_picture_scene.h"
-#include "frame_prologue.h"
+#include "graphics_list_picture.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "gui_toolkit_world.h"
@@ -28,7 +29,6 @@ namespace {
 namespace ugui = game::engine::gui_toolkit;
 namespace slot = ugui::slot;
 namespace c = test::first_picture::command;
-namespace graphics_cells = test::neighbours::graphics_cells;
 
 constexpr uint32_t image_width = 180;
 constexpr uint32_t image_height = 180;
@@ -48,9 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
         GuiToolkitWorld::SetUp();
-        const uint32_t gmgr = test::neighbours::graphics_base();
-        ram.write_u16(gmgr + graphics_cells::screen_width, image_width);
-        ram.write_u16(gmgr + graphics_cells::screen_height, image_height);
+        picture_.emplace(ram, [this](uint32_t bytes) { return alloc(bytes); }, image_width, image_height, background);
         namespace gm = game::engine::graphics_manager::slot;
         namespace fm = game::engine::float_matrices::slot;
         auto& behave = spy_behaviours();
@@ -76,9 +74,6 @@ protected:
         behave[{four_cc("FMTX"), fm::set_view}] = [this](uint8_t* rdram, trelic_context* ctx) {
             load_matrix(game::kit::Arguments(rdram, ctx).word(0), 0);
         };
-        frame_ = alloc(0x200);
-        records_ = alloc(0x100);
-        colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
     }
     void TearDown() override {
         GuiToolkitWorld::TearDown();
@@ -86,13 +81,7 @@ protected:
     }
 
     static uint32_t physical(uint32_t address) { return address & 0x1FFFFFFFu; }
-    uint32_t cursor_word() { return test::neighbours::graphics_base() + graphics_cells::list_cursor; }
-    void emit(uint32_t w0, uint32_t w1) {
-        const uint32_t at = ram.read_u32(cursor_word());
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        ram.write_u32(cursor_word(), at + 8);
-    }
+    void emit(uint32_t w0, uint32_t w1) { picture_->emit(w0, w1); }
     /// The inclusive rectangle, y counted up from the bottom, as the viewport and the scissor.
     void set_viewport(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
         const uint32_t record = alloc(16);
@@ -121,25 +110,9 @@ protected:
              physical(record));
     }
 
-    /// The frame around the editor's list: its address.
-    uint32_t write_frame() {
-        emit(c::op(c::G_RDPFULLSYNC), 0);
-        emit(c::op(c::G_ENDDL), 0);
-        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
-                                             test::frame_prologue::identity());
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = image_width,
-                                                         .height = image_height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        const uint32_t list = ram.read_u32(test::neighbours::graphics_base() + graphics_cells::list_start);
-        test::frame_prologue::write_list_call(ram, at, list);
-        return frame_;
-    }
+    uint32_t write_frame() { return picture_->write_frame(); }
 
-    uint16_t pixel(uint32_t x, uint32_t y) { return ram.read_u16(colour_ + 2 * (y * image_width + x)); }
+    uint16_t pixel(uint32_t x, uint32_t y) { return picture_->pixel(x, y); }
     /// The pixel whose sample (at its whole coordinates) lies nearest the place.
     void expect_pixel(double x, double y, uint16_t want, const std::string& what) {
         const auto px = static_cast<uint32_t>(std::lround(x)), py = static_cast<uint32_t>(std::lround(y));
@@ -157,7 +130,7 @@ private:
         using Vexo::test::LibraryOnDevice::TearDownTestSuite;
     };
 
-    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
+    std::optional<test::GraphicsListPicture> picture_;
 };
 
 TEST_F(CurveEditorOnDevice, ShapesStandWhereTheGraphsScalesPutThem) {
