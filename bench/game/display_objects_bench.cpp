@@ -101,12 +101,7 @@ std::vector<uint8_t> stage_rom() {
         four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
                           {ms::module_asset_tag, be32_bytes(modules), false},
                           {four_cc("QZMD"), be32_bytes({model}), false}});
-    std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
-    rom.insert(rom.end(), directory.begin(), directory.end());
-    rom.resize(ms::asset_files_rom, 0);
-    rom.insert(rom.end(), files.begin(), files.end());
-    rom.resize(rom.size() + 0x100, 0);
-    return rom;
+    return test::directory_rom(directory, files);
 }
 
 /// The engine with DOBJ acquired (a pool of 256), channel 0 open looking along +y from

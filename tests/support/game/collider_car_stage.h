@@ -143,12 +143,7 @@ inline std::vector<uint8_t> stage_rom() {
                           {four_cc("QZMD"), be32_bytes({solid, passing, pole}), false},
                           {tf::terrain_asset_type, be32_bytes({terrain}), false},
                           {tf::chunk_asset_type, be32_bytes(chunks), false}});
-    std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
-    rom.insert(rom.end(), directory.begin(), directory.end());
-    rom.resize(ms::asset_files_rom, 0);
-    rom.insert(rom.end(), files.begin(), files.end());
-    rom.resize(rom.size() + 0x100, 0);
-    return rom;
+    return test::directory_rom(directory, files);
 }
 
 } // namespace stage_parts

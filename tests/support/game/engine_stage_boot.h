@@ -43,6 +43,18 @@ load_engine_sections(std::span<const game::kit::GuestModule* const> modules,
     return sections;
 }
 
+/// A stage's ROM: the asset directory chunk file where the boot reads it, the asset files
+/// from where the directory's offsets count, and a margin after them.
+inline std::vector<uint8_t> directory_rom(const std::vector<uint8_t>& directory, const std::vector<uint8_t>& files) {
+    namespace ms = game::main_segment;
+    std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
+    rom.insert(rom.end(), directory.begin(), directory.end());
+    rom.resize(ms::asset_files_rom, 0);
+    rom.insert(rom.end(), files.begin(), files.end());
+    rom.resize(rom.size() + 0x100, 0);
+    return rom;
+}
+
 /// A fresh engine heap and the DMA queue the loaders wait on.
 inline void start_engine_heap(uint8_t* rdram) {
     namespace ms = game::main_segment;

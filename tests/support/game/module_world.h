@@ -290,12 +290,7 @@ protected:
             types.push_back({type.tag, be32_bytes(place(type.files))});
         }
         const std::vector<uint8_t> directory = chunk_file(four_cc("DIRF"), types);
-        std::vector<uint8_t> rom(ms::asset_directory_rom, 0);
-        rom.insert(rom.end(), directory.begin(), directory.end());
-        rom.resize(ms::asset_files_rom, 0);
-        rom.insert(rom.end(), files.begin(), files.end());
-        rom.resize(rom.size() + 0x100, 0);
-        trelic::set_rom_contents(std::move(rom));
+        trelic::set_rom_contents(test::directory_rom(directory, files));
         test::start_directories(rdram());
     }
 
