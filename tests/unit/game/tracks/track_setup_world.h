@@ -125,28 +125,23 @@ protected:
     float cell_f32(uint32_t offset) { return float_at(module_.address_of(offset)); }
     float image_f32(uint32_t offset) { return std::bit_cast<float>(image_word(tag_, offset)); }
 
-    /// Compares the trace with the golden file of that name beside the tests; with
-    /// VANTOR_UPDATE_GOLDEN set it writes the file instead.
+    /// Compares the trace with the golden file of that name beside the tests; a
+    /// difference shows the whole trace, ready to be checked and put in the file.
     void expect_golden(const std::string& name, const std::vector<std::string>& lines) {
         const auto path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-        if (std::getenv("VANTOR_UPDATE_GOLDEN") != nullptr) {
-            std::ofstream out(path);
-            for (const std::string& line : lines) {
-                out << line << '\n';
-            }
-            return;
-        }
         std::ifstream in(path);
         ASSERT_TRUE(in.good()) << path;
         std::vector<std::string> golden;
         for (std::string line; std::getline(in, line);) {
             golden.push_back(line);
         }
-        const size_t n = std::min(golden.size(), lines.size());
-        for (size_t k = 0; k < n; ++k) {
-            ASSERT_EQ(lines[k], golden[k]) << "line " << k + 1 << " of " << name;
+        if (lines != golden) {
+            std::string all;
+            for (const std::string& line : lines) {
+                all += line + '\n';
+            }
+            ADD_FAILURE() << name << " differs; the trace is:\n" << all;
         }
-        EXPECT_EQ(lines.size(), golden.size()) << name;
     }
 
     std::string render(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t slot) {
