@@ -8,15 +8,18 @@
 namespace game::car::camera {
 
 #define CAMERA_SLOTS(slot)                                                               \
+    slot(create, 1)      /* () -> camera record */                                      \
     slot(apply, 3)       /* (camera): view, projection and channel brought up to date */ \
     slot(render_view, 6) /* (camera): the camera's channel rendered */                   \
-    slot(set_values, 8)  /* (camera, then s16 keys each with its value, 0) */
+    slot(set_values, 8)  /* (camera, then s16 keys each with its value, 0) */          \
+    slot(set_matrix, 10) /* (camera, matrix*): the camera placed by the matrix */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAMERA_SLOTS)
 
 /// A camera record's points that its callers read.
 namespace record {
 constexpr uint32_t point_of_interest = 0x184; // vec3
 constexpr uint32_t eye = 0x1D8;               // vec3: the camera's position (its matrix's translation row)
+constexpr uint32_t environment = 0x220;       // u32: the camera's environment ('QZEN' id)
 } // namespace record
 
 } // namespace game::car::camera

@@ -9,6 +9,8 @@
 namespace game::car::replay {
 
 #define REPLAY_SLOTS(slot)                                                                 \
+    slot(add_camera_point, 1)  /* (f12 x, f14 y, z, radius, direction x, y, z, w) */       \
+    slot(add_camera_zone, 2)   /* (f12 x, f14 y, z, radius) */                          \
     slot(start_session, 4)     /* () */                                                \
     slot(button_pressed, 7)    /* (player, mask) -> 1 when held now and not the frame before */ \
     slot(buttons, 8)           /* (player) -> held-button word */                      \

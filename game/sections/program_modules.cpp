@@ -63,6 +63,11 @@
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
+#include "game/tracks/track_modules/track_01.h"
+#include "game/tracks/track_modules/track_02.h"
+#include "game/tracks/track_modules/track_03.h"
+#include "game/tracks/track_modules/track_05.h"
+#include "game/tracks/track_modules/track_06.h"
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
 #include "game/tracks/volume_tests.h"
@@ -128,6 +133,11 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
         &tracks::volume_tests::module,
+        &tracks::track_01::module,
+        &tracks::track_02::module,
+        &tracks::track_03::module,
+        &tracks::track_05::module,
+        &tracks::track_06::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,

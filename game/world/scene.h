@@ -19,6 +19,7 @@ constexpr uint32_t track_tag = 0x04;        // text: the track's tag
 constexpr uint32_t track_kind = 0x13;       // u8: the track set-ups store 3
 constexpr uint32_t lap_wrap_target = 0x14;  // f32
 constexpr uint32_t lap_wrap_trigger = 0x18; // f32
+constexpr uint32_t lap_word = 0x1C;         // 32-bit: a third lap word the track set-ups copy
 } // namespace scene_record
 
 } // namespace game::world::scene

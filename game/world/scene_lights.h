@@ -7,8 +7,9 @@
 
 namespace game::world::scene_lights {
 
-#define SCENE_LIGHTS_SLOTS(slot) \
-    slot(add_point_light, 3) /* (f12 x, f14 y, z, radius, 3 + 3 f32, kind): eleven parameters */
+#define SCENE_LIGHTS_SLOTS(slot)                                                                \
+    slot(add_point_light, 3)  /* (f12 x, f14 y, z, radius, 3 + 3 f32, kind): eleven parameters */ \
+    slot(add_volume_light, 5) /* (volume tracker*, three f32 triples) */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_LIGHTS_SLOTS)
 
 } // namespace game::world::scene_lights

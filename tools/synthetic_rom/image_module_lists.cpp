@@ -18,8 +18,6 @@ constexpr NotTranslatedModule not_translated[] = {
     // The game module is loaded at every state change: packed, it takes module loading
     // through the unpacking path too.
     {four_cc("game"), true},
-    // A track module: the tests of the track modules' shared frame stand their module in it.
-    {four_cc("tk06"), false},
 };
 
 std::string tag_text(uint32_t tag) {

@@ -73,7 +73,10 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("volt"), four_cc("cara"),
                                    four_cc("tk06"), four_cc("trig"), four_cc("race"), four_cc("aimd"),
                                    four_cc("frol"), four_cc("logo"), four_cc("intr"),
-                                   four_cc("plyr"), four_cc("motn"), four_cc("ggui")};
+                                   four_cc("plyr"), four_cc("motn"), four_cc("ggui"),
+                                   four_cc("tk01"), four_cc("tk02"), four_cc("tk03"), four_cc("tk05"),
+                                   four_cc("envm"), four_cc("esnd"), four_cc("caud"), four_cc("rain"),
+                                   four_cc("flag"), four_cc("UPFX"), four_cc("vict")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:

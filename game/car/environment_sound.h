@@ -1,0 +1,12 @@
+#pragma once
+// The environment sound ('esnd'): the track's table of placed sounds. It is not translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::car::environment_sound {
+
+#define ENVIRONMENT_SOUND_SLOTS(slot) slot(set_table, 1) /* (entry count, table of 40-byte entries*) */
+KIT_UNTRANSLATED_MODULE_SLOTS(ENVIRONMENT_SOUND_SLOTS)
+
+} // namespace game::car::environment_sound

@@ -1,0 +1,12 @@
+#pragma once
+// The flags ('flag'): cloth flags beside the track. It is not translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::world::flags {
+
+#define FLAG_SLOTS(slot) slot(create, 1) /* (x, y, z words, f32, then nine stack words) */
+KIT_UNTRANSLATED_MODULE_SLOTS(FLAG_SLOTS)
+
+} // namespace game::world::flags
