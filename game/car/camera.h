@@ -12,6 +12,7 @@
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
+#include "game/tracks/track_modules/track_module.h"
 
 #define CAMERA_ROUTINES(routine)                                     \
     routine(camm_entry, 0x0000u)                  /* chosen */       \
@@ -336,21 +337,21 @@ constexpr uint32_t explosions = slot_word(62);       // expl
 
 /// Main-data words the camera reads.
 namespace main_data {
-constexpr uint32_t players = 0x80025D14u;          // s32
+constexpr uint32_t players = main_segment::game_globals::record + main_segment::game_globals::players;
 constexpr uint32_t fov_hint_enable = 0x80025D44u;  // s32: terrain hint enable
-constexpr uint32_t game_time = 0x80025D6Cu;        // f32
-constexpr uint32_t frame_time = 0x80025D70u;       // f32
-constexpr uint32_t paused = 0x80025D76u;           // s16
-constexpr uint32_t cars = 0x80025D88u;             // u8[4]
-constexpr uint32_t replay = 0x80025D8Cu;           // s16
-constexpr uint32_t replay_director_off = 0x80025D90u; // s32
-constexpr uint32_t current_game_state = 0x80025D94u; // s32
+constexpr uint32_t game_time = main_segment::game_globals::record + main_segment::game_globals::game_clock;
+constexpr uint32_t frame_time = main_segment::game_globals::record + main_segment::game_globals::frame_time;
+constexpr uint32_t paused = main_segment::game_globals::record + main_segment::game_globals::paused;
+constexpr uint32_t cars = main_segment::game_globals::record + main_segment::game_globals::cars;
+constexpr uint32_t replay = main_segment::game_globals::record + main_segment::game_globals::replay; // s16: 1 playing back, 2 ended
+constexpr uint32_t replay_director_off = main_segment::game_globals::record + main_segment::game_globals::demo_recording;
+constexpr uint32_t current_game_state = main_segment::game_globals::record + main_segment::game_globals::current_game_state;
 constexpr uint32_t probes_off = 0x80025DC4u;       // s32: no probe section
 constexpr uint32_t blend_ungated = 0x80025DC8u;    // s32: reverse-velocity blend ignores the gate
-constexpr uint32_t next_game_state = 0x80025CF8u;  // s32
+constexpr uint32_t next_game_state = main_segment::game_globals::record + main_segment::game_globals::next_game_state;
 constexpr uint32_t replay_director_on = 0x80025CFCu; // s32
 constexpr uint32_t camera_extras_on = 0x80025E7Cu; // s32
-constexpr uint32_t game_mode = 0x8002CC64u;        // s32: 2 special field of view and plain fog
+constexpr uint32_t game_mode = tracks::track_module::race_kind; // s32: 2 special field of view and plain fog
 constexpr uint32_t fog_option = 0x8002CC96u;       // u8
 constexpr uint32_t fov_option = 0x8002CC9Au;       // u8
 constexpr uint32_t view_change_mask = 0x8002CCCCu; // s32, per player at +36
