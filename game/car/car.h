@@ -10,7 +10,10 @@ namespace game::car::car {
 #define CAR_SLOTS(slot)                                                                 \
     slot(create, 1)      /* (0, display object, 0) -> car appearance record */       \
     slot(update, 2)      /* (car appearance record) */                                 \
-    slot(set_props, 5)   /* (car, then keys and their values ... 0); key 15 a matrix* */ \
+    slot(set, 5) /* (car, then tags each with a value, 0) */ \
+    slot(get_surface, 11) /* (surface id) -> SurfaceEntry* */ \
+    slot(register_view_callback, 13) /* (channel) */ \
+    slot(find_car_by_object, 15) /* (display object) -> car index, -1 none */ \
     slot(list_cars, 16)  /* (u32 cars[8]) -> count of the race's car records */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_SLOTS)
 

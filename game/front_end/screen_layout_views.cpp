@@ -62,7 +62,7 @@ TRELIC_FUNC void scrn_setLayout(uint8_t* rdram, trelic_context* ctx) {
         }
         const kit::GuestRecord box(rdram,
                                    l.field_address(layout::viewports + layout::box_bytes * static_cast<uint32_t>(i)));
-        neighbour(rdram, ctx, neighbours::cameras, camm_slot::set_values,
+        neighbour(rdram, ctx, neighbours::cameras, camm_slot::set_attributes,
                   {camera, camera_key::x0, word_of(box.s16(layout::x0)), camera_key::x1, word_of(box.s16(layout::x1)),
                    camera_key::y0, word_of(box.s16(layout::y0)), camera_key::y1, word_of(box.s16(layout::y1)),
                    camera_key::split, split, camera_key::end});
@@ -97,9 +97,9 @@ TRELIC_FUNC void scrn_renderViews(uint8_t* rdram, trelic_context* ctx) {
     // The count is read again on every pass: a view's rendering may set a new layout.
     for (int32_t i = 0; i < s.s16(screen::camera_count); ++i) {
         const uint32_t camera = s.u32(screen::cameras + 4 * static_cast<uint32_t>(i));
-        neighbour(rdram, ctx, neighbours::cameras, camm_slot::apply, {camera});
+        neighbour(rdram, ctx, neighbours::cameras, camm_slot::update, {camera});
         if (kit::guest_s32(rdram, views_off) == 0) {
-            neighbour(rdram, ctx, neighbours::cameras, camm_slot::render_view, {camera});
+            neighbour(rdram, ctx, neighbours::cameras, camm_slot::activate, {camera});
         } else {
             set_fill_colour(rdram, ctx, 1.0f, 1.0f, 1.0f, 1.0f);
             neighbour(rdram, ctx, neighbours::geometry, geom_slot::fill_rect, {0, 0, 320, 240});

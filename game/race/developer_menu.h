@@ -12,6 +12,7 @@ namespace game::race::developer_menu {
     slot(set_menu_visible, 4)    /* (flag byte): only while developer displays are allowed */     \
     slot(ensure_gui, 5)          /* () */                                                         \
     slot(set_tuning_callback, 7) /* (routine): builds the current state's tuning window */        \
+    slot(add_channel, 8)         /* (channel): the in-race display drawn in it */                 \
     slot(is_menu_visible, 9)     /* () -> non-zero while the menu is shown */                     \
     slot(menu_state, 10)         /* data: the GUI record; its top menu element at +0x10 */
 KIT_UNTRANSLATED_MODULE_SLOTS(DEVELOPER_MENU_SLOTS)

@@ -60,6 +60,7 @@
 #include "game/front_end/host_file_link.h"
 #include "game/front_end/logo.h"
 #include "game/front_end/menu.h"
+#include "game/car/camera.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
 #include "game/tracks/track_data.h"
@@ -147,6 +148,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::film_roll::module,
         &front_end::logo::module,
         &front_end::attract_intro::module,
+        &car::camera::module,
     };
     return modules;
 }

@@ -68,12 +68,12 @@ void test_view(uint8_t* rdram, trelic_context* ctx, uint32_t point_offset, uint3
 
 TRELIC_FUNC void volt_testViewEye(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    test_view(rdram, ctx, game::car::camera::record::eye, tracker::view_eye);
+    test_view(rdram, ctx, game::car::camera::record::view_position, tracker::view_eye);
 }
 
 TRELIC_FUNC void volt_testViewPoint(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    test_view(rdram, ctx, game::car::camera::record::point_of_interest, tracker::view_point);
+    test_view(rdram, ctx, game::car::camera::record::eye_position, tracker::view_point);
 }
 
 TRELIC_FUNC void volt_testCar(uint8_t* rdram, trelic_context* ctx) {

@@ -11,7 +11,9 @@ namespace game::vehicle::player {
 #define PLAYER_SLOTS(slot)                                                 \
     slot(create_player, 1)          /* (player number) -> PlayerObject* */ \
         slot(update_player, 2)      /* (PlayerObject*) */                  \
-        slot(update_player_late, 3) /* (PlayerObject*) */
+        slot(update_player_late, 3) /* (PlayerObject*) */                  \
+        slot(get_player, 6)         /* (index) -> player record */         \
+        slot(find_by_object, 7)     /* (object id) -> index, -1 none */
 KIT_UNTRANSLATED_MODULE_SLOTS(PLAYER_SLOTS)
 
 /// PlayerObject, the fields other modules read.

@@ -10,6 +10,7 @@ namespace game::world::scene {
 
 #define SCENE_SLOTS(slot)                                            \
     slot(get_track, 1)     /* (i) -> track number i of six, clamped */ \
+    slot(copy_fog, 9)      /* (FogRecord* dst, FogRecord* src) */      \
     slot(scene_record, 11) /* () -> SceneRecord* */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
 

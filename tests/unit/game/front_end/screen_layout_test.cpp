@@ -106,7 +106,7 @@ TEST_F(ScreenLayout, EachViewsCameraGetsItsViewportAndTheSplitFlag) {
         spy_calls().clear();
         const uint32_t list = cameras({0x80100000, 0x80100400, 0x80100800, 0x80100C00, 0x80101000});
         scrn_call(scrn_slot::set_layout, {static_cast<uint32_t>(c.layout), list});
-        const std::vector<SpyCall> sets = calls_to(camm, camm_slot::set_values);
+        const std::vector<SpyCall> sets = calls_to(camm, camm_slot::set_attributes);
         ASSERT_EQ(sets.size(), c.viewports.size());
         const uint32_t split = c.viewports.size() > 1 ? 1 : 0;
         for (size_t i = 0; i < sets.size(); ++i) {
@@ -135,7 +135,7 @@ TEST_F(ScreenLayout, ANullCameraEndsTheListAndALayoutWithoutViewsReadsNone) {
     scrn_call(scrn_slot::set_layout, {4, cameras({0x80100000, 0x80100400, 0, 0x80100C00})});
     EXPECT_EQ(camera_count(), 2);
     EXPECT_EQ(ram.read_u32(state(scrn::screen::cameras + 8)), 0u) << "the null camera is stored";
-    EXPECT_EQ(calls_to(camm, camm_slot::set_values).size(), 2u);
+    EXPECT_EQ(calls_to(camm, camm_slot::set_attributes).size(), 2u);
 
     spy_calls().clear();
     scrn_call(scrn_slot::set_layout, {2, cameras({0, 0x80100400})});
@@ -157,7 +157,7 @@ TEST_F(ScreenLayout, ARecordOfMoreThanFourViewsAssignsFourAndLeavesTheRestOfTheS
     EXPECT_EQ(camera_count(), 4);
     EXPECT_EQ(ram.read_u16(state(scrn::screen::layout_number)), 4u);
     EXPECT_EQ(ram.read_f32(state(scrn::screen::border_red)), 0.5f);
-    EXPECT_EQ(calls_to(camm, camm_slot::set_values).size(), 4u);
+    EXPECT_EQ(calls_to(camm, camm_slot::set_attributes).size(), 4u);
 }
 
 TEST_F(ScreenLayout, ViewsRenderInOrderOrAreFilledWhiteWhileSwitchedOff) {
@@ -168,18 +168,18 @@ TEST_F(ScreenLayout, ViewsRenderInOrderOrAreFilledWhiteWhileSwitchedOff) {
     for (const SpyCall& c : spy_calls()) {
         order.emplace_back(c.slot, c.word(0));
     }
-    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{camm_slot::apply, 0x80100000},
-                                                                 {camm_slot::render_view, 0x80100000},
-                                                                 {camm_slot::apply, 0x80100400},
-                                                                 {camm_slot::render_view, 0x80100400},
-                                                                 {camm_slot::apply, 0x80100800},
-                                                                 {camm_slot::render_view, 0x80100800}}));
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{camm_slot::update, 0x80100000},
+                                                                 {camm_slot::activate, 0x80100000},
+                                                                 {camm_slot::update, 0x80100400},
+                                                                 {camm_slot::activate, 0x80100400},
+                                                                 {camm_slot::update, 0x80100800},
+                                                                 {camm_slot::activate, 0x80100800}}));
 
     ram.write_u32(scrn::views_off, 1);
     spy_calls().clear();
     scrn_call(scrn_slot::render_views);
-    EXPECT_EQ(calls_to(camm, camm_slot::apply).size(), 3u);
-    EXPECT_TRUE(calls_to(camm, camm_slot::render_view).empty());
+    EXPECT_EQ(calls_to(camm, camm_slot::update).size(), 3u);
+    EXPECT_TRUE(calls_to(camm, camm_slot::activate).empty());
     const std::vector<SpyCall> colours = calls_to(geom, geom_slot::set_color);
     ASSERT_EQ(colours.size(), 3u);
     for (const SpyCall& c : colours) {
@@ -200,7 +200,7 @@ TEST_F(ScreenLayout, ResettingTheModeKeepsTheCameras) {
     EXPECT_EQ(ram.read_u32(out + 4), 0x80100400u);
     spy_calls().clear();
     scrn_call(scrn_slot::render_views);
-    EXPECT_EQ(calls_to(camm, camm_slot::render_view).size(), 2u);
+    EXPECT_EQ(calls_to(camm, camm_slot::activate).size(), 2u);
 }
 
 TEST_F(ScreenLayout, BordersComeInTheBorderColourWithLayout0sFirstWhereTheLayoutAsks) {

@@ -144,8 +144,8 @@ protected:
     /// A view record with its eye and camera point.
     uint32_t view(sr::track::Vec3 eye, sr::track::Vec3 camera_point) {
         const uint32_t v = alloc(0x1E8);
-        put_floats(v + game::car::camera::record::eye, {eye.x, eye.y, eye.z});
-        put_floats(v + game::car::camera::record::point_of_interest, {camera_point.x, camera_point.y, camera_point.z});
+        put_floats(v + game::car::camera::record::view_position, {eye.x, eye.y, eye.z});
+        put_floats(v + game::car::camera::record::eye_position, {camera_point.x, camera_point.y, camera_point.z});
         return v;
     }
     /// A car record whose display object stands at `p`.
@@ -303,7 +303,7 @@ TEST_F(VolumeTests, ViewAnswersAreWorkedOutOnceAFrameAndAgainAfterTheReset) {
     EXPECT_EQ(answers(t),
               (std::vector<uint8_t>{1, 0, 0, 0xFF, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     // The views move; the answers stand until the reset.
-    put_floats(views_[0] + game::car::camera::record::eye, {50, 50, 50});
+    put_floats(views_[0] + game::car::camera::record::view_position, {50, 50, 50});
     EXPECT_EQ(query(t, volt::kind::view_eye, 0), 1);
     reset_all();
     EXPECT_EQ(answers(t), std::vector<uint8_t>(16, 0xFF));

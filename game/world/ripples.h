@@ -1,0 +1,14 @@
+#pragma once
+// The water ripples ('ripl'). It is not translated yet: this header holds only the export slots
+// its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::world::ripples {
+
+#define RIPPLE_SLOTS(slot) \
+    slot(add_channel, 3) /* (channel) */
+KIT_UNTRANSLATED_MODULE_SLOTS(RIPPLE_SLOTS)
+
+} // namespace game::world::ripples

@@ -1,0 +1,97 @@
+# The cameras: 14 export slots (the last two data addresses), code to 0x4810, then the
+# texts, the constants, the preset table and the fog directions to 0x4DF0, and the cleared
+# state to 0x4E3C. The values are deliberately uneven, none the customary one.
+    .pushsection .module_tag, "", @progbits   # the module this file stands in for
+    .ascii  "camm"
+    .popsection
+    .include "engine_module.inc"
+    engine_module 14, 0x4810, 0x4C
+    .ascii  "CAM PROBES"   # 0x4810
+    .space  2
+    .ascii  "CAM FOG"   # 0x481C
+    .space  9
+    .ascii  "CAM"   # 0x482C
+    .space  1
+    .ascii  "LOD SCALE"   # 0x4830
+    .space  3
+    .ascii  "FWD BLEND"   # 0x483C
+    .space  3
+    .ascii  "ROLL FAC"   # 0x4848
+    .space  4
+    .ascii  "PITCHF"   # 0x4854
+    .space  2
+    .ascii  "SMOOTH"   # 0x485C
+    .space  2
+    .ascii  "MINDIST"   # 0x4864
+    .space  1
+    .ascii  "DIS"   # 0x486C
+    .space  1
+    .ascii  "PIT"   # 0x4870
+    .space  1
+    .ascii  "MINPIT"   # 0x4874
+    .space  2
+    .ascii  "YAW"   # 0x487C
+    .space  1
+    .ascii  "DSPEED"   # 0x4880
+    .space  2
+    .ascii  "DACCEL"   # 0x4888
+    .space  6
+    .ascii  "FOV"   # 0x4894
+    .space  5
+    # 0x489C: default fovDegrees, fovX by option 0..3, special fovX, plain and cycling fog
+    # ranges, LOD constant, detach limit, switch volume, blend yaws, explosion yaw, shake
+    # odd/even, sight and clearance yaws, unwrap upper, yaw-down step, step, lower
+    .word   0x425E0000, 0x3F68F5C3, 0x3F828F5C, 0x3F90A3D7, 0x3F9EB852, 0x3F451EB8, 0x3F1C28F6, 0x3F2B851F, 0x3FAF5C29, 0x40300000, 0x3F547AE1, 0x3DE147AE, 0x3E8A3D71, 0x3E428F5C, 0x3CFDF3B6, 0xBCDD2F1B, 0x3D8F5C29, 0x3E051EB8, 0x3D4CCCCD, 0x3DB851EC, 0x40533333, 0x40C90FF9, 0x40C90FF9, 0xC0466666
+    .space  0x494C - 0x48FC
+    # 0x494C: slider maxima, degrees-to-angle, fog snap angle, fly-in yaw, orbit upper,
+    # down step, up step, lower
+    .word   0x3FA66666, 0x3F8CCCCD, 0x40433333, 0x3C8F5C29, 0x3F666666, 0x3E19999A, 0x404CCCCD, 0x40C90FF9, 0x40C90FF9, 0xC04CCCCD
+    .space  0x4980 - 0x4974
+    # 0x4980: preset 0
+    .word   0x3E99999A, 0x3F000000, 0x3ECCCCCD, 0x40800000, 0x40200000, 0x40C00000, 0x3E570A3D, 0x3EA8F5C3, 0x00000000, 0x3CA3D70A, 0x3C23D70A, 0xBE99999A, 0x3E4CCCCD, 0x3F8CCCCD
+    .word   1, 1, 1, 3
+    # 0x49C8: preset 1
+    .word   0x3E9EB852, 0x3F028F5C, 0x3ED70A3D, 0x40880000, 0x40266666, 0x40D00000, 0x3E6147AE, 0x3EAE147B, 0x3D4CCCCD, 0x3CAC0831, 0x3C343958, 0xBE4CCCCD, 0x3E19999A, 0x3F933333
+    .word   1, 1, 2, 4
+    # 0x4A10: preset 2
+    .word   0x00000000, 0x3F051EB8, 0x3EE147AE, 0x40900000, 0x402CCCCD, 0x40E00000, 0x3E6B851F, 0x3EB33333, 0x3DCCCCCD, 0x3CB43958, 0x3C449BA6, 0xBDCCCCCD, 0x3DCCCCCD, 0x3F99999A
+    .word   1, 1, 3, 5
+    # 0x4A58: preset 3
+    .word   0x3EA8F5C3, 0x3F07AE14, 0x3EEB851F, 0x40980000, 0x40333333, 0x40F00000, 0x3E75C28F, 0x3EB851EC, 0x3E19999A, 0x3CBC6A7F, 0x3C54FDF4, 0x24800000, 0x3D4CCCCD, 0x3FA00000
+    .word   1, 1, 4, 6
+    # 0x4AA0: preset 4
+    .word   0x3EAE147B, 0x3F0A3D71, 0x3EF5C28F, 0x00000000, 0x4039999A, 0x41000000, 0x3E800000, 0x3EBD70A4, 0x3E4CCCCD, 0x3CC49BA6, 0x3C656042, 0x3DCCCCCD, 0x00000000, 0x3FA66666
+    .word   1, 1, 5, 7
+    # 0x4AE8: preset 5
+    .word   0x3EB33333, 0x3F0CCCCD, 0x3F000000, 0x40A80000, 0x40400000, 0x41080000, 0x3E851EB8, 0x3EC28F5C, 0x3E800000, 0x3CCCCCCD, 0x3C75C28F, 0x3E4CCCCD, 0xBD4CCCCD, 0x3FACCCCD
+    .word   0, 1, 6, 8
+    # 0x4B30: preset 6
+    .word   0x3EB851EC, 0x3F0F5C29, 0x3F051EB8, 0x40B00000, 0x40466666, 0x41100000, 0x3E8A3D71, 0x3EC7AE14, 0x3E99999A, 0x3CD4FDF4, 0x3C83126F, 0x3E99999A, 0xBDCCCCCD, 0x3FB33333
+    .word   1, 1, 7, -1
+    # 0x4B78: preset 7
+    .word   0x3EBD70A4, 0x3F11EB85, 0x3F0A3D71, 0x40B80000, 0x404CCCCD, 0x41180000, 0x3E8F5C29, 0x3ECCCCCD, 0x3EB33333, 0x3CDD2F1B, 0x3C8B4396, 0x3ECCCCCD, 0xBE19999A, 0x3FB9999A
+    .word   1, 1, 8, 10
+    # 0x4BC0: preset 8
+    .word   0x3EC28F5C, 0x3F147AE1, 0x3F0F5C29, 0x40C00000, 0x40533333, 0x41200000, 0x3E947AE1, 0x3ED1EB85, 0x3ECCCCCD, 0x3CE56042, 0x3C9374BC, 0x3F000000, 0xBE4CCCCD, 0x3FC00000
+    .word   1, 1, 0, 11
+    # 0x4C08: preset 9
+    .word   0x3EC7AE14, 0x3F170A3D, 0x3F147AE1, 0x40C80000, 0x4059999A, 0x41280000, 0x3E99999A, 0x3ED70A3D, 0x3EE66666, 0x3CED9168, 0x3C9BA5E3, 0x3F19999A, 0xBE800000, 0x3FC66666
+    .word   1, 1, 1, 12
+    # 0x4C50: preset 10
+    .word   0x3ECCCCCD, 0x3F19999A, 0x3F19999A, 0x40D00000, 0x40600000, 0x41300000, 0x3E9EB852, 0x3EDC28F6, 0x3F000000, 0x3CF5C28F, 0x3CA3D70A, 0x3F333333, 0xBE99999A, 0x3FCCCCCD
+    .word   1, 1, 2, 13
+    # 0x4C98: preset 11
+    .word   0x3ED1EB85, 0x3F1C28F6, 0x3F1EB852, 0x40D80000, 0x40666666, 0x41380000, 0x3EA3D70A, 0x3EE147AE, 0x3F0CCCCD, 0x3CFDF3B6, 0x3CAC0831, 0x3F4CCCCD, 0xBEB33333, 0x3FD33333
+    .word   1, 1, 3, 0
+    # 0x4CE0: preset 12
+    .word   0x3ED70A3D, 0x3F1EB852, 0x3F23D70A, 0x40E00000, 0x406CCCCD, 0x41400000, 0x3EA8F5C3, 0x3EE66666, 0x3F19999A, 0x3D03126F, 0x3CB43958, 0x3F666666, 0xBECCCCCD, 0x3FD9999A
+    .word   1, 1, 4, 1
+    # 0x4D28: preset 13
+    .word   0x3EDC28F6, 0x3F2147AE, 0x3F28F5C3, 0x40E80000, 0x40733333, 0x41480000, 0x3EAE147B, 0x3EEB851F, 0x3F266666, 0x3D072B02, 0x3CBC6A7F, 0x3F800000, 0xBEE66666, 0x3FE00000
+    .word   1, 1, 5, 2
+    .word   0      # 0x4D70: switchSoundPlayed
+    # 0x4D74: the fog directions, per colour component, per channel
+    .word   1, -1, 1, 1, -1, 1, -1, 1
+    .word   -1, 1, 1, -1, 1, 1, -1, -1
+    .word   1, 1, -1, 1, -1, -1, 1, 1
+    .space  0x4DF0 - 0x4DD4
