@@ -17,6 +17,7 @@
 #include "game/engine/render_core/render_state.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
+#include "game/car/car.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/engine_heap.h"
@@ -41,7 +42,9 @@ constexpr float lap_frames = 600.0f;
 std::vector<const game::kit::GuestModule*> modules_with_stand_in() {
     static const game::kit::GuestModule* const stand_ins[] = {
         &stand_in_modules::StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>::module,
-        &stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>::module};
+        &stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>::module,
+        // The car module the entry acquires: the stage has no game module to publish its neighbours.
+        &stand_in_modules::StandInModule<four_cc("cara"), game::car::car::slot::count>::module};
     return stand_in_modules::modules_with(stand_ins);
 }
 

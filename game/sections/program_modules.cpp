@@ -1,5 +1,6 @@
 #include "game/sections/program_modules.h"
 
+#include "game/car/car.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -149,6 +150,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::logo::module,
         &front_end::attract_intro::module,
         &car::camera::module,
+        &car::car::module,
     };
     return modules;
 }
