@@ -7,10 +7,11 @@
 
 namespace game::effects::spray_ribbons {
 
-#define SPRAY_RIBBON_SLOTS(slot) \
-    slot(add_channel, 1) /* (channel) */ \
-    slot(start, 2) /* (kind byte) -> a trail, 0 when none */ \
-    slot(end, 3) /* (trail, fade byte) */ \
-    slot(add_point, 4) /* (trail, vec3* point, vec3* side) */
+#define SPRAY_RIBBON_SLOTS(slot)                                     \
+    slot(add_channel, 1)   /* (channel) */                           \
+        slot(start, 2)     /* (kind byte) -> a trail, 0 when none */ \
+        slot(end, 3)       /* (trail, fade byte) */                  \
+        slot(add_point, 4) /* (trail, vec3* point, vec3* side) */
+KIT_UNTRANSLATED_MODULE_SLOTS(SPRAY_RIBBON_SLOTS)
 
 } // namespace game::effects::spray_ribbons
