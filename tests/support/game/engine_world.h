@@ -47,6 +47,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
                                    four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
+                                   four_cc("UPFX"), four_cc("FXFX"),
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
                                    four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
