@@ -10,6 +10,7 @@
 
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/vectors.h"
 #include "game/kit/engine_services.h"
@@ -88,7 +89,7 @@ bool keys_cover_cycle(uint8_t* rdram, const GuestRecord& effect) {
     if (!std::isfinite(span) || span < 0.0f || span > 65536.0f) {
         return false;
     }
-    const uint64_t frames = static_cast<uint64_t>(span) + 2;
+    const uint64_t frames = static_cast<uint64_t>(game::engine::truncate_to_word(span)) + 2;
     const uint64_t needed = frames * static_cast<uint64_t>(effect.s16(upfx::effect::particle_count)) *
                             static_cast<uint64_t>(path.s16(upfx::path::type));
     return needed <= static_cast<uint64_t>(module.cells(rdram).s32(state::key_count));

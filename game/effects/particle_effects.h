@@ -14,32 +14,32 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image, marked chosen: no address of them is known.
-#define PARTICLE_EFFECT_ROUTINES(routine)                  \
-    routine(qzUpfxEntry, 0x0000u)              /* chosen */ \
-        routine(qzUpfxShutdown, 0x0100u)       /* chosen */ \
-        routine(qzUpfxAttach, 0x0180u)         /* chosen */ \
-        routine(qzUpfxStart, 0x0200u)          /* chosen */ \
-        routine(qzUpfxStartOrSteal, 0x0300u)   /* chosen */ \
-        routine(qzUpfxSetMatrix, 0x0400u)      /* chosen */ \
-        routine(qzUpfxSetParams, 0x0440u)      /* chosen */ \
-        routine(qzUpfxGetParams, 0x1000u)      /* chosen */ \
-        routine(qzUpfxUpdateState, 0x1600u)    /* chosen */ \
-        routine(qzUpfxUpdate, 0x1700u)         /* chosen */ \
-        routine(qzUpfxDraw, 0x1800u)           /* chosen */ \
-        routine(qzUpfxRestart, 0x1900u)        /* chosen */ \
-        routine(qzUpfxFadeOut, 0x19C0u)        /* chosen */ \
-        routine(qzUpfxResetPath, 0x1A40u)      /* chosen */ \
-        routine(qzUpfxResetTrail, 0x1B00u)     /* chosen */ \
-        routine(qzUpfxSetTrailSpread, 0x1BA0u) /* chosen */ \
-        routine(qzUpfxSetTrailWidths, 0x1BC0u) /* chosen */ \
-        routine(qzUpfxBuildTexCoords, 0x1C40u) /* chosen */ \
+#define PARTICLE_EFFECT_ROUTINES(routine)                     \
+    routine(qzUpfxEntry, 0x0000u)                /* chosen */ \
+        routine(qzUpfxShutdown, 0x0100u)         /* chosen */ \
+        routine(qzUpfxAttach, 0x0180u)           /* chosen */ \
+        routine(qzUpfxStart, 0x0200u)            /* chosen */ \
+        routine(qzUpfxStartOrSteal, 0x0300u)     /* chosen */ \
+        routine(qzUpfxSetMatrix, 0x0400u)        /* chosen */ \
+        routine(qzUpfxSetParams, 0x0440u)        /* chosen */ \
+        routine(qzUpfxGetParams, 0x1000u)        /* chosen */ \
+        routine(qzUpfxUpdateState, 0x1600u)      /* chosen */ \
+        routine(qzUpfxUpdate, 0x1700u)           /* chosen */ \
+        routine(qzUpfxDraw, 0x1800u)             /* chosen */ \
+        routine(qzUpfxRestart, 0x1900u)          /* chosen */ \
+        routine(qzUpfxFadeOut, 0x19C0u)          /* chosen */ \
+        routine(qzUpfxResetPath, 0x1A40u)        /* chosen */ \
+        routine(qzUpfxResetTrail, 0x1B00u)       /* chosen */ \
+        routine(qzUpfxSetTrailSpread, 0x1BA0u)   /* chosen */ \
+        routine(qzUpfxSetTrailWidths, 0x1BC0u)   /* chosen */ \
+        routine(qzUpfxBuildTexCoords, 0x1C40u)   /* chosen */ \
         routine(qzUpfxBuildTexCoordSet, 0x1D40u) /* chosen */ \
-        routine(qzUpfxUpdateTrail, 0x1E80u)    /* chosen */ \
-        routine(qzUpfxUpdatePath, 0x2100u)     /* chosen */ \
-        routine(qzUpfxDrawSprite, 0x2300u)     /* chosen */ \
-        routine(qzUpfxDrawTrail, 0x2500u)      /* chosen */ \
-        routine(qzUpfxDrawPath, 0x3400u)       /* chosen */ \
-        routine(qzUpfxNothing, 0x4D30u)        /* chosen */
+        routine(qzUpfxUpdateTrail, 0x1E80u)      /* chosen */ \
+        routine(qzUpfxUpdatePath, 0x2100u)       /* chosen */ \
+        routine(qzUpfxDrawSprite, 0x2300u)       /* chosen */ \
+        routine(qzUpfxDrawTrail, 0x2500u)        /* chosen */ \
+        routine(qzUpfxDrawPath, 0x3400u)         /* chosen */ \
+        routine(qzUpfxNothing, 0x4D30u)          /* chosen */
 KIT_DECLARE_ROUTINES(PARTICLE_EFFECT_ROUTINES)
 
 namespace game::effects::particle_effects {
@@ -54,27 +54,27 @@ extern const kit::ModuleNeighbours neighbours;
 /// The module's cells, as offsets in its image: initialised data from 0x4D40 (the ROM's
 /// constants and the clock's first value), zero-initialised data from 0x4FA0.
 namespace state {
-constexpr uint32_t start_time = 0x4D40;          // f32: the start time qzUpfxStart stamps
-constexpr uint32_t steal_age = 0x4D44;           // f32: the age an emitter must pass to be stolen
+constexpr uint32_t start_time = 0x4D40;            // f32: the start time qzUpfxStart stamps
+constexpr uint32_t steal_age = 0x4D44;             // f32: the age an emitter must pass to be stolen
 constexpr uint32_t trail_factor_readback = 0x4E20; // f32: turns the stored width and length factors back
-constexpr uint32_t random_angle_scale = 0x4EF4;  // f32: angle of a randomly turned texture-coordinate set
-constexpr uint32_t path_near = 0x4EF8;           // f32
-constexpr uint32_t path_fade_start = 0x4EFC;     // f32: share of the far distance where the fade starts
-constexpr uint32_t path_current_weight = 0x4F00; // f32
-constexpr uint32_t path_next_weight = 0x4F04;    // f32
-constexpr uint32_t path_absent_weight = 0x4F08;  // f32: current key's weight when the next key is absent
-constexpr uint32_t path_alpha_scale = 0x4F0C;    // f32
-constexpr uint32_t path_w_upper = 0x4F10;        // f64: the band of w in which nothing is divided
-constexpr uint32_t path_w_lower = 0x4F18;        // f64
-constexpr uint32_t path_depth_scale = 0x4F20;    // f32
-constexpr uint32_t trail_near = 0x4F24;          // f32
-constexpr uint32_t trail_fade_start = 0x4F28;    // f32
-constexpr uint32_t trail_table_width = 0x4F2C;   // f32: width scale with a width table
-constexpr uint32_t trail_plain_width = 0x4F30;   // f32: width scale beyond it
-constexpr uint32_t trail_length = 0x4F34;        // f32
-constexpr uint32_t trail_depth_scale = 0x4F38;   // f32
-constexpr uint32_t triangle_base = 0x4F3C;       // f32: half base of the sprite triangle per unit of width
-constexpr uint32_t clock = 0x4F40;               // f32: the effect clock
+constexpr uint32_t random_angle_scale = 0x4EF4;    // f32: angle of a randomly turned texture-coordinate set
+constexpr uint32_t path_near = 0x4EF8;             // f32
+constexpr uint32_t path_fade_start = 0x4EFC;       // f32: share of the far distance where the fade starts
+constexpr uint32_t path_current_weight = 0x4F00;   // f32
+constexpr uint32_t path_next_weight = 0x4F04;      // f32
+constexpr uint32_t path_absent_weight = 0x4F08;    // f32: current key's weight when the next key is absent
+constexpr uint32_t path_alpha_scale = 0x4F0C;      // f32
+constexpr uint32_t path_w_upper = 0x4F10;          // f64: the band of w in which nothing is divided
+constexpr uint32_t path_w_lower = 0x4F18;          // f64
+constexpr uint32_t path_depth_scale = 0x4F20;      // f32
+constexpr uint32_t trail_near = 0x4F24;            // f32
+constexpr uint32_t trail_fade_start = 0x4F28;      // f32
+constexpr uint32_t trail_table_width = 0x4F2C;     // f32: width scale with a width table
+constexpr uint32_t trail_plain_width = 0x4F30;     // f32: width scale beyond it
+constexpr uint32_t trail_length = 0x4F34;          // f32
+constexpr uint32_t trail_depth_scale = 0x4F38;     // f32
+constexpr uint32_t triangle_base = 0x4F3C;         // f32: half base of the sprite triangle per unit of width
+constexpr uint32_t clock = 0x4F40;                 // f32: the effect clock
 constexpr uint32_t data_end = 0x4FA0;
 constexpr uint32_t table = 0x4FA0;      // u32: the QzUpfxEntry array (slot 16)
 constexpr uint32_t capacity = 0x4FA4;   // s32: its entries (slot 17)
@@ -97,27 +97,24 @@ constexpr uint32_t bss_end = directions + direction_count * 12;
 
 /// Export slots (20): each slot's name and what it holds, in slot order; 16 to 19 hold
 /// the addresses of the table's variables.
-#define PARTICLE_EFFECT_EXPORTS(slot, cell)                                                       \
-    slot(shutdown, qzUpfxShutdown)                                                                \
-    slot(attach, qzUpfxAttach)                     /* (channel) */                                \
-    slot(start, qzUpfxStart)                       /* (id) -> index, -1 when none is idle */      \
-    slot(start_or_steal, qzUpfxStartOrSteal)       /* (id) -> index */                            \
-    slot(set_matrix, qzUpfxSetMatrix)              /* (index, f32[16]*) */                        \
-    slot(set_params, qzUpfxSetParams)              /* (index, key, values, ..., 0) */             \
-    slot(get_params, qzUpfxGetParams)              /* (index, key, pointers, ..., 0) */           \
-    slot(update_state, qzUpfxUpdateState)          /* (index) -> 1 live */                        \
-    slot(update, qzUpfxUpdate)                     /* (f32 dt) */                                 \
-    slot(draw, qzUpfxDraw)                         /* (channel) */                                \
-    slot(restart, qzUpfxRestart)                   /* (index) */                                  \
-    slot(fade_out, qzUpfxFadeOut)                  /* (index) */                                  \
-    slot(reset_path, qzUpfxResetPath)              /* (index) */                                  \
-    slot(reset_trail, qzUpfxResetTrail)            /* (index) */                                  \
-    slot(set_trail_spread, qzUpfxSetTrailSpread)   /* (index, f32 spread in a1) */                \
-    slot(set_trail_widths, qzUpfxSetTrailWidths)   /* (index, f32 table*, n) */                   \
-    cell(table_pointer, state::table)                                                             \
-    cell(table_capacity, state::capacity)                                                         \
-    cell(table_in_use, state::in_use)                                                             \
-    cell(draw_suppressed, state::suppressed)
+#define PARTICLE_EFFECT_EXPORTS(slot, cell)                                                                       \
+    slot(shutdown, qzUpfxShutdown) slot(attach, qzUpfxAttach) /* (channel) */                                     \
+        slot(start, qzUpfxStart)                              /* (id) -> index, -1 when none is idle */           \
+        slot(start_or_steal, qzUpfxStartOrSteal)              /* (id) -> index */                                 \
+        slot(set_matrix, qzUpfxSetMatrix)                     /* (index, f32[16]*) */                             \
+        slot(set_params, qzUpfxSetParams)                     /* (index, key, values, ..., 0) */                  \
+        slot(get_params, qzUpfxGetParams)                     /* (index, key, pointers, ..., 0) */                \
+        slot(update_state, qzUpfxUpdateState)                 /* (index) -> 1 live */                             \
+        slot(update, qzUpfxUpdate)                            /* (f32 dt) */                                      \
+        slot(draw, qzUpfxDraw)                                /* (channel) */                                     \
+        slot(restart, qzUpfxRestart)                          /* (index) */                                       \
+        slot(fade_out, qzUpfxFadeOut)                         /* (index) */                                       \
+        slot(reset_path, qzUpfxResetPath)                     /* (index) */                                       \
+        slot(reset_trail, qzUpfxResetTrail)                   /* (index) */                                       \
+        slot(set_trail_spread, qzUpfxSetTrailSpread)          /* (index, f32 spread in a1) */                     \
+        slot(set_trail_widths, qzUpfxSetTrailWidths)          /* (index, f32 table*, n) */                        \
+        cell(table_pointer, state::table) cell(table_capacity, state::capacity) cell(table_in_use, state::in_use) \
+            cell(draw_suppressed, state::suppressed)
 KIT_MODULE_EXPORTS_WITH_CELLS(PARTICLE_EFFECT_EXPORTS)
 
 constexpr uint32_t tag = kit::four_cc("UPFX");
@@ -137,12 +134,12 @@ constexpr uint32_t size = 12;
 
 /// QzPxEffect (60 bytes): the data of a 'QZPX' asset, shared by its emitters.
 namespace effect {
-constexpr uint32_t emitter_count = 0x00; // s16
-constexpr uint32_t id = 0x02;            // s16: -1 is never drawn
-constexpr uint32_t kind = 0x04;          // s16: 1 trail, 2 path
-constexpr uint32_t presentation = 0x06;  // s16: 0 3D, else screen rectangles
-constexpr uint32_t mode_set = 0x08;      // u32: render-state bits set while drawing
-constexpr uint32_t mode_clear = 0x0C;    // u32: render-state bits cleared while drawing
+constexpr uint32_t emitter_count = 0x00;  // s16
+constexpr uint32_t id = 0x02;             // s16: -1 is never drawn
+constexpr uint32_t kind = 0x04;           // s16: 1 trail, 2 path
+constexpr uint32_t presentation = 0x06;   // s16: 0 3D, else screen rectangles
+constexpr uint32_t mode_set = 0x08;       // u32: render-state bits set while drawing
+constexpr uint32_t mode_clear = 0x0C;     // u32: render-state bits cleared while drawing
 constexpr uint32_t particle_count = 0x10; // s16: trail sprites, or particles per key frame
 constexpr uint32_t geometry_scale = 0x12; // s16
 constexpr uint32_t fade_out = 0x14;       // byte
@@ -163,13 +160,13 @@ constexpr int16_t never_drawn = -1;
 
 /// QzPxSpawnData (28 bytes): a trail's parameters.
 namespace spawn {
-constexpr uint32_t point_count = 0x00;    // s16: chain points per emitter
-constexpr uint32_t widths = 0x04;         // u32: f32 per chain point
-constexpr uint32_t widths_in_use = 0x08;  // s16
-constexpr uint32_t width_factor = 0x0A;   // s16: x 100
-constexpr uint32_t length_factor = 0x0C;  // s16: x 100
-constexpr uint32_t head_colour = 0x0E;    // s16 x4
-constexpr uint32_t spread = 0x18;         // f32
+constexpr uint32_t point_count = 0x00;   // s16: chain points per emitter
+constexpr uint32_t widths = 0x04;        // u32: f32 per chain point
+constexpr uint32_t widths_in_use = 0x08; // s16
+constexpr uint32_t width_factor = 0x0A;  // s16: x 100
+constexpr uint32_t length_factor = 0x0C; // s16: x 100
+constexpr uint32_t head_colour = 0x0E;   // s16 x4
+constexpr uint32_t spread = 0x18;        // f32
 constexpr uint32_t size = 28;
 } // namespace spawn
 
@@ -189,45 +186,47 @@ namespace path_key {
 constexpr uint32_t position = 0x00; // x, y, z
 constexpr uint32_t colour = 0x06;   // r, g, b
 constexpr uint32_t alpha = 0x0C;
-constexpr uint32_t size = 0x0E;     // 0: the particle does not exist at this key
-constexpr uint32_t streak = 0x10;   // type 9 only
+constexpr uint32_t size = 0x0E;   // 0: the particle does not exist at this key
+constexpr uint32_t streak = 0x10; // type 9 only
 } // namespace path_key
 
 /// QzPxEmitter (236 bytes).
 namespace emitter {
-constexpr uint32_t hidden = 0x00;           // s16
-constexpr uint32_t restart_request = 0x02;  // s16: kind 2
-constexpr uint32_t delay = 0x04;            // f32
-constexpr uint32_t age = 0x08;              // f32
-constexpr uint32_t start_time = 0x0C;       // f32
-constexpr uint32_t duration = 0x10;         // f32
-constexpr uint32_t phase = 0x14;            // f32
-constexpr uint32_t phase_step = 0x18;       // f32
-constexpr uint32_t alpha_factor = 0x1C;     // f32
-constexpr uint32_t counter = 0x20;          // s16: trail emission hold, path cycles done
-constexpr uint32_t count2 = 0x22;           // s16: trail live points (-1 after a reset), path last-cycle flag
-constexpr uint32_t state = 0x24;            // s16
-constexpr uint32_t fade_alpha = 0x26;       // s16: 0..255
-constexpr uint32_t sequence_player = 0x28;  // s16: 255 none
-constexpr uint32_t sequence_options = 0x2A; // s16
-constexpr uint32_t texture = 0x2C;          // s16: 0xFFF none
-constexpr uint32_t texture_width = 0x2E;    // s16
-constexpr uint32_t texture_height = 0x30;   // s16
-constexpr uint32_t tex_coords = 0x32;       // 5 sets of s0, t0, s1, t1, s2, t2 (s16)
-constexpr uint32_t mirror = 0x6E;           // s16
-constexpr uint32_t scale = 0x70;            // f32 x3
-constexpr uint32_t far_distance = 0x7C;     // f32
-constexpr uint32_t world = 0x80;            // f32[16]
-constexpr uint32_t position = 0xB0;         // the world matrix's row 3
-constexpr uint32_t offset = 0xC0;           // f32 x3
+constexpr uint32_t hidden = 0x00;            // s16
+constexpr uint32_t restart_request = 0x02;   // s16: kind 2
+constexpr uint32_t delay = 0x04;             // f32
+constexpr uint32_t age = 0x08;               // f32
+constexpr uint32_t start_time = 0x0C;        // f32
+constexpr uint32_t duration = 0x10;          // f32
+constexpr uint32_t phase = 0x14;             // f32
+constexpr uint32_t phase_step = 0x18;        // f32
+constexpr uint32_t alpha_factor = 0x1C;      // f32
+constexpr uint32_t counter = 0x20;           // s16: trail emission hold, path cycles done
+constexpr uint32_t count2 = 0x22;            // s16: trail live points (-1 after a reset), path last-cycle flag
+constexpr uint32_t state = 0x24;             // s16
+constexpr uint32_t fade_alpha = 0x26;        // s16: 0..255
+constexpr uint32_t sequence_player = 0x28;   // s16: 255 none
+constexpr uint32_t sequence_options = 0x2A;  // s16
+constexpr uint32_t texture = 0x2C;           // s16: 0xFFF none
+constexpr uint32_t texture_width = 0x2E;     // s16
+constexpr uint32_t texture_height = 0x30;    // s16
+constexpr uint32_t tex_coords = 0x32;        // 5 sets of s0, t0, s1, t1, s2, t2 (s16)
+constexpr uint32_t mirror = 0x6E;            // s16
+constexpr uint32_t scale = 0x70;             // f32 x3
+constexpr uint32_t far_distance = 0x7C;      // f32
+constexpr uint32_t world = 0x80;             // f32[16]
+constexpr uint32_t position = 0xB0;          // the world matrix's row 3
+constexpr uint32_t offset = 0xC0;            // f32 x3
 constexpr uint32_t previous_position = 0xCC; // f32 x3
-constexpr uint32_t drift = 0xD8;            // f32 x3
-constexpr uint32_t draw_hook = 0xE4;        // u32: guest function, 0 none
+constexpr uint32_t drift = 0xD8;             // f32 x3
+constexpr uint32_t draw_hook = 0xE4;         // u32: guest function, 0 none
 constexpr uint32_t draw_hook_argument = 0xE8;
 constexpr uint32_t size = 236;
 constexpr uint32_t tex_coord_set_bytes = 12;
 constexpr uint32_t tex_coord_sets = 5;
-constexpr uint32_t tex_coord_set(uint32_t k) { return tex_coords + tex_coord_set_bytes * k; }
+constexpr uint32_t tex_coord_set(uint32_t k) {
+    return tex_coords + tex_coord_set_bytes * k;
+}
 } // namespace emitter
 
 /// The emitter states.

@@ -104,12 +104,12 @@ uint32_t sprite_texture(uint8_t* rdram, trelic_context* ctx, const kit::GuestRec
 /// A screen sprite: projects `world_point` with P and draws the rectangle of extents
 /// scale x and scale z times `size_pixels(inverse w)`; false when it lay wholly outside.
 struct ScreenSprite {
-    uint32_t world_point;  // f32 x3, scratch of the caller's frame
-    float size;            // in world units: half the sprite's width at the projection's scale
+    uint32_t world_point; // f32 x3, scratch of the caller's frame
+    float size;           // in world units: half the sprite's width at the projection's scale
     uint32_t texture;
     int32_t colour[4];
     float depth_scale;
-    bool inverse_w_band;   // paths: no division while w lies in the module's band
+    bool inverse_w_band; // paths: no division while w lies in the module's band
 };
 void draw_screen_sprite(uint8_t* rdram, trelic_context* ctx, const DrawCamera& camera, const kit::GuestRecord& effect,
                         const kit::GuestRecord& emitter, const ScreenSprite& sprite, uint32_t scratch);

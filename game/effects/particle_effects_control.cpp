@@ -94,8 +94,7 @@ TRELIC_FUNC void qzUpfxRestart(uint8_t* rdram, trelic_context* ctx) {
     const int16_t player = r.emitter.s16(emitter::sequence_player);
     if (player != no_player) {
         // Playing on, from frame 0.
-        neighbours.call(rdram, ctx, state::sequences, tseq_slot::set,
-                        {static_cast<uint32_t>(player), 1, 1, 3, 0, 0});
+        neighbours.call(rdram, ctx, state::sequences, tseq_slot::set, {static_cast<uint32_t>(player), 1, 1, 3, 0, 0});
     }
     r.emitter.set_u32(emitter::start_time, module.cells(rdram).u32(state::clock));
     reset_by_kind(rdram, ctx, index, r.effect);
@@ -188,11 +187,13 @@ TRELIC_FUNC void qzUpfxDraw(uint8_t* rdram, trelic_context* ctx) {
             r.effect.s16(effect::id) == effect::never_drawn) {
             continue;
         }
-        const uint32_t draw = r.effect.s16(effect::kind) == effect::trail ? qzUpfxDrawTrail_offset : qzUpfxDrawPath_offset;
+        const uint32_t draw =
+            r.effect.s16(effect::kind) == effect::trail ? qzUpfxDrawTrail_offset : qzUpfxDrawPath_offset;
         module.call(rdram, ctx, draw, {static_cast<uint32_t>(i), channel});
     }
-    neighbours.call(kit::GuestCall(rdram, ctx).single(kit::guest_f32(rdram, fog)).single(kit::guest_f32(rdram, fog + 4)),
-                    state::render_state, stat_slot::set_fog);
+    neighbours.call(
+        kit::GuestCall(rdram, ctx).single(kit::guest_f32(rdram, fog)).single(kit::guest_f32(rdram, fog + 4)),
+        state::render_state, stat_slot::set_fog);
     neighbours.call(rdram, ctx, state::render_state, stat_slot::pop);
 }
 

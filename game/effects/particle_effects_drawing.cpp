@@ -88,10 +88,10 @@ TextureChoice choose_texture(uint8_t* rdram, trelic_context* ctx, const kit::Gue
     }
     const uint16_t options = emitter.u16(emitter::sequence_options);
     if ((options & sequence_option::progress_as_alpha) != 0) {
-        const float progress = neighbours
-                                   .call(rdram, ctx, state::sequences, tseq_slot::get_frame_fraction,
-                                         {static_cast<uint32_t>(player)})
-                                   .f0;
+        const float progress =
+            neighbours
+                .call(rdram, ctx, state::sequences, tseq_slot::get_frame_fraction, {static_cast<uint32_t>(player)})
+                .f0;
         neighbours.call(kit::GuestCall(rdram, ctx).single(0.0f).single(0.0f).single(0.0f).single(progress),
                         state::graphics, gmgr_slot::set_env_color_f);
     }
@@ -117,27 +117,28 @@ uint32_t sprite_texture(uint8_t* rdram, trelic_context* ctx, const kit::GuestRec
 void draw_screen_sprite(uint8_t* rdram, trelic_context* ctx, const DrawCamera& camera, const kit::GuestRecord& effect,
                         const kit::GuestRecord& emitter, const ScreenSprite& sprite, uint32_t scratch) {
     const uint32_t projected = scratch;
-    const float w = neighbours.call(rdram, ctx, state::float_matrices, fmtx_slot::transform_point_w,
-                                    {camera.projection, projected, sprite.world_point})
+    const float w = neighbours
+                        .call(rdram, ctx, state::float_matrices, fmtx_slot::transform_point_w,
+                              {camera.projection, projected, sprite.world_point})
                         .f0;
     const kit::GuestRecord p(rdram, projected);
     const float z = std::max(p.f32(8), 0.0f);
     float inverse_w = w != 0.0f ? 1.0f / w : 1.0f;
     if (sprite.inverse_w_band) {
         const kit::GuestRecord s = module.cells(rdram);
-        const double upper = std::bit_cast<double>((uint64_t{s.u32(state::path_w_upper)} << 32) |
-                                                   s.u32(state::path_w_upper + 4));
-        const double lower = std::bit_cast<double>((uint64_t{s.u32(state::path_w_lower)} << 32) |
-                                                   s.u32(state::path_w_lower + 4));
+        const double upper =
+            std::bit_cast<double>((uint64_t{s.u32(state::path_w_upper)} << 32) | s.u32(state::path_w_upper + 4));
+        const double lower =
+            std::bit_cast<double>((uint64_t{s.u32(state::path_w_lower)} << 32) | s.u32(state::path_w_lower + 4));
         inverse_w = (w > lower && w < upper) ? 1.0f : 1.0f / w;
     }
     const float size = sprite.size * 0.5f * inverse_w * camera.view_width;
     const kit::GuestRecord v(rdram, camera.viewport);
     const int32_t x_min = v.s32(0), x_max = v.s32(4), y_min = v.s32(8), y_max = v.s32(12);
-    const float cx = static_cast<float>(truncate_to_word((p.f32(0) * inverse_w + 1.0f) * camera.view_width * 0.5f +
-                                                         static_cast<float>(x_min) + 0.5f));
-    const float cy = static_cast<float>(truncate_to_word((p.f32(4) * inverse_w + 1.0f) * camera.view_height * 0.5f +
-                                                         static_cast<float>(y_min) + 0.5f));
+    const float cx = static_cast<float>(
+        truncate_to_word((p.f32(0) * inverse_w + 1.0f) * camera.view_width * 0.5f + static_cast<float>(x_min) + 0.5f));
+    const float cy = static_cast<float>(
+        truncate_to_word((p.f32(4) * inverse_w + 1.0f) * camera.view_height * 0.5f + static_cast<float>(y_min) + 0.5f));
     const float extent_x = emitter.f32(emitter::scale) * size;
     const float extent_y = emitter.f32(emitter::scale + 8) * size;
     const int32_t x0 = truncate_to_word(cx - extent_x), x1 = truncate_to_word(cx + extent_x);
@@ -150,7 +151,8 @@ void draw_screen_sprite(uint8_t* rdram, trelic_context* ctx, const DrawCamera& c
                     {static_cast<uint32_t>(sprite.colour[0]), static_cast<uint32_t>(sprite.colour[1]),
                      static_cast<uint32_t>(sprite.colour[2]), static_cast<uint32_t>(sprite.colour[3])});
     if ((effect.u32(effect::mode_set) & primitive_depth_bit) != 0) {
-        const int32_t depth = static_cast<int32_t>(std::nearbyint(sprite.depth_scale * z * inverse_w));
+        // The nearest integer, halves to even, as the console's conversion rounds by default.
+        const int32_t depth = truncate_to_word(std::nearbyint(sprite.depth_scale * z * inverse_w));
         neighbours.call(rdram, ctx, state::graphics, gmgr_slot::set_prim_depth, {static_cast<uint32_t>(depth)});
     }
     neighbours.call(kit::GuestCall(rdram, ctx)

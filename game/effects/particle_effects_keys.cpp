@@ -63,7 +63,8 @@ void set_sequence(uint8_t* rdram, trelic_context* ctx, int32_t index, const kit:
         return;
     }
     neighbours.call(rdram, ctx, state::sequences, tseq_slot::start, {player, id});
-    const uint32_t texture = neighbours.call(rdram, ctx, state::sequences, tseq_slot::get_texture, {player}).v0 & 0xFFFFu;
+    const uint32_t texture =
+        neighbours.call(rdram, ctx, state::sequences, tseq_slot::get_texture, {player}).v0 & 0xFFFFu;
     // The sequence supplies every frame's texture: no fixed one, the frames' size.
     if (texture != static_cast<uint32_t>(no_texture) && take_texture_size(rdram, ctx, index, m, texture)) {
         m.set_u16(emitter::texture, static_cast<uint16_t>(no_texture));
@@ -200,7 +201,9 @@ TRELIC_FUNC void qzUpfxGetParams(uint8_t* rdram, trelic_context* ctx) {
         case key::scale:
         case key::position:
         case key::drift: {
-            const uint32_t field = k == key::scale ? emitter::scale : k == key::position ? emitter::position : emitter::drift;
+            const uint32_t field = k == key::scale      ? emitter::scale
+                                   : k == key::position ? emitter::position
+                                                        : emitter::drift;
             for (uint32_t c = 0; c < 3; ++c) {
                 put_f32(rdram, args.word(), m.f32(field + 4 * c));
             }
@@ -212,10 +215,10 @@ TRELIC_FUNC void qzUpfxGetParams(uint8_t* rdram, trelic_context* ctx) {
             }
             break;
         case key::alpha_factor: put_f32(rdram, args.word(), m.f32(emitter::alpha_factor)); break;
-        case key::texture: kit::guest_word(rdram, args.word()) = static_cast<uint32_t>(int32_t{m.s16(emitter::texture)}); break;
-        case key::live:
-            kit::guest_word(rdram, args.word()) = m.s16(emitter::state) > 0 ? 1u : 0u;
+        case key::texture:
+            kit::guest_word(rdram, args.word()) = static_cast<uint32_t>(int32_t{m.s16(emitter::texture)});
             break;
+        case key::live: kit::guest_word(rdram, args.word()) = m.s16(emitter::state) > 0 ? 1u : 0u; break;
         case key::period: {
             const uint32_t out = args.word();
             // MENDED: a trail has no path data; the game read its period through a null pointer.
@@ -230,9 +233,7 @@ TRELIC_FUNC void qzUpfxGetParams(uint8_t* rdram, trelic_context* ctx) {
             kit::guest_word(rdram, args.word()) = static_cast<uint32_t>(int32_t{m.s16(emitter::sequence_options)});
             break;
         case key::far_distance: put_f32(rdram, args.word(), m.f32(emitter::far_distance)); break;
-        case key::geometry_scale:
-            put_f32(rdram, args.word(), static_cast<float>(e.s16(effect::geometry_scale)));
-            break;
+        case key::geometry_scale: put_f32(rdram, args.word(), static_cast<float>(e.s16(effect::geometry_scale))); break;
         case key::fade_out: kit::guest_put_u8(rdram, args.word(), e.u8(effect::fade_out)); break;
         case key::mode_bit_22:
         case key::primitive_depth: {

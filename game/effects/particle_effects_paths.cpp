@@ -74,8 +74,8 @@ TRELIC_FUNC void qzUpfxDrawPath(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 10 * 64 + 16 * 12 + 16);
     const DrawCamera camera = set_up_camera(rdram, ctx, frame, channel, e, m);
     const uint32_t view = frame.reserve(12);
-    const DistanceFade cull = distance_fade(rdram, ctx, camera, e, m, cells.f32(state::path_near),
-                                            cells.f32(state::path_fade_start), view);
+    const DistanceFade cull =
+        distance_fade(rdram, ctx, camera, e, m, cells.f32(state::path_near), cells.f32(state::path_fade_start), view);
     if (!cull.drawn) {
         return;
     }
@@ -158,9 +158,9 @@ TRELIC_FUNC void qzUpfxDrawPath(uint8_t* rdram, trelic_context* ctx) {
                                                static_cast<float>(current.s16(path_key::alpha)) * (1.0f - a));
         int32_t shade[4];
         for (uint32_t ch = 0; ch < 3; ++ch) {
-            const int32_t key_colour = truncate_to_word(static_cast<float>(next.s16(path_key::colour + 2 * ch)) * a +
-                                                        static_cast<float>(current.s16(path_key::colour + 2 * ch)) *
-                                                            (1.0f - a));
+            const int32_t key_colour =
+                truncate_to_word(static_cast<float>(next.s16(path_key::colour + 2 * ch)) * a +
+                                 static_cast<float>(current.s16(path_key::colour + 2 * ch)) * (1.0f - a));
             const int32_t effect_colour = e.s16(effect::colour + 2 * ch);
             switch (colour_mode) {
             case 0: shade[ch] = key_colour; break;
@@ -172,8 +172,8 @@ TRELIC_FUNC void qzUpfxDrawPath(uint8_t* rdram, trelic_context* ctx) {
             default: shade[ch] = effect_colour; break;
             }
         }
-        const float v = cull.fade * alpha_factor * (static_cast<float>(alpha) * effect_alpha) *
-                        cells.f32(state::path_alpha_scale);
+        const float v =
+            cull.fade * alpha_factor * (static_cast<float>(alpha) * effect_alpha) * cells.f32(state::path_alpha_scale);
         shade[3] = v > static_cast<float>(fade_alpha) ? fade_alpha : truncate_to_word(v);
         for (uint32_t ch = 0; ch < 4; ++ch) {
             kit::guest_put_u16(rdram, colour + 2 * ch, static_cast<uint16_t>(shade[ch]));
@@ -186,8 +186,12 @@ TRELIC_FUNC void qzUpfxDrawPath(uint8_t* rdram, trelic_context* ctx) {
             put_vec(rdram, position,
                     {emitter_at.x + scale.x * p.x, emitter_at.y + scale.y * p.y, emitter_at.z + scale.z * p.z});
             draw_screen_sprite(rdram, ctx, camera, e, m,
-                               {position, size, sprite_texture_id, {shade[0], shade[1], shade[2], shade[3]},
-                                cells.f32(state::path_depth_scale), true},
+                               {position,
+                                size,
+                                sprite_texture_id,
+                                {shade[0], shade[1], shade[2], shade[3]},
+                                cells.f32(state::path_depth_scale),
+                                true},
                                projected);
             continue;
         }

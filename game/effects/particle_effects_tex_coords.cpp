@@ -46,7 +46,8 @@ TRELIC_FUNC void qzUpfxBuildTexCoordSet(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t m = frame.reserve(64);
     const uint32_t corner = frame.reserve(12);
     neighbours.call(rdram, ctx, state::float_matrices, fmtx_slot::identity, {m});
-    neighbours.call(kit::GuestCall(rdram, ctx).word(m).single(angle).word('z'), state::float_matrices, fmtx_slot::rotate);
+    neighbours.call(kit::GuestCall(rdram, ctx).word(m).single(angle).word('z'), state::float_matrices,
+                    fmtx_slot::rotate);
     // f32 constants as the game has them: 0.866, not the exact half root of 3.
     constexpr float directions[3][2] = {{0.0f, 1.0f}, {-0.866f, -0.5f}, {0.866f, -0.5f}};
     const kit::GuestRecord emitter_record = records_of(rdram, index).emitter;

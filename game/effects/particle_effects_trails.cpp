@@ -49,14 +49,15 @@ TRELIC_FUNC void qzUpfxDrawSprite(uint8_t* rdram, trelic_context* ctx) {
     const float back = length * 0.5f;
     const Vec3 base = {p.x - u.x * back, p.y - u.y * back, p.z - u.z * back};
     const Vec3 half = {w.x * half_base, w.y * half_base, w.z * half_base};
-    const Vec3 corners[3] = {apex, {base.x + half.x, base.y + half.y, base.z + half.z},
-                             {base.x - half.x, base.y - half.y, base.z - half.z}};
+    const Vec3 corners[3] = {
+        apex, {base.x + half.x, base.y + half.y, base.z + half.z}, {base.x - half.x, base.y - half.y, base.z - half.z}};
     const kit::GuestRecord c(rdram, colour);
     uint32_t bytes[4];
     for (uint32_t k = 0; k < 4; ++k) {
         bytes[k] = static_cast<uint32_t>(int32_t{c.s16(2 * k)});
     }
-    neighbours.call(rdram, ctx, state::graphics, gmgr_slot::set_prim_fill_color, {bytes[0], bytes[1], bytes[2], bytes[3]});
+    neighbours.call(rdram, ctx, state::graphics, gmgr_slot::set_prim_fill_color,
+                    {bytes[0], bytes[1], bytes[2], bytes[3]});
     neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::mark_fan);
     const kit::GuestRecord st(rdram, set);
     for (uint32_t k = 0; k < 3; ++k) {
@@ -109,8 +110,8 @@ TRELIC_FUNC void qzUpfxDrawTrail(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 10 * 64 + 16 * 12 + 16);
     const DrawCamera camera = set_up_camera(rdram, ctx, frame, channel, e, m);
     const uint32_t view = frame.reserve(12);
-    const DistanceFade cull = distance_fade(rdram, ctx, camera, e, m, cells.f32(state::trail_near),
-                                            cells.f32(state::trail_fade_start), view);
+    const DistanceFade cull =
+        distance_fade(rdram, ctx, camera, e, m, cells.f32(state::trail_near), cells.f32(state::trail_fade_start), view);
     if (!cull.drawn) {
         return;
     }
@@ -210,8 +211,12 @@ TRELIC_FUNC void qzUpfxDrawTrail(uint8_t* rdram, trelic_context* ctx) {
         if (screen) {
             put_vec(rdram, position, {emitter_at.x + at.x, emitter_at.y + at.y, emitter_at.z + at.z});
             draw_screen_sprite(rdram, ctx, camera, e, m,
-                               {position, width, sprite_texture_id, {shade[0], shade[1], shade[2], shade[3]},
-                                cells.f32(state::trail_depth_scale), false},
+                               {position,
+                                width,
+                                sprite_texture_id,
+                                {shade[0], shade[1], shade[2], shade[3]},
+                                cells.f32(state::trail_depth_scale),
+                                false},
                                projected);
             continue;
         }

@@ -71,7 +71,8 @@ TRELIC_FUNC void qzUpfxUpdateTrail(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t c = 0; c < 3; ++c) {
         const float current = m.f32(emitter::position + 4 * c);
         const float drift = m.f32(emitter::drift + 4 * c);
-        m.set_f32(emitter::previous_position + 4 * c, m.f32(emitter::previous_position + 4 * c) - (current - drift * dt));
+        m.set_f32(emitter::previous_position + 4 * c,
+                  m.f32(emitter::previous_position + 4 * c) - (current - drift * dt));
     }
     const uint32_t points = r.entry.u32(entry::points);
     const uint32_t step = m.field_address(emitter::previous_position);

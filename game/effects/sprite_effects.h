@@ -12,19 +12,19 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines in its image, marked chosen: no address of them is known.
-#define SPRITE_EFFECT_ROUTINES(routine)                \
-    routine(qzFxfxEntry, 0x000u)              /* chosen */ \
-        routine(qzFxfxShutdown, 0x0C0u)       /* chosen */ \
-        routine(qzFxfxAttach, 0x100u)         /* chosen */ \
-        routine(qzFxfxGetType, 0x160u)        /* chosen */ \
-        routine(qzFxfxSetMatrix, 0x1A0u)      /* chosen */ \
-        routine(qzFxfxSetParams, 0x1E0u)      /* chosen */ \
-        routine(qzFxfxInitSlot, 0x4A0u)       /* chosen */ \
-        routine(qzFxfxFindFree, 0x5A0u)       /* chosen */ \
-        routine(qzFxfxFrameReset, 0x600u)     /* chosen */ \
-        routine(qzFxfxChannelDraw, 0x680u)    /* chosen */ \
-        routine(qzFxfxDrawQueued, 0x880u)     /* chosen */ \
-        routine(qzFxfxDrawSprite, 0xA40u)     /* chosen */
+#define SPRITE_EFFECT_ROUTINES(routine)                 \
+    routine(qzFxfxEntry, 0x000u)           /* chosen */ \
+        routine(qzFxfxShutdown, 0x0C0u)    /* chosen */ \
+        routine(qzFxfxAttach, 0x100u)      /* chosen */ \
+        routine(qzFxfxGetType, 0x160u)     /* chosen */ \
+        routine(qzFxfxSetMatrix, 0x1A0u)   /* chosen */ \
+        routine(qzFxfxSetParams, 0x1E0u)   /* chosen */ \
+        routine(qzFxfxInitSlot, 0x4A0u)    /* chosen */ \
+        routine(qzFxfxFindFree, 0x5A0u)    /* chosen */ \
+        routine(qzFxfxFrameReset, 0x600u)  /* chosen */ \
+        routine(qzFxfxChannelDraw, 0x680u) /* chosen */ \
+        routine(qzFxfxDrawQueued, 0x880u)  /* chosen */ \
+        routine(qzFxfxDrawSprite, 0xA40u)  /* chosen */
 KIT_DECLARE_ROUTINES(SPRITE_EFFECT_ROUTINES)
 
 namespace game::effects::sprite_effects {
@@ -37,14 +37,13 @@ extern const kit::GuestModule module;
 extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (7): each slot's name and what it holds, in slot order.
-#define SPRITE_EFFECT_EXPORTS(slot)                                                    \
-    slot(shutdown, qzFxfxShutdown)                                                     \
-    slot(attach, qzFxfxAttach)        /* (channel) */                                  \
-    slot(get_type, qzFxfxGetType)     /* (slot) -> type, 0xFF when free */             \
-    slot(set_matrix, qzFxfxSetMatrix) /* (slot, f32[16]*) */                           \
-    slot(set_params, qzFxfxSetParams) /* (slot, key, values, ..., 0) */                \
-    slot(init_slot, qzFxfxInitSlot)   /* (slot, type) -> 1 for types 6, 7 and 0xFF */ \
-    slot(find_free, qzFxfxFindFree)   /* () -> slot, 0xFF when all ten are in use */
+#define SPRITE_EFFECT_EXPORTS(slot)                                                                           \
+    slot(shutdown, qzFxfxShutdown) slot(attach, qzFxfxAttach) /* (channel) */                                 \
+        slot(get_type, qzFxfxGetType)                         /* (slot) -> type, 0xFF when free */            \
+        slot(set_matrix, qzFxfxSetMatrix)                     /* (slot, f32[16]*) */                          \
+        slot(set_params, qzFxfxSetParams)                     /* (slot, key, values, ..., 0) */               \
+        slot(init_slot, qzFxfxInitSlot)                       /* (slot, type) -> 1 for types 6, 7 and 0xFF */ \
+        slot(find_free, qzFxfxFindFree)                       /* () -> slot, 0xFF when all ten are in use */
 KIT_MODULE_EXPORTS(SPRITE_EFFECT_EXPORTS)
 
 /// The module's cells, as offsets in its image: the ROM's constants from 0x10A0, the

@@ -106,10 +106,10 @@ TRELIC_FUNC void qzFxfxChannelDraw(uint8_t* rdram, trelic_context* ctx) {
         if (visible == 0) {
             continue;
         }
-        const float distance =
-            neighbours.call(kit::GuestCall(rdram, ctx).single(dx * dx + dy * dy + dz * dz), state::scalar_math,
-                            math_slot::sqrt)
-                .f0;
+        const float distance = neighbours
+                                   .call(kit::GuestCall(rdram, ctx).single(dx * dx + dy * dy + dz * dz),
+                                         state::scalar_math, math_slot::sqrt)
+                                   .f0;
         neighbours.call(rdram, ctx, state::terrain, terr_slot::defer_draw,
                         {channel, queue_flag, f32_bits(x), f32_bits(y), module.address_of(qzFxfxDrawQueued_offset),
                          s.address(), f32_bits(distance)});
@@ -133,7 +133,8 @@ TRELIC_FUNC void qzFxfxDrawQueued(uint8_t* rdram, trelic_context* ctx) {
         const float dx = s.f32(sprite::matrix + 48) - k.f32(48);
         const float dy = s.f32(sprite::matrix + 52) - k.f32(52);
         const float d =
-            neighbours.call(kit::GuestCall(rdram, ctx).single(dx * dx + dy * dy), state::scalar_math, math_slot::sqrt).f0;
+            neighbours.call(kit::GuestCall(rdram, ctx).single(dx * dx + dy * dy), state::scalar_math, math_slot::sqrt)
+                .f0;
         const float inverse = d != 0.0f ? 1.0f / d : 1.0f;
         // Row 1 points from the camera to the sprite in the level plane, z up.
         const float rows[3][3] = {{-dy * inverse, dx * inverse, 0.0f}, {dx * inverse, dy * inverse, 0.0f}, {0, 0, 1}};

@@ -65,7 +65,8 @@ protected:
     int32_t capacity_parameter_ = 0;
 
     void SetUp() override {
-        assets_ = {{qzpx_tag, effect_files_}, {texture_tag, std::vector<module_test::ModuleSlot>(texture_ids, std::vector<uint8_t>(16, 0))}};
+        assets_ = {{qzpx_tag, effect_files_},
+                   {texture_tag, std::vector<module_test::ModuleSlot>(texture_ids, std::vector<uint8_t>(16, 0))}};
         EngineWorld::SetUp();
         if (capacity_parameter_ != 0) {
             const uint32_t block = alloc(4);
@@ -117,9 +118,7 @@ protected:
 
     // ---- Neighbours' answers -----------------------------------------------------------
 
-    static std::array<float, 16> identity() {
-        return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    }
+    static std::array<float, 16> identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
     std::array<float, 16> camera_;
     std::array<float, 16> projection_ = identity();
     std::array<float, 16> view_ = identity();

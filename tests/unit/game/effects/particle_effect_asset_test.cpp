@@ -49,10 +49,12 @@ protected:
         textured.texture = 37;
         particles::ParticleEffectFile flat = trail(1, 13);
         flat.description.orientation = 0x00010000;
-        effect_files_ = {particles::particle_effect_file(trail(3, 4)), particles::particle_effect_file(trail(2, 5)),
+        effect_files_ = {particles::particle_effect_file(trail(3, 4)),
+                         particles::particle_effect_file(trail(2, 5)),
                          particles::particle_effect_file(path(9, 16, 2.5f, 0.0f)),
                          particles::particle_effect_file(path(8, 4, 2.5f, 1.0f)),
-                         particles::particle_effect_file(textured), particles::particle_effect_file(flat),
+                         particles::particle_effect_file(textured),
+                         particles::particle_effect_file(flat),
                          particles::particle_effect_file(trail(200, 6))};
         EffectsWorld::SetUp();
         ASSERT_NE(load_particles(), 0u);
@@ -212,10 +214,7 @@ std::vector<Corrupt> corrupt_files() {
         {"path type 7", with(path(8, 2, 2.0f, 1.0f), [](auto& f) { f.header->type = 7; })},
         {"keys fewer than the header counts",
          with(path(8, 2, 2.0f, 1.0f), [](auto& f) { f.keys->resize(f.keys->size() - 2); })},
-        {"keys too few for the cycle",
-         with(path(8, 2, 2.0f, 1.0f), [](auto& f) {
-             f.header->period = 12.0f;
-         })},
+        {"keys too few for the cycle", with(path(8, 2, 2.0f, 1.0f), [](auto& f) { f.header->period = 12.0f; })},
         {"a path-effect id cut short", with(trail(1, 1), [](auto& f) { f.id.reset(); }) /* replaced below */},
     };
 }

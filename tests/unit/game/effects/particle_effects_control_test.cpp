@@ -42,8 +42,9 @@ particles::ParticleEffectFile path(int32_t mode, float period) {
 class ParticleControl : public EffectsWorld {
 protected:
     void SetUp() override {
-        effect_files_ = {particles::particle_effect_file(trail(2, 4, 4)), particles::particle_effect_file(trail(1, 5, 6)),
-                         particles::particle_effect_file(path(0, 0.5f)), particles::particle_effect_file(path(2, 2.0f))};
+        effect_files_ = {
+            particles::particle_effect_file(trail(2, 4, 4)), particles::particle_effect_file(trail(1, 5, 6)),
+            particles::particle_effect_file(path(0, 0.5f)), particles::particle_effect_file(path(2, 2.0f))};
         EffectsWorld::SetUp();
         ASSERT_NE(load_particles(), 0u);
         for (uint32_t id = 0; id < effect_files_.size(); ++id) {
@@ -53,7 +54,9 @@ protected:
             ASSERT_EQ(std::count(loaded_.begin(), loaded_.end(), 0u), 0);
         }
     }
-    int32_t start(int32_t id) { return static_cast<int32_t>(upfx_call(upfx::slot::start, {static_cast<uint32_t>(id)}).v0); }
+    int32_t start(int32_t id) {
+        return static_cast<int32_t>(upfx_call(upfx::slot::start, {static_cast<uint32_t>(id)}).v0);
+    }
     int32_t steal(int32_t id) {
         return static_cast<int32_t>(upfx_call(upfx::slot::start_or_steal, {static_cast<uint32_t>(id)}).v0);
     }
@@ -191,7 +194,11 @@ TEST_F(ParticleControl, TheKeysWorkedExamples) {
         game::kit::GuestCall call = keyed(0);
         call.signed_word(upfx::key::duration).double_precision(3.0);
         call.signed_word(upfx::key::delay).double_precision(0.5);
-        call.signed_word(upfx::key::colour).double_precision(1.0).double_precision(0.5).double_precision(0.0).double_precision(0.999);
+        call.signed_word(upfx::key::colour)
+            .double_precision(1.0)
+            .double_precision(0.5)
+            .double_precision(0.0)
+            .double_precision(0.999);
         call.signed_word(upfx::key::width_factor).double_precision(0.125);
         call.signed_word(upfx::key::scale).double_precision(2.0).double_precision(4.0).double_precision(3.0);
         call.signed_word(upfx::key::mode_bit_22).word(1);
@@ -264,8 +271,7 @@ TEST_F(ParticleControl, ATrailGrowsOnePointAnUpdateAndItsPointsFollowTheMovingEm
         live.push_back(m.s16(upfx::emitter::count2));
     }
     EXPECT_EQ(live, (std::vector<int16_t>{0, 1, 2, 3, 4, 4}));
-    EXPECT_EQ(floats_at(points, 12),
-              (std::vector<float>{0, 0, 0, -1, 0, 0, -2, 0, 0, -3, 0, 0}));
+    EXPECT_EQ(floats_at(points, 12), (std::vector<float>{0, 0, 0, -1, 0, 0, -2, 0, 0, -3, 0, 0}));
     // A phase of 3.5 with step 1.0 on five points wraps to 0.5.
     upfx_call(upfx::slot::reset_trail, {2});
     emitter_of(2).set_u16(upfx::emitter::count2, 0);
