@@ -48,7 +48,7 @@ void register_channel(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
               {channel});
     call_word(rdram, ctx, neighbour_words::environment, uenv_slot::attach_channel, {channel});
     call_word(rdram, ctx, neighbour_words::terrain, terr_slot::attach_channel, {channel});
-    call_word(rdram, ctx, neighbour_words::sprite_effects, game::effects::sprite_effects::slot::add_channel,
+    call_word(rdram, ctx, neighbour_words::sprite_effects, game::effects::sprite_effects::slot::attach,
               {channel});
     call_word(rdram, ctx, neighbour_words::debug_display, game::engine::debug_display::slot::install_markers,
               {channel});
@@ -61,7 +61,7 @@ void register_channel(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
                     {neighbour_words::skid_marks, game::effects::skid_marks::slot::add_channel},
                     {neighbour_words::spray, game::effects::spray_ribbons::slot::add_channel},
                     {neighbour_words::channel_hook, 4},
-                    {neighbour_words::particle_effects, game::effects::particle_effects::slot::add_channel}};
+                    {neighbour_words::particle_effects, game::effects::particle_effects::slot::attach}};
     for (const auto& o : optional) {
         if (loaded(rdram, o.word)) {
             call_word(rdram, ctx, o.word, o.slot, {channel});

@@ -50,7 +50,7 @@ void end_wheel_effects(uint8_t* rdram, trelic_context* ctx, const kit::GuestReco
         }
         const int32_t effect = c.s32(car_record::surface_effect + 4 * w);
         if (effect != -1) {
-            kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::stop,
+            kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::fade_out,
                                   {static_cast<uint32_t>(effect)});
             c.set_s32(car_record::surface_effect + 4 * w, -1);
         }

@@ -55,30 +55,30 @@ TRELIC_FUNC void cara_spawnEffect(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const auto instance = static_cast<int32_t>(
-        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::create, {static_cast<uint32_t>(effect)}).v0);
+        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {static_cast<uint32_t>(effect)}).v0);
     if (instance == -1) {
         kit::return_signed(ctx, -1);
         return;
     }
     const auto handle = static_cast<uint32_t>(instance);
-    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::set_table,
+    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::set_trail_widths,
                           {handle, module.address_of(state::effect_table), effect_table_entries});
     kit::GuestCall(rdram, ctx, kit::ArgumentLayout::Prototype::variadic)
         .word(handle)
-        .word(upfx_key::flag_1015)
+        .word(upfx_key::tex_coords)
         .word(1)
-        .word(upfx_key::flag_1026)
+        .word(upfx_key::primitive_depth)
         .word(1)
-        .word(upfx_key::scale)
+        .word(upfx_key::alpha_factor)
         .double_precision(scale)
         .word(upfx_key::end)
-        .call_export(particles(rdram), upfx_slot::set);
+        .call_export(particles(rdram), upfx_slot::set_params);
     const int32_t saved = saved_colour_slot(effect);
     if (saved >= 0) {
         const uint32_t first = module.address_of(state::saved_colours + 32 * static_cast<uint32_t>(saved));
         module.call(rdram, ctx, cara_tintEffect_offset, {handle, first, first + 16, rgba});
     }
-    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {handle});
+    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::restart, {handle});
     kit::return_signed(ctx, instance);
 }
 
@@ -95,7 +95,7 @@ TRELIC_FUNC void cara_tintEffect(uint8_t* rdram, trelic_context* ctx) {
     const float alpha = static_cast<float>(kit::guest_u8(rdram, rgba + 3)) / 255.0f;
     kit::GuestCall call(rdram, ctx, kit::ArgumentLayout::Prototype::variadic);
     call.word(instance);
-    const uint32_t keys[] = {upfx_key::first_colour, upfx_key::second_colour};
+    const uint32_t keys[] = {upfx_key::colour, upfx_key::head_colour};
     for (uint32_t c = 0; c < 2; ++c) {
         call.word(keys[c]);
         for (uint32_t k = 0; k < 3; ++k) {
@@ -103,7 +103,7 @@ TRELIC_FUNC void cara_tintEffect(uint8_t* rdram, trelic_context* ctx) {
         }
         call.double_precision(alpha);
     }
-    call.word(upfx_key::end).call_export(particles(rdram), upfx_slot::set);
+    call.word(upfx_key::end).call_export(particles(rdram), upfx_slot::set_params);
 }
 
 TRELIC_FUNC void cara_saveEffectColours(uint8_t* rdram, trelic_context* ctx) {
@@ -112,8 +112,8 @@ TRELIC_FUNC void cara_saveEffectColours(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t effect = args.word(0);
     const uint32_t first = args.word(1);
     const uint32_t second = args.word(2);
-    const uint32_t instance = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::create, {effect}).v0;
-    for (const auto& [key, colour] : {std::pair{upfx_key::first_colour, first}, std::pair{upfx_key::second_colour, second}}) {
+    const uint32_t instance = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {effect}).v0;
+    for (const auto& [key, colour] : {std::pair{upfx_key::colour, first}, std::pair{upfx_key::head_colour, second}}) {
         kit::GuestCall(rdram, ctx, kit::ArgumentLayout::Prototype::variadic)
             .word(instance)
             .word(key)
@@ -122,7 +122,7 @@ TRELIC_FUNC void cara_saveEffectColours(uint8_t* rdram, trelic_context* ctx) {
             .word(colour + 8)
             .word(colour + 12)
             .word(upfx_key::end)
-            .call_export(particles(rdram), upfx_slot::get);
+            .call_export(particles(rdram), upfx_slot::get_params);
     }
 }
 
@@ -138,7 +138,7 @@ TRELIC_FUNC void cara_updateGlow(uint8_t* rdram, trelic_context* ctx) {
         for (uint32_t k = 0; k < 2; ++k) {
             const int32_t emitter = c.s32(car_record::glow_emitter + 4 * k);
             if (emitter != -1) {
-                kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::stop, {static_cast<uint32_t>(emitter)});
+                kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::fade_out, {static_cast<uint32_t>(emitter)});
             }
             c.set_s32(car_record::glow_emitter + 4 * k, -1);
         }
@@ -203,7 +203,7 @@ TRELIC_FUNC void cara_updateGlow(uint8_t* rdram, trelic_context* ctx) {
             .double_precision(at.y)
             .double_precision(at.z + 0.5f)
             .word(upfx_key::end)
-            .call_export(particles(rdram), upfx_slot::set);
+            .call_export(particles(rdram), upfx_slot::set_params);
     }
 }
 

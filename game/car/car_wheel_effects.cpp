@@ -61,7 +61,7 @@ void end_trails(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& c, 
 void stop_particles(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& c, uint32_t w) {
     const int32_t effect = c.s32(car_record::surface_effect + 4 * w);
     if (effect != -1) {
-        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::stop, {static_cast<uint32_t>(effect)});
+        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::fade_out, {static_cast<uint32_t>(effect)});
         c.set_s32(car_record::surface_effect + 4 * w, -1);
     }
 }

@@ -1,6 +1,9 @@
 #include "game/sections/program_modules.h"
 
 #include "game/car/car.h"
+#include "game/effects/particle_effect_asset.h"
+#include "game/effects/particle_effects.h"
+#include "game/effects/sprite_effects.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -131,6 +134,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &engine::font_asset::module,
         &engine::gui_toolkit::module,
         &engine::debug_display::module,
+        &effects::particle_effects::module,
+        &effects::particle_effect_asset::module,
+        &effects::sprite_effects::module,
         &tracks::track_data::module,
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,

@@ -15,6 +15,7 @@
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/particle_effect_files.h"
 #include "synthetic_rom/track_files.h"
 
 namespace synthetic_rom {
@@ -137,6 +138,8 @@ SyntheticImage build_synthetic_image() {
     files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
     const std::vector<uint8_t> song_table = music::song_table_file();
     files.push_back({music::song_asset_type, music::song_table_id, &song_table});
+    const std::vector<uint8_t> smoke_trail = particles::particle_effect_file(particles::smoke_trail());
+    files.push_back({particles::particle_asset_type, particles::smoke_trail_id, &smoke_trail});
     // The emitters' sound bank has the music bank's instruments.
     files.push_back({sound_bank_asset_type, sound_bank_id, &music_bank});
 
@@ -162,7 +165,9 @@ SyntheticImage build_synthetic_image() {
                        {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
                        {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},
                        {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 1), false},
-                       {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false}};
+                       {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
+                       {particles::particle_asset_type,
+                        directory_values(image.assets, particles::particle_asset_type, 1), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -109,9 +109,9 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m1, uint32_t m2,
     frame::identity(rdram, ctx, m1);
     frame::set_translation(rdram, m1, image_word(rdram, 0xCE4), image_word(rdram, 0xCE8),
                            std::bit_cast<uint32_t>(122.5f));
-    const uint32_t a = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::create, {5}).v0;
+    const uint32_t a = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {5}).v0;
     kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
-    effect_position(params.word(a), rdram, 0xCEC).word(0).call_export(upfx, upfx_slot::set);
+    effect_position(params.word(a), rdram, 0xCEC).word(0).call_export(upfx, upfx_slot::set_params);
     uint32_t trigger = create_trigger(
         rdram, ctx, {242, 15, m1, std::bit_cast<uint32_t>(0.5f), 1, module.address_of(state::shapes), handle(0)});
     kit::GuestCall first(rdram, ctx, kit::GuestCall::Prototype::variadic);
@@ -121,14 +121,14 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m1, uint32_t m2,
     kit::call_module_slot(rdram, ctx, words::sound_manager, sndm_slot::init_handle, {handle(1)});
     frame::prepare_sound(rdram, ctx, handle(1), 195, 24);
     frame::set_emitter_distances(rdram, ctx, handle(1), 0.0, 250.0);
-    const uint32_t b = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::create, {2}).v0;
+    const uint32_t b = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {2}).v0;
     kit::GuestCall coloured(rdram, ctx, kit::GuestCall::Prototype::variadic);
     effect_position(coloured.word(b), rdram, 0xCF8)
         .word(4136)
         .word(module.address_of(tk02_effectColour_offset))
         .word(0)
         .word(0)
-        .call_export(upfx, upfx_slot::set);
+        .call_export(upfx, upfx_slot::set_params);
     frame::identity(rdram, ctx, m2);
     trigger = create_trigger(
         rdram, ctx, {239, 14, m2, std::bit_cast<uint32_t>(0.3f), 1, module.address_of(state::shapes + 16), handle(1)});

@@ -36,7 +36,7 @@ bool a_view_is_inside(uint8_t* rdram, trelic_context* ctx) {
 
 void start_effect(uint8_t* rdram, trelic_context* ctx, uint32_t position, uint32_t second_value) {
     const auto effect = static_cast<int32_t>(
-        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::create, {effect_type}).v0);
+        kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {effect_type}).v0);
     if (effect == -1) {
         return;
     }
@@ -52,8 +52,8 @@ void start_effect(uint8_t* rdram, trelic_context* ctx, uint32_t position, uint32
         .word(0x1026)
         .word(1)
         .word(0)
-        .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set);
-    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {static_cast<uint32_t>(effect)});
+        .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set_params);
+    kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::restart, {static_cast<uint32_t>(effect)});
 }
 
 } // namespace

@@ -195,11 +195,11 @@ void add_effect_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32
         }
         const uint32_t trigger =
             create_trigger(rdram, ctx, {202, 7, b, std::bit_cast<uint32_t>(0.057f), t.shape_kind, shape, h});
-        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::create, {0});
+        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::start, {0});
         kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
         effect_position(params.word(effect), rdram, t.effect_position, t.effect_position + 8)
             .word(0)
-            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set);
+            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set_params);
         kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
         call.word(trigger);
         if (t.shape_kind == 1) {
@@ -216,18 +216,18 @@ void start_free_effects(uint8_t* rdram, trelic_context* ctx) {
     kit::engine_asset_acquire(rdram, ctx, kit::four_cc("QZPX"), 15);
     constexpr uint32_t smoke[][2] = {{0x1A98, 0x1AA0}, {0x1AA4, 0x1AA0}, {0x1AAC, 0x1AA0}};
     for (const auto& [xy, z] : smoke) {
-        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::create, {15});
+        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::start, {15});
         kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
         effect_position(params.word(effect), rdram, xy, z)
             .word(4134)
             .word(1)
             .word(0)
-            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set);
-        particle_call(rdram, ctx, upfx_slot::start, {effect});
+            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set_params);
+        particle_call(rdram, ctx, upfx_slot::restart, {effect});
     }
     kit::engine_asset_acquire(rdram, ctx, kit::four_cc("QZPX"), 7);
     for (const uint32_t at : {0x1AB4u, 0x1AC0u, 0x1ACCu}) {
-        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::create, {7});
+        const uint32_t effect = particle_call(rdram, ctx, upfx_slot::start, {7});
         kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
         effect_position(params.word(effect), rdram, at, at + 8)
             .word(4099)
@@ -239,8 +239,8 @@ void start_free_effects(uint8_t* rdram, trelic_context* ctx) {
             .word(4134)
             .word(1)
             .word(0)
-            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set);
-        particle_call(rdram, ctx, upfx_slot::start, {effect});
+            .call_export(kit::guest_word(rdram, words::particle_effects), upfx_slot::set_params);
+        particle_call(rdram, ctx, upfx_slot::restart, {effect});
     }
 }
 

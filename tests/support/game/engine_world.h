@@ -47,6 +47,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("TSEQ"), four_cc("QZTS"), four_cc("UENV"), four_cc("QZEN"),
                                    four_cc("STAT"), four_cc("CHAN"), four_cc("MODL"), four_cc("QZMD"),
                                    four_cc("LGHT"), four_cc("QZAN"), four_cc("QZPX"),
+                                   four_cc("UPFX"), four_cc("FXFX"),
                                    four_cc("TANM"), four_cc("SORT"), four_cc("IMTX"), four_cc("TERR"),
                                    four_cc("QZTR"), four_cc("QZCT"), four_cc("QZRW"), four_cc("QZBT"),
                                    four_cc("SPRT"), four_cc("DOBJ"), four_cc("JANM"),
@@ -76,7 +77,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("plyr"), four_cc("motn"), four_cc("ggui"),
                                    four_cc("tk01"), four_cc("tk02"), four_cc("tk03"), four_cc("tk05"),
                                    four_cc("envm"), four_cc("esnd"), four_cc("caud"), four_cc("rain"),
-                                   four_cc("flag"), four_cc("UPFX"), four_cc("vict"), four_cc("FXFX"),
+                                   four_cc("flag"), four_cc("vict"),
                                    four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad"), four_cc("slct")};
 
 class EngineWorld : public module_test::ModuleWorld {

@@ -132,7 +132,7 @@ TEST_F(CarAttributes, ChangingTheEffectsFlagEndsEveryRunningTrailAndParticleButS
     const auto spray_ends = calls(four_cc("spry"), cara::spry_slot::end);
     ASSERT_EQ(spray_ends.size(), 1u);
     EXPECT_EQ((std::array{spray_ends[0].word(0), spray_ends[0].word(1)}), (std::array{0x800u, 1u}));
-    ASSERT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::stop).size(), 1u);
+    ASSERT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::fade_out).size(), 1u);
     for (uint32_t w = 0; w < 4; ++w) {
         EXPECT_EQ(ram.read_u32(car_ + field::skid_trail + 4 * w), 0u);
         EXPECT_EQ(ram.read_u32(car_ + field::surface_effect + 4 * w), 0xFFFFFFFFu);

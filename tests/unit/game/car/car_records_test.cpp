@@ -43,15 +43,15 @@ TEST_F(CarRecords, TheEntryFillsNineteenSlotsTakesTheEffectModulesAndSavesTheEff
     }
     EXPECT_NE(addresses[0], addresses[1]);
     // The effect colours: for 11, 13, 10 and 14 an instance each, read without a start.
-    const auto creates = calls(four_cc("UPFX"), cara::upfx_slot::create);
+    const auto creates = calls(four_cc("UPFX"), cara::upfx_slot::start);
     ASSERT_EQ(creates.size(), 8u);
     EXPECT_EQ((std::array{creates[0].word(0), creates[1].word(0), creates[2].word(0), creates[3].word(0)}),
               (std::array<uint32_t, 4>{11, 13, 10, 14}));
-    const auto gets = calls(four_cc("UPFX"), cara::upfx_slot::get);
+    const auto gets = calls(four_cc("UPFX"), cara::upfx_slot::get_params);
     ASSERT_EQ(gets.size(), 16u);
     EXPECT_EQ(gets[15].word(1), 0x4026u);
     EXPECT_EQ(gets[15].word(2), cell_address(cara_state::saved_colours + 3 * 32 + 16));
-    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::start).empty());
+    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::restart).empty());
     // The lit flags' reset went into the graphics manager's list 1 and left it at the unload.
     const auto of_the_reset = [&](uint32_t slot_number, uint32_t function) {
         uint32_t n = 0;

@@ -89,7 +89,7 @@ TEST_F(WheelEffects, TheRearWheelsAloneRaiseTheSurfacesParticlesAtLowSpeed) {
     set(car_, {14, 0x40000000u, 0, 0}); // speed 2.0
     frame();
     ASSERT_EQ(calls(four_cc("skid"), cara::skid_slot::add_point).size(), 4u);
-    const auto creates = calls(four_cc("UPFX"), cara::upfx_slot::create);
+    const auto creates = calls(four_cc("UPFX"), cara::upfx_slot::start);
     std::vector<uint32_t> effects;
     for (const SpyCall& c : creates) {
         effects.push_back(c.word(0));

@@ -91,7 +91,7 @@ protected:
         b[{four_cc("LGHT"), cara::lght_slot::alloc_group}] = [](uint8_t*, trelic_context* ctx) {
             kit::return_signed(ctx, 7);
         };
-        b[{four_cc("UPFX"), cara::upfx_slot::create}] = [this](uint8_t*, trelic_context* ctx) {
+        b[{four_cc("UPFX"), cara::upfx_slot::start}] = [this](uint8_t*, trelic_context* ctx) {
             kit::return_signed(ctx, free_instances_ > 0 ? (--free_instances_, next_instance_++) : -1);
         };
         b[{four_cc("skid"), cara::skid_slot::start}] = [this](uint8_t*, trelic_context* ctx) {
