@@ -8,6 +8,7 @@
 namespace game::car::camera {
 
 #define CAMERA_SLOTS(slot)                                                               \
+    slot(create, 1)      /* () -> camera */                                              \
     slot(apply, 3)       /* (camera): view, projection and channel brought up to date */ \
     slot(render_view, 6) /* (camera): the camera's channel rendered */                   \
     slot(set_values, 8)  /* (camera, then s16 keys each with its value, 0) */

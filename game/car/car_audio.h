@@ -1,0 +1,22 @@
+#pragma once
+// The car audio module ('caud'): each player car's engine and surface sounds. It is not
+// translated yet: this header holds only the export slots its callers use.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+
+namespace game::car::car_audio {
+
+#define CAR_AUDIO_SLOTS(slot)                                                                          \
+    slot(create, 1)              /* (engine-sound record, player index) -> car-audio object */         \
+    slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */           \
+    slot(update, 3)              /* (PlayerRecord): per frame */                                        \
+    slot(started_flag, 20)       /* data: the address of a byte the player module sets to 1 */
+KIT_UNTRANSLATED_MODULE_SLOTS(CAR_AUDIO_SLOTS)
+
+/// A car-audio object's fields its callers use.
+namespace object {
+constexpr uint32_t engine_sound = 0x0C; // u32: the engine-sound record it plays
+} // namespace object
+
+} // namespace game::car::car_audio
