@@ -18,8 +18,7 @@
 #include "../support/guest_frame_device.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
-#include "game/engine/render_core/callback_lists.h"
-#include "player_world.h"
+#include "player_hud_world.h"
 #include "synthetic_rom/font_file.h"
 
 namespace vehicle_test {
@@ -34,7 +33,6 @@ using sprite_pictures::Rgb5;
 constexpr uint32_t image_width = 96;
 constexpr uint32_t image_height = 64;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
-constexpr uint32_t list_bytes = 0x8000;
 
 /// Where the fixture puts the panels (HUD index 0): the tables' (x, y).
 constexpr int16_t position_at[2] = {2, 44};
@@ -42,52 +40,16 @@ constexpr int16_t lap_at[2] = {2, 30};
 constexpr int16_t time_at[2] = {20, 12};
 constexpr int16_t speed_at[2] = {40, 30};
 
-class PlayerHudOnDevice : public PlayerWorld {
+class PlayerHudOnDevice : public PlayerHudWorld {
 protected:
-    static std::set<uint32_t> spied() {
-        std::set<uint32_t> tags = all_neighbours();
-        tags.erase(four_cc("FONT"));
-        tags.erase(four_cc("CBCK"));
-        return tags;
-    }
-    PlayerHudOnDevice() : PlayerWorld(spied()) {
-        // The assets load for real: the fonts the panels select.
-        main_segment_stand_ins_ = {{game::main_segment::qzProfAdd_address, player_profile_add, true},
-                                   {game::main_segment::qzProfStart_address, player_profile_start, true},
-                                   {game::main_segment::qzProfStop_address, player_profile_stop, true}};
-    }
+    PlayerHudOnDevice() : PlayerHudWorld(image_height) {}
 
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        // Fonts 0 to 8, each the synthetic image's.
-        std::vector<module_test::ModuleSlot> fonts;
-        for (uint32_t id = 0; id <= 8; ++id) {
-            fonts.push_back(sr::font::write_font_file());
-        }
-        return {{four_cc("QZFT"), fonts}};
-    }
-
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
-        PlayerWorld::SetUp();
-        namespace gmgr = game::engine::graphics_manager::slot;
-        frame_list_ = call_slot(ram.read_u32(plyr_words::callback_lists), game::engine::callback_lists::slot::create, {4}).v0;
-        cursor_word_ = alloc(8);
-        list_start_ = alloc(list_bytes);
-        ram.write_u32(cursor_word_, list_start_);
-        const uint32_t cell_word = cursor_word_, frame_list = frame_list_;
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_list_cursor}] = [cell_word](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, cell_word);
-        };
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_callback_list}] = [frame_list](uint8_t* rdram,
-                                                                                 trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, game::kit::Arguments(rdram, ctx).word(0) == 1 ? frame_list : 0);
-        };
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, image_height);
-        };
+        PlayerHudWorld::SetUp();
         load(1);
         place(plyr_state::hud_position, position_at);
         place(plyr_state::hud_lap, lap_at);
@@ -99,7 +61,7 @@ protected:
     }
 
     void TearDown() override {
-        PlayerWorld::TearDown();
+        PlayerHudWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
@@ -201,16 +163,13 @@ private:
     };
 
     uint32_t frame_ = 0, records_ = 0, colour_ = 0;
-
-protected:
-    uint32_t frame_list_ = 0, cursor_word_ = 0, list_start_ = 0;
 };
 
 TEST_F(PlayerHudOnDevice, PositionLapRaceTimeAndTimerStandWhereThePanelsPutThem) {
     const uint32_t r = player_mid_race();
     routine(plyr::plyr_drawRacePanel_offset, {r, 0});
     routine(plyr::plyr_drawTimerPanel_offset, {r, 0});
-    call_slot(ram.read_u32(plyr_words::font), game::engine::font::slot::flush);
+    flush_texts();
     ASSERT_GT(ram.read_u32(cursor_word_), list_start_) << "the flush wrote the texts";
     const uint32_t frame = write_frame();
     {
