@@ -24,12 +24,14 @@
 #include "game/engine/render_core/view_channels.h"
 #include "game/engine/ui/font.h"
 #include "game/engine/ui/strings.h"
+#include "game/front_end/menu.h"
 #include "game/front_end/utility.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/game_globals.h"
 #include "game/tracks/track_data.h"
+#include "game/tracks/track_modules/track_module.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
 #include "game/world/scene.h"
@@ -48,10 +50,10 @@ constexpr uint32_t car_model = 0x80025D84u;       // u16
 constexpr uint32_t overlay_selector = 0x80025DA8u; // s32: 1 overlay A, 2 overlay B, 3 both
 constexpr uint32_t race_clock = 0x80025DD4u;      // f32: seconds
 constexpr uint32_t finish_distance = 0x80025DDCu; // f32: the distance along the track that finishes
-constexpr uint32_t text_set = 0x80025E64u;        // s32: 0..2
+constexpr uint32_t text_set = front_end::menu::language; // s32: 0..2
 constexpr uint32_t speed_unit = 0x80025E6Au;      // u8: 0 selects the first speed conversion
 constexpr uint32_t finisher_score = 0x8002CC5Cu;  // s32: written at the finish in game mode 2
-constexpr uint32_t game_mode = 0x8002CC64u;       // s32
+constexpr uint32_t game_mode = tracks::track_module::race_kind; // s32: 2 is game mode 2
 constexpr uint32_t game_mode_flag = 0x8002CC97u;  // u8: not 0 also turns game mode 2 on
 } // namespace globals
 

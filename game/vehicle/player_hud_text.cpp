@@ -24,13 +24,17 @@ bool is_digit(char c) {
 } // namespace
 
 std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t text_bytes) {
+    // Its terminator first: the scan below then never reads past it.
+    uint32_t length = 0;
+    while (kit::guest_u8(rdram, format + length) != 0) {
+        if (++length > text_bytes) {
+            return std::nullopt;
+        }
+    }
     uint32_t total = 0;
     uint32_t at = format;
     const auto next = [&]() { return static_cast<char>(kit::guest_u8(rdram, at)); };
     while (next() != '\0') {
-        if (at - format >= text_bytes) {
-            return std::nullopt;
-        }
         if (next() != '%') {
             ++total;
             ++at;

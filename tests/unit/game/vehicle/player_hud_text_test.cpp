@@ -33,6 +33,8 @@ TEST(PlayerHudText, TheLongestOutputOfAFormatIsBoundedByItsConversionsOrUnknown)
     }
     ram.write_string(at, std::string(70, 'x'));
     EXPECT_EQ(game::vehicle::player::longest_output(ram.rdram(), at, 64), std::nullopt) << "longer than the buffer";
+    ram.write_string(at, "%" + std::string(70, '-') + "d");
+    EXPECT_EQ(game::vehicle::player::longest_output(ram.rdram(), at, 64), std::nullopt) << "a conversion running past it";
 }
 
 } // namespace

@@ -17,8 +17,16 @@ std::vector<std::pair<char, uint32_t>>& later_calls() {
 void frame_step(uint8_t*, trelic_context*) {
     later_calls().emplace_back('H', 0);
 }
+/// The selector overlay A leaves behind it (0: unchanged).
+int32_t& selector_after_a() {
+    static int32_t selector = 0;
+    return selector;
+}
 void overlay_a(uint8_t* rdram, trelic_context* ctx) {
     later_calls().emplace_back('A', game::kit::Arguments(rdram, ctx).word(0));
+    if (selector_after_a() != 0) {
+        game::kit::guest_word(rdram, plyr_globals::overlay_selector) = static_cast<uint32_t>(selector_after_a());
+    }
 }
 void overlay_b(uint8_t* rdram, trelic_context* ctx) {
     later_calls().emplace_back('B', game::kit::Arguments(rdram, ctx).word(0));
@@ -34,6 +42,7 @@ protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         later_calls().clear();
+        selector_after_a() = 0;
         load();
         spy_calls().clear();
     }
@@ -139,6 +148,14 @@ TEST_F(PlayerServices, TheOverlaySelectorChoosesOverlayAThenOverlayB) {
         }
         EXPECT_EQ(drawn, c.drawn);
     }
+    // The selector is read again after overlay A: one that A changed to 2 draws B too.
+    later_calls().clear();
+    selector_after_a() = 2;
+    ram.write_u32(plyr_globals::overlay_selector, 1);
+    routine(plyr::plyr_drawViewportOverlays_offset, {0x5150});
+    selector_after_a() = 0;
+    ASSERT_EQ(later_calls().size(), 2u);
+    EXPECT_EQ(later_calls()[1].first, 'B');
 }
 
 TEST_F(PlayerServices, TheEmptyRoutineTouchesNothing) {
