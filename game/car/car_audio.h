@@ -1,16 +1,24 @@
 #pragma once
-// The car audio ('caud'). It is not translated yet: this header holds only the export
-// slots its callers use.
+// The car audio module ('caud'): each player car's engine and surface sounds. It is not
+// translated yet: this header holds only the export slots its callers use.
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
 
 namespace game::car::car_audio {
 
-#define CAR_AUDIO_SLOTS(slot) \
-    slot(stop_player_loop, 5) /* (slot number) */ \
-    slot(add_volume_setting, 17) /* (volume tracker*, word, word, byte, f32 on the stack) */ \
-    slot(view_changed_flag, 20) /* data: the byte that asks the car sounds for the new view volume */
+#define CAR_AUDIO_SLOTS(slot)                                                                      \
+    slot(create, 1)                  /* (engine-sound record, player index) -> car-audio object */ \
+        slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */  \
+        slot(update, 3)              /* (PlayerRecord): per frame */                               \
+        slot(stop_player_loop, 5)    /* (slot number) */                                           \
+        slot(add_volume_setting, 17) /* (volume tracker*, word, word, byte, f32 on the stack) */   \
+        slot(view_changed_flag, 20)  /* data: the byte that asks the car sounds for the new view volume */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_AUDIO_SLOTS)
+
+/// A car-audio object's fields its callers use.
+namespace object {
+constexpr uint32_t engine_sound = 0x0C; // u32: the engine-sound record it plays
+} // namespace object
 
 } // namespace game::car::car_audio

@@ -6,7 +6,10 @@
 
 namespace game::car::environment_sound {
 
-#define ENVIRONMENT_SOUND_SLOTS(slot) slot(set_table, 1) /* (entry count, table of 40-byte entries*) */
+#define ENVIRONMENT_SOUND_SLOTS(slot)                                  \
+    slot(set_table, 1)  /* (entry count, table of 40-byte entries*) */ \
+        slot(update, 2) /* (PlayerRecord): per frame */                \
+        slot(attach, 3) /* (PlayerRecord, player index) */
 KIT_UNTRANSLATED_MODULE_SLOTS(ENVIRONMENT_SOUND_SLOTS)
 
 } // namespace game::car::environment_sound

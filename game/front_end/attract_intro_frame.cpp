@@ -45,7 +45,7 @@ void advance(uint8_t* rdram, const game::kit::GuestRecord& s) {
 
 void step_scene(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s) {
     const uint32_t player = s.u32(state::player);
-    neighbours.call(rdram, ctx, state::player_module, plyr_slot::update_player, {player});
+    neighbours.call(rdram, ctx, state::player_module, plyr_slot::process_input, {player});
     game::kit::GuestCall silence(rdram, ctx);
     silence.single(0.0f).call_export(guest_word(rdram, slot_words::audio_manager), amgr_slot::set_sfx_volume);
     const uint32_t world = guest_word(rdram, globals::dynamics_world);
@@ -55,7 +55,7 @@ void step_scene(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecor
         slot_call(rdram, ctx, slot_words::dynamics, udyn_slot::world_step, {world});
     }
     neighbours.call(rdram, ctx, state::motion_module, motn_slot::step_vehicles);
-    neighbours.call(rdram, ctx, state::player_module, plyr_slot::update_player_late, {player});
+    neighbours.call(rdram, ctx, state::player_module, plyr_slot::update_after_motion, {player});
 }
 
 TRELIC_FUNC void intr_update(uint8_t* rdram, trelic_context* ctx) {

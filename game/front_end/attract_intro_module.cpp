@@ -39,7 +39,7 @@ namespace attract_intro_module_cpp {
 using namespace game::front_end::attract_intro;
 using game::kit::guest_word;
 namespace plyr_slot = game::vehicle::player::slot;
-namespace player_object = game::vehicle::player::player_object;
+namespace player_record = game::vehicle::player::record;
 namespace motn_slot = game::vehicle::car_motion::slot;
 namespace cara_slot = game::car::car::slot;
 namespace rply_slot = game::car::replay::slot;
@@ -84,7 +84,7 @@ void set_up_car(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecor
     const uint32_t player = neighbours.call(rdram, ctx, state::player_module, plyr_slot::create_player, {0}).v0;
     s.set_u32(state::player, player);
     const game::kit::GuestRecord p(rdram, player);
-    const uint32_t camera = p.u32(player_object::camera);
+    const uint32_t camera = p.u32(player_record::camera);
     {
         game::kit::GuestStackFrame frame(ctx, 8);
         const uint32_t cameras = frame.reserve(8);
@@ -93,10 +93,10 @@ void set_up_car(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecor
         slot_call(rdram, ctx, slot_words::screen_layout, scrn_slot::set_layout, {demo_layout, cameras});
     }
     guest_word(rdram, camera + camera_mode_word) = camera_mode;
-    const uint32_t car = p.u32(player_object::car_appearance);
+    const uint32_t car = p.u32(player_record::car);
     guest_word(rdram, car + car_word_408) = s.u8(state::car_value_408 + i);
     guest_word(rdram, car + car_word_404) = s.u8(state::car_value_404 + i);
-    const uint32_t vehicle = p.u32(player_object::vehicle);
+    const uint32_t vehicle = p.u32(player_record::motion);
     guest_word(rdram, vehicle + vehicle_demo_word) = 1;
 
     neighbours.call(rdram, ctx, state::motion_module, motn_slot::set_up_vehicle, {vehicle});

@@ -76,6 +76,7 @@
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
 #include "game/tracks/volume_tests.h"
+#include "game/vehicle/player.h"
 
 namespace game::sections {
 
@@ -157,6 +158,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &car::camera::module,
         &car::car::module,
+        &vehicle::player::module,
     };
     return modules;
 }

@@ -222,12 +222,12 @@ TEST_F(AttractIntro, TheFrameSkipsShowsTheOverlayAndAdvancesAsTheTimeAndButtonsS
             }
         }
         const std::vector<std::pair<uint32_t, uint32_t>> expected_step = {
-            {four_cc("plyr"), plyr_slot::update_player}, {four_cc("AMGR"), amgr_slot::set_sfx_volume},
+            {four_cc("plyr"), plyr_slot::process_input}, {four_cc("AMGR"), amgr_slot::set_sfx_volume},
             {four_cc("udyn"), udyn_slot::set_time_step}, {four_cc("udyn"), udyn_slot::world_step},
-            {four_cc("motn"), motn_slot::step_vehicles}, {four_cc("plyr"), plyr_slot::update_player_late}};
+            {four_cc("motn"), motn_slot::step_vehicles}, {four_cc("plyr"), plyr_slot::update_after_motion}};
         EXPECT_EQ(step, c.stepped ? expected_step : decltype(step){});
         if (c.stepped) {
-            EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::update_player)[0].word(0), player_);
+            EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::process_input)[0].word(0), player_);
             EXPECT_EQ(calls_to(four_cc("AMGR"), amgr_slot::set_sfx_volume)[0].f12, 0.0f);
             EXPECT_EQ(words(calls_to(four_cc("udyn"), udyn_slot::set_time_step)[0], 2),
                       (std::vector<uint32_t>{0, bits(0.03125f)}));
