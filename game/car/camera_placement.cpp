@@ -56,10 +56,10 @@ bool excused(uint8_t* rdram, trelic_context* ctx, uint32_t car, uint32_t object)
         return false;
     }
     const int32_t index = static_cast<int32_t>(
-        kit::GuestCall(rdram, ctx).word(object).call_export(players, game::vehicle::player::slot::find_by_object).v0);
+        kit::GuestCall(rdram, ctx).word(object).call_export(players, game::vehicle::player::slot::find_by_display_object).v0);
     if (index >= 0) {
         const uint32_t player =
-            kit::GuestCall(rdram, ctx).word(signed_word(index)).call_export(players, game::vehicle::player::slot::get_player).v0;
+            kit::GuestCall(rdram, ctx).word(signed_word(index)).call_export(players, game::vehicle::player::slot::player_of_channel).v0;
         if (player_flag(rdram, player)) {
             return true;
         }

@@ -32,19 +32,9 @@ KIT_DECLARE_ROUTINES(PLAYER_ROUTINES)
 
 namespace game::vehicle::player {
 
-<<<<<<< HEAD
-#define PLAYER_SLOTS(slot)                                                 \
-    slot(create_player, 1)          /* (player number) -> PlayerObject* */ \
-        slot(update_player, 2)      /* (PlayerObject*) */                  \
-        slot(update_player_late, 3) /* (PlayerObject*) */                  \
-        slot(get_player, 6)         /* (index) -> player record */         \
-        slot(find_by_object, 7)     /* (object id) -> index, -1 none */
-KIT_UNTRANSLATED_MODULE_SLOTS(PLAYER_SLOTS)
-=======
 KIT_MODULE_ROUTINES(routines, PLAYER_ROUTINES)
 /// The code ends where the profiling names of the read-only data begin.
 constexpr uint32_t code_bytes = 0x6640;
->>>>>>> s86-plyr
 
 extern const kit::GuestModule module;
 extern const kit::ModuleNeighbours neighbours;

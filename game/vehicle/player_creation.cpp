@@ -112,7 +112,7 @@ void set_car_properties(uint8_t* rdram, trelic_context* ctx, uint32_t car_object
 
 void set_camera_properties(uint8_t* rdram, trelic_context* ctx, uint32_t camera, uint32_t car_object,
                            uint32_t car, int32_t player) {
-    slot_call(rdram, ctx, module_words::camera, camm_slot::set_values,
+    slot_call(rdram, ctx, module_words::camera, camm_slot::set_attributes,
               {camera, camera_key_car, car_object, camera_key_cursor, car + motion::path_cursor, camera_key_player,
                static_cast<uint32_t>(player), camera_keys_on[0], 1, camera_keys_on[1], 1, camera_keys_on[2], 1, 0});
 }

@@ -163,7 +163,7 @@ TEST_F(PlayerCreation, TheCarObjectAndTheCameraGetTheirKeysAndTheCarObjectIsRese
     EXPECT_EQ(created.word(1), display_object);
     EXPECT_EQ(created.word(2), camera_);
 
-    const SpyCall camera = only_call(four_cc("camm"), plyr::camm_slot::set_values);
+    const SpyCall camera = only_call(four_cc("camm"), plyr::camm_slot::set_attributes);
     const std::vector<uint32_t> camera_words(camera.words.begin(), camera.words.begin() + 14);
     EXPECT_EQ(camera_words, (std::vector<uint32_t>{camera_, 11, car_object_, 19, car_ + motion::path_cursor, 12, 3, 15,
                                                    1, 16, 1, 17, 1, 0}));
