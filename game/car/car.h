@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/kit/four_cc.h"
+#include "game/front_end/selection.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
@@ -340,7 +341,7 @@ constexpr uint32_t car_matrix_offset_on = 0x090; // s32: tag 15 moves the matrix
 constexpr uint32_t tilt_on = 0x0C0;              // s32: zero keeps the body untilted
 } // namespace globals_field
 /// The front end's car look options (bytes in main data).
-constexpr uint32_t look_option = 0x8002CC97u;
+constexpr uint32_t look_option = front_end::selection::race_setup::look_option;
 constexpr uint32_t colour_cycle_option = 0x8002CC99u;
 /// gameMode's value that turns the look options off.
 constexpr int32_t plain_look_mode = 2;

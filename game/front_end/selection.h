@@ -11,4 +11,11 @@ namespace game::front_end::selection {
     slot(add_channel, 3) /* (channel) */
 KIT_UNTRANSLATED_MODULE_SLOTS(SELECTION_SLOTS)
 
+/// The race set-up bytes the selection screens write in main data.
+namespace race_setup {
+/// The car look the player chose: 1 and 2 force a car type, 3 hides the body shell,
+/// 4 to 6 stretch the body; not 0 also turns game mode 2 on.
+constexpr uint32_t look_option = 0x8002CC97u;
+} // namespace race_setup
+
 } // namespace game::front_end::selection

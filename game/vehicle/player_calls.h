@@ -26,6 +26,7 @@
 #include "game/engine/ui/strings.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/utility.h"
+#include "game/front_end/selection.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
@@ -54,7 +55,7 @@ constexpr uint32_t text_set = front_end::menu::language; // s32: 0..2
 constexpr uint32_t speed_unit = 0x80025E6Au;      // u8: 0 selects the first speed conversion
 constexpr uint32_t finisher_score = 0x8002CC5Cu;  // s32: written at the finish in game mode 2
 constexpr uint32_t game_mode = tracks::track_module::race_kind; // s32: 2 is game mode 2
-constexpr uint32_t game_mode_flag = 0x8002CC97u;  // u8: not 0 also turns game mode 2 on
+constexpr uint32_t game_mode_flag = front_end::selection::race_setup::look_option; // u8: not 0 also turns game mode 2 on
 } // namespace globals
 
 /// qzModuleSlots words the module reads its other neighbours' export tables from.
