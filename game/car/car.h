@@ -9,6 +9,7 @@ namespace game::car::car {
 
 #define CAR_SLOTS(slot)                                                                 \
     slot(update, 2)      /* (car appearance record) */                                 \
+    slot(set_attributes, 5) /* (car record, key, value, ..., 0): variable arguments */  \
     slot(list_cars, 16)  /* (u32 cars[8]) -> count of the race's car records */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_SLOTS)
 

@@ -66,6 +66,7 @@
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
 #include "game/tracks/volume_tests.h"
+#include "game/vehicle/car_motion.h"
 
 namespace game::sections {
 
@@ -137,6 +138,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::film_roll::module,
         &front_end::logo::module,
         &front_end::attract_intro::module,
+        &vehicle::car_motion::module,
     };
     return modules;
 }

@@ -11,7 +11,9 @@ namespace game::vehicle::player {
 #define PLAYER_SLOTS(slot)                                                 \
     slot(create_player, 1)          /* (player number) -> PlayerObject* */ \
         slot(update_player, 2)      /* (PlayerObject*) */                  \
-        slot(update_player_late, 3) /* (PlayerObject*) */
+        slot(update_player_late, 3) /* (PlayerObject*) */               \
+        slot(player_by_index, 6)    /* (index) -> PlayerObject* */      \
+        slot(player_of_object, 7)   /* (display object) -> index, -1 */
 KIT_UNTRANSLATED_MODULE_SLOTS(PLAYER_SLOTS)
 
 /// PlayerObject, the fields other modules read.
