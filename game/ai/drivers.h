@@ -7,12 +7,14 @@
 
 namespace game::ai::drivers {
 
-#define AI_DRIVER_SLOTS(slot)                                                              \
-    slot(tuning_hook, 5)      /* (window) -> window */                                     \
-    slot(create_tracker, 12)  /* (f12 speed, path cursor, car object) -> tracker, 0 for none */ \
-    slot(update_progress, 13) /* (tracker, speed bits, path cursor) */                       \
-    slot(get_position, 16)    /* (tracker) -> race position from 1, 0 for none */            \
-    slot(leader_node, 18)     /* -> the race order's node of the leader, 0 for none */
+#define AI_DRIVER_SLOTS(slot)                                                                        \
+    slot(tuning_hook, 5)           /* (window) -> window */                                          \
+        slot(create_tracker, 12)   /* (f12 speed, path cursor, car object) -> tracker, 0 for none */ \
+        slot(update_progress, 13)  /* (tracker, speed bits, path cursor) */                          \
+        slot(driver_of_object, 14) /* (display object) -> AI index, -1 for none */                   \
+        slot(get_position, 16)     /* (tracker) -> race position from 1, 0 for none */               \
+        slot(leader_node, 18)      /* -> the race order's node of the leader, 0 for none */          \
+        slot(blink_ended, 19)      /* (0): a car's blink has ended */
 KIT_UNTRANSLATED_MODULE_SLOTS(AI_DRIVER_SLOTS)
 
 /// A node of the race order, which runs from the leader back through `behind`.

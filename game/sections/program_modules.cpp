@@ -77,6 +77,7 @@
 #include "game/tracks/volume_list_asset.h"
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/player.h"
+#include "game/vehicle/car_motion.h"
 
 namespace game::sections {
 
@@ -159,6 +160,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &car::camera::module,
         &car::car::module,
         &vehicle::player::module,
+        &vehicle::car_motion::module,
     };
     return modules;
 }
