@@ -15,7 +15,7 @@ namespace player_frame_bench {
 namespace {
 
 namespace plyr = game::vehicle::player;
-namespace motion = game::vehicle::car_motion::car_record;
+namespace motion = game::vehicle::car_motion::car;
 
 constexpr double frame_seconds = 0.033;
 constexpr uint32_t players = 2;

@@ -13,34 +13,34 @@
 #include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image.
-#define CAR_MOTION_ROUTINES(routine)                                                \
-    routine(motn_moduleEntry, 0x00000u)                /* func_motion_00400000 */   \
-        routine(motn_shutdown, 0x00278u)               /* func_motion_00400278 */   \
-        routine(motn_createCar, 0x002ECu)              /* func_motion_004002EC */   \
-        routine(motn_placeCar, 0x00F54u)               /* func_motion_00400F54 */   \
-        routine(motn_setForwardSpeed, 0x0130Cu)        /* func_motion_0040130C */   \
-        routine(motn_placeOnGround, 0x013B0u)          /* func_motion_004013B0 */   \
-        routine(motn_placeFallback, 0x017E4u)          /* func_motion_004017E4 */   \
-        routine(motn_bringToRest, 0x03880u)            /* func_motion_00403880 */   \
-        routine(motn_recordHistory, 0x038C8u)          /* func_motion_004038C8 */   \
-        routine(motn_blinkStep, 0x03C04u)              /* func_motion_00403C04 */   \
-        routine(motn_carContactFilter, 0x03DA4u)       /* func_motion_00403DA4 */   \
-        routine(motn_copyTransform, 0x04BF0u)          /* func_motion_00404BF0 */   \
-        routine(motn_initWheel, 0x05D7Cu)              /* func_motion_00405D7C */   \
-        routine(motn_registerCar, 0x06C30u)            /* func_motion_00406C30 */   \
-        routine(motn_clampVelocityChange, 0x0BBE0u)    /* func_motion_0040BBE0 */   \
-        routine(motn_addWheelForce, 0x0F170u)          /* func_motion_0040F170 */   \
-        routine(motn_enterGroundWheel, 0x0F2ECu)       /* func_motion_0040F2EC */   \
-        routine(motn_addGravity, 0x0F424u)             /* func_motion_0040F424 */   \
-        routine(motn_lowSpeedTurn, 0x0F534u)           /* func_motion_0040F534 */   \
-        routine(motn_levelBody, 0x11C64u)              /* func_motion_00411C64 */   \
-        routine(motn_refreshWheelPlacement, 0x12748u)  /* func_motion_00412748 */   \
-        routine(motn_springStep, 0x12770u)             /* func_motion_00412770 */   \
-        routine(motn_emptyFirst, 0x1475Cu)             /* func_motion_0041475C */   \
-        routine(motn_emptySecond, 0x1476Cu)            /* func_motion_0041476C */   \
-        routine(motn_tiltTest, 0x15724u)               /* func_motion_00415724 */   \
-        routine(motn_steerLimit, 0x15828u)             /* func_motion_00415828 */   \
-        routine(motn_motionState, 0x15870u)            /* func_motion_00415870 */
+#define CAR_MOTION_ROUTINES(routine)                                             \
+    routine(motn_moduleEntry, 0x00000u)               /* func_motion_00400000 */ \
+        routine(motn_shutdown, 0x00278u)              /* func_motion_00400278 */ \
+        routine(motn_createCar, 0x002ECu)             /* func_motion_004002EC */ \
+        routine(motn_placeCar, 0x00F54u)              /* func_motion_00400F54 */ \
+        routine(motn_setForwardSpeed, 0x0130Cu)       /* func_motion_0040130C */ \
+        routine(motn_placeOnGround, 0x013B0u)         /* func_motion_004013B0 */ \
+        routine(motn_placeFallback, 0x017E4u)         /* func_motion_004017E4 */ \
+        routine(motn_bringToRest, 0x03880u)           /* func_motion_00403880 */ \
+        routine(motn_recordHistory, 0x038C8u)         /* func_motion_004038C8 */ \
+        routine(motn_blinkStep, 0x03C04u)             /* func_motion_00403C04 */ \
+        routine(motn_carContactFilter, 0x03DA4u)      /* func_motion_00403DA4 */ \
+        routine(motn_copyTransform, 0x04BF0u)         /* func_motion_00404BF0 */ \
+        routine(motn_initWheel, 0x05D7Cu)             /* func_motion_00405D7C */ \
+        routine(motn_registerCar, 0x06C30u)           /* func_motion_00406C30 */ \
+        routine(motn_clampVelocityChange, 0x0BBE0u)   /* func_motion_0040BBE0 */ \
+        routine(motn_addWheelForce, 0x0F170u)         /* func_motion_0040F170 */ \
+        routine(motn_enterGroundWheel, 0x0F2ECu)      /* func_motion_0040F2EC */ \
+        routine(motn_addGravity, 0x0F424u)            /* func_motion_0040F424 */ \
+        routine(motn_lowSpeedTurn, 0x0F534u)          /* func_motion_0040F534 */ \
+        routine(motn_levelBody, 0x11C64u)             /* func_motion_00411C64 */ \
+        routine(motn_refreshWheelPlacement, 0x12748u) /* func_motion_00412748 */ \
+        routine(motn_springStep, 0x12770u)            /* func_motion_00412770 */ \
+        routine(motn_emptyFirst, 0x1475Cu)            /* func_motion_0041475C */ \
+        routine(motn_emptySecond, 0x1476Cu)           /* func_motion_0041476C */ \
+        routine(motn_tiltTest, 0x15724u)              /* func_motion_00415724 */ \
+        routine(motn_steerLimit, 0x15828u)            /* func_motion_00415828 */ \
+        routine(motn_motionState, 0x15870u)           /* func_motion_00415870 */
 KIT_DECLARE_ROUTINES(CAR_MOTION_ROUTINES)
 
 namespace game::vehicle::car_motion {
@@ -55,17 +55,17 @@ extern const kit::GuestModule module;
 /// initialised data from 0x160B0, zero-initialised data from 0x16B00.
 namespace state {
 // Read-only constants of the creation (their values come with the module file).
-constexpr uint32_t corner_low_z = 0x15B50;          // f32 Z0: z of the second corner point
-constexpr uint32_t corner_high_z = 0x15B54;         // f32 Z1: z of the first corner point
-constexpr uint32_t wall_angle_factor = 0x15B58;     // f32: times 30.0 before the wall-hit cosine limit
-constexpr uint32_t slope_sine_factor = 0x15B5C;     // f32: times the 30-degree angle before its sine
-constexpr uint32_t slope_cosine_factor = 0x15B60;   // f32: ... and before the cosine it is divided by
-constexpr uint32_t steep_angle_factor = 0x15B64;    // f32: times 80.0 before its cosine
-constexpr uint32_t initial_ride_height = 0x15B68;   // f32: rideHeight and dynamics parameter 10
+constexpr uint32_t corner_low_z = 0x15B50;            // f32 Z0: z of the second corner point
+constexpr uint32_t corner_high_z = 0x15B54;           // f32 Z1: z of the first corner point
+constexpr uint32_t wall_angle_factor = 0x15B58;       // f32: times 30.0 before the wall-hit cosine limit
+constexpr uint32_t slope_sine_factor = 0x15B5C;       // f32: times the 30-degree angle before its sine
+constexpr uint32_t slope_cosine_factor = 0x15B60;     // f32: ... and before the cosine it is divided by
+constexpr uint32_t steep_angle_factor = 0x15B64;      // f32: times 80.0 before its cosine
+constexpr uint32_t initial_ride_height = 0x15B68;     // f32: rideHeight and dynamics parameter 10
 constexpr uint32_t initial_crash_threshold = 0x15B6C; // f32: the first two crash thresholds
-constexpr uint32_t initial_crash_third = 0x15B70;   // f32: the third crash threshold
+constexpr uint32_t initial_crash_third = 0x15B70;     // f32: the third crash threshold
 // Placement.
-constexpr uint32_t third_gear_speed = 0x15D20;      // f32: a faster start speed places the car in gear 3
+constexpr uint32_t third_gear_speed = 0x15D20; // f32: a faster start speed places the car in gear 3
 // Registration.
 constexpr uint32_t box_floor_cap = 0x15E58;         // f32: highest box floor below the reference point
 constexpr uint32_t initial_bound_radius = 0x15E5C;  // f32 word, copied as a word
@@ -76,30 +76,30 @@ constexpr uint32_t gravity_airborne = 0x15F84;       // f32 G_2: gravity in stat
 constexpr uint32_t gravity = 0x15F88;                // f32 G_N: gravity in the other states
 constexpr uint32_t turn_speed_factor = 0x15F8C;      // f32 K_V: speed factor of the low-speed turn
 // Levelling: the least |denominator| of a roll fit, by case, and the rotation thresholds.
-constexpr uint32_t roll_least_two_front = 0x15FE0;   // f32 K_2F
-constexpr uint32_t roll_least_two_rear = 0x15FE4;    // f32 K_2R
-constexpr uint32_t roll_least_three_front = 0x15FF0; // f32 K_3F
-constexpr uint32_t roll_least_three_rear = 0x15FF4;  // f32 K_3R
-constexpr uint32_t roll_least_four = 0x15FF8;        // f32 K_4
-constexpr uint32_t pitch_threshold = 0x16004;        // f32 K_P: a smaller |pitch tangent| turns nothing
+constexpr uint32_t roll_least_two_front = 0x15FE0;       // f32 K_2F
+constexpr uint32_t roll_least_two_rear = 0x15FE4;        // f32 K_2R
+constexpr uint32_t roll_least_three_front = 0x15FF0;     // f32 K_3F
+constexpr uint32_t roll_least_three_rear = 0x15FF4;      // f32 K_3R
+constexpr uint32_t roll_least_four = 0x15FF8;            // f32 K_4
+constexpr uint32_t pitch_threshold = 0x16004;            // f32 K_P: a smaller |pitch tangent| turns nothing
 constexpr uint32_t roll_threshold_after_pitch = 0x16014; // f32 K_R
 // The tilt test.
-constexpr uint32_t tilt_rate_factor = 0x16078;       // f32
+constexpr uint32_t tilt_rate_factor = 0x16078; // f32
 constexpr uint32_t code_end = 0x160B0;
 
 // Initialised data.
-constexpr uint32_t default_params = 0x160B0;         // CarParams (432 bytes) copied into every car
-constexpr uint32_t tilt_curve = 0x16260;             // grph curve of the tilt test, over the speed
-constexpr uint32_t steer_limit_curve = 0x163A8;      // grph curve: steering limit, selector non-zero
+constexpr uint32_t default_params = 0x160B0;          // CarParams (432 bytes) copied into every car
+constexpr uint32_t tilt_curve = 0x16260;              // grph curve of the tilt test, over the speed
+constexpr uint32_t steer_limit_curve = 0x163A8;       // grph curve: steering limit, selector non-zero
 constexpr uint32_t steer_limit_curve_plain = 0x1644C; // grph curve: steering limit, selector 0
-constexpr uint32_t levelling_initial_a = 0x16A44;    // f32[4]: A of wheels not in the contact list
-constexpr uint32_t levelling_initial_b = 0x16A54;    // f32[4]: B of them
-constexpr uint32_t car_module = 0x16A84;             // u32: cara's table, refreshed by the motion step
-constexpr uint32_t player_module = 0x16A88;          // u32: plyr's table, refreshed by the motion step
-constexpr uint32_t corner_points = 0x16AC0;          // f32[6]: two corners of the default block
-constexpr uint32_t centred_corner_points = 0x16AD8;  // f32[6]: the same less its centre offset
-constexpr uint32_t stopped_emitter = 0x16AF0;        // u8: emitter the shutdown stops
-constexpr uint32_t second_emitter = 0x16AF1;         // u8: another, 255 = none
+constexpr uint32_t levelling_initial_a = 0x16A44;     // f32[4]: A of wheels not in the contact list
+constexpr uint32_t levelling_initial_b = 0x16A54;     // f32[4]: B of them
+constexpr uint32_t car_module = 0x16A84;              // u32: cara's table, refreshed by the motion step
+constexpr uint32_t player_module = 0x16A88;           // u32: plyr's table, refreshed by the motion step
+constexpr uint32_t corner_points = 0x16AC0;           // f32[6]: two corners of the default block
+constexpr uint32_t centred_corner_points = 0x16AD8;   // f32[6]: the same less its centre offset
+constexpr uint32_t stopped_emitter = 0x16AF0;         // u8: emitter the shutdown stops
+constexpr uint32_t second_emitter = 0x16AF1;          // u8: another, 255 = none
 constexpr uint32_t data_end = 0x16B00;
 
 // Zero-initialised data.
@@ -112,29 +112,26 @@ constexpr uint32_t bss_bytes = bss_end - data_end;
 
 // The export list, 22 slots as the game has them. Slots of routines still to be translated
 // stay empty (a call through one ends in the runtime's missing-function report).
-#define CAR_MOTION_EXPORTS(slot, cell)                                      \
-    slot(shutdown, motn_shutdown)                                           \
-    slot(create_car, motn_createCar)                                        \
-    cell(set_up_vehicle, kit::empty_export_slot) /* func_motion_00400748 */ \
-    cell(blend_handling, kit::empty_export_slot) /* func_motion_00400D74 */ \
-    slot(place_car, motn_placeCar)                                          \
-    slot(set_speed, motn_setForwardSpeed)                                   \
-    cell(copy_car, kit::empty_export_slot)          /* func_motion_00401B74 */ \
-    cell(step_car, kit::empty_export_slot)          /* func_motion_00401B94 */ \
-    slot(copy_transform, motn_copyTransform)                                \
-    cell(update_wheels, kit::empty_export_slot)     /* func_motion_00405540 */ \
-    cell(wheel_contact_velocity, kit::empty_export_slot) /* func_motion_004056A0 */ \
-    cell(wheel_point_velocity, kit::empty_export_slot)   /* func_motion_00405720 */ \
-    cell(export_12, kit::empty_export_slot)         /* func_motion_00405E5C */ \
-    cell(export_13, kit::empty_export_slot)         /* func_motion_00405E64 */ \
-    slot(clamp_velocity_change, motn_clampVelocityChange)                   \
-    cell(export_15, kit::empty_export_slot)         /* func_motion_004130E4 */ \
-    cell(debug_gauges, kit::empty_export_slot)      /* func_motion_00414774 */ \
-    cell(export_17, kit::empty_export_slot)         /* func_motion_00414A68 */ \
-    cell(start_boost, kit::empty_export_slot)       /* func_motion_00414A70 */ \
-    cell(step_vehicles, kit::empty_export_slot)     /* func_motion_004151CC */ \
-    slot(steer_limit, motn_steerLimit)                                      \
-    slot(motion_state, motn_motionState)
+#define CAR_MOTION_EXPORTS(slot, cell)                                                  \
+    slot(shutdown, motn_shutdown) slot(create_car, motn_createCar)                      \
+        cell(set_up_vehicle, kit::empty_export_slot) /* func_motion_00400748 */         \
+        cell(blend_handling, kit::empty_export_slot) /* func_motion_00400D74 */         \
+        slot(place_car, motn_placeCar) slot(set_speed, motn_setForwardSpeed)            \
+            cell(copy_car, kit::empty_export_slot) /* func_motion_00401B74 */           \
+        cell(step_car, kit::empty_export_slot)     /* func_motion_00401B94 */           \
+        slot(copy_transform, motn_copyTransform)                                        \
+            cell(update_wheels, kit::empty_export_slot)      /* func_motion_00405540 */ \
+        cell(wheel_contact_velocity, kit::empty_export_slot) /* func_motion_004056A0 */ \
+        cell(wheel_point_velocity, kit::empty_export_slot)   /* func_motion_00405720 */ \
+        cell(empty_operation, kit::empty_export_slot)        /* func_motion_00405E5C */ \
+        cell(draw_debug_overlay, kit::empty_export_slot)     /* func_motion_00405E64 */ \
+        slot(clamp_velocity_change, motn_clampVelocityChange)                           \
+            cell(export_15, kit::empty_export_slot) /* func_motion_004130E4 */          \
+        cell(debug_gauges, kit::empty_export_slot)  /* func_motion_00414774 */          \
+        cell(export_17, kit::empty_export_slot)     /* func_motion_00414A68 */          \
+        cell(start_boost, kit::empty_export_slot)   /* func_motion_00414A70 */          \
+        cell(step_vehicles, kit::empty_export_slot) /* func_motion_004151CC */          \
+        slot(steer_limit, motn_steerLimit) slot(motion_state, motn_motionState)
 KIT_MODULE_EXPORTS_WITH_CELLS(CAR_MOTION_EXPORTS)
 
 /// Routines of the module that its built routines call or hand on but that are translated
@@ -167,27 +164,26 @@ namespace neighbours {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
-constexpr uint32_t emitters = slot_word(7);          // EMIT
-constexpr uint32_t float_matrices = slot_word(9);    // FMTX
-constexpr uint32_t vectors = slot_word(11);          // FVEC
-constexpr uint32_t terrain = slot_word(17);          // TERR
-constexpr uint32_t texture_binding = slot_word(18);  // TEXT
-constexpr uint32_t scalar_math = slot_word(21);      // MATH
-constexpr uint32_t dynamics = slot_word(31);         // udyn
-constexpr uint32_t curves = slot_word(36);           // grph
+constexpr uint32_t emitters = slot_word(7);           // EMIT
+constexpr uint32_t float_matrices = slot_word(9);     // FMTX
+constexpr uint32_t vectors = slot_word(11);           // FVEC
+constexpr uint32_t terrain = slot_word(17);           // TERR
+constexpr uint32_t texture_binding = slot_word(18);   // TEXT
+constexpr uint32_t scalar_math = slot_word(21);       // MATH
+constexpr uint32_t dynamics = slot_word(31);          // udyn
+constexpr uint32_t curves = slot_word(36);            // grph
 constexpr uint32_t collision_queries = slot_word(37); // isct
-constexpr uint32_t utility = 0x80025C80u;            // misc
-constexpr uint32_t scene = 0x80025C84u;              // scen
-constexpr uint32_t ai_drivers = 0x80025CACu;         // aimd, 0 when the race has none
-constexpr uint32_t track_data = 0x80025CB0u;         // the current track's module, 0 when none
+constexpr uint32_t utility = 0x80025C80u;             // misc
+constexpr uint32_t scene = 0x80025C84u;               // scen
+constexpr uint32_t ai_drivers = 0x80025CACu;          // aimd, 0 when the race has none
+constexpr uint32_t track_data = 0x80025CB0u;          // the current track's module, 0 when none
 } // namespace neighbours
 
 /// Main-data words it reads (the game globals record).
 namespace globals {
 constexpr uint32_t frame_step = main_segment::game_globals::record + main_segment::game_globals::frame_time;
 constexpr uint32_t race_clock = main_segment::game_globals::record + main_segment::game_globals::game_clock;
-constexpr uint32_t dynamics_container =
-    main_segment::game_globals::record + main_segment::game_globals::dynamics_world;
+constexpr uint32_t dynamics_container = main_segment::game_globals::record + main_segment::game_globals::dynamics_world;
 /// s32: non-zero places cars without wheel probes; the history records while it is below 2.
 constexpr uint32_t placement_mode = main_segment::game_globals::record + 0x0B0;
 } // namespace globals
@@ -195,136 +191,140 @@ constexpr uint32_t placement_mode = main_segment::game_globals::record + 0x0B0;
 /// CarMotion (0x1294 bytes), one per car.
 namespace car {
 constexpr uint32_t size = 0x1294;
-constexpr uint32_t history = 0x000;        // 10 x HistoryEntry
-constexpr uint32_t history_timer = 0x0F0;  // f32: seconds to the next entry
-constexpr uint32_t history_index = 0x0F4;  // s32: newest entry 0..9
-constexpr uint32_t history_mark = 0x0F8;   // s32: marked entry, -1 once overwritten
-constexpr uint32_t track_progress = 0x100; // the track module's progress record
-constexpr uint32_t engine_lagging = 0x110; // u8
-constexpr uint32_t blink_state = 0x111;    // u8: 0 off, 1 running, 2 start requested
-constexpr uint32_t blink_time = 0x114;     // f32: seconds of blinking left
-constexpr uint32_t auto_gearbox = 0x118;   // s32
-constexpr uint32_t gear = 0x11C;           // s16: 0 reverse, 1 neutral, 2 first, ...
-constexpr uint32_t engine_rpm = 0x120;     // f32
-constexpr uint32_t engine_drive = 0x124;   // f32
-constexpr uint32_t wheels = 0x128;         // 4 x MotionWheel
-constexpr uint32_t transform = 0x5E8;      // f32[4][4], row 3 the position
-constexpr uint32_t position = 0x618;       // f32[3]: row 3 of transform
-constexpr uint32_t levelling_matrix = 0x62C; // f32[4][4]
-constexpr uint32_t unnamed_66c = 0x66C;    // f32
-constexpr uint32_t heading = 0x670;        // f32, radians
-constexpr uint32_t second_angle = 0x674;   // f32, radians
-constexpr uint32_t third_angle = 0x678;    // f32, radians
-constexpr uint32_t tilt_change = 0x67C;    // f32: previous minus current second angle
-constexpr uint32_t side_force_angle = 0x680; // f32
-constexpr uint32_t handbrake_yaw = 0x684;  // f32
-constexpr uint32_t handbrake_count = 0x688; // s32
-constexpr uint32_t previous_accel_y = 0x68C; // f32
-constexpr uint32_t boost_time = 0x690;     // f32
-constexpr uint32_t steer_angle = 0x694;    // f32, degrees; the ground contact code reads it as a yaw factor
-constexpr uint32_t steer_rate = 0x698;     // f32
-constexpr uint32_t steer_delta = 0x69C;    // f32; the ground contact code reads it as a yaw factor
-constexpr uint32_t steer_cos = 0x6A0;      // f32
-constexpr uint32_t steer_sin = 0x6A4;      // f32
-constexpr uint32_t brake_force = 0x6AC;    // f32
-constexpr uint32_t throttle_level = 0x6B0; // f32
-constexpr uint32_t drive_ratio = 0x6B4;    // f32
-constexpr uint32_t rev_wobble = 0x6B8;     // f32
-constexpr uint32_t contact_side = 0x6BE;   // u16
-constexpr uint32_t tilted = 0x6C0;         // u16: set when the tilt test fires
-constexpr uint32_t speed = 0x6C4;          // f32
-constexpr uint32_t wheel_spin_a = 0x6C8;   // f32
-constexpr uint32_t wheel_spin_b = 0x6CC;   // f32
-constexpr uint32_t steer_input = 0x6D4;    // f32
-constexpr uint32_t debug_forces = 0x6D8;   // s32
-constexpr uint32_t side_ratio_limit = 0x6DC; // f32
-constexpr uint32_t shift_time = 0x6E0;     // f32
-constexpr uint32_t slope_angle = 0x6E4;    // f32, degrees
-constexpr uint32_t steep_angle = 0x6E8;    // f32, degrees
-constexpr uint32_t crash_threshold_a = 0x6EC; // f32
-constexpr uint32_t crash_threshold_b = 0x6F0; // f32
-constexpr uint32_t crash_threshold_c = 0x6F4; // f32
-constexpr uint32_t wreck_stage = 0x6F8;    // u16
-constexpr uint32_t car_contact_flag = 0x6FA; // s16
-constexpr uint32_t ride_height = 0x6FC;    // f32
+constexpr uint32_t history = 0x000;              // 10 x HistoryEntry
+constexpr uint32_t history_timer = 0x0F0;        // f32: seconds to the next entry
+constexpr uint32_t history_index = 0x0F4;        // s32: newest entry 0..9
+constexpr uint32_t history_mark = 0x0F8;         // s32: marked entry, -1 once overwritten
+constexpr uint32_t track_progress = 0x100;       // the track module's progress record
+constexpr uint32_t track_distance = 0x104;       // f32: in the progress record, the distance along the track
+constexpr uint32_t engine_lagging = 0x110;       // u8
+constexpr uint32_t blink_state = 0x111;          // u8: 0 off, 1 running, 2 start requested
+constexpr uint32_t blink_time = 0x114;           // f32: seconds of blinking left
+constexpr uint32_t auto_gearbox = 0x118;         // s32
+constexpr uint32_t gear = 0x11C;                 // s16: 0 reverse, 1 neutral, 2 first, ...
+constexpr uint32_t engine_rpm = 0x120;           // f32
+constexpr uint32_t engine_drive = 0x124;         // f32
+constexpr uint32_t wheels = 0x128;               // 4 x MotionWheel
+constexpr uint32_t transform = 0x5E8;            // f32[4][4], row 3 the position
+constexpr uint32_t position = 0x618;             // f32[3]: row 3 of transform
+constexpr uint32_t height = 0x620;               // f32: the position's z
+constexpr uint32_t levelling_matrix = 0x62C;     // f32[4][4]
+constexpr uint32_t odometer = 0x66C;             // f32: the player module adds the distance driven
+constexpr uint32_t heading = 0x670;              // f32, radians
+constexpr uint32_t second_angle = 0x674;         // f32, radians
+constexpr uint32_t third_angle = 0x678;          // f32, radians
+constexpr uint32_t tilt_change = 0x67C;          // f32: previous minus current second angle
+constexpr uint32_t side_force_angle = 0x680;     // f32
+constexpr uint32_t handbrake_yaw = 0x684;        // f32
+constexpr uint32_t handbrake_count = 0x688;      // s32
+constexpr uint32_t previous_accel_y = 0x68C;     // f32
+constexpr uint32_t boost_time = 0x690;           // f32
+constexpr uint32_t steer_angle = 0x694;          // f32, degrees; the ground contact code reads it as a yaw factor
+constexpr uint32_t steer_rate = 0x698;           // f32
+constexpr uint32_t steer_delta = 0x69C;          // f32; the ground contact code reads it as a yaw factor
+constexpr uint32_t steer_cos = 0x6A0;            // f32
+constexpr uint32_t steer_sin = 0x6A4;            // f32
+constexpr uint32_t direction_sign = 0x6A8;       // f32: 1, -1 or 0 by the forward velocity's sign
+constexpr uint32_t brake_force = 0x6AC;          // f32
+constexpr uint32_t throttle_level = 0x6B0;       // f32
+constexpr uint32_t drive_ratio = 0x6B4;          // f32
+constexpr uint32_t rev_wobble = 0x6B8;           // f32
+constexpr uint32_t contact_side = 0x6BE;         // u16
+constexpr uint32_t tilted = 0x6C0;               // u16: set when the tilt test fires
+constexpr uint32_t speed = 0x6C4;                // f32
+constexpr uint32_t signed_speed = 0x6C8;         // f32: the speed the HUD shows, with its sign
+constexpr uint32_t wheel_spin_b = 0x6CC;         // f32
+constexpr uint32_t steer_input = 0x6D4;          // f32
+constexpr uint32_t debug_forces = 0x6D8;         // s32
+constexpr uint32_t side_ratio_limit = 0x6DC;     // f32
+constexpr uint32_t shift_time = 0x6E0;           // f32
+constexpr uint32_t slope_angle = 0x6E4;          // f32, degrees
+constexpr uint32_t steep_angle = 0x6E8;          // f32, degrees
+constexpr uint32_t crash_threshold_a = 0x6EC;    // f32
+constexpr uint32_t crash_threshold_b = 0x6F0;    // f32
+constexpr uint32_t crash_threshold_c = 0x6F4;    // f32
+constexpr uint32_t wreck_stage = 0x6F8;          // u16
+constexpr uint32_t car_contact_flag = 0x6FA;     // s16
+constexpr uint32_t ride_height = 0x6FC;          // f32
 constexpr uint32_t dynamics_ride_height = 0x700; // f32: dynamics parameter 10
-constexpr uint32_t surface_grip = 0x704;   // f32
-constexpr uint32_t params = 0x708;         // u32: CarParams
-constexpr uint32_t state = 0x70C;          // u16: motion state
-constexpr uint32_t water = 0x70E;          // u8: 0 dry, 1 shallow, 2 deep
-constexpr uint32_t splash = 0x710;         // u32
-constexpr uint32_t launch_speed = 0x714;   // f32
-constexpr uint32_t wreck_timer = 0x718;    // f32
-constexpr uint32_t probe_points = 0x71C;   // 13 x ProbePoint: 0..3 wheels, 4..11 corners, 12 centre
-constexpr uint32_t box_floor = 0x874;      // f32
-constexpr uint32_t zero_centre = 0x878;    // f32[3]
-constexpr uint32_t probe_kinds = 0x888;    // u16[13]
-constexpr uint32_t box = 0x8A4;            // f32[6]
-constexpr uint32_t bound_radius = 0x8BC;   // f32
-constexpr uint32_t response_limit = 0x8C0; // f32
-constexpr uint32_t wall_cos_limit = 0x8C4; // f32
-constexpr uint32_t slope_ratio = 0x8C8;    // f32
-constexpr uint32_t diagonal_cos_limit = 0x8CC; // f32
-constexpr uint32_t steep_cos_limit = 0x8D0; // f32
-constexpr uint32_t rebound_state = 0x8D4;  // u16
-constexpr uint32_t rebound_wall_vector = 0x8D8; // f32[3]
-constexpr uint32_t wall_timer_front = 0x8E4; // f32
-constexpr uint32_t wall_normal_front = 0x8E8; // f32[3]
-constexpr uint32_t wall_timer_rear = 0x8F4;  // f32
-constexpr uint32_t wall_normal_rear = 0x8F8; // f32[3]
-constexpr uint32_t wall_timer_side = 0x904;  // f32; above 0 it also forces the first normal-force solve
-constexpr uint32_t probe_set = 0x908;        // u32: isct shape of the probe points
-constexpr uint32_t collision_hits = 0x90C;   // u32: isct export 13 of the collision object
-constexpr uint32_t collision_object = 0x910; // u32: isct collider
-constexpr uint32_t dynamics_collider = 0x914; // u32: udyn collider ("body" of the motion code)
-constexpr uint32_t dynamics_body = 0x918;    // u32: udyn body ("world" of the motion code)
-constexpr uint32_t inverse_mass = 0x91C;     // f32
-constexpr uint32_t zero_offset = 0x920;      // f32[3]
-constexpr uint32_t inertia = 0x92C;          // f32[3]
-constexpr uint32_t inverse_inertia = 0x938;  // f32[3]
-constexpr uint32_t inverse_transform = 0x944; // f32[4][4]
-constexpr uint32_t body_velocity = 0x984;    // f32[3], y forward
-constexpr uint32_t angular_velocity = 0x990; // f32[3], z the yaw rate
-constexpr uint32_t linear_accel = 0x99C;     // f32[3]
-constexpr uint32_t linear_accel_base = 0x9A8; // f32[3]
-constexpr uint32_t angular_accel = 0x9C0;    // f32[3]
-constexpr uint32_t angular_accel_base = 0x9CC; // f32[3]
-constexpr uint32_t world_velocity = 0x9D8;   // f32[3]
-constexpr uint32_t ground_normal = 0x9E4;    // f32[3]
-constexpr uint32_t ground_normal_body = 0x9F0; // f32[3]
-constexpr uint32_t step_height = 0xA08;      // f32
-constexpr uint32_t wheel_probe_offsets = 0xA0C; // f32[3] x 4
-constexpr uint32_t body_contact_count = 0xA3C; // s16
-constexpr uint32_t wall_contact_count = 0xA3E; // s16
-constexpr uint32_t body_contacts = 0xA40;    // 26 x 40 bytes
-constexpr uint32_t crash_arm = 0xE50;        // s16
-constexpr uint32_t point_contact_count = 0xE52; // s16, -1 none
-constexpr uint32_t point_contacts = 0xE54;   // 24-byte entries
-constexpr uint32_t hold_request = 0x10C4;    // u16
-constexpr uint32_t ground_wheel_count = 0x10E0; // u16
+constexpr uint32_t surface_grip = 0x704;         // f32
+constexpr uint32_t params = 0x708;               // u32: CarParams
+constexpr uint32_t state = 0x70C;                // u16: motion state
+constexpr uint32_t water = 0x70E;                // u8: 0 dry, 1 shallow, 2 deep
+constexpr uint32_t splash = 0x710;               // u32
+constexpr uint32_t launch_speed = 0x714;         // f32
+constexpr uint32_t wreck_timer = 0x718;          // f32
+constexpr uint32_t probe_points = 0x71C;         // 13 x ProbePoint: 0..3 wheels, 4..11 corners, 12 centre
+constexpr uint32_t box_floor = 0x874;            // f32
+constexpr uint32_t zero_centre = 0x878;          // f32[3]
+constexpr uint32_t probe_kinds = 0x888;          // u16[13]
+constexpr uint32_t box = 0x8A4;                  // f32[6]
+constexpr uint32_t bound_radius = 0x8BC;         // f32
+constexpr uint32_t response_limit = 0x8C0;       // f32
+constexpr uint32_t wall_cos_limit = 0x8C4;       // f32
+constexpr uint32_t slope_ratio = 0x8C8;          // f32
+constexpr uint32_t diagonal_cos_limit = 0x8CC;   // f32
+constexpr uint32_t steep_cos_limit = 0x8D0;      // f32
+constexpr uint32_t rebound_state = 0x8D4;        // u16
+constexpr uint32_t rebound_wall_vector = 0x8D8;  // f32[3]
+constexpr uint32_t wall_timer_front = 0x8E4;     // f32
+constexpr uint32_t wall_normal_front = 0x8E8;    // f32[3]
+constexpr uint32_t wall_timer_rear = 0x8F4;      // f32
+constexpr uint32_t wall_normal_rear = 0x8F8;     // f32[3]
+constexpr uint32_t wall_timer_side = 0x904;      // f32; above 0 it also forces the first normal-force solve
+constexpr uint32_t probe_set = 0x908;            // u32: isct shape of the probe points
+constexpr uint32_t collision_hits = 0x90C;       // u32: isct export 13 of the collision object
+constexpr uint32_t collision_object = 0x910;     // u32: isct collider
+constexpr uint32_t dynamics_collider = 0x914;    // u32: udyn collider ("body" of the motion code)
+constexpr uint32_t dynamics_body = 0x918;        // u32: udyn body ("world" of the motion code)
+constexpr uint32_t inverse_mass = 0x91C;         // f32
+constexpr uint32_t zero_offset = 0x920;          // f32[3]
+constexpr uint32_t inertia = 0x92C;              // f32[3]
+constexpr uint32_t inverse_inertia = 0x938;      // f32[3]
+constexpr uint32_t inverse_transform = 0x944;    // f32[4][4]
+constexpr uint32_t body_velocity = 0x984;        // f32[3], y forward
+constexpr uint32_t forward_velocity = 0x988;     // f32: body_velocity's y
+constexpr uint32_t angular_velocity = 0x990;     // f32[3], z the yaw rate
+constexpr uint32_t linear_accel = 0x99C;         // f32[3]
+constexpr uint32_t linear_accel_base = 0x9A8;    // f32[3]
+constexpr uint32_t angular_accel = 0x9C0;        // f32[3]
+constexpr uint32_t angular_accel_base = 0x9CC;   // f32[3]
+constexpr uint32_t world_velocity = 0x9D8;       // f32[3]
+constexpr uint32_t ground_normal = 0x9E4;        // f32[3]
+constexpr uint32_t ground_normal_body = 0x9F0;   // f32[3]
+constexpr uint32_t ground_height = 0xA08;        // f32: height above the ground
+constexpr uint32_t wheel_probe_offsets = 0xA0C;  // f32[3] x 4
+constexpr uint32_t body_contact_count = 0xA3C;   // s16
+constexpr uint32_t wall_contact_count = 0xA3E;   // s16
+constexpr uint32_t body_contacts = 0xA40;        // 26 x 40 bytes
+constexpr uint32_t crash_arm = 0xE50;            // s16
+constexpr uint32_t point_contact_count = 0xE52;  // s16, -1 none
+constexpr uint32_t point_contacts = 0xE54;       // 24-byte entries
+constexpr uint32_t hold_request = 0x10C4;        // u16
+constexpr uint32_t ground_wheel_count = 0x10E0;  // u16
 constexpr uint32_t previous_ground_wheel_count = 0x10E2; // u16
-constexpr uint32_t previous_ground_wheels = 0x10E4; // u16[4]
-constexpr uint32_t ground_wheels = 0x10EC;   // 4 x WheelEntry
-constexpr uint32_t ground_wheel_flag = 0x112C; // u16
-constexpr uint32_t hold_state = 0x112E;      // u16: 0, 1, 2; 3 keeps a resting car's velocity unprojected
-constexpr uint32_t wheel_contact_count = 0x1130; // u16
-constexpr uint32_t wheel_contacts = 0x1134;  // 4 x WheelEntry
-constexpr uint32_t wheel_centre = 0x1248;    // f32[3]
-constexpr uint32_t wheel_centre_reach = 0x1254; // f32
-constexpr uint32_t probe_length = 0x1258;    // f32
-constexpr uint32_t placement_word = 0x125C;  // u16: cleared by the placement
-constexpr uint32_t spring_rate_cap = 0x1260; // f32 c
-constexpr uint32_t spring_frequency = 0x1264; // f32 w
-constexpr uint32_t spring_damping = 0x1268;  // f32 z
-constexpr uint32_t owner = 0x126C;           // u32: PlayerRecord
-constexpr uint32_t step_position = 0x1270;   // f32[3]
-constexpr uint32_t last_smash_id = 0x127C;   // u32
-constexpr uint32_t drive_bonus = 0x1280;     // f32
-constexpr uint32_t held_at_rest = 0x1284;    // u16
-constexpr uint32_t pushed_flag = 0x1286;     // u16
-constexpr uint32_t partial_contact_frames = 0x1288; // u16
-constexpr uint32_t countdown = 0x128C;       // f32
-constexpr uint32_t landing_counter = 0x1290; // u16
+constexpr uint32_t previous_ground_wheels = 0x10E4;      // u16[4]
+constexpr uint32_t ground_wheels = 0x10EC;               // 4 x WheelEntry
+constexpr uint32_t ground_wheel_flag = 0x112C;           // u16
+constexpr uint32_t hold_state = 0x112E;                  // u16: 0, 1, 2; 3 keeps a resting car's velocity unprojected
+constexpr uint32_t wheel_contact_count = 0x1130;         // u16
+constexpr uint32_t wheel_contacts = 0x1134;              // 4 x WheelEntry
+constexpr uint32_t wheel_centre = 0x1248;                // f32[3]
+constexpr uint32_t wheel_centre_reach = 0x1254;          // f32
+constexpr uint32_t probe_length = 0x1258;                // f32
+constexpr uint32_t placement_word = 0x125C;              // u16: cleared by the placement
+constexpr uint32_t spring_rate_cap = 0x1260;             // f32 c
+constexpr uint32_t spring_frequency = 0x1264;            // f32 w
+constexpr uint32_t spring_damping = 0x1268;              // f32 z
+constexpr uint32_t owner = 0x126C;                       // u32: PlayerRecord
+constexpr uint32_t step_position = 0x1270;               // f32[3]
+constexpr uint32_t last_smash_id = 0x127C;               // u32
+constexpr uint32_t drive_bonus = 0x1280;                 // f32
+constexpr uint32_t held_at_rest = 0x1284;                // u16
+constexpr uint32_t pushed_flag = 0x1286;                 // u16
+constexpr uint32_t partial_contact_frames = 0x1288;      // u16
+constexpr uint32_t countdown = 0x128C;                   // f32
+constexpr uint32_t landing_counter = 0x1290;             // u16
 
 constexpr uint32_t wheel_count = 4;
 constexpr uint32_t probe_point_count = 13;
@@ -359,34 +359,34 @@ constexpr uint32_t normal = 0x04; // f32[3]
 /// MotionWheel (0x130 bytes), wheel k at CarMotion +0x128 + 0x130 k; 0, 1 front.
 namespace wheel {
 constexpr uint32_t size = 0x130;
-constexpr uint32_t index = 0x00;          // u16
-constexpr uint32_t off_ground = 0x02;     // u16: 0 while in wheelContacts
-constexpr uint32_t contact_state = 0x04;  // u16
-constexpr uint32_t touch_flag = 0x06;     // u16
-constexpr uint32_t height = 0x08;         // f32: probe hit above the probe start
-constexpr uint32_t force = 0x0C;          // f32[3]
-constexpr uint32_t traction = 0x18;       // f32
-constexpr uint32_t drift_angle = 0x1C;    // f32
-constexpr uint32_t grip = 0x20;           // f32
-constexpr uint32_t drive_force = 0x24;    // f32
-constexpr uint32_t side_force = 0x28;     // f32
-constexpr uint32_t spring_rate = 0x2C;    // f32: rate of the spring deflection
-constexpr uint32_t contact_arm = 0x30;    // f32[3]
-constexpr uint32_t extension = 0x38;      // f32
+constexpr uint32_t index = 0x00;            // u16
+constexpr uint32_t off_ground = 0x02;       // u16: 0 while in wheelContacts
+constexpr uint32_t contact_state = 0x04;    // u16
+constexpr uint32_t touch_flag = 0x06;       // u16
+constexpr uint32_t height = 0x08;           // f32: probe hit above the probe start
+constexpr uint32_t force = 0x0C;            // f32[3]
+constexpr uint32_t traction = 0x18;         // f32
+constexpr uint32_t drift_angle = 0x1C;      // f32
+constexpr uint32_t grip = 0x20;             // f32
+constexpr uint32_t drive_force = 0x24;      // f32
+constexpr uint32_t side_force = 0x28;       // f32
+constexpr uint32_t spring_rate = 0x2C;      // f32: rate of the spring deflection
+constexpr uint32_t contact_arm = 0x30;      // f32[3]
+constexpr uint32_t extension = 0x38;        // f32
 constexpr uint32_t contact_velocity = 0x3C; // f32[3]
-constexpr uint32_t second_height = 0x48;  // f32
-constexpr uint32_t force_to_body = 0x58;  // f32[3][3]
-constexpr uint32_t heading_axes = 0x7C;   // f32[3] x 2
-constexpr uint32_t force_to_torque = 0x94; // f32[3][3]
-constexpr uint32_t probe_low = 0xB8;      // f32[3]
-constexpr uint32_t probe_high = 0xC4;     // f32[3]
-constexpr uint32_t set_up = 0xD0;         // u32: 1 after the set-up
-constexpr uint32_t hit = 0xD4;            // isct hit record
-constexpr uint32_t hit_kind = 0xDC;       // s32
-constexpr uint32_t hit_face = 0xE0;       // s32
-constexpr uint32_t hit_fraction = 0x100;  // f32
-constexpr uint32_t hit_normal = 0x108;    // f32[3]
-constexpr uint32_t surface_kind = 0x12C;  // u16
+constexpr uint32_t second_height = 0x48;    // f32
+constexpr uint32_t force_to_body = 0x58;    // f32[3][3]
+constexpr uint32_t heading_axes = 0x7C;     // f32[3] x 2
+constexpr uint32_t force_to_torque = 0x94;  // f32[3][3]
+constexpr uint32_t probe_low = 0xB8;        // f32[3]
+constexpr uint32_t probe_high = 0xC4;       // f32[3]
+constexpr uint32_t set_up = 0xD0;           // u32: 1 after the set-up
+constexpr uint32_t hit = 0xD4;              // isct hit record
+constexpr uint32_t hit_kind = 0xDC;         // s32
+constexpr uint32_t hit_face = 0xE0;         // s32
+constexpr uint32_t hit_fraction = 0x100;    // f32
+constexpr uint32_t hit_normal = 0x108;      // f32[3]
+constexpr uint32_t surface_kind = 0x12C;    // u16
 } // namespace wheel
 
 /// CarParams (432 bytes), one copy per car.
@@ -399,22 +399,22 @@ constexpr uint32_t rear_axle = 0x0C;
 constexpr uint32_t rest_offset = 0x10;
 constexpr uint32_t wheel_radius = 0x14;
 constexpr uint32_t mass = 0x18;
-constexpr uint32_t inertia_factors = 0x1C;   // f32[3]
+constexpr uint32_t inertia_factors = 0x1C; // f32[3]
 constexpr uint32_t spring = 0x64;
 constexpr uint32_t damping = 0x68;
 constexpr uint32_t travel_negative = 0x6C;
 constexpr uint32_t travel_positive = 0x70;
 constexpr uint32_t dynamics_mass = 0x84;
-constexpr uint32_t dynamics_inertia = 0x88;  // f32[3]
-constexpr uint32_t collider_param_1 = 0x94;  // u32
-constexpr uint32_t collider_param_2 = 0x98;  // u32
+constexpr uint32_t dynamics_inertia = 0x88; // f32[3]
+constexpr uint32_t collider_param_1 = 0x94; // u32
+constexpr uint32_t collider_param_2 = 0x98; // u32
 constexpr uint32_t response_factor = 0x9C;
 constexpr uint32_t scrape_drag = 0xA0;
-constexpr uint32_t corner_front = 0xA4;      // f32[3]
-constexpr uint32_t corner_b0 = 0xB0;         // f32[3]
-constexpr uint32_t corner_bc = 0xBC;         // f32[3]
-constexpr uint32_t corner_c8 = 0xC8;         // f32[3]
-constexpr uint32_t centre_offset = 0xD4;     // f32[3]
+constexpr uint32_t corner_front = 0xA4;  // f32[3]
+constexpr uint32_t corner_b0 = 0xB0;     // f32[3]
+constexpr uint32_t corner_bc = 0xBC;     // f32[3]
+constexpr uint32_t corner_c8 = 0xC8;     // f32[3]
+constexpr uint32_t centre_offset = 0xD4; // f32[3]
 constexpr uint32_t front_grip = 0xE0;
 constexpr uint32_t rear_grip = 0xE4;
 constexpr uint32_t tilt_margin = 0xEC;
@@ -434,9 +434,9 @@ constexpr uint32_t collision_number = 0x64; // s32: also the terrain number of t
 
 /// The car module's record, the fields the levelling reads.
 namespace car_object {
-constexpr uint32_t pitch_rate = 0x424;  // f32
-constexpr uint32_t roll_rate = 0x428;   // f32
-constexpr uint32_t height_rate = 0x42C; // f32
+constexpr uint32_t pitch_rate = 0x424;      // f32
+constexpr uint32_t roll_rate = 0x428;       // f32
+constexpr uint32_t height_rate = 0x42C;     // f32
 constexpr uint32_t drop_scale_down = 0x454; // f32: second-height scale of an extended wheel
 constexpr uint32_t drop_scale_up = 0x458;   // f32: ... of any other
 } // namespace car_object

@@ -41,7 +41,7 @@ TRELIC_FUNC void motn_createCar(uint8_t* rdram, trelic_context* ctx) {
     }
     c.set_s32(car::handbrake_count, 0);
     c.set_f32(car::shift_time, 0.0f);
-    c.set_f32(car::unnamed_66c, 0.0f);
+    c.set_f32(car::odometer, 0.0f);
     c.set_u16(car::gear, 1);
     c.set_s32(car::auto_gearbox, 1);
     c.set_f32(car::slope_angle, 30.0f);
@@ -66,7 +66,7 @@ TRELIC_FUNC void motn_createCar(uint8_t* rdram, trelic_context* ctx) {
     c.set_f32(car::crash_threshold_b, constant(rdram, state::initial_crash_threshold));
     c.set_u32(car::owner, owner_record);
     c.set_f32(car::drive_bonus, 0.0f);
-    c.set_f32(car::wheel_spin_a, 0.0f);
+    c.set_f32(car::signed_speed, 0.0f);
     c.set_f32(car::wheel_spin_b, 0.0f);
     c.set_u16(car::held_at_rest, 0);
     c.set_f32(car::surface_grip, 1.0f);

@@ -14,7 +14,7 @@ namespace player_creation_cpp {
 
 using namespace game::vehicle::player;
 namespace kit = game::kit;
-namespace motion = game::vehicle::car_motion::car_record;
+namespace motion = game::vehicle::car_motion::car;
 namespace cara_record = game::car::car::car_record;
 namespace track_pos = game::tracks::track_data::track_pos;
 
@@ -93,18 +93,18 @@ void place_on_track(uint8_t* rdram, trelic_context* ctx, const StartSlot& s, uin
 
 void link_body(uint8_t* rdram, trelic_context* ctx, uint32_t car, uint32_t display_object) {
     const kit::GuestRecord c(rdram, car);
-    const uint32_t body = c.u32(motion::body);
+    const uint32_t body = c.u32(motion::dynamics_body);
     slot_call(rdram, ctx, module_words::collision, isct_slot::collider_set_dobj,
               {c.u32(motion::collision_object), display_object});
     slot_call(rdram, ctx, module_words::dynamics, udyn_slot::set_body_display_object, {body, display_object});
     slot_call(rdram, ctx, module_words::dynamics, udyn_slot::set_body_float,
-              {body, body_reach_parameter, c.u32(motion::reach)});
+              {body, body_reach_parameter, c.u32(motion::bound_radius)});
 }
 
 void set_car_properties(uint8_t* rdram, trelic_context* ctx, uint32_t car_object, uint32_t car) {
     neighbours.call(rdram, ctx, state::car_module, cara_slot::set,
                     {car_object, 1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1, 7, 1, car_key_wheels, car + motion::wheels,
-                     car_key_gear, car + motion::gear, car_key_car, car, car_key_matrix, car + motion::body_to_world, 0});
+                     car_key_gear, car + motion::gear, car_key_car, car, car_key_matrix, car + motion::transform, 0});
     kit::guest_word(rdram, car_object + cara_record::wanted_type) = 1;
     kit::guest_word(rdram, car_object + cara_record::wanted_colour) = 0;
     neighbours.call(rdram, ctx, state::car_module, cara_slot::update, {car_object});
@@ -113,7 +113,7 @@ void set_car_properties(uint8_t* rdram, trelic_context* ctx, uint32_t car_object
 void set_camera_properties(uint8_t* rdram, trelic_context* ctx, uint32_t camera, uint32_t car_object,
                            uint32_t car, int32_t player) {
     slot_call(rdram, ctx, module_words::camera, camm_slot::set_attributes,
-              {camera, camera_key_car, car_object, camera_key_cursor, car + motion::path_cursor, camera_key_player,
+              {camera, camera_key_car, car_object, camera_key_cursor, car + motion::track_progress, camera_key_player,
                static_cast<uint32_t>(player), camera_keys_on[0], 1, camera_keys_on[1], 1, camera_keys_on[2], 1, 0});
 }
 
@@ -196,7 +196,7 @@ TRELIC_FUNC void plyr_createPlayer(uint8_t* rdram, trelic_context* ctx) {
     uint32_t tracker = 0;
     if (kit::guest_word(rdram, module_words::ai_drivers) != 0) {
         kit::GuestCall create(rdram, ctx);
-        create.single(kit::guest_f32(rdram, car + motion::speed)).word(car + motion::path_cursor).word(car_object);
+        create.single(kit::guest_f32(rdram, car + motion::speed)).word(car + motion::track_progress).word(car_object);
         tracker = create.call_export(kit::guest_word(rdram, module_words::ai_drivers), aimd_slot::create_tracker).v0;
     }
     r.set_u32(record::tracker, tracker);

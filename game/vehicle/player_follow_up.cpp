@@ -14,8 +14,8 @@ namespace player_follow_up_cpp {
 
 using namespace game::vehicle::player;
 namespace kit = game::kit;
-namespace motion = game::vehicle::car_motion::car_record;
-namespace motion_params = game::vehicle::car_motion::params_record;
+namespace motion = game::vehicle::car_motion::car;
+namespace motion_params = game::vehicle::car_motion::params;
 namespace cara_record = game::car::car::car_record;
 namespace caud_object = game::car::car_audio::object;
 namespace tracker_record = game::ai::drivers::tracker;
@@ -41,13 +41,13 @@ void profile_stop(uint8_t* rdram, trelic_context* ctx, uint32_t slot_cell) {
 float follow_body(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r, uint32_t car) {
     const kit::GuestRecord c(rdram, car);
     const kit::GuestRecord s = module.cells(rdram);
-    const uint32_t body = c.u32(motion::body);
+    const uint32_t body = c.u32(motion::dynamics_body);
     slot_call(rdram, ctx, module_words::dynamics, udyn_slot::get_body_vector,
-              {body, body_linear_velocity, car + motion::velocity});
+              {body, body_linear_velocity, car + motion::body_velocity});
     slot_call(rdram, ctx, module_words::dynamics, udyn_slot::get_body_vector,
               {body, body_angular_velocity, car + motion::angular_velocity});
     slot_call(rdram, ctx, module_words::float_matrices, fmtx_slot::transform_vector,
-              {car + motion::body_to_world, car + motion::world_velocity, car + motion::velocity});
+              {car + motion::transform, car + motion::world_velocity, car + motion::body_velocity});
 
     kit::GuestStackFrame frame(ctx, 24);
     const uint32_t key = frame.reserve(4);
@@ -63,19 +63,19 @@ float follow_body(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r
         kit::guest_put_f32(rdram, normal, 0.0f);
         kit::guest_put_f32(rdram, normal + 4, 0.0f);
         kit::guest_put_f32(rdram, normal + 8, 1.0f);
-        const uint16_t motion_state = c.u16(motion::motion_state);
+        const uint16_t motion_state = c.u16(motion::state);
         c.set_f32(motion::ground_height, motion_state == state_1 || motion_state == state_3 ? 0.0f : z);
     }
-    if (c.u16(motion::contact_count) == 0) {
+    if (c.u16(motion::wheel_contact_count) == 0) {
         slot_call(rdram, ctx, module_words::vectors, fvec_slot::copy, {car + motion::ground_normal, normal});
     }
 
-    const float ride_height = kit::guest_f32(rdram, c.u32(motion::params) + motion_params::ride_height);
+    const float ride_height = kit::guest_f32(rdram, c.u32(motion::params) + motion_params::rest_offset);
     float clearance = c.f32(motion::ground_height) - ride_height + s.f32(state::clearance_offset);
     if (clearance < 0.0f) {
         clearance = 0.0f;
     }
-    const float speed = slot_call(rdram, ctx, module_words::vectors, fvec_slot::length, {car + motion::velocity}).f0;
+    const float speed = slot_call(rdram, ctx, module_words::vectors, fvec_slot::length, {car + motion::body_velocity}).f0;
     c.set_f32(motion::speed, speed);
     c.set_f32(motion::odometer, c.f32(motion::odometer) +
                                     kit::guest_f32(rdram, globals::frame_time) * speed * s.f32(state::odometer_scale));
@@ -90,7 +90,7 @@ void hand_to_car_object(uint8_t* rdram, trelic_context* ctx, uint32_t car_object
         .word(car_key_speed)
         .double_precision(kit::guest_f32(rdram, car + motion::speed))
         .word(car_key_velocity)
-        .word(car + motion::velocity)
+        .word(car + motion::body_velocity)
         .word(car_key_angular_velocity)
         .word(car + motion::angular_velocity)
         .word(car_key_world_velocity)
@@ -123,8 +123,8 @@ void drive_audio(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r)
 void follow_progress(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r, uint32_t car) {
     const uint32_t tracker = r.u32(record::tracker);
     slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::update_progress,
-              {tracker, kit::guest_word(rdram, car + motion::speed), car + motion::path_cursor});
-    const float distance = kit::guest_f32(rdram, car + motion::path_cursor + track_pos::distance);
+              {tracker, kit::guest_word(rdram, car + motion::speed), car + motion::track_progress});
+    const float distance = kit::guest_f32(rdram, car + motion::track_progress + track_pos::distance);
     if (kit::guest_f32(rdram, globals::finish_distance) <= distance) {
         kit::guest_put_f64(rdram, r.address() + record::race_time,
                            static_cast<double>(kit::guest_f32(rdram, tracker + tracker_record::race_time)));

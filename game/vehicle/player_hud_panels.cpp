@@ -16,7 +16,7 @@ namespace player_hud_panels_cpp {
 
 using namespace game::vehicle::player;
 namespace kit = game::kit;
-namespace motion = game::vehicle::car_motion::car_record;
+namespace motion = game::vehicle::car_motion::car;
 
 constexpr int32_t second_text_set = 2;
 constexpr uint8_t apostrophe = 0x27;

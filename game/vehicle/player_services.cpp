@@ -22,7 +22,7 @@ constexpr uint32_t table_entries = 4;
 TRELIC_FUNC void plyr_passToMotionAndCar(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t word = kit::Arguments(rdram, ctx).word(0);
-    neighbours.call(rdram, ctx, state::motion_module, motn_slot::noop_export_12, {word});
+    neighbours.call(rdram, ctx, state::motion_module, motn_slot::empty_operation, {word});
     neighbours.call(rdram, ctx, state::car_module, cara_slot::build_debug_page, {word});
 }
 

@@ -155,7 +155,7 @@ TEST_F(PlayerCreation, TheCarObjectAndTheCameraGetTheirKeysAndTheCarObjectIsRese
                                             car_ + motion::wheels, 12, car_ + motion::gear, 13};
     EXPECT_EQ(words, expected);
     EXPECT_EQ((std::vector<uint32_t>(stack_words, stack_words + 4)),
-              (std::vector<uint32_t>{car_, 15, car_ + motion::body_to_world, 0}));
+              (std::vector<uint32_t>{car_, 15, car_ + motion::transform, 0}));
     EXPECT_EQ(ram.read_u32(car_object_ + 0x408), 1u);
     EXPECT_EQ(ram.read_u32(car_object_ + 0x404), 0u);
     EXPECT_EQ(only_call(four_cc("cara"), plyr::cara_slot::update).word(0), car_object_);
@@ -165,7 +165,7 @@ TEST_F(PlayerCreation, TheCarObjectAndTheCameraGetTheirKeysAndTheCarObjectIsRese
 
     const SpyCall camera = only_call(four_cc("camm"), plyr::camm_slot::set_attributes);
     const std::vector<uint32_t> camera_words(camera.words.begin(), camera.words.begin() + 14);
-    EXPECT_EQ(camera_words, (std::vector<uint32_t>{camera_, 11, car_object_, 19, car_ + motion::path_cursor, 12, 3, 15,
+    EXPECT_EQ(camera_words, (std::vector<uint32_t>{camera_, 11, car_object_, 19, car_ + motion::track_progress, 12, 3, 15,
                                                    1, 16, 1, 17, 1, 0}));
 }
 
@@ -198,7 +198,7 @@ TEST_F(PlayerCreation, ATrackerOnlyWithTheAiModuleAndTheCarAudioWithItsFlag) {
     EXPECT_EQ(ram.read_u32(r + plyr_record::tracker), tracker_);
     const SpyCall tracker = only_call(four_cc("aimd"), plyr::aimd_slot::create_tracker);
     EXPECT_EQ(tracker.f12, 3.25f);
-    EXPECT_EQ(tracker.word(1), car_ + motion::path_cursor);
+    EXPECT_EQ(tracker.word(1), car_ + motion::track_progress);
     EXPECT_EQ(tracker.word(2), car_object_);
     const auto audio = calls_to(four_cc("caud"), plyr::caud_slot::create);
     ASSERT_EQ(audio.size(), 2u);

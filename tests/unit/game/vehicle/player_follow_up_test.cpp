@@ -24,7 +24,7 @@ protected:
         ram.write_u32(plyr_globals::dynamics_world, 0xD0D0);
         ram.write_u32(car_object_ + game::car::car::car_record::loaded_type, 2);
         // A body-to-world rotation of a quarter turn about z.
-        put_floats(car_ + motion::body_to_world, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 10.5f, 1});
+        put_floats(car_ + motion::transform, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 6, 10.5f, 1});
         put_floats(params_ + 0x10, {0.75f});
         put_floats(plyr_globals::frame_time, {0.25f});
         spy_calls().clear();
@@ -56,7 +56,7 @@ TEST_F(PlayerFollowUp, TheBodysVelocitiesComeBackAndTheCarIsMeasuredOverTheGroun
     put_floats(car_ + motion::position, {5.0f, 6.0f, 10.5f});
     put_floats(car_ + motion::odometer, {100.0f});
     follow();
-    EXPECT_EQ(floats_at(car_ + motion::velocity, 3), (std::vector<float>{3.0f, 4.0f, 12.0f}));
+    EXPECT_EQ(floats_at(car_ + motion::body_velocity, 3), (std::vector<float>{3.0f, 4.0f, 12.0f}));
     EXPECT_EQ(floats_at(car_ + motion::angular_velocity, 3), (std::vector<float>{0.5f, -0.25f, 2.0f}));
     EXPECT_EQ(floats_at(car_ + motion::world_velocity, 3), (std::vector<float>{-4.0f, 3.0f, 12.0f}));
     const SpyCall ground = calls_to(four_cc("isct"), plyr::isct_slot::terrain_height).at(0);
@@ -85,7 +85,7 @@ TEST_F(PlayerFollowUp, OverNoGroundTheHeightIsZeroInStatesOneAndThreeAndTheAbsol
     for (const Case c : {Case{1, 0.0f}, Case{3, 0.0f}, Case{0, 31.0f}, Case{2, 31.0f}}) {
         SCOPED_TRACE(c.state);
         spy_calls().clear();
-        ram.write_u16(car_ + motion::motion_state, c.state);
+        ram.write_u16(car_ + motion::state, c.state);
         follow();
         EXPECT_EQ(float_at(car_ + motion::ground_height), c.height);
         EXPECT_EQ(floats_at(car_ + motion::ground_normal, 3), (std::vector<float>{0.0f, 0.0f, 1.0f}));
@@ -94,7 +94,7 @@ TEST_F(PlayerFollowUp, OverNoGroundTheHeightIsZeroInStatesOneAndThreeAndTheAbsol
 
 TEST_F(PlayerFollowUp, WithContactsTheGroundNormalIsLeftAndABuriedCarHasNoClearance) {
     put_floats(car_ + motion::ground_normal, {0.25f, 0.5f, 0.75f});
-    ram.write_u16(car_ + motion::contact_count, 2);
+    ram.write_u16(car_ + motion::wheel_contact_count, 2);
     ground_height_ = 10.5f; // the car's own height: 0.0 above the ground, below its ride height
     put_floats(car_ + motion::position, {5.0f, 6.0f, 10.5f});
     follow();
@@ -149,13 +149,13 @@ TEST_F(PlayerFollowUp, TheCarAudioTakesAChangedEngineSoundAndIsDrivenEveryFrame)
 TEST_F(PlayerFollowUp, BeforeTheFinishTheRaceTimeFollowsTheClock) {
     use_tracker();
     put_floats(plyr_globals::finish_distance, {500.0f});
-    put_floats(car_ + motion::path_word, {499.5f});
+    put_floats(car_ + motion::track_distance, {499.5f});
     put_floats(plyr_globals::race_clock, {61.375f});
     put_floats(car_ + motion::speed, {22.0f});
     body_velocity_ = {0.0f, 22.0f, 0.0f};
     follow();
     const SpyCall progress = calls_to(four_cc("aimd"), plyr::aimd_slot::update_progress).at(0);
-    EXPECT_EQ(progress.registers(), (std::array<uint32_t, 4>{tracker_, bits(22.0f), car_ + motion::path_cursor,
+    EXPECT_EQ(progress.registers(), (std::array<uint32_t, 4>{tracker_, bits(22.0f), car_ + motion::track_progress,
                                                              progress.word(3)}));
     EXPECT_EQ(f64_at(record_ + plyr_record::race_time), 61.375);
     EXPECT_EQ(ram.read_u32(record_ + plyr_record::finish_position), 0u);
@@ -176,7 +176,7 @@ TEST_F(PlayerFollowUp, ReachingTheFinishDistanceFreezesTimeAndPositionAndWritesT
         ram.write_u32(plyr_globals::game_mode, static_cast<uint32_t>(c.game_mode));
         ram.write_u32(record_ + plyr_record::score, 17);
         put_floats(plyr_globals::finish_distance, {500.0f});
-        put_floats(car_ + motion::path_word, {500.0f}); // equal counts as finished
+        put_floats(car_ + motion::track_distance, {500.0f}); // equal counts as finished
         put_floats(tracker_ + 0x18, {183.625f});
         put_floats(plyr_globals::race_clock, {190.0f});
         position_ = 3;

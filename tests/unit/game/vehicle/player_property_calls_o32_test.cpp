@@ -26,7 +26,7 @@ TEST_F(PlayerPropertyCalls, TheFollowUpPlacesSpeedAndClearanceWhereTheCompilersC
         module_test::MipsToolchain().run_program({"player_property_calls.c", "o32_wide_probe.S"});
     std::vector<uint32_t> expected = module_test::probe_layout(output, "follow_up");
     const std::map<uint32_t, uint32_t> ours = {{car_object_marker, car_object_},
-                                               {velocity_marker, car_ + motion::velocity},
+                                               {velocity_marker, car_ + motion::body_velocity},
                                                {angular_marker, car_ + motion::angular_velocity},
                                                {world_marker, car_ + motion::world_velocity}};
     for (uint32_t& word : expected) {

@@ -59,7 +59,7 @@ TEST_F(PlayerServices, ThePerPlayerHookPassesItsWordToMotnThenCara) {
     plyr_call(plyr::slot::pass_to_motion_and_car, {0x1234});
     ASSERT_EQ(spy_calls().size(), 2u);
     EXPECT_EQ(spy_calls()[0].tag, four_cc("motn"));
-    EXPECT_EQ(spy_calls()[0].slot, plyr::motn_slot::noop_export_12);
+    EXPECT_EQ(spy_calls()[0].slot, plyr::motn_slot::empty_operation);
     EXPECT_EQ(spy_calls()[0].word(0), 0x1234u);
     EXPECT_EQ(spy_calls()[1].tag, four_cc("cara"));
     EXPECT_EQ(spy_calls()[1].slot, plyr::cara_slot::build_debug_page);

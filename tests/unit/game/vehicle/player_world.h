@@ -38,7 +38,7 @@ namespace plyr_state = game::vehicle::player::state;
 namespace plyr_record = game::vehicle::player::record;
 namespace plyr_globals = game::vehicle::player::globals;
 namespace plyr_words = game::vehicle::player::module_words;
-namespace motion = game::vehicle::car_motion::car_record;
+namespace motion = game::vehicle::car_motion::car;
 
 /// What the main-segment stand-ins saw and answer.
 struct PlayerMainSegment {
@@ -129,12 +129,12 @@ protected:
         // scen's slot 11 is a data export: the scene record's address.
         ram.write_u32(ram.read_u32(plyr_words::scene) + 4 * plyr::scen_slot::scene_record, scene_);
 
-        car_ = alloc(motion::bytes);
+        car_ = alloc(motion::size);
         params_ = alloc(0x1B0);
         ram.write_u32(car_ + motion::params, params_);
-        ram.write_u32(car_ + motion::body, 0xB0D1);
+        ram.write_u32(car_ + motion::dynamics_body, 0xB0D1);
         ram.write_u32(car_ + motion::collision_object, 0xC011);
-        put_floats(car_ + motion::reach, {2.625f});
+        put_floats(car_ + motion::bound_radius, {2.625f});
         camera_ = alloc(0x150);
         ram.fill(camera_, 0x150, 0);
         ram.write_u16(camera_, static_cast<uint16_t>(camera_channel));
