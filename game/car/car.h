@@ -8,7 +8,10 @@
 namespace game::car::car {
 
 #define CAR_SLOTS(slot)                                                                 \
+    slot(create, 1)      /* (0, display object, 0) -> car record */                    \
     slot(update, 2)      /* (car appearance record) */                                 \
+    slot(set_values, 5)  /* (car record, then tags each with its value, 0) */          \
+    slot(profile_value, 14) /* (profile number) -> the car module's word for it */    \
     slot(list_cars, 16)  /* (u32 cars[8]) -> count of the race's car records */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_SLOTS)
 

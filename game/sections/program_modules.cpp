@@ -1,5 +1,6 @@
 #include "game/sections/program_modules.h"
 
+#include "game/ai/drivers.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -128,6 +129,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
         &tracks::volume_tests::module,
+        &ai::drivers::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,
