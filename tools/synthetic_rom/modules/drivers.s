@@ -38,7 +38,7 @@ export_stubs_end:
     .space  0x77F0 - 0x77E5
     .float  0.875                    # 0x77F0: body size
     .float  1.25, 2.5, 0.625         # 0x77F4: second body vector
-    .float  36.5                     # 0x7800: top-speed factor
+    .float  32.5                     # 0x7800: top-speed factor
     .float  3.1415927                # 0x7804: half-turn when reversing
     .float  0.4375                   # 0x7808: outside steering gain
     .float  0.85                     # 0x780C: target factor while sliding
@@ -119,9 +119,9 @@ export_stubs_end:
     .float  0.0
     .float  3.5                      # 0x7E58: lateral move rate
     .float  60.0, 25.0               # 0x7E5C: near limits
-    .float  60.0                     # 0x7E64: lateral gain
+    .float  140.0                    # 0x7E64: lateral gain
     .float  4.5                      # 0x7E68: steering drag gain
-    .float  30.0                     # 0x7E6C: yaw gain
+    .float  45.0                     # 0x7E6C: yaw gain
     .float  0.985                    # 0x7E70: velocity damping
     .float  1.5, 6.0                 # 0x7E74: grip ramp
     .float  0.35                     # 0x7E7C: left-right asymmetry
@@ -132,7 +132,7 @@ export_stubs_end:
     .float  0.0                      # 0x7E90: scrape cooldown
     .float  2.5                      # 0x7E94: pitch gain of a rear touch-down
     .float  3.0                      # 0x7E98: separating speed
-    .float  27.5                     # 0x7E9C: start boost countdown
+    .float  12.5                     # 0x7E9C: start boost countdown
     .word   -1                       # 0x7EA0: selected driver
     .space  0x7EB4 - 0x7EA4
     .float  1.0                      # 0x7EB4: race progress

@@ -2,8 +2,8 @@
 // A world for the AI drivers: the track world (the program's tdta with its track, the
 // vectors, scalar maths, curves, utility module and, here, the program's matrices) with
 // the program's aimd acquired into qzModuleSlots word 53 after the game globals a test
-// sets. The display objects, the sound manager, the camera and the graphics manager (which
-// the matrices acquire) stand in as spies (the
+// sets. The display objects, the sound manager, the camera, the screen and the graphics
+// manager (which the matrices acquire) stand in as spies (the
 // display objects hand out handles), the car module as a spy that hands out car records
 // of the test's, the car-motion module as a spy that answers a steering limit; the
 // scene's record carries the starting grid. The module's routines not translated yet
@@ -38,6 +38,7 @@ constexpr uint32_t plyr_tag = four_cc("plyr");
 constexpr uint32_t dobj_tag = four_cc("DOBJ");
 constexpr uint32_t sndm_tag = four_cc("sndm");
 constexpr uint32_t camm_tag = four_cc("camm");
+constexpr uint32_t scrn_tag = four_cc("scrn");
 
 /// A call of one of the module's routines not translated yet: its offset and driver.
 struct StandInCall {
@@ -79,7 +80,7 @@ inline std::vector<uint32_t> stand_in_offsets(uint32_t d) {
 
 class DriversWorld : public TrackWorld {
 protected:
-    DriversWorld() : TrackWorld({dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag}) {
+    DriversWorld() : TrackWorld({dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag, scrn_tag}) {
         use_program_float_matrices();
         namespace u = aimd::untranslated;
         module_stand_ins_ = {
@@ -113,7 +114,7 @@ protected:
                                         {four_cc("grph"), aimd::module_words::curves},
                                         {sndm_tag, aimd::module_words::sound_manager},
                                         {camm_tag, aimd::module_words::camera},
-                                        {four_cc("scrn"), aimd::module_words::screen}}) {
+                                        {scrn_tag, aimd::module_words::screen}}) {
             const uint32_t table = acquire(tag);
             ASSERT_NE(table, 0u);
             ram.write_u32(word, table);
