@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "drivers_world.h"
-#include "synthetic_rom/synthetic_image.h"
 
 namespace engine_test {
 namespace drivers_course_lap_test {
@@ -55,43 +54,12 @@ private:
     std::vector<sr::track::Vec3> points_;
 };
 
-const std::vector<uint8_t>& image_track_file() {
-    static const std::vector<uint8_t> file = [] {
-        const sr::SyntheticImage image = sr::build_synthetic_image();
-        const auto placed = sr::find_asset(image, sr::track::track_asset_type, sr::track::synthetic_track_id);
-        EXPECT_TRUE(placed.has_value());
-        return std::vector<uint8_t>(image.bytes.begin() + placed->location,
-                                    image.bytes.begin() + placed->location + placed->size);
-    }();
-    return file;
-}
-
 class CourseLap : public DriversWorld {
 protected:
     void SetUp() override {
-        tracks_ = {image_track_file()};
+        tracks_ = {course_track_file()};
         DriversWorld::SetUp();
-        // A target speed of the top speed, and a throttle on the module's engine force.
-        stand_in_behaviours()[u::choose_target_speed] = [](uint8_t* rdram, trelic_context*, uint32_t d) {
-            const game::kit::GuestRecord r(rdram, d);
-            r.set_f32(aimd::driver::target_speed,
-                      r.f32(aimd::driver::top_speed) * r.f32(aimd::driver::top_speed_scale));
-        };
-        stand_in_behaviours()[u::update_throttle] = [](uint8_t* rdram, trelic_context* ctx, uint32_t d) {
-            const game::kit::GuestRecord r(rdram, d);
-            const float dt = game::kit::guest_f32(rdram, aimd::game_settings::frame_time);
-            const float speed = r.f32(aimd::driver::forward_speed);
-            const float target = r.f32(aimd::driver::target_speed);
-            if (speed < target) {
-                const float force = aimd::module
-                                        .call(game::kit::GuestCall(rdram, ctx).word(d).single(speed),
-                                              aimd::aimd_engineForce_offset)
-                                        .f0;
-                r.set_f32(aimd::driver::forward_speed, std::min(target, speed + dt * force));
-            } else {
-                r.set_f32(aimd::driver::forward_speed, std::max(target, speed - dt * 20.0f));
-            }
-        };
+        drive_at_top_speed();
     }
 
     /// Export 13 for every driver, as the frame after the dynamics step refreshes the order.

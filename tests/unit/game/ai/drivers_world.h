@@ -10,6 +10,7 @@
 // stand at their offsets as logging stand-ins, each with a behaviour a test may give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "game/kit/guest_memory.h"
 #include "game/vehicle/car_motion.h"
 #include "game/world/scene.h"
+#include "synthetic_rom/synthetic_image.h"
 
 namespace engine_test {
 
@@ -76,6 +78,44 @@ inline std::vector<uint32_t> stand_in_offsets(uint32_t d) {
         }
     }
     return offsets;
+}
+
+/// The synthetic image's own track file: its course.
+inline const std::vector<uint8_t>& course_track_file() {
+    static const std::vector<uint8_t> file = [] {
+        namespace sr = synthetic_rom;
+        const sr::SyntheticImage image = sr::build_synthetic_image();
+        const auto placed = sr::find_asset(image, sr::track::track_asset_type, sr::track::synthetic_track_id);
+        if (!placed) {
+            return std::vector<uint8_t>{};
+        }
+        return std::vector<uint8_t>(image.bytes.begin() + placed->location,
+                                    image.bytes.begin() + placed->location + placed->size);
+    }();
+    return file;
+}
+
+/// Stand-ins for the speed step not translated yet: the target speed is the top speed,
+/// the throttle takes the module's own engine force up to it and brakes at 20 per second.
+inline void drive_at_top_speed() {
+    namespace u = aimd::untranslated;
+    stand_in_behaviours()[u::choose_target_speed] = [](uint8_t* rdram, trelic_context*, uint32_t d) {
+        const game::kit::GuestRecord r(rdram, d);
+        r.set_f32(aimd::driver::target_speed, r.f32(aimd::driver::top_speed) * r.f32(aimd::driver::top_speed_scale));
+    };
+    stand_in_behaviours()[u::update_throttle] = [](uint8_t* rdram, trelic_context* ctx, uint32_t d) {
+        const game::kit::GuestRecord r(rdram, d);
+        const float dt = game::kit::guest_f32(rdram, aimd::game_settings::frame_time);
+        const float speed = r.f32(aimd::driver::forward_speed);
+        const float target = r.f32(aimd::driver::target_speed);
+        if (speed < target) {
+            const float force =
+                aimd::module.call(game::kit::GuestCall(rdram, ctx).word(d).single(speed), aimd::aimd_engineForce_offset).f0;
+            r.set_f32(aimd::driver::forward_speed, std::min(target, speed + dt * force));
+        } else {
+            r.set_f32(aimd::driver::forward_speed, std::max(target, speed - dt * 20.0f));
+        }
+    };
 }
 
 class DriversWorld : public TrackWorld {
