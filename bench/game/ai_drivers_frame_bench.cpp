@@ -46,6 +46,7 @@ public:
 
     void frame() {
         if (++frames_ % frames_per_run == 0) {
+            engine_test::stand_in_calls().clear();
             for (uint32_t k = 0; k < grid_state_.size(); ++k) {
                 ram.write_u32(cell_address(aimd::state::image_end + 4 * k), grid_state_[k]);
             }
