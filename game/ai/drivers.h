@@ -1,31 +1,416 @@
 #pragma once
-// The AI drivers ('aimd'): computer-driven cars and the race order of every car. It is
-// not translated yet: this header holds only the export slots its callers use.
+// aimd, the AI drivers: up to seven computer-driven cars that follow the track data,
+// choose a line and a speed, steer with a light single-track model of their own and are
+// held on the road surface, and the race order of every racer, AI and human, with the
+// results it gives. The race (or the attract mode) acquires it and keeps its export
+// table in qzModuleSlots word 53; everything else reaches it through that word.
+//
+// Where the routines live:
+//   drivers_module.cpp        entry, shutdown
+//   drivers_setup.cpp         the race set-up, the two axis rebuilds
+//   drivers_frame.cpp         the per-frame update, its sensing and driving passes
+//   drivers_path.cpp          look-ahead target, steering behaviours, steering
+//   drivers_driving_model.cpp the single-track model, engine force, wheel grip
+//   drivers_ground.cpp        orientation, track position and ground follow
+//   drivers_race_order.cpp    the race order and the results table
+//   drivers_control.cpp       the control and query exports, the stop at the finish
 #include <cstdint>
 
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/game_globals.h"
+
+// The module's routines at the game's offsets in its image.
+#define AI_DRIVER_ROUTINES(routine)                                            \
+    routine(aimd_entry, 0x0BBCu)                  /* func_aimd_00400BBC */     \
+        routine(aimd_shutdown, 0x0E38u)           /* func_aimd_00400E38 */     \
+        routine(aimd_orientToAxisX, 0x0E40u)      /* func_aimd_00400E40 */     \
+        routine(aimd_orientToForward, 0x0F18u)    /* func_aimd_00400F18 */     \
+        routine(aimd_initDrivers, 0x0FF0u)        /* func_aimd_00400FF0 */     \
+        routine(aimd_emptyExport2, 0x179Cu)       /* func_aimd_0040179C */     \
+        routine(aimd_steerToTarget, 0x17A4u)      /* func_aimd_004017A4 */     \
+        routine(aimd_applyBehaviour, 0x1EF0u)     /* func_aimd_00401EF0 */     \
+        routine(aimd_avoidNeighbour, 0x2028u)     /* func_aimd_00402028 */     \
+        routine(aimd_emptyRoutine, 0x21D8u)       /* func_aimd_004021D8 */     \
+        routine(aimd_blockFollower, 0x21E0u)      /* func_aimd_004021E0 */     \
+        routine(aimd_lookAheadTarget, 0x22A4u)    /* func_aimd_004022A4 */     \
+        routine(aimd_planPath, 0x2974u)           /* func_aimd_00402974 */     \
+        routine(aimd_checkNearHuman, 0x2A10u)     /* func_aimd_00402A10 */     \
+        routine(aimd_checkVisible, 0x2AE0u)       /* func_aimd_00402AE0 */     \
+        routine(aimd_senseDriver, 0x3288u)        /* func_aimd_00403288 */     \
+        routine(aimd_driveDriver, 0x3994u)        /* func_aimd_00403994 */     \
+        routine(aimd_update, 0x3C80u)             /* func_aimd_00403C80 */     \
+        routine(aimd_noOperation, 0x3F44u)        /* func_aimd_00403F44 */     \
+        routine(aimd_noOperationWithWord, 0x3F4Cu) /* func_aimd_00403F4C */    \
+        routine(aimd_cycleCamera, 0x3F54u)        /* func_aimd_00403F54 */     \
+        routine(aimd_driveSelected, 0x4064u)      /* func_aimd_00404064 */     \
+        routine(aimd_getSelectedSpeed, 0x4150u)   /* func_aimd_00404150 */     \
+        routine(aimd_stopDriver, 0x428Cu)         /* func_aimd_0040428C */     \
+        routine(aimd_uncalledRoutineA, 0x4904u)   /* func_aimd_00404904 */     \
+        routine(aimd_uncalledRoutineB, 0x4DE8u)   /* func_aimd_00404DE8 */     \
+        routine(aimd_addRacer, 0x5AC4u)           /* func_aimd_00405AC4 */     \
+        routine(aimd_updateRacer, 0x5B4Cu)        /* func_aimd_00405B4C */     \
+        routine(aimd_unlinkRacer, 0x5C8Cu)        /* func_aimd_00405C8C */     \
+        routine(aimd_linkRacer, 0x5D18u)          /* func_aimd_00405D18 */     \
+        routine(aimd_findDriverById, 0x5E88u)     /* func_aimd_00405E88 */     \
+        routine(aimd_racePosition, 0x6120u)       /* func_aimd_00406120 */     \
+        routine(aimd_sortFinishers, 0x617Cu)      /* func_aimd_0040617C */     \
+        routine(aimd_findBestHuman, 0x63B4u)      /* func_aimd_004063B4 */     \
+        routine(aimd_followGround, 0x6400u)       /* func_aimd_00406400 */     \
+        routine(aimd_afterMove, 0x68A8u)          /* func_aimd_004068A8 */     \
+        routine(aimd_integrateOrientation, 0x69CCu) /* func_aimd_004069CC */   \
+        routine(aimd_updateWheelGrip, 0x6D84u)    /* func_aimd_00406D84 */     \
+        routine(aimd_stepDrivingModel, 0x7054u)   /* func_aimd_00407054 */     \
+        routine(aimd_leaderNode, 0x7564u)         /* func_aimd_00407564 */     \
+        routine(aimd_suspendBodyCallbacks, 0x7570u) /* func_aimd_00407570 */   \
+        routine(aimd_countRacers, 0x757Cu)        /* func_aimd_0040757C */     \
+        routine(aimd_engineForce, 0x75B8u)        /* func_aimd_004075B8 */     \
+        routine(aimd_setBehaviourWord, 0x7718u)   /* func_aimd_00407718 */     \
+        routine(aimd_getDriverObject, 0x7724u)    /* func_aimd_00407724 */
+KIT_DECLARE_ROUTINES(AI_DRIVER_ROUTINES)
 
 namespace game::ai::drivers {
 
-#define AI_DRIVER_SLOTS(slot)                                                                        \
-    slot(tuning_hook, 5)           /* (window) -> window */                                          \
-        slot(create_tracker, 12)   /* (f12 speed, path cursor, car object) -> tracker, 0 for none */ \
-        slot(update_progress, 13)  /* (tracker, speed bits, path cursor) */                          \
-        slot(driver_of_object, 14) /* (display object) -> AI index, -1 for none */                   \
-        slot(get_position, 16)     /* (tracker) -> race position from 1, 0 for none */               \
-        slot(leader_node, 18)      /* -> the race order's node of the leader, 0 for none */          \
-        slot(blink_ended, 19)      /* (0): a car's blink has ended */
-KIT_UNTRANSLATED_MODULE_SLOTS(AI_DRIVER_SLOTS)
+KIT_MODULE_ROUTINES(routines, AI_DRIVER_ROUTINES)
+/// The code; the read-only constants continue the code section from here, as the game's do.
+constexpr uint32_t code_bytes = 0x77A0;
 
-/// A node of the race order, which runs from the leader back through `behind`.
+extern const kit::GuestModule module;
+/// The player, car and car-motion modules, acquired by the entry into their cells.
+extern const kit::ModuleNeighbours neighbours;
+
+/// Routines of the module that are not translated yet (speed control and far driving,
+/// the rigid body and road contact, destruction and respawn, the car object's feed).
+/// The passes call them at their offsets, so each takes its place in the routine table
+/// when it is translated; until then the runtime reports the call as a missing function.
+namespace untranslated {
+constexpr uint32_t create_body = 0x019C;         // (driver)
+constexpr uint32_t push_state_to_body = 0x089C;  // (driver)
+constexpr uint32_t choose_target_speed = 0x19EC; // (driver)
+constexpr uint32_t update_throttle = 0x1C84;     // (driver)
+constexpr uint32_t pace_far_driver = 0x2858;     // (driver)
+constexpr uint32_t surface_effects = 0x2C2C;     // (driver)
+constexpr uint32_t respawn_driver = 0x2E4C;      // (driver)
+constexpr uint32_t explode_driver = 0x30BC;      // (driver)
+constexpr uint32_t hit_track_edge = 0x3448;      // (driver)
+constexpr uint32_t move_far_driver = 0x37B4;     // (driver)
+constexpr uint32_t feed_car_object = 0x53A8;     // (driver)
+constexpr uint32_t target_marker_colour = 0x5D50; // the debug marker's draw callback
+} // namespace untranslated
+
+/// The module's cells, as image offsets: constants to 0x7E48 (with the image), the
+/// initialised state and tuning to 0x7FC0, then the zero-initialised data to 0x8EB0.
+namespace state {
+// Texts: the names of the five profiling sections.
+constexpr uint32_t profile_names[] = {0x77AC, 0x77B8, 0x77C0, 0x77CC, 0x77DC};
+constexpr uint32_t top_speed_factor = 0x7800;      // f32: profile speed x difficulty scale to top speed
+constexpr uint32_t reverse_half_turn = 0x7804;     // f32: added to the target angle while reversing
+constexpr uint32_t outside_steering_gain = 0x7808; // f32
+constexpr uint32_t behaviour_one_gain = 0x782C;    // f32: weight gain of the neighbour avoidance
+constexpr uint32_t behaviour_three_gain = 0x7830;  // f32: weight gain of the follower block
+constexpr uint32_t fraction_scale = 0x7834;        // f32: a TrackPos fraction per segment length
+constexpr uint32_t road_edge_margin = 0x7838;      // f32
+constexpr uint32_t least_look_ahead_speed = 0x783C; // f32
+constexpr uint32_t visible_distance_sq = 0x7840;   // f32
+constexpr uint32_t downforce = 0x7850;             // f32: per squared speed
+constexpr uint32_t air_drag = 0x7854;              // f32: per speed
+constexpr uint32_t into_road_gain = 0x7890;        // f64
+constexpr uint32_t turn_3d_speed = 0x7898;         // f32
+constexpr uint32_t still_band_high = 0x78A0;       // f64: angular speeds strictly inside the band do not turn
+constexpr uint32_t still_band_low = 0x78A8;        // f64
+constexpr uint32_t flat_turn_speed = 0x78B0;       // f32
+constexpr uint32_t axle_half_distance = 0x78B4;    // f32
+constexpr uint32_t drag_least_speed = 0x78B8;      // f32
+constexpr uint32_t kinematic_speed = 0x78BC;       // f32: below it (and slow sideways) steering is kinematic
+constexpr uint32_t kinematic_lateral = 0x78C0;     // f32
+constexpr uint32_t kinematic_yaw_offset = 0x78C4;  // f32
+constexpr uint32_t kinematic_yaw_divisor = 0x78C8; // f32
+constexpr uint32_t yaw_moment_gain = 0x78CC;       // f32
+constexpr uint32_t grip_loss_floor = 0x78D0;       // f32
+constexpr uint32_t engine_curve = 0x78E0;          // grph curve record: engine force by scaled speed
+constexpr uint32_t profiles = 0x7ACC;              // AiProfile[7]
+constexpr uint32_t catch_up_records = 0x7BC8;      // TuningRecord[8], by race position - 1
+constexpr uint32_t difficulty_records = 0x7C68;    // TuningRecord groups of four, by difficulty
+constexpr uint32_t contact_grip_loss_time = 0x7E48; // f32: scaled by the difficulty factor at load
+constexpr uint32_t grip_loss_scale = 0x7E4C;       // f32
+constexpr uint32_t air_pitch_gain = 0x7E50;        // f32
+constexpr uint32_t lateral_move_rate = 0x7E58;     // f32: units per second, 0 moves at once
+constexpr uint32_t lateral_gain = 0x7E64;          // f32
+constexpr uint32_t steering_drag_gain = 0x7E68;    // f32
+constexpr uint32_t yaw_gain = 0x7E6C;              // f32
+constexpr uint32_t velocity_damping = 0x7E70;      // f32
+constexpr uint32_t grip_ramp_low = 0x7E74;         // f32
+constexpr uint32_t grip_ramp_high = 0x7E78;        // f32
+constexpr uint32_t grip_asymmetry = 0x7E7C;        // f32
+constexpr uint32_t steering_gain = 0x7E80;         // f32
+constexpr uint32_t nearest_driver = 0x7E84;        // u32: the AiDriver nearest the best human
+constexpr uint32_t scrape_cooldown = 0x7E90;       // f32
+constexpr uint32_t touch_down_pitch_gain = 0x7E94; // f32
+constexpr uint32_t catch_up_countdown = 0x7E9C;    // f32: seconds of the start boost left
+constexpr uint32_t selected_driver = 0x7EA0;       // s32: -1 none
+constexpr uint32_t race_progress = 0x7EB4;         // f32: 1 at the start toward progress_floor at the finish
+constexpr uint32_t progress_floor = 0x7EB8;        // f32
+constexpr uint32_t gap_at_start = 0x7EBC;          // f32
+constexpr uint32_t gap_at_finish = 0x7EC0;         // f32
+constexpr uint32_t desired_gap = 0x7EC4;           // f32
+constexpr uint32_t difficulty_groups = 0x7EE7;     // u8 by the game's current track
+constexpr uint32_t difficulty_factors = 0x7EF4;    // f32[4] by difficulty level
+constexpr uint32_t rest_vector = 0x7F04;           // vec3: a driver's starting velocities
+constexpr uint32_t best_human_position = 0x7F10;   // s32: W, the best place a human reached this race
+constexpr uint32_t image_end = 0x7FC0;
+// Zero-initialised data.
+constexpr uint32_t catch_up_record = 0x7FE0;       // u32: the selected catch-up TuningRecord
+constexpr uint32_t difficulty_record = 0x7FE4;     // u32: the selected difficulty TuningRecord
+constexpr uint32_t body_callbacks = 0x7FE8;        // s32: body callbacks of this frame's dynamics step
+constexpr uint32_t grid = 0x7FEC;                  // u32: the starting grid, GridEntry per car
+constexpr uint32_t crash_cooldown = 0x7FF0;        // f32
+constexpr uint32_t best_human = 0x7FF4;            // u32: RankNode of the best-placed human, 0 none
+constexpr uint32_t callbacks_suspended = 0x7FFC;   // s32
+constexpr uint32_t behaviour_word = 0x8000;        // s32: non-zero aims the behaviours at the best human
+constexpr uint32_t drivers = 0x8008;               // AiDriver[7]
+constexpr uint32_t rank_nodes = 0x8D60;            // RankNode[8]
+constexpr uint32_t order_head = 0x8E40;            // u32: the last-placed racer's node
+constexpr uint32_t order_tail = 0x8E44;            // u32: the leader's node
+constexpr uint32_t node_count = 0x8E48;            // s32: nodes taken
+constexpr uint32_t driver_count = 0x8E4C;          // s32
+constexpr uint32_t human_count = 0x8E50;           // s32
+constexpr uint32_t player_module = 0x8E54;         // u32: plyr's export table
+constexpr uint32_t car_module = 0x8E58;            // u32: cara's export table
+constexpr uint32_t motion_module = 0x8E5C;         // u32: motn's export table
+constexpr uint32_t target_marker = 0x8E60;         // u32: the debug target marker's display object
+constexpr uint32_t debug_weights = 0x8E68;         // f32[4]: the selected driver's behaviour weights
+constexpr uint32_t debug_switch = 0x8E78;          // s32: copy of the game's debug-marker switch
+constexpr uint32_t profile_slots = 0x8E7C;         // s32[5]
+constexpr uint32_t engine_sound = 0x8E90;          // 8 bytes: sound handle
+constexpr uint32_t explosion_sound = 0x8EA0;       // 8 bytes: sound handle
+constexpr uint32_t running_time = 0x8EA8;          // f32: dt summed each frame, read by nothing
+constexpr uint32_t camera_node = 0x8EAC;           // u32: the node the camera was last pointed at
+constexpr uint32_t bss_bytes = 0x8EB0 - image_end;
+} // namespace state
+
+/// Export slots (22): each slot's name and what it holds, in slot order. The slots whose
+/// routines are not translated yet stay empty.
+#define AI_DRIVER_EXPORTS(slot, cell)                                                              \
+    slot(shutdown, aimd_shutdown)                                                                  \
+    slot(init_drivers, aimd_initDrivers)       /* (vec3* start point or 0, f32 offset, f32 speed) */ \
+    slot(empty_export, aimd_emptyExport2)                                                          \
+    slot(update, aimd_update)                  /* () the per-frame update */                       \
+    slot(no_operation, aimd_noOperation)                                                           \
+    slot(tuning_hook, aimd_noOperationWithWord) /* (word, ignored) */                              \
+    slot(cycle_camera, aimd_cycleCamera)       /* (own racer object, camera) */                    \
+    slot(drive_selected, aimd_driveSelected)   /* (accelerate, half, reverse, f32 steering) -> 1/0 */ \
+    slot(selected_speed, aimd_getSelectedSpeed) /* (f32* speed, f32* other) */                     \
+    cell(sync_from_dynamics, kit::empty_export_slot)                                               \
+    cell(notify_car_objects, kit::empty_export_slot)                                               \
+    cell(update_engine_sound, kit::empty_export_slot)                                              \
+    slot(add_racer, aimd_addRacer)             /* (f12 speed, TrackPos*, car object) -> node or 0 */ \
+    slot(update_racer, aimd_updateRacer)       /* (node, f32 speed, TrackPos*) */                  \
+    slot(find_driver_by_object, aimd_findDriverById) /* (display object) -> index or -1 */         \
+    cell(bump_humans, kit::empty_export_slot)                                                      \
+    slot(race_position, aimd_racePosition)     /* (node) -> 1.. or 0 */                            \
+    slot(sort_finishers, aimd_sortFinishers)   /* (ResultEntry[8]) -> finished count */            \
+    slot(leader_node, aimd_leaderNode)         /* () -> the leader's node, 0 for none */           \
+    slot(suspend_body_callbacks, aimd_suspendBodyCallbacks) /* (word) */                           \
+    slot(set_behaviour_word, aimd_setBehaviourWord)         /* (word) */                           \
+    slot(driver_object, aimd_getDriverObject)  /* (index) -> display object or -1 */
+KIT_MODULE_EXPORTS_WITH_CELLS(AI_DRIVER_EXPORTS)
+
+constexpr int32_t max_drivers = 7;
+constexpr int32_t max_racers = 8;
+constexpr int32_t no_driver = -1;
+
+/// AiDriver (488 bytes, seven at state::drivers): one AI car.
+namespace driver {
+constexpr uint32_t matrix = 0x000;            // f32[16], row-vector: right, forward, up, position
+constexpr uint32_t right = 0x000;             // vec3
+constexpr uint32_t forward = 0x010;           // vec3
+constexpr uint32_t up = 0x020;                // vec3
+constexpr uint32_t position = 0x030;          // vec3; z is up
+constexpr uint32_t previous_matrix = 0x040;   // f32[16]
+constexpr uint32_t previous_position = 0x070; // vec3
+constexpr uint32_t top_speed = 0x080;
+constexpr uint32_t target_speed = 0x084;
+constexpr uint32_t top_speed_scale = 0x088;
+constexpr uint32_t engine_factor = 0x08C;
+constexpr uint32_t brake_factor = 0x090;
+constexpr uint32_t grip_factor = 0x094;
+constexpr uint32_t look_ahead_time = 0x098;
+constexpr uint32_t display_object = 0x09C;    // u32
+constexpr uint32_t view_distance_sq = 0x0A0;  // f32: to the last camera view tested
+constexpr uint32_t human_distance = 0x0A4;    // f32: Manhattan distance to the best human's car
+constexpr uint32_t index = 0x0A8;             // s16
+constexpr uint32_t engine_sound_kind = 0x0AA; // s16
+constexpr uint32_t outside_steering = 0x0B0;  // f32
+constexpr uint32_t active = 0x0B4;            // s16
+constexpr uint32_t visible = 0x0B6;           // s16
+constexpr uint32_t near = 0x0B8;              // s16
+constexpr uint32_t outside_control = 0x0BA;   // s16
+constexpr uint32_t respawn_state = 0x0BC;     // s16: 0 none, 1 start, -1 waiting
+constexpr uint32_t destroyed_state = 0x0BE;   // s16: 0 none, 1..3 start (the cause), -1 exploding
+constexpr uint32_t speed_hold = 0x0C0;        // s16
+constexpr uint32_t stopped = 0x0C2;           // u8
+constexpr uint32_t hit = 0x0C3;               // u8
+constexpr uint32_t airborne_hit = 0x0C4;      // u8
+constexpr uint32_t road_edge = 0x0C5;         // u8
+constexpr uint32_t ground_state = 0x0C6;      // u8: 1 ground, 2 airborne, 3 landed
+constexpr uint32_t track_pos = 0x0C8;         // TrackPos
+constexpr uint32_t track_distance = 0x0CC;    // f32: the TrackPos's distance
+constexpr uint32_t track_lateral = 0x0D0;     // f32: the TrackPos's lateral
+constexpr uint32_t grip_loss_timer = 0x0D8;
+constexpr uint32_t explosion_timer = 0x0DC;
+constexpr uint32_t rear_clearance = 0x0E0;
+constexpr uint32_t front_clearance = 0x0E4;
+constexpr uint32_t world_velocity = 0x0E8;          // vec3
+constexpr uint32_t previous_world_velocity = 0x0F4; // vec3
+constexpr uint32_t local_velocity = 0x100;          // vec3: lateral, forward, vertical
+constexpr uint32_t lateral_velocity = 0x100;
+constexpr uint32_t forward_speed = 0x104;
+constexpr uint32_t vertical_velocity = 0x108;
+constexpr uint32_t previous_local_velocity = 0x10C;   // vec3
+constexpr uint32_t angular_velocity = 0x118;          // vec3: pitch, roll, yaw rate
+constexpr uint32_t pitch_rate = 0x118;
+constexpr uint32_t roll_rate = 0x11C;
+constexpr uint32_t yaw_rate = 0x120;
+constexpr uint32_t previous_angular_velocity = 0x124; // vec3
+constexpr uint32_t contact_direction = 0x130;         // vec3 (z 0)
+constexpr uint32_t target_point = 0x13C;              // vec3
+constexpr uint32_t lateral_offset = 0x148;            // f32: world units from the centre line
+constexpr uint32_t longitudinal_acceleration = 0x14C;
+constexpr uint32_t steering_angle = 0x150;
+constexpr uint32_t wheel_grip = 0x154;                // f32[4]
+constexpr uint32_t brake_light_timer = 0x164;
+constexpr uint32_t probes = 0x168;                    // AiProbe[4]
+constexpr uint32_t body = 0x1D8;                      // u32: udyn body
+constexpr uint32_t car = 0x1DC;                       // u32: cara car object
+constexpr uint32_t rank_node = 0x1E0;                 // u32
+constexpr uint32_t behaviour_gains = 0x1E4;           // u32: the profile's gains, behaviour b at +4b
+constexpr uint32_t size = 0x1E8;
+} // namespace driver
+
+/// AiProbe (28 bytes, four per driver): a car corner the collision shape tests.
+namespace probe {
+constexpr uint32_t offset = 0x00;  // vec3 in the car's axes
+constexpr uint32_t contact = 0x0C; // vec3
+constexpr uint32_t enabled = 0x18; // u32
+constexpr uint32_t size = 28;
+} // namespace probe
+
+/// AiProfile (36 bytes, seven at state::profiles).
+namespace profile {
+constexpr uint32_t speed_factor = 0x00;
+constexpr uint32_t look_ahead_time = 0x04;
+constexpr uint32_t brake_factor = 0x08;
+constexpr uint32_t engine_factor = 0x0C;
+constexpr uint32_t grip_factor = 0x10;
+constexpr uint32_t behaviour_gains = 0x14; // f32[4]
+constexpr uint32_t size = 36;
+constexpr int32_t count = 7;
+} // namespace profile
+
+/// The catch-up and difficulty records (20 bytes each); the model multiplies the two.
+namespace tuning {
+constexpr uint32_t brake = 0x00;
+constexpr uint32_t engine_force = 0x04;
+constexpr uint32_t speed_scale = 0x08;
+constexpr uint32_t grip = 0x0C;
+constexpr uint32_t steering_drag_divisor = 0x10;
+constexpr uint32_t size = 20;
+constexpr uint32_t group_size = 4 * size; // one record per difficulty level
+constexpr int32_t highest_profile_level = 2;
+} // namespace tuning
+
+/// A starting grid place (16 bytes, one per car).
+namespace grid_entry {
+constexpr uint32_t lateral = 0x0;
+constexpr uint32_t distance = 0x4;
+constexpr uint32_t size = 16;
+} // namespace grid_entry
+
+/// RankNode (28 bytes, eight at state::rank_nodes): one racer in the race order, which
+/// runs from the head (last place) through `ahead` to the tail (the leader).
 namespace rank_node {
-constexpr uint32_t behind = 0x0C; // u32: the node of the next racer behind, 0 at the last
-constexpr uint32_t car = 0x14;    // u32: the racer's car record
+constexpr uint32_t speed = 0x00;       // f32: forward speed of the last update
+constexpr uint32_t track_pos = 0x04;   // u32: the racer's TrackPos; its distance is the key
+constexpr uint32_t driver = 0x08;      // u32: the AiDriver, 0 for a human
+constexpr uint32_t behind = 0x0C;      // u32: the node of the next racer behind, 0 at the last
+constexpr uint32_t ahead = 0x10;       // u32: the node of the next racer ahead, 0 at the leader
+constexpr uint32_t car = 0x14;         // u32: the racer's car record
+constexpr uint32_t finish_time = 0x18; // f32: race clock at the line, 0 before
+constexpr uint32_t size = 28;
 } // namespace rank_node
 
-/// A race-progress tracker's fields its callers read.
-namespace tracker {
-constexpr uint32_t race_time = 0x18; // f32: the race time at the finish, 0.0 before
-} // namespace tracker
+/// ResultEntry (16 bytes, one per node from the leader back) of the results table.
+namespace result_entry {
+constexpr uint32_t finish_time = 0x0;
+constexpr uint32_t distance = 0x4;      // f32: an unfinished AI racer's distance, else 0
+constexpr uint32_t racer = 0x8;         // s16
+constexpr uint32_t profile_value = 0xC; // s32
+constexpr uint32_t size = 16;
+} // namespace result_entry
+
+/// What the race order reads of a car record.
+namespace car_record {
+constexpr uint32_t standing = 0x000;          // u32: a record whose byte +0x1D keeps the racer out of counts
+constexpr uint32_t uncounted = 0x01D;         // u8 of that record
+constexpr uint32_t identifier = 0x00C;        // low 16 bits: the racer in the results
+constexpr uint32_t human_position = 0x348;    // vec3 of a human's car object
+constexpr uint32_t profile_number = 0x404;    // s32, written by the set-up
+constexpr uint32_t profile_kind = 0x408;      // s32, written by the set-up
+constexpr uint32_t human_track_pos = 0x100;   // the TrackPos in a human racer's motion record
+constexpr uint32_t ai_profile_kind = 12;         // the value the set-up writes to profile_kind
+} // namespace car_record
+
+/// What the sight test reads of a camera view.
+namespace view {
+constexpr uint32_t forward = 0x1B8;  // vec3
+constexpr uint32_t position = 0x1D8; // vec3
+constexpr uint32_t max_views = 8;
+} // namespace view
+
+/// Fields of the game globals record the drivers read and write.
+namespace game_settings {
+constexpr uint32_t record = main_segment::game_globals::record;
+constexpr uint32_t humans = record + main_segment::game_globals::players;
+constexpr uint32_t requested_drivers = record + main_segment::game_globals::opponent_count;
+constexpr uint32_t start_distance_offset = record + 0x02C; // f32
+constexpr uint32_t debug_marker = record + 0x038;          // s32
+constexpr uint32_t current_track = record + main_segment::game_globals::current_track;
+constexpr uint32_t frame_time = record + main_segment::game_globals::frame_time;
+constexpr uint32_t race_clock = record + 0x0E4;            // f32
+constexpr uint32_t leader_distance = record + 0x0E8;       // f32
+constexpr uint32_t race_length = record + 0x0EC;           // f32
+constexpr uint32_t difficulty = record + 0x180;            // s32
+} // namespace game_settings
+
+/// qzModuleSlots words of the neighbours the module does not acquire itself.
+namespace module_words {
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t display_objects = slot_word(5);  // DOBJ
+constexpr uint32_t float_matrices = slot_word(9);   // FMTX
+constexpr uint32_t vectors = slot_word(11);         // FVEC
+constexpr uint32_t scalar_math = slot_word(21);     // MATH
+constexpr uint32_t curves = slot_word(36);          // grph
+constexpr uint32_t sound_manager = slot_word(40);   // sndm
+constexpr uint32_t camera = slot_word(41);          // camm
+constexpr uint32_t utility = slot_word(42);         // misc
+constexpr uint32_t scene = slot_word(43);           // scen
+constexpr uint32_t screen = slot_word(44);          // scrn
+constexpr uint32_t ai_drivers = slot_word(53);      // aimd itself, stored by the race
+constexpr uint32_t track_data = slot_word(54);      // tdta, stored by the track set-ups
+} // namespace module_words
+
+/// The set-up's fixed values.
+namespace setup {
+constexpr uint32_t model_type = kit::four_cc("QZMD");
+constexpr uint32_t texture_type = kit::four_cc("QZTX");
+constexpr uint32_t car_model = 89;
+constexpr uint32_t marker_model = 52;
+constexpr uint32_t marker_callback_kind = 4;
+constexpr uint32_t grid_table = 0x24; // word of the scene record
+} // namespace setup
 
 } // namespace game::ai::drivers

@@ -1,5 +1,6 @@
 #include "game/sections/program_modules.h"
 
+#include "game/ai/drivers.h"
 #include "game/car/car.h"
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
@@ -148,6 +149,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_03::module,
         &tracks::track_05::module,
         &tracks::track_06::module,
+        &ai::drivers::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,

@@ -29,7 +29,7 @@ kit::CallResult through_cell(uint8_t* rdram, trelic_context* ctx, uint32_t handl
 
 void tell_ai_blink_ended(uint8_t* rdram, trelic_context* ctx) {
     if (kit::guest_word(rdram, neighbours::ai_drivers) != 0) {
-        kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::blink_ended, {0});
+        kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::suspend_body_callbacks, {0});
     }
 }
 
@@ -86,7 +86,7 @@ TRELIC_FUNC void motn_carContactFilter(uint8_t* rdram, trelic_context* ctx) {
     const int32_t driver =
         kit::guest_word(rdram, neighbours::ai_drivers) != 0
             ? static_cast<int32_t>(
-                  kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::driver_of_object, {other}).v0)
+                  kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::find_driver_by_object, {other}).v0)
             : -1;
     const auto drop = [&] { kit::guest_put_u16(rdram, contact_record + contact::response, 0); };
     if (m.u8(car::blink_state) != blink_off) {

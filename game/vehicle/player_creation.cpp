@@ -197,7 +197,7 @@ TRELIC_FUNC void plyr_createPlayer(uint8_t* rdram, trelic_context* ctx) {
     if (kit::guest_word(rdram, module_words::ai_drivers) != 0) {
         kit::GuestCall create(rdram, ctx);
         create.single(kit::guest_f32(rdram, car + motion::speed)).word(car + motion::track_progress).word(car_object);
-        tracker = create.call_export(kit::guest_word(rdram, module_words::ai_drivers), aimd_slot::create_tracker).v0;
+        tracker = create.call_export(kit::guest_word(rdram, module_words::ai_drivers), aimd_slot::add_racer).v0;
     }
     r.set_u32(record::tracker, tracker);
     attach_audio(rdram, ctx, r, player);

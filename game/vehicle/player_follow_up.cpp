@@ -122,14 +122,14 @@ void drive_audio(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r)
 
 void follow_progress(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r, uint32_t car) {
     const uint32_t tracker = r.u32(record::tracker);
-    slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::update_progress,
+    slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::update_racer,
               {tracker, kit::guest_word(rdram, car + motion::speed), car + motion::track_progress});
     const float distance = kit::guest_f32(rdram, car + motion::track_progress + track_pos::distance);
     if (kit::guest_f32(rdram, globals::finish_distance) <= distance) {
         kit::guest_put_f64(rdram, r.address() + record::race_time,
                            static_cast<double>(kit::guest_f32(rdram, tracker + tracker_record::race_time)));
         r.set_u32(record::finish_position,
-                  slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::get_position, {tracker}).v0);
+                  slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::race_position, {tracker}).v0);
         kit::guest_word(rdram, r.u32(record::camera) + camera_field::finish_view) = 1;
         if (kit::guest_s32(rdram, globals::game_mode) == 2) {
             kit::guest_word(rdram, globals::finisher_score) = r.u32(record::score);

@@ -122,7 +122,7 @@ int32_t race_position(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecor
         return r.s32(record::finish_position);
     }
     return static_cast<int32_t>(
-        slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::get_position, {r.u32(record::tracker)}).v0);
+        slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::race_position, {r.u32(record::tracker)}).v0);
 }
 
 float speed_shown(uint8_t* rdram, uint32_t car) {

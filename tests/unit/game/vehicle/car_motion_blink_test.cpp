@@ -65,7 +65,7 @@ TEST_F(Blinking, ARequestedBlinkWithNoTimeBlinksOneFrameThenEnds) {
     EXPECT_EQ(ram.read_u8(r_ + car::blink_state), 0);
     EXPECT_EQ(float_at(r_ + car::blink_time), 0.0f);
     EXPECT_EQ(shown(), std::vector<uint32_t>({0, 1}));
-    const auto ended = calls_to(aimd_tag, aimd_slot::blink_ended);
+    const auto ended = calls_to(aimd_tag, aimd_slot::suspend_body_callbacks);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].word(0), 0u);
 }
@@ -97,7 +97,7 @@ TEST_F(Blinking, InWaterOrAWreckTheBlinkEndsAtOnceWithoutTellingTheCar) {
             EXPECT_EQ(ram.read_u8(r_ + car::blink_state), 0);
             EXPECT_EQ(float_at(r_ + car::blink_time), 0.0f);
             EXPECT_TRUE(shown().empty());
-            EXPECT_EQ(calls_to(aimd_tag, aimd_slot::blink_ended).size(), with_ai ? 1u : 0u);
+            EXPECT_EQ(calls_to(aimd_tag, aimd_slot::suspend_body_callbacks).size(), with_ai ? 1u : 0u);
         }
     }
 }
@@ -130,7 +130,7 @@ TEST_F(Blinking, TheContactFilterDropsCarContactsWhileEitherCarBlinks) {
         ram.write_u8(other + car::blink_state, c.players_blink);
         answer(plyr_tag, plyr_slot::find_by_display_object, static_cast<uint32_t>(c.player));
         ram.write_u32(motn::neighbours::ai_drivers, c.driver == -2 ? 0 : acquire(aimd_tag));
-        answer(aimd_tag, aimd_slot::driver_of_object, static_cast<uint32_t>(c.driver));
+        answer(aimd_tag, aimd_slot::find_driver_by_object, static_cast<uint32_t>(c.driver));
         const uint32_t contact = zeroed(16);
         ram.write_u16(contact + game::vehicle::car_motion::contact::response, 0x55);
         routine(motn::motn_carContactFilter_offset, {r_, contact, 0x1234});

@@ -196,7 +196,7 @@ TEST_F(PlayerCreation, ATrackerOnlyWithTheAiModuleAndTheCarAudioWithItsFlag) {
     put_floats(car_ + motion::speed, {3.25f});
     r = create(1);
     EXPECT_EQ(ram.read_u32(r + plyr_record::tracker), tracker_);
-    const SpyCall tracker = only_call(four_cc("aimd"), plyr::aimd_slot::create_tracker);
+    const SpyCall tracker = only_call(four_cc("aimd"), plyr::aimd_slot::add_racer);
     EXPECT_EQ(tracker.f12, 3.25f);
     EXPECT_EQ(tracker.word(1), car_ + motion::track_progress);
     EXPECT_EQ(tracker.word(2), car_object_);

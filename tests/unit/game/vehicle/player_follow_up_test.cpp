@@ -154,7 +154,7 @@ TEST_F(PlayerFollowUp, BeforeTheFinishTheRaceTimeFollowsTheClock) {
     put_floats(car_ + motion::speed, {22.0f});
     body_velocity_ = {0.0f, 22.0f, 0.0f};
     follow();
-    const SpyCall progress = calls_to(four_cc("aimd"), plyr::aimd_slot::update_progress).at(0);
+    const SpyCall progress = calls_to(four_cc("aimd"), plyr::aimd_slot::update_racer).at(0);
     EXPECT_EQ(progress.registers(), (std::array<uint32_t, 4>{tracker_, bits(22.0f), car_ + motion::track_progress,
                                                              progress.word(3)}));
     EXPECT_EQ(f64_at(record_ + plyr_record::race_time), 61.375);

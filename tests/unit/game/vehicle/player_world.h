@@ -154,9 +154,9 @@ protected:
         answer(four_cc("motn"), plyr::motn_slot::create_car, car_);
         answer(four_cc("cara"), plyr::cara_slot::create_car, car_object_);
         answer(four_cc("cara"), plyr::cara_slot::car_count, car_count);
-        answer(four_cc("aimd"), plyr::aimd_slot::create_tracker, tracker_);
+        answer(four_cc("aimd"), plyr::aimd_slot::add_racer, tracker_);
         answer(four_cc("caud"), plyr::caud_slot::create, car_audio_);
-        behave[{four_cc("aimd"), plyr::aimd_slot::get_position}] = [this](uint8_t*, trelic_context* ctx) {
+        behave[{four_cc("aimd"), plyr::aimd_slot::race_position}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, position_);
         };
         behave[{four_cc("CHAN"), plyr::chan_slot::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
