@@ -80,9 +80,9 @@ TRELIC_FUNC void aimd_cycleCamera(uint8_t* rdram, trelic_context* ctx) {
         selected = kit::guest_s16(rdram, d + driver::index);
     }
     s.set_s32(state::selected_driver, selected);
-    slot_call(rdram, ctx, module_words::camera, camm_slot::set_values,
+    slot_call(rdram, ctx, module_words::camera, camm_slot::set_attributes,
               {camera, camera_not_ai_key, selected < 0 ? 1u : 0u, 0});
-    slot_call(rdram, ctx, module_words::camera, camm_slot::set_values,
+    slot_call(rdram, ctx, module_words::camera, camm_slot::set_attributes,
               {camera, camera_target_key, target, camera_position_key, position, 0});
 }
 

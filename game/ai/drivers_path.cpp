@@ -319,7 +319,7 @@ TRELIC_FUNC void aimd_steerToTarget(uint8_t* rdram, trelic_context* ctx) {
     angle = misc_call(rdram, ctx, misc_slot::fold_angle, angle);
     kit::GuestCall limit_call(rdram, ctx);
     const float limit =
-        neighbours.call(limit_call.single(speed).word(0), state::motion_module, motn_slot::steering_limit).f0;
+        neighbours.call(limit_call.single(speed).word(0), state::motion_module, motn_slot::steer_limit).f0;
     if (angle < -limit) {
         angle = -limit;
     }

@@ -18,7 +18,7 @@ namespace motion = game::vehicle::car_motion::car;
 namespace motion_params = game::vehicle::car_motion::params;
 namespace cara_record = game::car::car::car_record;
 namespace caud_object = game::car::car_audio::object;
-namespace tracker_record = game::ai::drivers::tracker;
+namespace tracker_record = game::ai::drivers::rank_node;
 namespace track_pos = game::tracks::track_data::track_pos;
 namespace main_segment = game::main_segment;
 
@@ -127,7 +127,7 @@ void follow_progress(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
     const float distance = kit::guest_f32(rdram, car + motion::track_progress + track_pos::distance);
     if (kit::guest_f32(rdram, globals::finish_distance) <= distance) {
         kit::guest_put_f64(rdram, r.address() + record::race_time,
-                           static_cast<double>(kit::guest_f32(rdram, tracker + tracker_record::race_time)));
+                           static_cast<double>(kit::guest_f32(rdram, tracker + tracker_record::finish_time)));
         r.set_u32(record::finish_position,
                   slot_call(rdram, ctx, module_words::ai_drivers, aimd_slot::race_position, {tracker}).v0);
         kit::guest_word(rdram, r.u32(record::camera) + camera_field::finish_view) = 1;

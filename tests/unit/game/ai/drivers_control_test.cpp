@@ -48,7 +48,7 @@ TEST_F(DriversControl, TheCameraCyclesFromTheLastPlaceToTheLeaderAndRoundAgain) 
         aimd_call(aimd::slot::cycle_camera, {own, camera});
         EXPECT_EQ(cell_word(aimd::state::camera_node), v.node);
         EXPECT_EQ(selected(), v.selected);
-        const std::vector<SpyCall> calls = calls_to(camm_tag, camm_slot::set_values);
+        const std::vector<SpyCall> calls = calls_to(camm_tag, camm_slot::set_attributes);
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].registers(), (std::array<uint32_t, 4>{camera, 17, v.selected < 0 ? 1u : 0u, 0}));
         const uint32_t d = v.selected < 0 ? 0 : driver(static_cast<uint32_t>(v.selected));

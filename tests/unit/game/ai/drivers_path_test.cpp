@@ -279,7 +279,7 @@ TEST_F(DriversPath, TheSteeringAngleAimsAtTheTargetWithinTheLimit) {
         own_call(aimd::aimd_steerToTarget_offset, {d});
         EXPECT_NEAR(field(d, aimd::driver::steering_angle), gain * c.angle, 1.0e-5f);
     }
-    const std::vector<SpyCall> limits = calls_to(motn_tag, game::vehicle::car_motion::slot::steering_limit);
+    const std::vector<SpyCall> limits = calls_to(motn_tag, game::vehicle::car_motion::slot::steer_limit);
     ASSERT_FALSE(limits.empty());
     // Reversing shifts the angle by the half-turn before the fold (the utility module's).
     steering_limit_ = 10.0f;

@@ -251,10 +251,10 @@ private:
         b[{dobj_tag, game::engine::display_objects::slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, next_object_++);
         };
-        b[{cara_tag, game::car::car::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
+        b[{cara_tag, game::car::car::slot::create_car}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, next_car());
         };
-        b[{motn_tag, game::vehicle::car_motion::slot::steering_limit}] = [this](uint8_t*, trelic_context* ctx) {
+        b[{motn_tag, game::vehicle::car_motion::slot::steer_limit}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_single(ctx, steering_limit_);
         };
     }
