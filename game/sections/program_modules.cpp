@@ -75,6 +75,7 @@
 #include "game/tracks/track_modules/track_05.h"
 #include "game/tracks/track_modules/track_06.h"
 #include "game/tracks/track_data_asset.h"
+#include "game/tracks/victory_ceremony.h"
 #include "game/tracks/volume_list_asset.h"
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/player.h"
@@ -150,6 +151,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_05::module,
         &tracks::track_06::module,
         &ai::drivers::module,
+        &tracks::victory_ceremony::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,
