@@ -15,6 +15,7 @@ KIT_UNTRANSLATED_MODULE_SLOTS(CAR_SLOTS)
 /// A car record's fields its callers read.
 namespace car_record {
 constexpr uint32_t display_object = 0x08; // u32: the car body's display object
+constexpr uint32_t car_index = 0x0C;      // s32: the car's index among the race's cars
 } // namespace car_record
 
 } // namespace game::car::car

@@ -9,6 +9,8 @@
 namespace game::car::replay {
 
 #define REPLAY_SLOTS(slot)                                                                 \
+    slot(add_camera, 1)        /* (f12, f14, then six f32 as words): a replay camera */    \
+    slot(add_point, 2)         /* (f12, f14, then two f32 as words): a replay point */    \
     slot(start_session, 4)     /* () */                                                \
     slot(button_pressed, 7)    /* (player, mask) -> 1 when held now and not the frame before */ \
     slot(buttons, 8)           /* (player) -> held-button word */                      \

@@ -65,6 +65,8 @@
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/volume_list_asset.h"
+#include "game/tracks/track_modules/track_04.h"
+#include "game/tracks/triggers.h"
 #include "game/tracks/volume_tests.h"
 
 namespace game::sections {
@@ -128,6 +130,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_data_asset::module,
         &tracks::volume_list_asset::module,
         &tracks::volume_tests::module,
+        &tracks::triggers::module,
+        &tracks::track_04::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,

@@ -16,9 +16,11 @@ KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
 /// SceneRecord, the fields other modules read.
 namespace scene_record {
 constexpr uint32_t track_tag = 0x04;        // text: the track's tag
+constexpr uint32_t terrain = 0x08;          // u8: the scene's terrain id
 constexpr uint32_t track_kind = 0x13;       // u8: the track set-ups store 3
 constexpr uint32_t lap_wrap_target = 0x14;  // f32
 constexpr uint32_t lap_wrap_trigger = 0x18; // f32
+constexpr uint32_t third_distance = 0x1C;   // f32
 } // namespace scene_record
 
 } // namespace game::world::scene

@@ -8,7 +8,8 @@
 namespace game::world::scene_lights {
 
 #define SCENE_LIGHTS_SLOTS(slot) \
-    slot(add_point_light, 3) /* (f12 x, f14 y, z, radius, 3 + 3 f32, kind): eleven parameters */
+    slot(add_point_light, 3) /* (f12 x, f14 y, z, radius, 3 + 3 f32, kind): eleven parameters */ \
+        slot(add_setting, 5) /* (volume tracker, r, g, b bits in a1-a3, six f32 on the stack) */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_LIGHTS_SLOTS)
 
 } // namespace game::world::scene_lights
