@@ -63,7 +63,9 @@ inline void logged_asset_acquire(uint8_t* rdram, trelic_context* ctx) {
 class Track04World : public EngineWorld {
 protected:
     Track04World()
-        : EngineWorld(std::set<uint32_t>(std::begin(track_04_world::tags), std::end(track_04_world::tags))) {
+        : Track04World(std::set<uint32_t>(std::begin(track_04_world::tags), std::end(track_04_world::tags))) {}
+    /// A world with only the given neighbours as spies (the program's module for the others).
+    explicit Track04World(std::set<uint32_t> spied) : EngineWorld(std::move(spied)) {
         main_segment_stand_ins_ = {
             {game::main_segment::qzAssetAcquire_address, track_04_world::logged_asset_acquire, true}};
     }
