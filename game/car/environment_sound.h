@@ -12,4 +12,11 @@ namespace game::car::environment_sound {
         slot(attach, 3) /* (PlayerRecord, player index) */
 KIT_UNTRANSLATED_MODULE_SLOTS(ENVIRONMENT_SOUND_SLOTS)
 
+/// An entry of the table.
+namespace entry {
+constexpr uint32_t range = 0x1C;         // f32
+constexpr uint32_t range_squared = 0x20; // f32, written by the module
+constexpr uint32_t size = 40;
+} // namespace entry
+
 } // namespace game::car::environment_sound

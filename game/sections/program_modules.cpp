@@ -77,6 +77,8 @@
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/victory_ceremony.h"
 #include "game/tracks/volume_list_asset.h"
+#include "game/tracks/track_modules/track_04.h"
+#include "game/tracks/triggers.h"
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/car_motion.h"
@@ -152,6 +154,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_06::module,
         &ai::drivers::module,
         &tracks::victory_ceremony::module,
+        &tracks::triggers::module,
+        &tracks::track_04::module,
         &front_end::menu::module,
         &front_end::screen_layout::module,
         &front_end::colour_test_pattern::module,

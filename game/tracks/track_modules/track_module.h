@@ -149,5 +149,8 @@ constexpr uint32_t no_routine = 0xFFFFFFFFu;
 /// The common per-frame update.
 void update(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout,
             uint32_t after_triggers_offset = no_routine);
+/// The same with several of the track's own routines after the triggers, in order (tk04's).
+void update(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout,
+            std::span<const uint32_t> after_triggers_offsets);
 
 } // namespace game::tracks::track_module

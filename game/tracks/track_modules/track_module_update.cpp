@@ -52,11 +52,20 @@ void place_markers(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout&
 } // namespace
 
 void update(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout, uint32_t after_triggers_offset) {
+    if (after_triggers_offset == no_routine) {
+        update(rdram, ctx, layout, std::span<const uint32_t>{});
+    } else {
+        update(rdram, ctx, layout, std::span<const uint32_t>(&after_triggers_offset, 1));
+    }
+}
+
+void update(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout,
+            std::span<const uint32_t> after_triggers_offsets) {
     const kit::GuestRecord cells = layout.module.cells(rdram);
     kit::GuestCall::call_with_words(
         rdram, ctx, kit::export_slot(rdram, cells.u32(layout.trigger_module), triggers::slot::update), {});
-    if (after_triggers_offset != no_routine) {
-        layout.module.call(rdram, ctx, after_triggers_offset);
+    for (const uint32_t offset : after_triggers_offsets) {
+        layout.module.call(rdram, ctx, offset);
     }
     if (cells.s32(layout.markers_placed) != 0 || !marker_race_running(rdram)) {
         return;

@@ -23,8 +23,8 @@ namespace test::spies {
 
 /// `calls_to`'s slot for every slot of a module.
 constexpr uint32_t any_slot = ~0u;
-/// The most export slots a spy module has (FMTX has 51; the attract intro calls udyn's 74).
-constexpr uint32_t max_slots = 80;
+/// The most export slots a spy module has (FMTX has 51; the trigger module calls udyn's 94).
+constexpr uint32_t max_slots = 96;
 /// Argument words a call's record keeps: a0-a3 and sixteen stack words.
 constexpr size_t logged_words = 20;
 
