@@ -53,7 +53,7 @@ bool a_car_is_inside(uint8_t* rdram, trelic_context* ctx, uint32_t player_module
         if (record == 0) {
             continue;
         }
-        const uint32_t object = kit::guest_word(rdram, record + player::player_object::display_object);
+        const uint32_t object = kit::guest_word(rdram, record + player::record::display_object);
         kit::call_module_slot(rdram, ctx, module_words::display_objects, dobj_slot::get_joint_matrix, {object, 0, m});
         const float dx = kit::guest_f32(rdram, m + translation) - c.f32(trigger_circle::centre);
         const float dy = kit::guest_f32(rdram, m + translation + 4) - c.f32(trigger_circle::centre + 4);

@@ -37,7 +37,7 @@ void count_frame_or_switch_environment(uint8_t* rdram, trelic_context* ctx, cons
         s.set_s32(state::frames_counted, s.s32(state::frames_counted) + 1);
         return;
     }
-    const uint32_t environment = kit::guest_word(rdram, s.u32(state::camera) + camera_record::environment);
+    const uint32_t environment = kit::guest_word(rdram, s.u32(state::camera) + camera_record::env_id);
     call_module_slot(rdram, ctx, slot_words::environment, uenv_slot::set, {environment, environment_switch_key, 0, 0});
 }
 

@@ -57,9 +57,9 @@ uint32_t s16_word(uint8_t* rdram, uint32_t address) {
 void create_cars(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& s, uint32_t matrix) {
     for (uint32_t k = 0; k < 2; ++k) {
         const uint32_t object = call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::alloc).v0;
-        const uint32_t car = neighbours.call(rdram, ctx, state::car_module, cara_slot::create, {0, object, 0}).v0;
+        const uint32_t car = neighbours.call(rdram, ctx, state::car_module, cara_slot::create_car, {0, object, 0}).v0;
         s.set_u32(state::cars + 4 * k, car);
-        neighbours.call(rdram, ctx, state::car_module, cara_slot::set_props,
+        neighbours.call(rdram, ctx, state::car_module, cara_slot::set,
                         {car, car_option_a_key, s16_word(rdram, settings::car_option_a), car_option_b_key,
                          s16_word(rdram, settings::car_option_b), car_matrix_key, matrix, 0});
     }

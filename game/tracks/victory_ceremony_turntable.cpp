@@ -47,7 +47,7 @@ TRELIC_FUNC void vict_placeCamera(uint8_t* rdram, trelic_context* ctx) {
     rotate(rdram, ctx, m, f(-staging.f32(scene::x_turn)), axis_x);
     call_module_slot(rdram, ctx, slot_words::float_matrices, fmtx_slot::translate,
                      {m, f(0.0f), f(-staging.f32(scene::distance)), f(0.0f)});
-    call_module_slot(rdram, ctx, slot_words::camera, camm_slot::set_matrix, {s.u32(state::camera), m});
+    call_module_slot(rdram, ctx, slot_words::camera, camm_slot::set_view_matrix, {s.u32(state::camera), m});
 }
 
 /// The platform angle after this frame's turn, brought back within the image's bounds
@@ -74,9 +74,9 @@ TRELIC_FUNC void vict_spinCar(uint8_t* rdram, trelic_context* ctx) {
     call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::set_joint_matrix,
                      {s.u32(state::platform), 0, m});
     const uint32_t first = s.u32(state::cars), second = s.u32(state::cars + 4);
-    neighbours.call(rdram, ctx, state::car_module, cara_slot::set_props, {first, car_matrix_key, m, 0});
+    neighbours.call(rdram, ctx, state::car_module, cara_slot::set, {first, car_matrix_key, m, 0});
     rotate(rdram, ctx, m, s.u32(state::second_car_tilt), axis_y);
-    neighbours.call(rdram, ctx, state::car_module, cara_slot::set_props, {second, car_matrix_key, m, 0});
+    neighbours.call(rdram, ctx, state::car_module, cara_slot::set, {second, car_matrix_key, m, 0});
     neighbours.call(rdram, ctx, state::car_module, cara_slot::update, {first});
     neighbours.call(rdram, ctx, state::car_module, cara_slot::update, {second});
 }

@@ -83,12 +83,12 @@ void place_static_emitters(uint8_t* rdram, trelic_context* ctx) {
             .double_precision(coordinate(rdram, e.y))
             .double_precision(coordinate(rdram, e.z));
         if (e.callback_before_triple) {
-            params.word(key::draw_callback).word(colour).word(0);
+            params.word(key::draw_hook).word(colour).word(0);
         }
         if (e.triple != nullptr) {
-            params.word(key::triple).double_precision(e.triple->a).double_precision(e.triple->b).double_precision(e.triple->c);
+            params.word(key::scale).double_precision(e.triple->a).double_precision(e.triple->b).double_precision(e.triple->c);
         }
-        params.word(key::draw_callback).word(colour).word(0).word(key::flag_a).word(1).word(key::end);
+        params.word(key::draw_hook).word(colour).word(0).word(key::primitive_depth).word(1).word(key::end);
         params.call_export(kit::guest_word(rdram, module_words::particle_effects), upfx_slot::set_params);
         kit::call_module_slot(rdram, ctx, module_words::particle_effects, upfx_slot::restart, {instance});
     }

@@ -158,7 +158,7 @@ TRELIC_FUNC void tk04_initPlatform(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void tk04_countPlatformWheels(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord cells = module.cells(rdram);
-    const uint32_t car = kit::guest_word(rdram, kit::Arguments(rdram, ctx).word(0) + player::player_object::vehicle);
+    const uint32_t car = kit::guest_word(rdram, kit::Arguments(rdram, ctx).word(0) + player::record::motion);
     const bool resting = cells.s16(state::platform_state) == moving_platform::resting;
     uint32_t count = 0;
     for (uint32_t k = 0; k < vehicle::wheel_count; ++k) {
@@ -191,10 +191,10 @@ bool count_wheels(uint8_t* rdram, trelic_context* ctx, uint32_t player_module) {
         const bool had_four = cells.u8(state::wheels_on + index) == 4;
         const uint32_t now = module.call(rdram, ctx, tk04_countPlatformWheels_offset, {record}).v0;
         cells.set_u8(state::wheels_on + index, static_cast<uint8_t>(now));
-        const uint32_t lift = kit::guest_word(rdram, record + player::player_object::vehicle) + vehicle::platform_lift;
+        const uint32_t lift = kit::guest_word(rdram, record + player::record::motion) + vehicle::platform_lift;
         if (now == 4) {
             if (cells.s16(state::platform_state) >= moving_platform::moving_back) {
-                kit::guest_put_u8(rdram, record + player::player_object::on_moving_platform, 1);
+                kit::guest_put_u8(rdram, record + player::record::hold_once, 1);
             }
             if (!had_four) {
                 kit::guest_put_f32(rdram, lift, kit::guest_f32(rdram, lift) + moving_platform::lift);

@@ -77,13 +77,13 @@ TRELIC_FUNC void tk04_updateTerrainSwitch(uint8_t* rdram, trelic_context* ctx) {
         }
         const kit::GuestRecord r(rdram, record);
         const uint32_t car_index =
-            kit::guest_word(rdram, r.u32(player::player_object::car_appearance) + game::car::car::car_record::table_slot);
+            kit::guest_word(rdram, r.u32(player::record::car) + game::car::car::car_record::table_slot);
         const uint32_t wanted = wanted_terrain(rdram, ctx, scene_terrain, volt_kind::car, car_index);
-        if (r.u32(player::player_object::terrain_id) == wanted) {
+        if (r.u32(player::record::terrain_set) == wanted) {
             continue;
         }
-        r.set_u32(player::player_object::terrain_id, wanted);
-        const uint32_t collider = kit::guest_word(rdram, r.u32(player::player_object::vehicle) +
+        r.set_u32(player::record::terrain_set, wanted);
+        const uint32_t collider = kit::guest_word(rdram, r.u32(player::record::motion) +
                                                              game::vehicle::car_motion::vehicle::collision_object);
         kit::GuestCall(rdram, ctx)
             .word(collider)

@@ -67,16 +67,16 @@ TRELIC_FUNC void tk04_updateEffectTrigger(uint8_t* rdram, trelic_context* ctx) {
             desc.set_f32(description_height, desc.f32(description_height) - lowered_by);
             kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
                 .word(instance)
-                .word(key::flag_b)
+                .word(key::mirror)
                 .word(1)
                 .word(key::end)
                 .call_export(kit::guest_word(rdram, effects), upfx_slot::set_params);
         }
         kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
             .word(instance)
-            .word(key::short_from_double)
+            .word(key::geometry_scale)
             .double_precision(effect_value)
-            .word(key::draw_callback)
+            .word(key::draw_hook)
             .word(module.address_of(tk04_effectColour_offset))
             .word(second)
             .word(key::end)

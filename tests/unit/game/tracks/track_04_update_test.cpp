@@ -31,7 +31,7 @@ namespace udyn_slot = game::engine::dynamics::slot;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace volt_kind = game::tracks::volume_tests::kind;
 namespace vehicle = game::vehicle::car_motion::vehicle;
-namespace player_object = game::vehicle::player::player_object;
+namespace player_record = game::vehicle::player::record;
 namespace globals = game::main_segment::game_globals;
 using track_04_world::tracker;
 
@@ -61,8 +61,8 @@ protected:
         for (uint32_t k = 0; k < 0x80; k += 4) {
             ram.write_u32(record + k, 0);
         }
-        ram.write_u32(record + player_object::vehicle, car);
-        ram.write_u32(record + player_object::car_appearance, appearance);
+        ram.write_u32(record + player_record::motion, car);
+        ram.write_u32(record + player_record::car, appearance);
         ram.write_u32(appearance + game::car::car::car_record::table_slot, car_index);
         players_.push_back(record);
         set_global(globals::players, static_cast<int32_t>(players_.size()));
@@ -286,7 +286,7 @@ TEST_F(Track04Frame, ThePlatformBoardsMovesOutWaitsMovesBackAndRestsWithItsSound
         ASSERT_EQ(followed.size(), 1u) << "the body follows every frame";
         EXPECT_EQ(followed[0].word(1), 3u);
         EXPECT_EQ(lift(driver), f.lift) << "raised once on the fourth wheel, lowered once below four";
-        EXPECT_EQ(ram.read_u8(driver + player_object::on_moving_platform), k >= 4 ? 1 : 0);
+        EXPECT_EQ(ram.read_u8(driver + player_record::hold_once), k >= 4 ? 1 : 0);
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(Track04Frame, ViewsAndCarsTakeTheSwitchVolumesTerrainInsideItAndTheScenes
     add_player(3);
     const uint32_t inside = add_player(5);
     ram.write_u32(word(inside) + vehicle::collision_object, 0x80660000u);
-    ram.write_u32(players_[0] + player_object::terrain_id, 9);
+    ram.write_u32(players_[0] + player_record::terrain_set, 9);
 
     routine(tk04::tk04_updateTerrainSwitch_offset);
     EXPECT_EQ(current, (std::map<uint32_t, uint32_t>{{0, 9}, {1, 21}}));
@@ -360,8 +360,8 @@ TEST_F(Track04Frame, ViewsAndCarsTakeTheSwitchVolumesTerrainInsideItAndTheScenes
     spy_calls().clear();
     routine(tk04::tk04_updateTerrainSwitch_offset);
     EXPECT_TRUE(calls_to(four_cc("TERR"), terr_slot::set_channel_terrain).empty()) << "no change, no call";
-    EXPECT_EQ(word(players_[0] + player_object::terrain_id), 9u);
-    EXPECT_EQ(word(inside + player_object::terrain_id), 21u);
+    EXPECT_EQ(word(players_[0] + player_record::terrain_set), 9u);
+    EXPECT_EQ(word(inside + player_record::terrain_set), 21u);
     const auto told = calls_to(four_cc("isct"), game::engine::collision_queries::slot::collider_set_param);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].word(0), 0x80660000u);

@@ -182,7 +182,7 @@ private:
                 game::kit::guest_put_f32(rdram, m + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
             }
         };
-        b[{four_cc("UPFX"), game::effects::particle_effects::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
+        b[{four_cc("UPFX"), game::effects::particle_effects::slot::start}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, next_instance_++);
         };
         b[{four_cc("sndm"), game::engine::sound_manager::slot::get_volume_scale_a}] = [](uint8_t*, trelic_context* ctx) {

@@ -45,8 +45,8 @@ protected:
         for (size_t i = 0; i < cars.size(); ++i) {
             const uint32_t record = alloc(0x80);
             const uint32_t vehicle = alloc(0x200);
-            ram.write_u32(record + game::vehicle::player::player_object::vehicle, vehicle);
-            ram.write_u32(record + game::vehicle::player::player_object::display_object, 60 + static_cast<uint32_t>(i));
+            ram.write_u32(record + game::vehicle::player::record::motion, vehicle);
+            ram.write_u32(record + game::vehicle::player::record::display_object, 60 + static_cast<uint32_t>(i));
             ram.write_u32(vehicle + game::vehicle::car_motion::vehicle::track_distance, bits(distances[i]));
             positions_[60 + static_cast<uint32_t>(i)] = cars[i];
             records_.push_back(record);

@@ -92,8 +92,8 @@ TEST_F(VictoryCeremony, TheEntryStagesTheDifficultysSceneWithTwoCarsThePlatformA
     EXPECT_EQ(calls_to(four_cc("scrn"), 1).at(0).registers()[0], 1u);
     EXPECT_EQ(calls_to(four_cc("scrn"), 1).at(0).registers()[1], vict::module.address_of(st::camera));
 
-    const auto creates = calls_to(four_cc("cara"), game::car::car::slot::create);
-    const auto props = calls_to(four_cc("cara"), game::car::car::slot::set_props);
+    const auto creates = calls_to(four_cc("cara"), game::car::car::slot::create_car);
+    const auto props = calls_to(four_cc("cara"), game::car::car::slot::set);
     for (uint32_t k = 0; k < 2; ++k) {
         EXPECT_EQ(creates.at(k).word(0), 0u);
         EXPECT_EQ(creates.at(k).word(1), first_object + k);
@@ -149,7 +149,7 @@ TEST_F(VictoryCeremony, TheCameraIsPlacedFromTheStagingRecordWithItsPitchNegated
         expected.translate(0.0f, -scene_f32(sc::distance), 0.0f);
         ASSERT_EQ(camera_matrices_.size(), 1u);
         expect_near_matrix(camera_matrices_[0], expected.m);
-        EXPECT_EQ(calls_to(four_cc("camm"), game::car::camera::slot::set_matrix).back().word(0), camera_);
+        EXPECT_EQ(calls_to(four_cc("camm"), game::car::camera::slot::set_view_matrix).back().word(0), camera_);
         release(vict::module.tag());
     }
 }
@@ -202,7 +202,7 @@ TEST_F(VictoryCeremony, TheFirstCarTakesThePlatformsTurnTheSecondTheTiltBesidesA
     expect_near_matrix(car_matrices_[0].second, platform.m);
     EXPECT_EQ(car_matrices_[1].first, cars_[1]);
     expect_near_matrix(car_matrices_[1].second, tilted.m);
-    const auto props = calls_to(four_cc("cara"), game::car::car::slot::set_props);
+    const auto props = calls_to(four_cc("cara"), game::car::car::slot::set);
     EXPECT_EQ(props.back().word(1), vict::car_matrix_key);
     EXPECT_EQ(props.back().word(3), 0u) << "the key list ends after the matrix";
     const auto refreshed = calls_to(four_cc("cara"), game::car::car::slot::update);

@@ -83,7 +83,7 @@ protected:
             ram.write_u32(word, handle);
         }
         camera_ = alloc(0x240);
-        ram.write_u32(camera_ + game::car::camera::record::environment, environment_id);
+        ram.write_u32(camera_ + game::car::camera::record::env_id, environment_id);
         cars_[0] = alloc(0x410);
         cars_[1] = alloc(0x410);
         ram.write_u32(settings(0x08), static_cast<uint32_t>(-1));
@@ -93,7 +93,7 @@ protected:
         behave[{four_cc("camm"), game::car::camera::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, camera_);
         };
-        behave[{four_cc("cara"), game::car::car::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
+        behave[{four_cc("cara"), game::car::car::slot::create_car}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, cars_[cars_made_++ % 2]);
         };
         behave[{four_cc("DOBJ"), game::engine::display_objects::slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
@@ -113,7 +113,7 @@ protected:
             game::kit::return_unsigned(ctx, first_emitter + one_shots_++);
         };
         // The matrices are the caller's temporaries: copied while the call lasts.
-        behave[{four_cc("camm"), game::car::camera::slot::set_matrix}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        behave[{four_cc("camm"), game::car::camera::slot::set_view_matrix}] = [this](uint8_t* rdram, trelic_context* ctx) {
             camera_matrices_.push_back(matrix_at(game::kit::Arguments(rdram, ctx).word(1)));
         };
         behave[{four_cc("DOBJ"), game::engine::display_objects::slot::set_joint_matrix}] =
@@ -121,7 +121,7 @@ protected:
                 const game::kit::Arguments args(rdram, ctx);
                 object_matrices_.emplace_back(args.word(0), matrix_at(args.word(2)));
             };
-        behave[{four_cc("cara"), game::car::car::slot::set_props}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        behave[{four_cc("cara"), game::car::car::slot::set}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             for (uint32_t n = 1; n < 12 && args.word(n) != 0; n += 2) {
                 if (args.word(n) == game::tracks::victory_ceremony::car_matrix_key) {
