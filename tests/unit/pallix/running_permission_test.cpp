@@ -17,22 +17,28 @@ namespace {
 using namespace std::chrono_literals;
 using pallix::RunningPermission;
 
-constexpr auto deadline = 10s;
+constexpr auto stall = 10s;
 
-/// Runs `body` in a thread of its own; true when it finished before the deadline. A
-/// thread still waiting then (a lost wake-up) is left behind with the state it shares,
-/// so that the fault fails the test instead of hanging it.
+/// Runs `body` in a thread of its own; true when it finished, false when it stalled:
+/// `progress` (a count the body advances) stood still for a whole stall period. A slow,
+/// loaded machine only takes longer; a thread waiting for good (a lost wake-up) is left
+/// behind with the state it shares, so that the fault fails the test instead of hanging it.
 template <typename Body>
-bool finishes(Body body) {
+bool finishes(Body body, const std::atomic<int>* progress = nullptr) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     std::thread runner([body, done] {
         body();
         done->set_value();
     });
-    if (finished.wait_for(deadline) != std::future_status::ready) {
-        runner.detach();
-        return false;
+    int seen = progress != nullptr ? progress->load() : 0;
+    while (finished.wait_for(stall) != std::future_status::ready) {
+        const int now = progress != nullptr ? progress->load() : seen;
+        if (now == seen) {
+            runner.detach();
+            return false;
+        }
+        seen = now;
     }
     runner.join();
     return true;
@@ -87,34 +93,41 @@ struct Turns {
     int count = 0; // plain memory: every hand-over must publish the writes before it
     int first_out_of_turn = 0;
     int second_out_of_turn = 0;
+    std::atomic<int> progress{0}; // thousands of hand-overs taken, for the stall watch
 };
 
 TEST(RunningPermission, TwoThreadsHandingOverThroughEachOthersPermissionNeverRunAtOnce) {
     constexpr int hand_overs = 200000;
     auto turns = std::make_shared<Turns>();
-    const bool finished = finishes([turns] {
-        std::thread second_thread([turns] {
-            for (int i = 0; i < hand_overs; ++i) {
-                turns->second.wait();
-                turns->second_out_of_turn += (turns->count % 2 != 1);
-                ++turns->count;
-                if (i % 20000 == 0) {
-                    std::this_thread::sleep_for(2ms); // the other side spins out and sleeps
+    const bool finished = finishes(
+        [turns] {
+            std::thread second_thread([turns] {
+                for (int i = 0; i < hand_overs; ++i) {
+                    turns->second.wait();
+                    turns->second_out_of_turn += (turns->count % 2 != 1);
+                    ++turns->count;
+                    if (i % 20000 == 0) {
+                        std::this_thread::sleep_for(2ms); // the other side spins out and sleeps
+                    }
+                    if (i % 1000 == 0) {
+                        // Seldom, so that the counter's own ordering hides no missing one.
+                        turns->progress.fetch_add(1, std::memory_order_relaxed);
+                    }
+                    turns->first.grant();
                 }
-                turns->first.grant();
+            });
+            for (int i = 0; i < hand_overs; ++i) {
+                turns->first_out_of_turn += (turns->count % 2 != 0);
+                ++turns->count;
+                if (i % 20000 == 10000) {
+                    std::this_thread::sleep_for(2ms);
+                }
+                turns->second.grant();
+                turns->first.wait();
             }
-        });
-        for (int i = 0; i < hand_overs; ++i) {
-            turns->first_out_of_turn += (turns->count % 2 != 0);
-            ++turns->count;
-            if (i % 20000 == 10000) {
-                std::this_thread::sleep_for(2ms);
-            }
-            turns->second.grant();
-            turns->first.wait();
-        }
-        second_thread.join();
-    });
+            second_thread.join();
+        },
+        &turns->progress);
     ASSERT_TRUE(finished);
     EXPECT_EQ(turns->count, 2 * hand_overs);
     EXPECT_EQ(turns->first_out_of_turn, 0);
