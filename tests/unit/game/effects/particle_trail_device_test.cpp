@@ -1,12 +1,11 @@
 // A smoke trail behind a moving emitter drawn on lavapipe with the validation layer:
 // QZPX loads a trail of four chain points and three sprites into UPFX, the emitter moves
 // 24 units to the right each frame, and after each of three frames the draw pass goes
-// through the program's FMTX, IMTX, DGEO and GEOM into the frame world's display list,
-// drawn into a 128 x 64 picture read back from emulated RAM. STAT stands in doing
-// nothing, so the frame's one-cycle shaded opaque mode shows the sprites' vertex colours;
-// GMGR's colour slot writes the primitive and fill colours as the graphics manager does;
-// CHAN answers a camera 70 units off. The projection is orthographic, one world unit a
-// pixel about the picture's middle. Every pixel well inside a sprite triangle the trail
+// through the program's FMTX, IMTX, DGEO and GEOM into the particle frame world's display
+// list, drawn into a 128 x 64 picture read back from emulated RAM. STAT does nothing
+// there, so the frame's one-cycle shaded opaque mode shows the sprites' vertex colours;
+// the camera stands 70 units off. The projection is orthographic, one world unit a pixel
+// about the picture's middle. Every pixel well inside a sprite triangle the trail
 // rule places (chain position, width from the width table, head-to-tail shade) has that
 // sprite's colour, and every pixel well away from all of them is the background.
 #include <gtest/gtest.h>
@@ -17,17 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "../engine/frame_world.h"
 #include "../support/guest_frame_device.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
-#include "game/effects/particle_effect_asset.h"
-#include "game/effects/particle_effects.h"
-#include "game/engine/render_core/graphics_manager.h"
-#include "game/engine/render_core/view_channels.h"
-#include "game/kit/guest_arguments.h"
 #include "game/kit/guest_record.h"
-#include "synthetic_rom/particle_effect_files.h"
+#include "particle_frame_world.h"
 
 namespace engine_test {
 namespace particle_trail_device_test {
@@ -64,8 +57,11 @@ particles::ParticleEffectFile smoke() {
     d.width_factor = 10.0f;
     d.length_factor = 1.0f;
     d.spread = 0.0f;
-    d.trail_colour[0] = 1.0f, d.trail_colour[1] = 0.5f, d.trail_colour[2] = 0.0f;
-    d.colour[0] = 0.0f, d.colour[1] = 0.5f, d.colour[2] = 1.0f;
+    const float head[3] = {1.0f, 0.5f, 0.0f}, tail[3] = {0.0f, 0.5f, 1.0f};
+    for (uint32_t k = 0; k < 3; ++k) {
+        d.trail_colour[k] = head[k];
+        d.colour[k] = tail[k];
+    }
     f.id = smoke_id;
     return f;
 }
@@ -114,62 +110,26 @@ struct ChainSprite {
     float c;
 };
 
-class SmokeTrailOnDevice : public FrameWorld {
+class SmokeTrailOnDevice : public ParticleFrameWorld {
 protected:
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
 
-    SmokeTrailOnDevice() : FrameWorld({four_cc("STAT"), four_cc("CHAN"), four_cc("TSEQ")}) {
-        use_program_float_matrices();
-    }
-
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
-        assets_ = {{four_cc("QZPX"), {particles::particle_effect_file(smoke())}}};
-        FrameWorld::SetUp();
-        frame_time_ = 1.0f / 30.0f;
-        namespace gm = game::engine::graphics_manager::slot;
-        namespace ch = game::engine::view_channels::slot;
-        spy_behaviours()[{four_cc("GMGR"), gm::set_prim_fill_color}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments args(rdram, ctx);
-            const uint32_t r = args.word(0) & 0xFF, g = args.word(1) & 0xFF, b = args.word(2) & 0xFF,
-                           a = args.word(3) & 0xFF;
-            emit(c::op(0xFA), (r << 24) | (g << 16) | (b << 8) | a);
-            const uint32_t fill = ((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a != 0 ? 1 : 0);
-            emit(c::op(c::G_SETFILLCOLOR), (fill << 16) | fill);
-        };
-        spy_behaviours()[{four_cc("CHAN"), ch::get}] = [](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments args(rdram, ctx);
-            for (int k = 1; args.word(k) != 0; k += 2) {
-                if (args.word(k) == 3) {
-                    const float camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -10, 70, 1};
-                    for (uint32_t e = 0; e < 16; ++e) {
-                        game::kit::guest_put_f32(rdram, args.word(k + 1) + 4 * e, camera[e]);
-                    }
-                }
-            }
-        };
-        upfx_ = acquire(four_cc("UPFX"));
-        ASSERT_NE(upfx_, 0u);
-        ASSERT_NE(acquire(four_cc("QZPX")), 0u);
-        ASSERT_NE(call(qzAssetAcquire, {four_cc("QZPX"), particles::smoke_trail_id}), 0u);
-        index_ = static_cast<int32_t>(call_slot(upfx_, upfx::slot::start, {smoke_id}).v0);
+        effect_files_ = {smoke()};
+        camera_[13] = -10.0f;
+        camera_[14] = 70.0f;
+        ParticleFrameWorld::SetUp();
+        index_ = start_effect(smoke_id);
         ASSERT_EQ(index_, 0);
         frame_ = alloc(0x200);
         records_ = alloc(0x100);
-        matrix_ = alloc(64);
         colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
     }
     void TearDown() override {
-        FrameWorld::TearDown();
+        ParticleFrameWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
-    }
-
-    void emit(uint32_t w0, uint32_t w1) {
-        const uint32_t at = ram.read_u32(list_cursor_cell());
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        ram.write_u32(list_cursor_cell(), at + 8);
     }
 
     /// A frame of the game: the frame's start, the emitter placed at `x`, the particle
@@ -177,15 +137,14 @@ protected:
     uint32_t update_at(float x) {
         take_commands();
         start_frame();
-        put_floats(matrix_, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, emitter_y, 0, 1});
-        call_slot(upfx_, upfx::slot::set_matrix, {static_cast<uint32_t>(index_), matrix_});
-        caller().single(frame_time_).call_export(upfx_, upfx::slot::update);
+        place(index_, x, emitter_y, 0.0f);
+        update_particles();
         return ram.read_u32(list_cursor_cell());
     }
 
     /// The draw pass for channel 0 after the list begun at `list`, drawn into the picture.
     void draw_picture(test::GuestFrameDevice& gpu, uint32_t list) {
-        call_slot(upfx_, upfx::slot::draw, {0});
+        draw_particles(0);
         emit(c::op(c::G_RDPFULLSYNC), 0);
         emit(c::op(c::G_ENDDL), 0);
         std::array<double, 16> projection{};
@@ -281,7 +240,7 @@ private:
         using Vexo::test::LibraryOnDevice::TearDownTestSuite;
     };
 
-    uint32_t upfx_ = 0, frame_ = 0, records_ = 0, matrix_ = 0, colour_ = 0;
+    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
 };
 
 TEST_F(SmokeTrailOnDevice, EachSpriteStandsWhereTheTrailRulePlacesItBehindTheMovingEmitter) {
