@@ -337,12 +337,17 @@ TRELIC_FUNC void qzPxReadPhdr(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t size = args.word(1);
     const GuestRecord s = module.cells(rdram);
     const GuestRecord effect(rdram, s.u32(state::current_effect));
+    // An empty chunk comes without a buffer: nothing of it is read before its size stood.
+    if (size < phdr::size) {
+        kit::return_unsigned(ctx, 0);
+        return;
+    }
     const int32_t keys = h.s32(phdr::key_count);
     const int32_t type = h.s32(phdr::type);
     const int32_t particles = h.s32(phdr::particle_count);
-    // MENDED: a header in a trail, a second one, or one whose counts the records cannot
-    // hold was taken as it came.
-    if (!seen(rdram, chunk_seen::comm) || seen(rdram, chunk_seen::phdr) || size < phdr::size ||
+    // MENDED: a header in a trail, a second one, one cut short or one whose counts the
+    // records cannot hold was taken as it came.
+    if (!seen(rdram, chunk_seen::comm) || seen(rdram, chunk_seen::phdr) ||
         effect.s16(upfx::effect::kind) != upfx::effect::path_kind || keys < 0 || keys > 0x3FFFFFFF ||
         (type != upfx::path::fixed_axes && type != upfx::path::along_motion) || particles < 0 || particles > max_s16) {
         kit::return_unsigned(ctx, 0);

@@ -199,11 +199,20 @@ std::vector<Corrupt> corrupt_files() {
     std::swap(keys_first[1], keys_first[2]);
     std::vector<synthetic_rom::Chunk> two_comm = p::effect_chunks(trail(1, 1));
     two_comm.push_back(two_comm[0]);
+    // Empty chunks come without a buffer: the header's, the keys' and the description's.
+    const auto emptied = [](std::vector<synthetic_rom::Chunk> chunks, size_t k) {
+        chunks[k].data.clear();
+        return p::particle_effect_file(chunks);
+    };
+    const std::vector<synthetic_rom::Chunk> path_chunks = p::effect_chunks(path(8, 2, 2.0f, 1.0f));
     return {
         {"a 'COMM' cut short", p::particle_effect_file(short_comm)},
         {"no 'COMM'", p::particle_effect_file(no_comm)},
         {"keys before their header", p::particle_effect_file(keys_first)},
         {"two 'COMM' chunks", p::particle_effect_file(two_comm)},
+        {"an empty 'COMM'", emptied(path_chunks, 0)},
+        {"an empty 'PHDR'", emptied(path_chunks, 1)},
+        {"an empty 'PDAT'", emptied(path_chunks, 2)},
         {"mode 2", with(trail(1, 1), [](auto& f) { f.description.mode = 2; })},
         {"no emitters", with(trail(1, 1), [](auto& f) { f.description.emitter_count = 0; })},
         {"257 emitters", with(trail(1, 1), [](auto& f) { f.description.emitter_count = 257; })},
