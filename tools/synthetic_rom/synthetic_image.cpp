@@ -8,6 +8,7 @@
 
 #include "game/sections/program_modules.h"
 #include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/car_model_files.h"
 #include "synthetic_rom/font_file.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
@@ -142,6 +143,10 @@ SyntheticImage build_synthetic_image() {
     files.push_back({particles::particle_asset_type, particles::smoke_trail_id, &smoke_trail});
     // The emitters' sound bank has the music bank's instruments.
     files.push_back({sound_bank_asset_type, sound_bank_id, &music_bank});
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> car_models = car_models::car_model_files();
+    for (const auto& [id, bytes] : car_models) {
+        files.push_back({car_models::model_asset_type, id, &bytes});
+    }
 
     uint32_t next = layout::asset_area_rom;
     for (const PlannedFile& file : files) {
@@ -167,7 +172,9 @@ SyntheticImage build_synthetic_image() {
                        {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 1), false},
                        {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
                        {particles::particle_asset_type,
-                        directory_values(image.assets, particles::particle_asset_type, 1), false}};
+                        directory_values(image.assets, particles::particle_asset_type, 1), false},
+                       {car_models::model_asset_type,
+                        directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

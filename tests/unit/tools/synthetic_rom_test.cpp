@@ -212,7 +212,7 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 12u);
+    ASSERT_EQ(types.size(), 13u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
@@ -224,6 +224,13 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[9].tag, four_cc("QZTT"));
     EXPECT_EQ(types[10].tag, four_cc("QZVL"));
     EXPECT_EQ(types[11].tag, four_cc("QZPX"));
+    EXPECT_EQ(types[12].tag, four_cc("QZMD"));
+    // The car models: the lamp billboard and the bodies 300 to 303, no other id.
+    const std::vector<uint32_t> models = words_of(types[12].data);
+    ASSERT_EQ(models.size(), 304u);
+    for (uint32_t id = 0; id < models.size(); ++id) {
+        EXPECT_EQ(models[id] != sr::absent_asset, id == 108 || id >= 300) << id;
+    }
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count());

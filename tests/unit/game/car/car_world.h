@@ -37,11 +37,8 @@ constexpr uint32_t dobj_tag = four_cc("DOBJ");
 
 class CarWorld : public engine_test::EngineWorld {
 protected:
-    CarWorld()
-        : EngineWorld({four_cc("CHAN"), four_cc("CBCK"), dobj_tag, four_cc("GMGR"), four_cc("TERR"), four_cc("TEXT"),
-                       four_cc("GEOM"), four_cc("STAT"), four_cc("TANM"), four_cc("LGHT"), four_cc("ugui"),
-                       four_cc("UPFX"), four_cc("camm"), four_cc("misc"), four_cc("scen"), four_cc("lght"),
-                       four_cc("caud"), four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad")}) {
+    /// `more`: further tags standing in as spies (an asset type's loader, say).
+    explicit CarWorld(std::set<uint32_t> more = {}) : EngineWorld(spied_tags(std::move(more))) {
         use_program_float_matrices();
     }
 
@@ -125,6 +122,14 @@ protected:
         call.call_export(module_, cara::slot::set);
     }
     std::vector<SpyCall> calls(uint32_t tag, uint32_t s) { return calls_to(tag, s); }
+
+    static std::set<uint32_t> spied_tags(std::set<uint32_t> more) {
+        more.insert({four_cc("CHAN"), four_cc("CBCK"), dobj_tag, four_cc("GMGR"), four_cc("TERR"), four_cc("TEXT"),
+                     four_cc("GEOM"), four_cc("STAT"), four_cc("TANM"), four_cc("LGHT"), four_cc("ugui"),
+                     four_cc("UPFX"), four_cc("camm"), four_cc("misc"), four_cc("scen"), four_cc("lght"),
+                     four_cc("caud"), four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad")});
+        return more;
+    }
 
     uint32_t module_ = 0;
     uint32_t next_object_ = 40;

@@ -1,0 +1,60 @@
+#pragma once
+// The synthetic image's car models ('QZMD'), in the shape the car module poses: a root
+// part, the body shell (part 1), the rear axle with its two wheels (part 2), an empty
+// lamp part (part 3) and the two front wheels (parts 4 and 5), each wheel a box whose
+// faces have colours of their own so that its turn shows; a plainer second body of one
+// shell for the other car type; and the lamp billboard, a square facing along its y.
+// Flat colours, no light, no texture. Units are the world's.
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "synthetic_rom/four_cc.h"
+#include "synthetic_rom/model_asset_builder.h"
+
+namespace synthetic_rom::car_models {
+
+constexpr uint32_t model_asset_type = four_cc("QZMD");
+/// The ids the car types of the car module's image name: type 0 shows 300 (and its
+/// variants 301 and 302, the same model), type 1 shows 303; 108 is the lamp billboard.
+constexpr uint32_t lamp_billboard_id = 108;
+constexpr std::array<uint32_t, 3> wheeled_body_ids = {300, 301, 302};
+constexpr uint32_t plain_body_id = 303;
+/// One past the largest id.
+constexpr uint32_t id_count = 304;
+
+struct Colour {
+    uint8_t r, g, b;
+};
+constexpr Colour body_red = {0xC0, 0x20, 0x20};
+constexpr Colour plain_blue = {0x20, 0x40, 0xE0};
+constexpr Colour lamp_yellow = {0xF0, 0xE0, 0x20};
+/// A wheel's faces, by the direction they face in the wheel's own space.
+constexpr Colour wheel_back = {0x20, 0xC0, 0x20};   // -y
+constexpr Colour wheel_front = {0xC0, 0x20, 0xC0};  // +y
+constexpr Colour wheel_top = {0x20, 0x20, 0xC0};    // +z
+constexpr Colour wheel_bottom = {0x20, 0xC0, 0xC0}; // -z
+constexpr Colour wheel_side = {0x80, 0x80, 0x80};   // +x and -x
+
+/// The wheeled body's shell: a box from -half to +half in x and y, from `floor` to `roof` in z.
+constexpr int16_t body_half_x = 10, body_half_y = 22, body_floor = 2, body_roof = 12;
+/// The wheels: boxes of these half sizes about their centres; the rear axle's centre
+/// carries both rear wheels at +-wheel_x.
+constexpr int16_t wheel_half_x = 2, wheel_half_yz = 4, wheel_x = 13;
+constexpr std::array<float, 3> rear_axle_centre = {0.0f, -15.0f, 4.0f};
+constexpr std::array<float, 3> front_left_centre = {-13.0f, 15.0f, 4.0f};
+constexpr std::array<float, 3> front_right_centre = {13.0f, 15.0f, 4.0f};
+/// The plain body: one box.
+constexpr int16_t plain_half_x = 12, plain_half_y = 20, plain_floor = 2, plain_roof = 16;
+/// The billboard's half size in its x and z.
+constexpr int16_t billboard_half = 2;
+
+ModelAsset wheeled_body_model();
+ModelAsset plain_body_model();
+ModelAsset lamp_billboard_model();
+
+/// Every car model file by its id.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> car_model_files();
+
+} // namespace synthetic_rom::car_models
