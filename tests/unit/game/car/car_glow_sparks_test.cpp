@@ -46,7 +46,7 @@ protected:
     /// The emitter positions set this frame, by instance.
     std::vector<std::pair<uint32_t, std::array<double, 3>>> emitter_positions() {
         std::vector<std::pair<uint32_t, std::array<double, 3>>> out;
-        for (const SpyCall& call : calls(four_cc("UPFX"), cara::upfx_slot::set)) {
+        for (const SpyCall& call : calls(four_cc("UPFX"), cara::upfx_slot::set_params)) {
             if (call.word(1) == upfx_key::position) {
                 out.push_back({call.word(0), {double_at(call, 2), double_at(call, 4), double_at(call, 6)}});
             }
@@ -113,18 +113,18 @@ TEST_F(CarGlowSparks, TheGlowSitsAboveTheBodyPartAndItsEmittersFollowTheRearWhee
     spy_calls().clear();
     glow_frame();
     EXPECT_EQ(calls(dobj_tag, cara::dobj_slot::clear_flags).back().registers()[0], glow_object);
-    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::create).empty()) << "the emitters run on";
+    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::start).empty()) << "the emitters run on";
     car(car_).set_f32(field::glow_time, 3.25f);
     spy_calls().clear();
     glow_frame();
     EXPECT_EQ(car(car_).f32(field::glow_time), 3.0f);
-    const auto stops = calls(four_cc("UPFX"), cara::upfx_slot::stop);
+    const auto stops = calls(four_cc("UPFX"), cara::upfx_slot::fade_out);
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ((std::array{stops[0].word(0), stops[1].word(0)}), (std::array{static_cast<uint32_t>(first), static_cast<uint32_t>(first + 1)}));
     EXPECT_EQ(car(car_).s32(field::glow_emitter), -1);
     EXPECT_EQ(car(car_).s32(field::glow_emitter + 4), -1);
     glow_frame();
-    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::stop).size(), 2u) << "no emitter left to end";
+    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::fade_out).size(), 2u) << "no emitter left to end";
 }
 
 TEST_F(CarGlowSparks, AnEmitterThatCannotBeHadIsAskedForAgainAndStretchedBodiesMoveThem) {
@@ -139,7 +139,7 @@ TEST_F(CarGlowSparks, AnEmitterThatCannotBeHadIsAskedForAgainAndStretchedBodiesM
     cells().set_u8(cara_state::stretch_mode, 1);
     spy_calls().clear();
     glow_frame();
-    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::create).size(), 1u);
+    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::start).size(), 1u);
     auto placed = emitter_positions();
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].second, (std::array<double, 3>{0.0, -1.25f, 0.75f}));
@@ -173,7 +173,7 @@ TEST_F(CarGlowSparks, EffectsStartFromTheTableAndTheTintedOnesShiftTheirSavedCol
         spy_calls().clear();
         const auto instance = static_cast<int32_t>(routine(cara::cara_spawnEffect_offset, {11, bits(0.5f), rgba}).v0);
         EXPECT_GE(instance, 100);
-        const auto sets = calls(four_cc("UPFX"), cara::upfx_slot::set);
+        const auto sets = calls(four_cc("UPFX"), cara::upfx_slot::set_params);
         ASSERT_EQ(sets.size(), 2u);
         EXPECT_EQ((std::array{sets[0].word(1), sets[0].word(2), sets[0].word(3), sets[0].word(4), sets[0].word(5)}),
                   (std::array<uint32_t, 5>{0x1015, 1, 0x1026, 1, 0x1007}));
@@ -184,23 +184,23 @@ TEST_F(CarGlowSparks, EffectsStartFromTheTableAndTheTintedOnesShiftTheirSavedCol
             EXPECT_FLOAT_EQ(static_cast<float>(double_at(sets[1], 2 + 2 * k)), c.first[k]) << k;
             EXPECT_FLOAT_EQ(static_cast<float>(double_at(sets[1], 12 + 2 * k)), c.second[k]) << k;
         }
-        const auto table = calls(four_cc("UPFX"), cara::upfx_slot::set_table);
+        const auto table = calls(four_cc("UPFX"), cara::upfx_slot::set_trail_widths);
         ASSERT_EQ(table.size(), 1u);
         EXPECT_EQ((std::array{table[0].word(1), table[0].word(2)}),
                   (std::array<uint32_t, 2>{cell_address(cara_state::effect_table), 10}));
-        ASSERT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::start).size(), 1u);
+        ASSERT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::restart).size(), 1u);
     }
     // Effect 12 keeps its colours and never reads the colour bytes (here at address 0).
     spy_calls().clear();
     EXPECT_GE(static_cast<int32_t>(routine(cara::cara_spawnEffect_offset, {12, bits(1.0f), 0}).v0), 100);
-    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::set).size(), 1u);
+    EXPECT_EQ(calls(four_cc("UPFX"), cara::upfx_slot::set_params).size(), 1u);
     // A negative id asks for nothing; a refused instance is not started.
     spy_calls().clear();
     EXPECT_EQ(static_cast<int32_t>(routine(cara::cara_spawnEffect_offset, {0xFFFFFFFFu, bits(1.0f), 0}).v0), -1);
     EXPECT_TRUE(calls(four_cc("UPFX"), test::spies::any_slot).empty());
     free_instances_ = 0;
     EXPECT_EQ(static_cast<int32_t>(routine(cara::cara_spawnEffect_offset, {13, bits(1.0f), rgba}).v0), -1);
-    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::start).empty());
+    EXPECT_TRUE(calls(four_cc("UPFX"), cara::upfx_slot::restart).empty());
 }
 
 TEST_F(CarGlowSparks, SparksStartInFreeSlotsMoveWithTheCarShrinkBelowTwentyAndAreFreedWhenEnded) {
