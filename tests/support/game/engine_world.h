@@ -73,7 +73,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("volt"), four_cc("cara"),
                                    four_cc("tk06"), four_cc("trig"), four_cc("race"), four_cc("aimd"),
                                    four_cc("frol"), four_cc("logo"), four_cc("intr"),
-                                   four_cc("plyr"), four_cc("motn"), four_cc("ggui"), four_cc("FXFX")};
+                                   four_cc("plyr"), four_cc("motn"), four_cc("ggui"), four_cc("FXFX"),
+                                   four_cc("caud"), four_cc("expl"), four_cc("envm")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
