@@ -81,6 +81,7 @@ inline constexpr Neighbour real_neighbours[] = {
     {four_cc("FMTX"), camm::neighbour_words::float_matrices}, {four_cc("FVEC"), camm::neighbour_words::vectors},
     {four_cc("MATH"), camm::neighbour_words::scalar_math},    {four_cc("misc"), camm::neighbour_words::utility},
     {four_cc("grph"), camm::neighbour_words::curves},
+    {four_cc("QUAT"), game::front_end::utility::neighbours::quaternions}, // misc's matrix blend
 };
 
 inline std::set<uint32_t> spied_tags() {
