@@ -154,20 +154,17 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
-        for (const Neighbour& n : spied_neighbours) {
-            const uint32_t table = acquire(n.tag);
-            ASSERT_NE(table, 0u);
-            ram.write_u32(n.word, table);
-        }
-        for (const Neighbour& n : real_neighbours) {
-            const uint32_t table = acquire(n.tag);
-            ASSERT_NE(table, 0u);
-            ram.write_u32(n.word, table);
-        }
         scene_ = alloc(0x100);
         game::kit::fill_guest_bytes(rdram(), scene_, 0x100, 0);
         ram.write_u8(scene_ + camm::foreign::scene_environment, 0xFF);
         auto& behave = spy_behaviours();
+        // CHAN's count of channels (for the modules that size tables by it at their entry).
+        behave[{chan_tag, chan_slot::get}] = [](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            if (args.word(1) == game::engine::view_channels::key::count) {
+                game::kit::guest_word(rdram, args.word(2)) = camm::state::table_channels;
+            }
+        };
         behave[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, scene_);
         };
@@ -203,6 +200,16 @@ protected:
             }
             ctx->r2 = model;
         };
+        for (const Neighbour& n : spied_neighbours) {
+            const uint32_t table = acquire(n.tag);
+            ASSERT_NE(table, 0u);
+            ram.write_u32(n.word, table);
+        }
+        for (const Neighbour& n : real_neighbours) {
+            const uint32_t table = acquire(n.tag);
+            ASSERT_NE(table, 0u);
+            ram.write_u32(n.word, table);
+        }
         module_ = acquire(four_cc("camm"));
         ASSERT_NE(module_, 0u);
         ram.write_u32(camm::main_data::frame_time, bits(1.0f / 30.0f));
