@@ -131,6 +131,25 @@ TEST_F(CameraFog, CyclingColoursTurnAtTheirEndsPerChannel) {
     EXPECT_EQ(direction(1), 1);
 }
 
+TEST_F(CameraFog, ACameraOutsideTheChannelTablesColoursNothingElse) {
+    scripted_random = 0.5f;
+    for (const int32_t channel : {-1, 8}) {
+        SCOPED_TRACE(channel);
+        next_channel_ = channel;
+        const uint32_t cam = create();
+        const std::vector<uint8_t> data =
+            ram.read_bytes(camm::module.address_of(camm::state::switch_sound_played), camm::state::end - camm::state::switch_sound_played);
+        put_floats(cam + rec::fog_target + fog::colour, {0.3f, 0.4f, 0.5f});
+        routine(camm::camm_cycleFogColour_offset, {cam});
+        EXPECT_EQ(ram.read_bytes(camm::module.address_of(camm::state::switch_sound_played),
+                                 camm::state::end - camm::state::switch_sound_played),
+                  data);
+        const Fog target = fog_at(cam + rec::fog_target);
+        EXPECT_EQ(target.colour, (std::array<float, 3>{0.3f, 0.4f, 0.5f}));
+        EXPECT_EQ(target.kind, 2) << "the cycling fog's record all the same";
+    }
+}
+
 TEST_F(CameraFog, ThePlainFogOwnsTheFarPlaneAndTheEnvironmentTakesTheFog) {
     ram.write_u8(scene_ + camm::foreign::scene_environment, 1);
     ram.write_u8(camm::main_data::fog_option, 1);

@@ -116,4 +116,52 @@ TEST_F(CameraLifecycle, TheSceneEnvironmentIsCopiedAndItsFogTaken) {
     EXPECT_EQ(terrain[0].word(1), 0xFFFFFFFEu) << "the terrain id widened as a signed byte";
 }
 
+TEST_F(CameraLifecycle, ANewChannelIsRegisteredWithEveryDrawingModuleInOrder) {
+    // The optional modules' words all point at one spy: its slots show the order.
+    const uint32_t optional = acquire(four_cc("GMGR"));
+    const uint32_t rain = acquire(four_cc("plyr")); // a spy in the rain module's word
+    const auto registrations = [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> seen;
+        for (const SpyCall& call : spy_calls()) {
+            if (call.tag != scen_tag && call.tag != chan_tag && call.tag != rply_tag && call.tag != uenv_tag &&
+                call.tag != terr_tag) {
+                seen.emplace_back(call.tag, call.slot);
+            } else if ((call.tag == uenv_tag && call.slot == 5) || (call.tag == terr_tag && call.slot == 1)) {
+                seen.emplace_back(call.tag, call.slot);
+            }
+        }
+        return seen;
+    };
+    const std::vector<std::pair<uint32_t, uint32_t>> always = {
+        {four_cc("SORT"), 3}, {four_cc("DOBJ"), 3}, {uenv_tag, 5}, {terr_tag, 1},
+        {four_cc("FXFX"), 1}, {four_cc("UDBG"), 8}, {four_cc("ggui"), 8}};
+    spy_calls().clear();
+    create();
+    std::vector<std::pair<uint32_t, uint32_t>> expected = always;
+    expected.emplace_back(cara_tag, 13); // the car module is loaded: its view callback
+    EXPECT_EQ(registrations(), expected);
+    for (const uint32_t word : {camm::neighbour_words::glare, camm::neighbour_words::ripples, camm::neighbour_words::skid_marks,
+                                camm::neighbour_words::spray, camm::neighbour_words::channel_hook,
+                                camm::neighbour_words::particle_effects}) {
+        ram.write_u32(word, optional);
+    }
+    ram.write_u32(camm::neighbour_words::rain, rain);
+    spy_behaviours()[{four_cc("plyr"), 1}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 0x80123400u; };
+    spy_calls().clear();
+    const uint32_t cam = create();
+    expected = always;
+    for (const uint32_t slot : {1u, 3u, 1u, 1u, 4u, 1u}) {
+        expected.emplace_back(four_cc("GMGR"), slot);
+    }
+    expected.emplace_back(cara_tag, 13);
+    expected.emplace_back(four_cc("plyr"), 1);
+    expected.emplace_back(four_cc("plyr"), 2);
+    EXPECT_EQ(registrations(), expected);
+    const auto rain_calls = calls_to(four_cc("plyr"));
+    EXPECT_EQ(rain_calls[0].registers(), (std::array<uint32_t, 4>{1, bits(1.0f), 0, rain_calls[0].word(3)}));
+    EXPECT_EQ(rain_calls[1].word(0), 0x80123400u);
+    EXPECT_EQ(rain_calls[1].word(1), 1u);
+    EXPECT_EQ(at(cam).u32(rec::rain_handle), 0x80123400u);
+}
+
 } // namespace camera_lifecycle_test
