@@ -154,6 +154,7 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
+        scripted_random = 0.5f;
         scene_ = alloc(0x100);
         game::kit::fill_guest_bytes(rdram(), scene_, 0x100, 0);
         ram.write_u8(scene_ + camm::foreign::scene_environment, 0xFF);
@@ -213,6 +214,10 @@ protected:
         module_ = acquire(four_cc("camm"));
         ASSERT_NE(module_, 0u);
         ram.write_u32(camm::main_data::frame_time, bits(1.0f / 30.0f));
+    }
+    void TearDown() override {
+        scripted_random = 0.5f;
+        EngineWorld::TearDown();
     }
 
     // ---- the module and its records -----------------------------------------------------
