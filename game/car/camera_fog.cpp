@@ -162,7 +162,14 @@ TRELIC_FUNC void camm_cycleFogColour(uint8_t* rdram, trelic_context* ctx) {
     target.set_f32(fog::range_a, s.f32(state::cycling_fog_range));
     target.set_f32(fog::far, 300.0f);
     cam.set_f32(record::fog_current + fog::rate, 0.5f);
-    const uint32_t channel = static_cast<uint32_t>(cam.s16(record::channel));
+    const int16_t own_channel = cam.s16(record::channel);
+    // MENDED: a camera without a table channel (none was free, or past the eighth) read and
+    // wrote its directions outside the three tables, over the switch sound's flag and the
+    // module's state; its colours now stand still.
+    if (own_channel < 0 || own_channel >= static_cast<int16_t>(state::table_channels)) {
+        return;
+    }
+    const auto channel = static_cast<uint32_t>(own_channel);
     const auto direction = [channel](uint32_t i) {
         return state::fog_direction + state::fog_direction_table_bytes * i + 4 * channel;
     };
