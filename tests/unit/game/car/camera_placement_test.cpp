@@ -286,8 +286,8 @@ TEST_F(SightLine, AFlaggedPlayersObjectIsExcused) {
     ram.write_u8(flagged + camm::foreign::player_flag, 1);
     const uint32_t player = alloc(8);
     ram.write_u32(player, flagged);
-    spy_behaviours()[{four_cc("plyr"), plyr_slot::find_by_object}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 2; };
-    spy_behaviours()[{four_cc("plyr"), plyr_slot::get_player}] = [player](uint8_t*, trelic_context* ctx) { ctx->r2 = player; };
+    spy_behaviours()[{four_cc("plyr"), plyr_slot::find_by_display_object}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = 2; };
+    spy_behaviours()[{four_cc("plyr"), plyr_slot::player_of_channel}] = [player](uint8_t*, trelic_context* ctx) { ctx->r2 = player; };
     kind_ = 3;
     id_ = 0x7000004;
     probe();
@@ -296,8 +296,8 @@ TEST_F(SightLine, AFlaggedPlayersObjectIsExcused) {
     at(cam_).set_f32(rec::target_dist, 8.0f);
     probe();
     EXPECT_FALSE(moved());
-    EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::find_by_object).back().word(0), 4u);
-    EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::get_player).back().word(0), 2u);
+    EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::find_by_display_object).back().word(0), 4u);
+    EXPECT_EQ(calls_to(four_cc("plyr"), plyr_slot::player_of_channel).back().word(0), 2u);
 }
 
 TEST_F(Placement, TheClearancePushFollowsTheFacesThatFaceTheTargetPoint) {
