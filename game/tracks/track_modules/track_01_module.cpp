@@ -66,18 +66,6 @@ float image_f32(uint8_t* rdram, uint32_t offset) {
     return module.cells(rdram).f32(offset);
 }
 
-void add_skip_range(uint8_t* rdram, trelic_context* ctx, float start, float end) {
-    kit::GuestCall call(rdram, ctx);
-    call.single(start).single(end).call_export(kit::guest_word(rdram, words::track_data), tdta_slot::add_skip_range);
-}
-
-uint32_t create_trigger(uint8_t* rdram, trelic_context* ctx, std::initializer_list<uint32_t> words) {
-    return kit::GuestCall::call_with_words(
-               rdram, ctx, kit::export_slot(rdram, frame::trigger_table(rdram, layout), trig_slot::create_object),
-               words)
-        .v0;
-}
-
 /// trig's command list with words only.
 void set_trigger(uint8_t* rdram, trelic_context* ctx, std::initializer_list<uint32_t> words) {
     kit::GuestCall::call_with_words(
@@ -125,7 +113,8 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint32_t radi
     frame::prepare_sound(rdram, ctx, handle(0), 36, 8);
     frame::set_emitter_distances(rdram, ctx, handle(0), 0.0, 80.0);
     kit::guest_word(rdram, radius) = image_word(rdram, 0xD98);
-    uint32_t trigger = create_trigger(rdram, ctx, {118, 2, m, std::bit_cast<uint32_t>(0.057f), 0, radius, handle(0)});
+    uint32_t trigger =
+        frame::create_trigger(rdram, ctx, layout, {118, 2, m, std::bit_cast<uint32_t>(0.057f), 0, radius, handle(0)});
     set_trigger(rdram, ctx, {trigger, 1, 2, 0xFFFFFFFFu, 4, 1, 0});
 
     frame::identity(rdram, ctx, m);
@@ -134,14 +123,16 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m, uint32_t radi
     frame::prepare_sound(rdram, ctx, handle(1), 143, 8);
     frame::set_emitter_distances(rdram, ctx, handle(1), 0.0, 80.0);
     kit::guest_word(rdram, radius) = image_word(rdram, 0xDA8);
-    trigger = create_trigger(rdram, ctx, {169, 3, m, std::bit_cast<uint32_t>(0.057f), 0, radius, handle(1)});
+    trigger =
+        frame::create_trigger(rdram, ctx, layout, {169, 3, m, std::bit_cast<uint32_t>(0.057f), 0, radius, handle(1)});
     set_trigger(rdram, ctx, {trigger, 1, 1, 0xFFFFFFFFu, 4, 1, 0});
 
     // Triggers 3 and 4 share M at identity, with no sound.
     frame::identity(rdram, ctx, m);
     kit::guest_put_f32(rdram, radius, 10.0f);
     for (const uint32_t model : {110u, 111u}) {
-        trigger = create_trigger(rdram, ctx, {model, model - 110, m, std::bit_cast<uint32_t>(0.125f), 0, radius, 0});
+        trigger = frame::create_trigger(rdram, ctx, layout,
+                                        {model, model - 110, m, std::bit_cast<uint32_t>(0.125f), 0, radius, 0});
         set_trigger(rdram, ctx, {trigger, 1, 0, 2, 1, 4, 1, 0});
     }
 }
@@ -203,11 +194,11 @@ TRELIC_FUNC void tk01_init(uint8_t* rdram, trelic_context* ctx) {
                                {cells.u32(0xD64), cells.u32(0xD68), cells.u32(0xD60), cells.u32(0xD60),
                                 cells.u32(0xD6C), cells.u32(0xD70), cells.u32(0xD74), cells.u32(0xD78)});
     kit::call_module_slot(rdram, ctx, words::track_data, tdta_slot::load_track, {track_path});
-    add_skip_range(rdram, ctx, 0.0f, 10.0f);
+    frame::add_skip_range(rdram, ctx, 0.0f, 10.0f);
     // Three laps whatever the scene's lap count.
     for (const int32_t lap : {0, 1, 2}) {
         const float d = static_cast<float>(lap_length * lap);
-        add_skip_range(rdram, ctx, image_f32(rdram, 0xD7C) + d, image_f32(rdram, 0xD80) + d);
+        frame::add_skip_range(rdram, ctx, image_f32(rdram, 0xD7C) + d, image_f32(rdram, 0xD80) + d);
     }
     frame::load_placement_file(rdram, ctx);
     add_scenery(rdram, ctx, volumes);

@@ -63,13 +63,6 @@ float image_f32(uint8_t* rdram, uint32_t offset) {
     return module.cells(rdram).f32(offset);
 }
 
-uint32_t create_trigger(uint8_t* rdram, trelic_context* ctx, std::initializer_list<uint32_t> words) {
-    return kit::GuestCall::call_with_words(
-               rdram, ctx, kit::export_slot(rdram, frame::trigger_table(rdram, layout), trig_slot::create_object),
-               words)
-        .v0;
-}
-
 /// The effect's position from three image floats, as the list's doubles.
 kit::GuestCall& effect_position(kit::GuestCall& call, uint8_t* rdram, uint32_t at) {
     return call.word(0x1010)
@@ -112,8 +105,9 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m1, uint32_t m2,
     const uint32_t a = kit::call_module_slot(rdram, ctx, words::particle_effects, upfx_slot::start, {5}).v0;
     kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
     effect_position(params.word(a), rdram, 0xCEC).word(0).call_export(upfx, upfx_slot::set_params);
-    uint32_t trigger = create_trigger(
-        rdram, ctx, {242, 15, m1, std::bit_cast<uint32_t>(0.5f), 1, module.address_of(state::shapes), handle(0)});
+    uint32_t trigger = frame::create_trigger(
+        rdram, ctx, layout,
+        {242, 15, m1, std::bit_cast<uint32_t>(0.5f), 1, module.address_of(state::shapes), handle(0)});
     kit::GuestCall first(rdram, ctx, kit::GuestCall::Prototype::variadic);
     first.word(trigger).word(1).word(0).word(4).word(1).word(7).word(a).double_precision(0.0).word(0).call_export(
         trig, trig_slot::set);
@@ -130,15 +124,16 @@ void add_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t m1, uint32_t m2,
         .word(0)
         .call_export(upfx, upfx_slot::set_params);
     frame::identity(rdram, ctx, m2);
-    trigger = create_trigger(
-        rdram, ctx, {239, 14, m2, std::bit_cast<uint32_t>(0.3f), 1, module.address_of(state::shapes + 16), handle(1)});
+    trigger = frame::create_trigger(
+        rdram, ctx, layout,
+        {239, 14, m2, std::bit_cast<uint32_t>(0.3f), 1, module.address_of(state::shapes + 16), handle(1)});
     kit::GuestCall second(rdram, ctx, kit::GuestCall::Prototype::variadic);
     second.word(trigger).word(1).word(0).word(2).word(1).word(4).word(1).word(6).word(1).word(7).word(b);
     second.double_precision(image_f32(rdram, 0xD04)).word(0).call_export(trig, trig_slot::set);
 
     frame::identity(rdram, ctx, m3);
     kit::guest_put_f32(rdram, radius, 350.0f);
-    trigger = create_trigger(rdram, ctx, {240, 13, m3, std::bit_cast<uint32_t>(0.3f), 0, radius, 0});
+    trigger = frame::create_trigger(rdram, ctx, layout, {240, 13, m3, std::bit_cast<uint32_t>(0.3f), 0, radius, 0});
     kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, trig, trig_slot::set),
                                     {trigger, 1, 1, 0xFFFFFFFFu, 2, 1, 4, 1, 0});
 }

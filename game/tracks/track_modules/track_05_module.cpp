@@ -92,32 +92,20 @@ void add_lights(uint8_t* rdram, trelic_context* ctx, const uint32_t (&volumes)[5
         {q, q, q, constant(0.5f), image(0x19F8), image(0x19FC), constant(1.0f), constant(1.0f), constant(1.0f)});
 }
 
-void add_skip_range(uint8_t* rdram, trelic_context* ctx, float start, float end) {
-    kit::GuestCall call(rdram, ctx);
-    call.single(start).single(end).call_export(kit::guest_word(rdram, words::track_data), tdta_slot::add_skip_range);
-}
-
 void add_skip_ranges(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t scene = kit::call_module_slot(rdram, ctx, words::scene, game::world::scene::slot::scene_record).v0;
     // The lap count is read again after every pass (the set-up wrote 3 just before).
     for (int32_t lap = 0; lap < kit::guest_u8(rdram, scene + game::world::scene::scene_record::track_kind); ++lap) {
         const float d = static_cast<float>(lap_length * lap);
-        add_skip_range(rdram, ctx, image_f32(rdram, 0x1A00) + d, image_f32(rdram, 0x1A04) + d);
-        add_skip_range(rdram, ctx, image_f32(rdram, 0x1A08) + d, image_f32(rdram, 0x1A0C) + d);
+        frame::add_skip_range(rdram, ctx, image_f32(rdram, 0x1A00) + d, image_f32(rdram, 0x1A04) + d);
+        frame::add_skip_range(rdram, ctx, image_f32(rdram, 0x1A08) + d, image_f32(rdram, 0x1A0C) + d);
     }
-    add_skip_range(rdram, ctx, image_f32(rdram, 0x1A10), image_f32(rdram, 0x1A14));
-    add_skip_range(rdram, ctx, image_f32(rdram, 0x1A18), image_f32(rdram, 0x1A1C));
+    frame::add_skip_range(rdram, ctx, image_f32(rdram, 0x1A10), image_f32(rdram, 0x1A14));
+    frame::add_skip_range(rdram, ctx, image_f32(rdram, 0x1A18), image_f32(rdram, 0x1A1C));
 }
 
 void set_trigger(kit::GuestCall& call, uint8_t* rdram) {
     call.call_export(frame::trigger_table(rdram, layout), trig_slot::set);
-}
-
-uint32_t create_trigger(uint8_t* rdram, trelic_context* ctx, std::initializer_list<uint32_t> words) {
-    return kit::GuestCall::call_with_words(
-               rdram, ctx, kit::export_slot(rdram, frame::trigger_table(rdram, layout), trig_slot::create_object),
-               words)
-        .v0;
 }
 
 /// Triggers 1 to 5, the model-223 ones on matrix A and the model-222 ones on B.
@@ -133,8 +121,8 @@ void add_prop_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t
     constexpr uint32_t radii[] = {0x1A20, 0x1A24, 0x1A28};
     for (uint32_t n = 0; n < 3; ++n) {
         kit::guest_word(rdram, radius) = image_word(rdram, radii[n]);
-        const uint32_t trigger =
-            create_trigger(rdram, ctx, {223, 10 + n, a, std::bit_cast<uint32_t>(0.2f), 0, radius, handle(n)});
+        const uint32_t trigger = frame::create_trigger(
+            rdram, ctx, layout, {223, 10 + n, a, std::bit_cast<uint32_t>(0.2f), 0, radius, handle(n)});
         kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
         set_trigger(call.word(trigger).word(1).word(0).word(2).word(1).word(5).word(1).word(0), rdram);
     }
@@ -153,8 +141,8 @@ void add_prop_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t
         frame::prepare_sound(rdram, ctx, h, 81, 8);
         frame::set_emitter_distances(rdram, ctx, h, 0.0, 250.0);
         kit::guest_word(rdram, radius) = image_word(rdram, props[k].radius);
-        const uint32_t trigger = create_trigger(
-            rdram, ctx, {222, props[k].animation, b, std::bit_cast<uint32_t>(props[k].scale), 0, radius, h});
+        const uint32_t trigger = frame::create_trigger(
+            rdram, ctx, layout, {222, props[k].animation, b, std::bit_cast<uint32_t>(props[k].scale), 0, radius, h});
         kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
         set_trigger(call.word(trigger).word(1).word(0).word(2).word(1).word(0), rdram);
         // Shown only once the trigger runs: bit 0 of its display object's flags goes.
@@ -193,8 +181,8 @@ void add_effect_triggers(uint8_t* rdram, trelic_context* ctx, uint32_t b, uint32
             kit::guest_word(rdram, radius) = image_word(rdram, 0x1A88);
             shape = radius;
         }
-        const uint32_t trigger =
-            create_trigger(rdram, ctx, {202, 7, b, std::bit_cast<uint32_t>(0.057f), t.shape_kind, shape, h});
+        const uint32_t trigger = frame::create_trigger(
+            rdram, ctx, layout, {202, 7, b, std::bit_cast<uint32_t>(0.057f), t.shape_kind, shape, h});
         const uint32_t effect = particle_call(rdram, ctx, upfx_slot::start, {0});
         kit::GuestCall params(rdram, ctx, kit::GuestCall::Prototype::variadic);
         effect_position(params.word(effect), rdram, t.effect_position, t.effect_position + 8)

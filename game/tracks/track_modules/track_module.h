@@ -7,6 +7,7 @@
 // the three markers of the marker race. Each track passes where its own data lies.
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "game/kit/guest_module.h"
@@ -32,33 +33,33 @@ struct TrackModuleLayout {
 
 constexpr uint32_t marker_count = 3;
 constexpr uint32_t marker_placement_bytes = 64;
-constexpr uint32_t marker_model = 415;      // 'QZMD' id
+constexpr uint32_t marker_model = 415; // 'QZMD' id
 constexpr uint32_t no_display_object = 0xFFFF;
-constexpr int32_t race_state = 5;           // currentGameState while a race runs
-constexpr int32_t editor_state = 10;        // the state in which no placement file is read
-constexpr int32_t marker_race = 2;          // raceKind of the race with markers to collect
+constexpr int32_t race_state = 5;    // currentGameState while a race runs
+constexpr int32_t editor_state = 10; // the state in which no placement file is read
+constexpr int32_t marker_race = 2;   // raceKind of the race with markers to collect
 
 /// qzModuleSlots words the set-ups store their neighbours' tables in.
 namespace module_words {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
-constexpr uint32_t display_objects = slot_word(5); // DOBJ
-constexpr uint32_t emitters = slot_word(7);         // EMIT
-constexpr uint32_t float_matrices = slot_word(9);   // FMTX
-constexpr uint32_t models = slot_word(14);          // MODL
-constexpr uint32_t particle_effects = slot_word(38); // UPFX
-constexpr uint32_t sound_manager = slot_word(40);   // sndm
-constexpr uint32_t scene = slot_word(43);           // scen
-constexpr uint32_t scene_lights = slot_word(45);    // lght
-constexpr uint32_t replay = slot_word(46);          // rply
-constexpr uint32_t track_data = slot_word(54);     // tdta
-constexpr uint32_t rain = slot_word(55);            // rain, stored by tk03
+constexpr uint32_t display_objects = slot_word(5);    // DOBJ
+constexpr uint32_t emitters = slot_word(7);           // EMIT
+constexpr uint32_t float_matrices = slot_word(9);     // FMTX
+constexpr uint32_t models = slot_word(14);            // MODL
+constexpr uint32_t particle_effects = slot_word(38);  // UPFX
+constexpr uint32_t sound_manager = slot_word(40);     // sndm
+constexpr uint32_t scene = slot_word(43);             // scen
+constexpr uint32_t scene_lights = slot_word(45);      // lght
+constexpr uint32_t replay = slot_word(46);            // rply
+constexpr uint32_t track_data = slot_word(54);        // tdta
+constexpr uint32_t rain = slot_word(55);              // rain, stored by tk03
 constexpr uint32_t environment_zones = slot_word(56); // envm
-constexpr uint32_t car_audio = slot_word(59);       // caud
+constexpr uint32_t car_audio = slot_word(59);         // caud
 constexpr uint32_t environment_sound = slot_word(60); // esnd
-constexpr uint32_t flags = slot_word(61);           // flag, stored by tk01
-constexpr uint32_t volume_tests = slot_word(63);   // volt
+constexpr uint32_t flags = slot_word(61);             // flag, stored by tk01
+constexpr uint32_t volume_tests = slot_word(63);      // volt
 } // namespace module_words
 
 /// Fields of the game globals a track set-up writes (offsets from game_globals::record).
@@ -105,6 +106,12 @@ constexpr uint32_t matrix_bytes = 64;
 
 /// The trigger module's table, which the set-up keeps in its own word.
 uint32_t trigger_table(uint8_t* rdram, const TrackModuleLayout& layout);
+/// A trigger object from trig's create_object with the words of its argument list: the
+/// object, 0 for none.
+uint32_t create_trigger(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout,
+                        std::initializer_list<uint32_t> words);
+/// A stretch of the course the position update passes over, through the track data.
+void add_skip_range(uint8_t* rdram, trelic_context* ctx, float start, float end);
 
 /// An argument of a set-up: a word of the track's image (its bits, whatever they are) or
 /// a constant of its code.
@@ -113,8 +120,12 @@ struct Word {
     uint32_t bits;
 };
 constexpr uint32_t in_code = 0xFFFFFFFFu;
-constexpr Word image(uint32_t offset) { return {offset, 0}; }
-constexpr Word constant(float value) { return {in_code, std::bit_cast<uint32_t>(value)}; }
+constexpr Word image(uint32_t offset) {
+    return {offset, 0};
+}
+constexpr Word constant(float value) {
+    return {in_code, std::bit_cast<uint32_t>(value)};
+}
 uint32_t bits_of(uint8_t* rdram, const kit::GuestModule& module, Word word);
 
 /// A replay camera point (direction and value) or a camera zone.

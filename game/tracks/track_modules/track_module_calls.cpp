@@ -4,14 +4,16 @@
 // lights, each argument a word of the track's image or a constant.
 #include <bit>
 
+#include "game/car/replay.h"
 #include "game/engine/audio/emitters.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
-#include "game/car/replay.h"
+#include "game/tracks/track_data.h"
 #include "game/tracks/track_modules/track_module.h"
+#include "game/tracks/triggers.h"
 #include "game/world/scene_lights.h"
 
 namespace game::tracks::track_module {
@@ -19,6 +21,8 @@ namespace game::tracks::track_module {
 namespace {
 namespace sndm_slot = engine::sound_manager::slot;
 namespace emit_slot = engine::emitters::slot;
+namespace trig_slot = triggers::slot;
+namespace tdta_slot = track_data::slot;
 constexpr uint32_t handle_emitter = 4; // the handle's emitter byte
 } // namespace
 
@@ -50,6 +54,19 @@ void set_translation(uint8_t* rdram, uint32_t matrix, uint32_t x_bits, uint32_t 
 
 uint32_t trigger_table(uint8_t* rdram, const TrackModuleLayout& layout) {
     return layout.module.cells(rdram).u32(layout.trigger_module);
+}
+
+uint32_t create_trigger(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout& layout,
+                        std::initializer_list<uint32_t> words) {
+    return kit::GuestCall::call_with_words(
+               rdram, ctx, kit::export_slot(rdram, trigger_table(rdram, layout), trig_slot::create_object), words)
+        .v0;
+}
+
+void add_skip_range(uint8_t* rdram, trelic_context* ctx, float start, float end) {
+    kit::GuestCall call(rdram, ctx);
+    call.single(start).single(end).call_export(kit::guest_word(rdram, module_words::track_data),
+                                               tdta_slot::add_skip_range);
 }
 
 uint32_t bits_of(uint8_t* rdram, const kit::GuestModule& module, Word word) {
