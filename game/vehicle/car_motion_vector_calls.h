@@ -31,7 +31,7 @@ inline void cross(uint8_t* rdram, trelic_context* ctx, uint32_t to, uint32_t a, 
     kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::cross, {to, a, b});
 }
 inline void normalise(uint8_t* rdram, trelic_context* ctx, uint32_t vector) {
-    kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::normalize, {vector});
+    kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::normalize, {vector, vector});
 }
 /// to = from rotated by the 3x3 part of `matrix` (row vectors).
 inline void rotate(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, uint32_t to, uint32_t from) {

@@ -56,7 +56,7 @@ TRELIC_FUNC void motn_scrapeDrag(uint8_t* rdram, trelic_context* ctx) {
         }
         const int16_t a = kind_of(rdram, r, 0);
         const int16_t b = kind_of(rdram, r, 1);
-        // QUIRK: the rear-right pair drags only for k > 0, a single rear-right contact also at k = 0.
+        // QUIRK: the right-hand pair drags only for k > 0, a single right-hand corner also at k = 0.
         drag = (((a == 4 && b == 6) || (a == 6 && b == 4)) && k >= 0.0f) ||
                (((a == 7 && b == 5) || (a == 5 && b == 7)) && k > 0.0f);
     }

@@ -7,7 +7,9 @@
 # data: the default handling block (a car of 1250 mass units whose springs give a rate cap
 # of sqrt(112) and a damping rate of 4), the tilt and steering curves, the levelling's
 # initial wheel values (none of them zero) and the shutdown's emitter 9, to 0x16B00; the
-# zero-initialised scratch words follow to 0x16B18.
+# zero-initialised scratch words follow to 0x16B18. The motion step's constants, the
+# engine's, steering's, tyres' and walls' curves and thresholds are each a little off a
+# round value; the gearbox of the handling block shifts up from gear 2 near 15.6 m/s.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "motn"
     .popsection
