@@ -297,10 +297,10 @@ constexpr uint32_t track_data = 0x80025CB0u;          // the current track's mod
 constexpr uint32_t display_objects = slot_word(5);    // DOBJ
 constexpr uint32_t sound_manager = 0x80025C78u;       // sndm
 constexpr uint32_t cameras = 0x80025C7Cu;             // camm
-constexpr uint32_t debris = 0x80025CA8u;              // piec
+constexpr uint32_t debris = slot_word(52);            // piec
 constexpr uint32_t splashes = 0x80025CC0u;            // spla
 constexpr uint32_t car_audio = 0x80025CC4u;           // caud
-constexpr uint32_t explosions = 0x80025CD0u;          // expl
+constexpr uint32_t explosions = slot_word(62);        // expl
 constexpr uint32_t battle = 0x80025CD8u;              // batl
 constexpr uint32_t rumble = 0x80025CE8u;              // rumb
 } // namespace neighbours
@@ -318,7 +318,6 @@ constexpr uint32_t current_track = main_segment::game_globals::record + main_seg
 constexpr uint32_t race_phase = main_segment::game_globals::record + main_segment::game_globals::race_phase;
 constexpr uint32_t current_game_state =
     main_segment::game_globals::record + main_segment::game_globals::current_game_state;
-constexpr uint32_t race_kind = 0x8002CC64u;        // s32: 2 leaves the airborne yaw boost unscaled
 constexpr uint32_t yaw_boost_setting = 0x8002CC9Du; // u8: 1 and 2 scale the airborne yaw boost
 } // namespace globals
 

@@ -7,6 +7,7 @@
 #include "game/engine/audio/sound_manager.h"
 #include "game/kit/engine_services.h"
 #include "game/main_segment/module_directory.h"
+#include "game/tracks/track_modules/track_module.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
@@ -183,7 +184,7 @@ void yaw_boost(uint8_t* rdram, const kit::GuestRecord& c, bool action3) {
     if (game_state == 2 || game_state == 6) {
         yaw = yaw + yaw;
     }
-    if (kit::guest_s32(rdram, globals::race_kind) != 2) {
+    if (kit::guest_s32(rdram, game::tracks::track_module::race_kind) != 2) {
         const uint8_t setting = kit::guest_u8(rdram, globals::yaw_boost_setting);
         if (setting == 1) {
             yaw = yaw * 1.5f;
