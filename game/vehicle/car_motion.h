@@ -40,7 +40,31 @@
         routine(motn_emptySecond, 0x1476Cu)           /* func_motion_0041476C */ \
         routine(motn_tiltTest, 0x15724u)              /* func_motion_00415724 */ \
         routine(motn_steerLimit, 0x15828u)            /* func_motion_00415828 */ \
-        routine(motn_motionState, 0x15870u)           /* func_motion_00415870 */
+        routine(motn_motionState, 0x15870u)           /* func_motion_00415870 */ \
+        routine(motn_stepCar, 0x01B94u)               /* func_motion_00401B94 */ \
+        routine(motn_steerStep, 0x03E74u)             /* func_motion_00403E74 */ \
+        routine(motn_setUpGrip, 0x0424Cu)             /* func_motion_0040424C */ \
+        routine(motn_brakeStep, 0x0441Cu)             /* func_motion_0040441C */ \
+        routine(motn_handbrakeTurn, 0x0456Cu)         /* func_motion_0040456C */ \
+        routine(motn_engineStep, 0x04C24u)            /* func_motion_00404C24 */ \
+        routine(motn_updateWheelSlip, 0x055BCu)       /* func_motion_004055BC */ \
+        routine(motn_wheelContactVelocity, 0x056A0u)  /* func_motion_004056A0 */ \
+        routine(motn_tyreCoefficients, 0x057E4u)      /* func_motion_004057E4 */ \
+        routine(motn_frictionLimit, 0x05B44u)         /* func_motion_00405B44 */ \
+        routine(motn_enterWater, 0x098B8u)            /* func_motion_004098B8 */ \
+        routine(motn_constrainToGround, 0x0BFE0u)     /* func_motion_0040BFE0 */ \
+        routine(motn_refreshGroundNormal, 0x0C7DCu)   /* func_motion_0040C7DC */ \
+        routine(motn_supportedAgainst, 0x12B14u)      /* func_motion_00412B14 */ \
+        routine(motn_waterStep, 0x12CF0u)             /* func_motion_00412CF0 */ \
+        routine(motn_endWreck, 0x12E44u)              /* func_motion_00412E44 */ \
+        routine(motn_fireWreckEffects, 0x12F38u)      /* func_motion_00412F38 */ \
+        routine(motn_wreckCar, 0x130E4u)              /* func_motion_004130E4 */ \
+        routine(motn_reboundYawLimit, 0x13284u)       /* func_motion_00413284 */ \
+        routine(motn_wallYawResponse, 0x13568u)       /* func_motion_00413568 */ \
+        routine(motn_scrapeDrag, 0x14430u)            /* func_motion_00414430 */ \
+        routine(motn_startBoost, 0x14A70u)            /* func_motion_00414A70 */ \
+        routine(motn_chanceSound, 0x15878u)           /* func_motion_00415878 */ \
+        routine(motn_dampAirborneContacts, 0x15A3Cu)  /* func_motion_00415A3C */
 KIT_DECLARE_ROUTINES(CAR_MOTION_ROUTINES)
 
 namespace game::vehicle::car_motion {
@@ -85,6 +109,76 @@ constexpr uint32_t pitch_threshold = 0x16004;            // f32 K_P: a smaller |
 constexpr uint32_t roll_threshold_after_pitch = 0x16014; // f32 K_R
 // The tilt test.
 constexpr uint32_t tilt_rate_factor = 0x16078; // f32
+// The motion step and what it drives.
+constexpr uint32_t level_threshold = 0x15D24;      // f32: the rest test's limit of |second| and |third angle|
+constexpr uint32_t tilt_threshold = 0x15D28;       // f32: a resting car tilted past it on row 0 or 1 z starts
+constexpr uint32_t steer_halving = 0x15D44;        // f32: side-ratio limit halving threshold and first fallback
+constexpr uint32_t side_fallback = 0x15D48;        // f32: second fallback bound
+constexpr uint32_t side_growth = 0x15D4C;          // f32: growth factor of the side-ratio limit
+constexpr uint32_t side_force_window = 0x15D50;    // f64: |side-force angle| below it allows the fallback
+constexpr uint32_t rolling_threshold = 0x15D58;    // f32: rolling velocity of the rolling resistance
+constexpr uint32_t upright_threshold = 0x15D5C;    // f32: row 2 z above it lets the sub-steps bring to rest
+constexpr uint32_t top_speed = 0x15D60;            // f32: times the game's top-speed factor
+constexpr uint32_t sideways_forward_high = 0x15D68; // f64: forward speeds at or above it are bounded sideways
+constexpr uint32_t sideways_forward_low = 0x15D70; // f64: ... and at or below this one
+constexpr uint32_t steer_input_offset = 0x15D7C;   // f32: traction offset of the input scaling
+constexpr uint32_t steer_angle_low = 0x15D80;      // f32: least steering angle, degrees
+constexpr uint32_t steer_angle_high = 0x15D84;     // f32: greatest steering angle, degrees
+constexpr uint32_t degrees_to_radians = 0x15D88;   // f32
+constexpr uint32_t handbrake_kick = 0x15D8C;       // f32: yaw kick per unit of steering
+constexpr uint32_t handbrake_follow = 0x15D90;     // f32: yaw term follow rate
+constexpr uint32_t handbrake_limit = 0x15D94;      // f32: yaw term limit
+constexpr uint32_t wheel_circumference = 0x15DB8;  // f32 C0
+constexpr uint32_t shift_duration = 0x15DBC;       // f32: shiftTime after a gear change
+constexpr uint32_t wobble_chance = 0x15DC0;        // f32: a random number up to it keeps the wobble's sign
+constexpr uint32_t wobble_least = 0x15DC4;         // f32
+constexpr uint32_t wobble_most = 0x15DC8;          // f32
+constexpr uint32_t wobble_reset = 0x15DCC;         // f32
+constexpr uint32_t wobble_gain_positive = 0x15DD0; // f32
+constexpr uint32_t wobble_gain_negative = 0x15DD4; // f32
+constexpr uint32_t wobble_rpm_against = 0x15DD8;   // f32: wobble to rpm when driven against the travel
+constexpr uint32_t wobble_rpm_slow = 0x15DDC;      // f32: ... when slow or braking
+constexpr uint32_t lagging_least_speed = 0x15DE0;  // f32: slower cars never lag
+constexpr uint32_t drift_least_speed = 0x15DE4;    // f32: slower rolling has no drift angle
+constexpr uint32_t drift_angle_factor = 0x15DE8;   // f32
+constexpr uint32_t drift_fade_speed = 0x15DEC;     // f32
+constexpr uint32_t drift_fade_offset = 0x15DF0;    // f32
+constexpr uint32_t drift_fade_span = 0x15DF4;      // f32
+constexpr uint32_t yaw_band_high = 0x15DF8;        // f64: the handbrake yaw term at or above it copies rear drift
+constexpr uint32_t yaw_band_low = 0x15E00;         // f64: ... at or below it
+constexpr uint32_t brake_least_speed = 0x15E08;    // f32: slower rolling gets no brake force
+constexpr uint32_t side_offset_factor = 0x15E0C;   // f32: side-force angle to drift offset
+constexpr uint32_t side_least_angle = 0x15E10;     // f32: smaller drift has no side coefficient
+constexpr uint32_t traction_offset = 0x15E14;      // f32
+constexpr uint32_t side_slip_threshold = 0x15E18;  // f32: dead band of the few-contacts side force
+constexpr uint32_t side_few_contacts = 0x15E1C;    // f32: side force per load with few contacts
+constexpr uint32_t least_contact_sum = 0x15F50;    // f32 K_SUM
+constexpr uint32_t least_tangent_length = 0x15F54; // f32 K_TAN
+constexpr uint32_t single_support_limit = 0x16018; // f32
+constexpr uint32_t rebound_end_angle = 0x1601C;    // f32 R1C
+constexpr uint32_t rebound_release_angle = 0x16020; // f32 R20
+constexpr uint32_t rebound_left_angle = 0x16024;   // f32 R24
+constexpr uint32_t rebound_left_slope = 0x16028;   // f32 R28
+constexpr uint32_t rebound_right_angle = 0x1602C;  // f32 R2C
+constexpr uint32_t rebound_right_slope = 0x16030;  // f32 R30
+constexpr uint32_t wall_least_steer = 0x16034;     // f32 D34
+constexpr uint32_t front_ramp_time = 0x16038;      // f32 D38
+constexpr uint32_t front_ramp_span = 0x1603C;      // f32 D3C
+constexpr uint32_t rear_ramp_time = 0x16040;       // f32 D40
+constexpr uint32_t rear_ramp_span = 0x16044;       // f32 D44
+constexpr uint32_t side_start_parallel = 0x16048;  // f32 D48
+constexpr uint32_t side_hit_parallel = 0x1604C;    // f32 D4C
+constexpr uint32_t side_ramp_time = 0x16050;       // f32 D50
+constexpr uint32_t side_ramp_span = 0x16054;       // f32 D54
+constexpr uint32_t scrape_least_speed = 0x16058;   // f32 S58
+constexpr uint32_t scrape_parallel = 0x1605C;      // f32 S5C
+constexpr uint32_t boost_volume = 0x16064;         // f32: volume factor of the boost sound
+constexpr uint32_t boost_drive = 0x1608C;          // f32: added to the torque curve while boosting
+constexpr uint32_t boost_seconds = 0x16090;        // f32 word: boostTime of a started boost
+constexpr uint32_t airborne_damping = 0x16094;     // f32: fraction of worldVelocity a contact takes
+constexpr uint32_t throttle_timer_speed = 0x16098; // f32: faster cars reset the owner's throttle timer
+constexpr uint32_t chance_sound_request = 0x160A0; // u32: set asks the chance sound to play once
+constexpr uint32_t crash_sound_hold = 0x160A8;     // u8: frames before another collision sound
 constexpr uint32_t code_end = 0x160B0;
 
 // Initialised data.
@@ -92,14 +186,29 @@ constexpr uint32_t default_params = 0x160B0;          // CarParams (432 bytes) c
 constexpr uint32_t tilt_curve = 0x16260;              // grph curve of the tilt test, over the speed
 constexpr uint32_t steer_limit_curve = 0x163A8;       // grph curve: steering limit, selector non-zero
 constexpr uint32_t steer_limit_curve_plain = 0x1644C; // grph curve: steering limit, selector 0
+constexpr uint32_t steer_speed_curve = 0x16304;       // grph curve: steering speed by speed
+constexpr uint32_t friction_shaping_curve = 0x164F0;  // grph curve: friction-circle factor
+constexpr uint32_t front_grip_curve = 0x16594;        // grph curve: front grip by speed
+constexpr uint32_t rear_grip_curve = 0x16638;         // grph curve: rear grip by speed
+constexpr uint32_t steer_response_curve = 0x166DC;    // grph curve: steering response by input
+constexpr uint32_t side_force_curve = 0x16780;        // grph curve: side force by drift angle
+constexpr uint32_t torque_curve = 0x16824;            // grph curve B: drive by engine speed
+constexpr uint32_t drag_curve = 0x168C8;              // grph curve A: drive off throttle, by target speed
+constexpr uint32_t drive_speed_curve = 0x1696C;       // grph curve C: drive factor by speed
+constexpr uint32_t human_contact_pass = 0x16A10;      // u16: the contact solver's car-to-car pass request
+constexpr uint32_t guard_contact_pass = 0x16A14;      // u16: the velocity guard's pass request
 constexpr uint32_t levelling_initial_a = 0x16A44;     // f32[4]: A of wheels not in the contact list
 constexpr uint32_t levelling_initial_b = 0x16A54;     // f32[4]: B of them
 constexpr uint32_t car_module = 0x16A84;              // u32: cara's table, refreshed by the motion step
 constexpr uint32_t player_module = 0x16A88;           // u32: plyr's table, refreshed by the motion step
+constexpr uint32_t debris_parameters = 0x16A64;      // 12 bytes handed to the debris of a wreck
+constexpr uint32_t water_sound = 0x16A90;            // sound handle (8 bytes) of the water entry
+constexpr uint32_t wreck_sound = 0x16AA8;            // sound handle of the wreck
+constexpr uint32_t boost_sound = 0x16AB0;            // sound handle of the boost
 constexpr uint32_t corner_points = 0x16AC0;           // f32[6]: two corners of the default block
 constexpr uint32_t centred_corner_points = 0x16AD8;   // f32[6]: the same less its centre offset
-constexpr uint32_t stopped_emitter = 0x16AF0;         // u8: emitter the shutdown stops
-constexpr uint32_t second_emitter = 0x16AF1;          // u8: another, 255 = none
+constexpr uint32_t stopped_emitter = 0x16AF0;         // u8: emitter the shutdown stops; the chance sound's channel
+constexpr uint32_t second_emitter = 0x16AF1;          // u8: another, 255 = none; the wreck's end stops it
 constexpr uint32_t data_end = 0x16B00;
 
 // Zero-initialised data.
@@ -118,18 +227,18 @@ constexpr uint32_t bss_bytes = bss_end - data_end;
         cell(blend_handling, kit::empty_export_slot) /* func_motion_00400D74 */         \
         slot(place_car, motn_placeCar) slot(set_speed, motn_setForwardSpeed)            \
             cell(copy_car, kit::empty_export_slot) /* func_motion_00401B74 */           \
-        cell(step_car, kit::empty_export_slot)     /* func_motion_00401B94 */           \
+        slot(step_car, motn_stepCar)           \
         slot(copy_transform, motn_copyTransform)                                        \
             cell(update_wheels, kit::empty_export_slot)      /* func_motion_00405540 */ \
-        cell(wheel_contact_velocity, kit::empty_export_slot) /* func_motion_004056A0 */ \
+        slot(wheel_contact_velocity, motn_wheelContactVelocity) \
         cell(wheel_point_velocity, kit::empty_export_slot)   /* func_motion_00405720 */ \
         cell(empty_operation, kit::empty_export_slot)        /* func_motion_00405E5C */ \
         cell(draw_debug_overlay, kit::empty_export_slot)     /* func_motion_00405E64 */ \
         slot(clamp_velocity_change, motn_clampVelocityChange)                           \
-            cell(export_15, kit::empty_export_slot) /* func_motion_004130E4 */          \
+            slot(wreck_car, motn_wreckCar)          \
         cell(debug_gauges, kit::empty_export_slot)  /* func_motion_00414774 */          \
         cell(export_17, kit::empty_export_slot)     /* func_motion_00414A68 */          \
-        cell(start_boost, kit::empty_export_slot)   /* func_motion_00414A70 */          \
+        slot(start_boost, motn_startBoost)          \
         cell(step_vehicles, kit::empty_export_slot) /* func_motion_004151CC */          \
         slot(steer_limit, motn_steerLimit) slot(motion_state, motn_motionState)
 KIT_MODULE_EXPORTS_WITH_CELLS(CAR_MOTION_EXPORTS)
@@ -157,6 +266,14 @@ constexpr uint32_t body_callbacks[7] = {
     0x09734, // func_motion_00409734
 };
 constexpr uint32_t body_callback_slots[7] = {1, 2, 3, 7, 9, 6, 8};
+/// Handlers the motion step runs that are translated elsewhere.
+constexpr uint32_t forward_assist = 0x0F3A4;          // func_motion_0040F3A4
+constexpr uint32_t speed_resistance = 0x0F694;        // func_motion_0040F694
+constexpr uint32_t steering_spin = 0x04868;           // func_motion_00404868
+constexpr uint32_t update_wheels = 0x05540;           // func_motion_00405540
+constexpr uint32_t few_wheels_velocity = 0x05720;     // func_motion_00405720
+constexpr uint32_t resolve_contacts = 0x0C8A0;        // func_motion_0040C8A0
+constexpr uint32_t re_place = 0x039BC;                // func_motion_004039BC
 } // namespace pending
 
 /// The modules it calls: their words of the main data's module slot table.
@@ -177,6 +294,15 @@ constexpr uint32_t utility = 0x80025C80u;             // misc
 constexpr uint32_t scene = 0x80025C84u;               // scen
 constexpr uint32_t ai_drivers = 0x80025CACu;          // aimd, 0 when the race has none
 constexpr uint32_t track_data = 0x80025CB0u;          // the current track's module, 0 when none
+constexpr uint32_t display_objects = slot_word(5);    // DOBJ
+constexpr uint32_t sound_manager = 0x80025C78u;       // sndm
+constexpr uint32_t cameras = 0x80025C7Cu;             // camm
+constexpr uint32_t debris = slot_word(52);            // piec
+constexpr uint32_t splashes = 0x80025CC0u;            // spla
+constexpr uint32_t car_audio = 0x80025CC4u;           // caud
+constexpr uint32_t explosions = slot_word(62);        // expl
+constexpr uint32_t battle = 0x80025CD8u;              // batl
+constexpr uint32_t rumble = 0x80025CE8u;              // rumb
 } // namespace neighbours
 
 /// Main-data words it reads (the game globals record).
@@ -186,6 +312,13 @@ constexpr uint32_t race_clock = main_segment::game_globals::record + main_segmen
 constexpr uint32_t dynamics_container = main_segment::game_globals::record + main_segment::game_globals::dynamics_world;
 /// s32: non-zero places cars without wheel probes; the history records while it is below 2.
 constexpr uint32_t placement_mode = main_segment::game_globals::record + 0x0B0;
+constexpr uint32_t top_speed_factor = main_segment::game_globals::record + main_segment::game_globals::top_speed_factor;
+constexpr uint32_t input_scaling = main_segment::game_globals::record + main_segment::game_globals::input_scaling;
+constexpr uint32_t current_track = main_segment::game_globals::record + main_segment::game_globals::current_track;
+constexpr uint32_t race_phase = main_segment::game_globals::record + main_segment::game_globals::race_phase;
+constexpr uint32_t current_game_state =
+    main_segment::game_globals::record + main_segment::game_globals::current_game_state;
+constexpr uint32_t yaw_boost_setting = 0x8002CC9Du; // u8: 1 and 2 scale the airborne yaw boost
 } // namespace globals
 
 /// CarMotion (0x1294 bytes), one per car.
@@ -232,7 +365,7 @@ constexpr uint32_t rev_wobble = 0x6B8;           // f32
 constexpr uint32_t contact_side = 0x6BE;         // u16
 constexpr uint32_t tilted = 0x6C0;               // u16: set when the tilt test fires
 constexpr uint32_t speed = 0x6C4;                // f32
-constexpr uint32_t signed_speed = 0x6C8;         // f32: the speed the HUD shows, with its sign
+constexpr uint32_t signed_speed = 0x6C8;         // f32: the speed the HUD shows, with its sign; the wheels' rpm A
 constexpr uint32_t wheel_spin_b = 0x6CC;         // f32
 constexpr uint32_t steer_input = 0x6D4;          // f32
 constexpr uint32_t debug_forces = 0x6D8;         // s32
@@ -418,9 +551,30 @@ constexpr uint32_t centre_offset = 0xD4; // f32[3]
 constexpr uint32_t front_grip = 0xE0;
 constexpr uint32_t rear_grip = 0xE4;
 constexpr uint32_t tilt_margin = 0xEC;
+constexpr uint32_t handbrake_turn = 0xF0;     // yaw gain of the handbrake turn
+constexpr uint32_t air_yaw_boost = 0xF4;      // yaw-rate factor of the airborne boost
+constexpr uint32_t steer_scale = 0x100;
+constexpr uint32_t steer_speed = 0x104;
+constexpr uint32_t steer_return = 0x108;      // rate factor back towards the centre
+constexpr uint32_t rolling_base = 0x11C;
+constexpr uint32_t rolling_surface = 0x120;
+constexpr uint32_t rolling_resistance = 0x124; // times the load, off the drive force
+constexpr uint32_t brake_rise = 0x128;        // brake force gained per second
+constexpr uint32_t brake_strength = 0x12C;    // brake force limit
+constexpr uint32_t idle_rpm = 0x130;
+constexpr uint32_t max_rpm = 0x134;           // also element 0 of the down-shift speeds
+constexpr uint32_t rpm_rate = 0x13C;
+constexpr uint32_t throttle_rise = 0x150;
+constexpr uint32_t throttle_fall = 0x154;
+constexpr uint32_t drive_factor = 0x158;
+constexpr uint32_t coast_factor = 0x15C;
+constexpr uint32_t assist_start = 0x160;
+constexpr uint32_t assist_gain = 0x164;
+constexpr uint32_t last_upshift_gear = 0x168; // s32
 constexpr uint32_t upshift_rpm = 0x138;
 constexpr uint32_t downshift_speeds = 0x140; // f32[4], made at creation
 constexpr uint32_t gear_ratios = 0x16C;      // f32[7]
+constexpr uint32_t final_drive = 0x188;
 } // namespace params
 
 /// PlayerRecord fields the motion module reads (the player module owns the record).
@@ -430,7 +584,32 @@ constexpr uint32_t car_object = 0x04;       // u32: the car module's record
 constexpr uint32_t camera = 0x0C;           // u32: its first halfword is the camera number
 constexpr uint32_t object_set = 0x18;       // u32: the queries' object-set handle
 constexpr uint32_t collision_number = 0x64; // s32: also the terrain number of the car
+// Read by the motion step and what it drives.
+constexpr uint32_t car_audio = 0x08;        // u32: the car-audio object
+constexpr uint32_t port = 0x14;             // s32: controller port
+constexpr uint32_t step_hold = 0x1C;        // u8: non-zero holds a resting car
+constexpr uint32_t knocked_out = 0x1D;      // u8
+constexpr uint32_t flip_time = 0x38;        // f32
+constexpr uint32_t side_frames = 0x3C;      // u16
+constexpr uint32_t throttle_timer = 0x48;   // f32: seconds throttling below the speed limit
+constexpr uint32_t hold_car = 0x58;         // u32: non-zero brakes harder
 } // namespace owner
+
+/// BodyContact (40 bytes), the entries at CarMotion +0xA40.
+namespace body_contact {
+constexpr uint32_t size = 40;
+constexpr uint32_t kind = 0x00;      // s16: 4, 5 front corners, 6, 7 rear corners, 8..11 body
+constexpr uint32_t vector = 0x08;    // f32[3]: contact normal
+constexpr uint32_t car_class = 0x20; // u16: 1 human, 2 computer-driven, 3 neither
+constexpr uint32_t impact = 0x24;    // f32: the rest test needs entry 0's below 10.0
+} // namespace body_contact
+
+/// PointContact (24 bytes), the entries at CarMotion +0xE54.
+namespace point_contact {
+constexpr uint32_t size = 24;
+constexpr uint32_t point = 0x08;  // f32[3]
+constexpr uint32_t kind = 0x14;   // u16: 0 and 3 support the car
+} // namespace point_contact
 
 /// The car module's record, the fields the levelling reads.
 namespace car_object {

@@ -7,7 +7,9 @@
 # data: the default handling block (a car of 1250 mass units whose springs give a rate cap
 # of sqrt(112) and a damping rate of 4), the tilt and steering curves, the levelling's
 # initial wheel values (none of them zero) and the shutdown's emitter 9, to 0x16B00; the
-# zero-initialised scratch words follow to 0x16B18.
+# zero-initialised scratch words follow to 0x16B18. The motion step's constants, the
+# engine's, steering's, tyres' and walls' curves and thresholds are each a little off a
+# round value; the gearbox of the handling block shifts up from gear 2 near 15.6 m/s.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "motn"
     .popsection
@@ -41,11 +43,60 @@ export_stubs_end:
     .float  11.5                  # 0x15b70: initial third crash threshold
     .space  0x15d20 - 0x15b74
     .float  12.5                  # 0x15d20: a faster start speed is placed in gear 3
-    .space  0x15e58 - 0x15d24
+    .float  0.046875              # 0x15d24: rest test: level threshold of the angles
+    .float  0.09375               # 0x15d28: rest test: tilt threshold of rows 0 and 1 z
+    .space  24
+    .float  0.15625               # 0x15d44: side-ratio halving threshold, first fallback
+    .float  0.34375               # 0x15d48: second fallback bound
+    .float  1.0625                # 0x15d4c: side-ratio growth factor
+    .double 0.4375                # 0x15d50: |side-force angle| window of the fallback
+    .float  0.21875               # 0x15d58: rolling resistance: least rolling velocity
+    .float  0.90625               # 0x15d5c: upright threshold of row 2 z
+    .float  57.5                  # 0x15d60: top speed
+    .space  4
+    .double 3.375                 # 0x15d68: sideways bound: forward speeds at or above
+    .double -2.625                # 0x15d70: ... or at or below
+    .space  4
+    .float  0.5625                # 0x15d7c: steering input scaling: traction offset
+    .float  -33.5                 # 0x15d80: least steering angle
+    .float  32.75                 # 0x15d84: greatest steering angle
+    .float  0.01745329            # 0x15d88: degrees to radians
+    .float  1.375                 # 0x15d8c: handbrake yaw kick per unit of steering
+    .float  0.3125                # 0x15d90: handbrake yaw follow rate
+    .float  2.125                 # 0x15d94: handbrake yaw limit
+    .space  32
+    .float  6.25                  # 0x15db8: C0, wheel circumference factor
+    .float  0.4375                # 0x15dbc: shift time
+    .float  0.8125                # 0x15dc0: wobble: chance of keeping its sign
+    .float  12.5                  # 0x15dc4: wobble: least
+    .float  180.0                 # 0x15dc8: wobble: most
+    .float  15.0                  # 0x15dcc: wobble: reset value
+    .float  1.0625                # 0x15dd0: wobble: gain when positive
+    .float  1.03125               # 0x15dd4: wobble: gain otherwise
+    .float  3.5                   # 0x15dd8: wobble to rpm, driven against the travel
+    .float  2.25                  # 0x15ddc: wobble to rpm, slow or braking
+    .float  0.75                  # 0x15de0: no engine lag below this speed
+    .float  0.40625               # 0x15de4: drift angle: least rolling speed
+    .float  57.25                 # 0x15de8: drift angle: angle factor
+    .float  2.5                   # 0x15dec: drift angle: fade-out speed
+    .float  0.40625               # 0x15df0: drift angle: fade offset
+    .float  2.09375               # 0x15df4: drift angle: fade span
+    .double 1.8125                # 0x15df8: handbrake yaw band, high
+    .double -1.6875               # 0x15e00: handbrake yaw band, low
+    .float  0.1875                # 0x15e08: brake: least rolling speed
+    .float  0.625                 # 0x15e0c: side-force angle to drift offset
+    .float  0.5                   # 0x15e10: side coefficient: least drift angle
+    .float  1.1875                # 0x15e14: traction offset
+    .float  0.28125               # 0x15e18: few contacts: side slip dead band
+    .float  0.4375                # 0x15e1c: few contacts: side force per load
+    .space  0x15e58 - 0x15e20
     .float  -0.0625               # 0x15e58: highest box floor
     .float  1.25                  # 0x15e5c: initial bounding radius
     .float  0.875                 # 0x15e60: factor of the contact response limit
-    .space  0x15f80 - 0x15e64
+    .space  0x15f50 - 0x15e64
+    .float  0.015625              # 0x15f50: K_SUM, least sum of two contact accelerations
+    .float  0.0390625             # 0x15f54: K_TAN, least tangent length
+    .space  0x15f80 - 0x15f58
     .float  -0.09375              # 0x15f80: a wheel deeper than this enters groundWheels
     .float  -11.25                # 0x15f84: gravity in the air (state 2)
     .float  -9.625                # 0x15f88: gravity in the other states
@@ -61,9 +112,38 @@ export_stubs_end:
     .float  0.00390625            # 0x16004: a smaller pitch tangent turns nothing
     .space  0x16014 - 0x16008
     .float  0.005859375           # 0x16014: roll threshold after a pitch turn
-    .space  0x16078 - 0x16018
+    .float  0.15625               # 0x16018: support test: single-contact limit
+    .float  0.6875                # 0x1601c: rebound: end angle of a hit
+    .float  1.3125                # 0x16020: rebound: release angle
+    .float  1.5625                # 0x16024: rebound: side 1 angle
+    .float  0.8125                # 0x16028: rebound: side 1 slope
+    .float  1.4375                # 0x1602c: rebound: side 2 angle
+    .float  0.9375                # 0x16030: rebound: side 2 slope
+    .float  0.1875                # 0x16034: wall yaw: least |steering|
+    .float  0.625                 # 0x16038: wall yaw: front ramp time
+    .float  0.6875                # 0x1603c: wall yaw: front ramp span
+    .float  0.5625                # 0x16040: wall yaw: rear ramp time
+    .float  0.53125               # 0x16044: wall yaw: rear ramp span
+    .float  0.40625               # 0x16048: wall yaw: side start parallel limit
+    .float  0.46875               # 0x1604c: wall yaw: side hit parallel limit
+    .float  0.75                  # 0x16050: wall yaw: side ramp time
+    .float  0.8125                # 0x16054: wall yaw: side ramp span
+    .float  4.5                   # 0x16058: scrape drag: least |forward speed|
+    .float  0.34375               # 0x1605c: scrape drag: parallel limit
+    .space  4
+    .float  0.8125                # 0x16064: boost sound volume factor
+    .space  0x16078 - 0x16068
     .float  0.4375                # 0x16078: tilt test: rate factor
-    .space  0x160b0 - 0x1607c
+    .space  0x1608c - 0x1607c
+    .float  0.375                 # 0x1608c: boost drive
+    .float  2.75                  # 0x16090: boostTime of a started boost
+    .float  0.09375               # 0x16094: airborne damping fraction
+    .float  11.25                 # 0x16098: throttle timer speed limit
+    .space  4
+    .word   1                     # 0x160a0: chance sound request
+    .space  4
+    .byte   3                     # 0x160a8: crash sound hold
+    .space  7
 
     .data
     .float  0.78125               # 0x160b0: CarParams +0x0 front half track
@@ -109,12 +189,30 @@ export_stubs_end:
     .float  1.0625                # 0x16194: CarParams +0xe4 rear grip
     .space  0x1619c - 0x16198
     .float  0.34375               # 0x1619c: CarParams +0xec tilt margin
-    .space  0x161e0 - 0x161a0
+    .float  0.09375               # 0x161a0: CarParams +0xf0 handbrake turn gain
+    .float  1.375                 # 0x161a4: CarParams +0xf4 airborne yaw boost
+    .space  8
+    .float  1.0625                # 0x161b0: CarParams +0x100 steer scale
+    .float  45.0                  # 0x161b4: CarParams +0x104 steer speed
+    .float  2.5                   # 0x161b8: CarParams +0x108 steer return
+    .space  16
+    .float  0.21875               # 0x161cc: CarParams +0x11c rolling base
+    .float  28.0                  # 0x161d0: CarParams +0x120 rolling surface
+    .float  0.015625              # 0x161d4: CarParams +0x124 rolling resistance
+    .float  4500.0                # 0x161d8: CarParams +0x128 brake rise
+    .float  2600.0                # 0x161dc: CarParams +0x12c brake strength
     .float  950.0                 # 0x161e0: CarParams +0x130 idle rpm
     .float  7250.0                # 0x161e4: CarParams +0x134 max rpm
     .float  6125.0                # 0x161e8: CarParams +0x138 upshift rpm
     .float  3.75                  # 0x161ec: CarParams +0x13c rpm rate
-    .space  0x1621c - 0x161f0
+    .space  0x16200 - 0x161f0
+    .float  2.75                  # 0x16200: CarParams +0x150 throttle rise
+    .float  3.5                   # 0x16204: CarParams +0x154 throttle fall
+    .float  180.0                 # 0x16208: CarParams +0x158 drive factor
+    .float  0.8125                # 0x1620c: CarParams +0x15c coast factor
+    .float  0.6875                # 0x16210: CarParams +0x160 steering assist start
+    .float  0.375                 # 0x16214: CarParams +0x164 steering assist gain
+    .word   5                     # 0x16218: CarParams +0x168 last gear that shifts up
     .float  -3.125                # 0x1621c: CarParams +0x16c gear ratios
     .float  0.0                   # 0x16220: CarParams +0x170 
     .float  3.625                 # 0x16224: CarParams +0x174 
@@ -131,7 +229,13 @@ export_stubs_end:
     .float  0.5                   # 0x16270: y1
     .float  30.0                  # 0x16274: x2
     .float  0.875                 # 0x16278: y2
-    .space  0x163a8 - 0x1627c
+    .space  0x16304 - 0x1627c
+    .word   2                     # 0x16304: steering speed by speed: point count
+    .float  0.0                   # 0x16308: x0
+    .float  4.0                   # 0x1630c: y0
+    .float  40.0                  # 0x16310: x1
+    .float  1.5                   # 0x16314: y1
+    .space  0x163a8 - 0x16318
     .word   3                     # 0x163a8: steering limit, selector non-zero: point count
     .float  0.0                   # 0x163ac: x0
     .float  32.5                  # 0x163b0: y0
@@ -145,7 +249,69 @@ export_stubs_end:
     .float  27.75                 # 0x16454: y0
     .float  40.0                  # 0x16458: x1
     .float  9.5                   # 0x1645c: y1
-    .space  0x16a44 - 0x16460
+    .space  0x164f0 - 0x16460
+    .word   3                     # 0x164f0: friction-circle shaping: point count
+    .float  0.0                   # 0x164f4: x0
+    .float  0.0                   # 0x164f8: y0
+    .float  0.5                   # 0x164fc: x1
+    .float  0.4375                # 0x16500: y1
+    .float  1.0                   # 0x16504: x2
+    .float  1.0                   # 0x16508: y2
+    .space  0x16594 - 0x1650c
+    .word   2                     # 0x16594: front grip by speed: point count
+    .float  0.0                   # 0x16598: x0
+    .float  1.25                  # 0x1659c: y0
+    .float  50.0                  # 0x165a0: x1
+    .float  0.875                 # 0x165a4: y1
+    .space  0x16638 - 0x165a8
+    .word   2                     # 0x16638: rear grip by speed: point count
+    .float  0.0                   # 0x1663c: x0
+    .float  1.1875                # 0x16640: y0
+    .float  50.0                  # 0x16644: x1
+    .float  0.9375                # 0x16648: y1
+    .space  0x166dc - 0x1664c
+    .word   3                     # 0x166dc: steering response by input: point count
+    .float  -1.0                  # 0x166e0: x0
+    .float  -0.9375               # 0x166e4: y0
+    .float  0.0                   # 0x166e8: x1
+    .float  0.0                   # 0x166ec: y1
+    .float  1.0                   # 0x166f0: x2
+    .float  0.9375                # 0x166f4: y2
+    .space  0x16780 - 0x166f8
+    .word   4                     # 0x16780: side force by drift angle: point count
+    .float  0.0                   # 0x16784: x0
+    .float  0.0                   # 0x16788: y0
+    .float  6.0                   # 0x1678c: x1
+    .float  0.875                 # 0x16790: y1
+    .float  20.0                  # 0x16794: x2
+    .float  1.0                   # 0x16798: y2
+    .float  90.0                  # 0x1679c: x3
+    .float  0.75                  # 0x167a0: y3
+    .space  0x16824 - 0x167a4
+    .word   3                     # 0x16824: curve B, drive by engine speed: point count
+    .float  0.0                   # 0x16828: x0
+    .float  0.5625                # 0x1682c: y0
+    .float  4000.0                # 0x16830: x1
+    .float  0.9375                # 0x16834: y1
+    .float  7250.0                # 0x16838: x2
+    .float  0.6875                # 0x1683c: y2
+    .space  0x168c8 - 0x16840
+    .word   2                     # 0x168c8: curve A, drive off throttle by target speed: point count
+    .float  0.0                   # 0x168cc: x0
+    .float  -0.03125              # 0x168d0: y0
+    .float  7250.0                # 0x168d4: x1
+    .float  -0.1875               # 0x168d8: y1
+    .space  0x1696c - 0x168dc
+    .word   2                     # 0x1696c: curve C, drive factor by speed: point count
+    .float  0.0                   # 0x16970: x0
+    .float  1.0                   # 0x16974: y0
+    .float  70.0                  # 0x16978: x1
+    .float  0.4375                # 0x1697c: y1
+    .space  0x16a10 - 0x16980
+    .hword  0                     # 0x16a10: the contact solver's car-to-car pass request
+    .space  2
+    .hword  0                     # 0x16a14: the velocity guard's pass request
+    .space  0x16a44 - 0x16a16
     .float  0.015625              # 0x16a44: levelling A of wheel 0
     .float  -0.03125              # 0x16a48: levelling A of wheel 1
     .float  0.046875              # 0x16a4c: levelling A of wheel 2
@@ -154,7 +320,20 @@ export_stubs_end:
     .float  0.0234375             # 0x16a58: levelling B of wheel 1
     .float  -0.0390625            # 0x16a5c: levelling B of wheel 2
     .float  0.0546875             # 0x16a60: levelling B of wheel 3
-    .space  0x16af0 - 0x16a64
+    .float  0.625                 # 0x16a64: debris parameters
+    .float  -1.5                  # 0x16a68: 
+    .float  2.375                 # 0x16a6c: 
+    .space  32
+    .float  -1.0                  # 0x16a90: water sound handle: idle
+    .byte   255                   # 0x16a94: its channel: none
+    .space  19
+    .float  -1.0                  # 0x16aa8: wreck sound handle
+    .byte   255                   # 0x16aac: its channel
+    .space  3
+    .float  -1.0                  # 0x16ab0: boost sound handle
+    .byte   255                   # 0x16ab4: its channel
+    .space  3
+    .space  56
     .byte   9, 255                  # 0x16AF0: the emitter the shutdown stops, and none second
     .space  0x16B00 - 0x16AF2
 

@@ -82,7 +82,8 @@ class CarMotionWorld : public engine_test::EngineWorld {
 protected:
     CarMotionWorld()
         : EngineWorld({udyn_tag, isct_tag, terr_tag, text_tag, emit_tag, scen_tag, tdta_tag, aimd_tag, cara_tag,
-                       plyr_tag, four_cc("GMGR")}) {
+                       plyr_tag, four_cc("GMGR"), four_cc("sndm"), four_cc("camm"), four_cc("caud"), four_cc("rumb"),
+                       four_cc("spla"), four_cc("piec"), four_cc("expl"), four_cc("batl"), four_cc("DOBJ")}) {
         use_program_float_matrices();
         module_stand_ins_.push_back({motn::module.tag(), motn::pending::tune_params, tuner_probe});
     }
@@ -96,7 +97,11 @@ protected:
             {four_cc("misc"), motn::neighbours::utility},   {udyn_tag, motn::neighbours::dynamics},
             {isct_tag, motn::neighbours::collision_queries}, {terr_tag, motn::neighbours::terrain},
             {text_tag, motn::neighbours::texture_binding},  {emit_tag, motn::neighbours::emitters},
-            {scen_tag, motn::neighbours::scene}};
+            {scen_tag, motn::neighbours::scene}, {four_cc("sndm"), motn::neighbours::sound_manager},
+            {four_cc("camm"), motn::neighbours::cameras}, {four_cc("caud"), motn::neighbours::car_audio},
+            {four_cc("rumb"), motn::neighbours::rumble}, {four_cc("spla"), motn::neighbours::splashes},
+            {four_cc("piec"), motn::neighbours::debris}, {four_cc("expl"), motn::neighbours::explosions},
+            {four_cc("batl"), motn::neighbours::battle}, {four_cc("DOBJ"), motn::neighbours::display_objects}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u) << std::hex << tag;
