@@ -7,7 +7,9 @@
 
 namespace game::battle::battle {
 
-#define BATTLE_SLOTS(slot) slot(add_point, 4) /* (list 1 or 0, vec3*): appends a copy */
+#define BATTLE_SLOTS(slot)                                                              \
+    slot(car_fell_out, 3) /* (PlayerRecord*): a car fell out of the world in a battle game */ \
+    slot(add_point, 4)    /* (list 1 or 0, vec3*): appends a copy */
 KIT_UNTRANSLATED_MODULE_SLOTS(BATTLE_SLOTS)
 
 } // namespace game::battle::battle

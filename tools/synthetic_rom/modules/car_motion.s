@@ -41,11 +41,29 @@ export_stubs_end:
     .float  11.5                  # 0x15b70: initial third crash threshold
     .space  0x15d20 - 0x15b74
     .float  12.5                  # 0x15d20: a faster start speed is placed in gear 3
-    .space  0x15e58 - 0x15d24
+    .space  0x15d78 - 0x15d24
+    .float  19.375                # 0x15d78: a respawned car's launch speed
+    .space  0x15e20 - 0x15d7c
+    .float  0.0078125             # 0x15e20: debug gauges: length factor of the normal-force strip
+    .float  6.5                   # 0x15e24: ... its width
+    .float  0.01171875            # 0x15e28: length factor of the first friction strip
+    .float  4.75                  # 0x15e2c: ... its width
+    .float  -0.013671875          # 0x15e30: length factor of the second friction strip
+    .float  5.25                  # 0x15e34: ... its width
+    .space  0x15e58 - 0x15e38
     .float  -0.0625               # 0x15e58: highest box floor
     .float  1.25                  # 0x15e5c: initial bounding radius
     .float  0.875                 # 0x15e60: factor of the contact response limit
-    .space  0x15f80 - 0x15e64
+    .space  0x15f18 - 0x15e64
+    .float  0.625                 # 0x15f18: times crash threshold a: an impact this fast marks a crash
+    .float  1.375                 # 0x15f1c: times crash threshold b: ... wrecks a held car
+    .float  0.001953125           # 0x15f20: levelling: least horizontal length of the tilt's row 1
+    .float  -1.25                 # 0x15f24: ... the pitch below it, row 1 z negative
+    .float  1.375                 # 0x15f28: ... the pitch below it, row 1 z not negative
+    .space  0x15f30 - 0x15f2c
+    .double 0.0029296875          # 0x15f30: upper bound of the angles taken as level
+    .double -0.00341796875        # 0x15f38: lower bound
+    .space  0x15f80 - 0x15f40
     .float  -0.09375              # 0x15f80: a wheel deeper than this enters groundWheels
     .float  -11.25                # 0x15f84: gravity in the air (state 2)
     .float  -9.625                # 0x15f88: gravity in the other states
@@ -154,7 +172,9 @@ export_stubs_end:
     .float  0.0234375             # 0x16a58: levelling B of wheel 1
     .float  -0.0390625            # 0x16a5c: levelling B of wheel 2
     .float  0.0546875             # 0x16a60: levelling B of wheel 3
-    .space  0x16af0 - 0x16a64
+    .space  0x16ab8 - 0x16a64
+    .word   7                     # 0x16ab8: the second debug drawer's switch, on
+    .space  0x16af0 - 0x16abc
     .byte   9, 255                  # 0x16AF0: the emitter the shutdown stops, and none second
     .space  0x16B00 - 0x16AF2
 
