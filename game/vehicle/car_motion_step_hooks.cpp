@@ -168,6 +168,8 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
     angles.pitch = relaxed(rdram, ctx, angles.pitch, car_object + car_object::pitch_rate);
     angles.roll = relaxed(rdram, ctx, angles.roll, car_object + car_object::roll_rate);
     const Tilt tangents = rebuild_tilt(rdram, ctx, tilt, angles);
+    // QUIRK: the height offset is the tilt matrix's translation z, which the identity has just
+    // cleared: it relaxes from 0, so only this step's fit lifts it.
     c.set_f32(car::tilt_height, relaxed(rdram, ctx, c.f32(car::tilt_height), car_object + car_object::height_rate));
 
     kit::GuestStackFrame frame(ctx, 64 + 16 + 12);

@@ -78,9 +78,11 @@ inline std::vector<game::sections::ModulePlacedFunction> pending_probes() {
 
 class ReactionsWorld : public CarMotionWorld {
 protected:
-    /// `own_probes`: routines of the module built here that stand in as probes too.
-    explicit ReactionsWorld(std::vector<game::sections::ModulePlacedFunction> own_probes = {})
-        : CarMotionWorld({camm_tag, smak_tag, batl_tag, rumb_tag, font_tag}) {
+    /// `own_probes`: routines of the module built here that stand in as probes too;
+    /// `more_spies`: modules of the motion world's own that stand in as spies.
+    explicit ReactionsWorld(std::vector<game::sections::ModulePlacedFunction> own_probes = {},
+                            std::set<uint32_t> more_spies = {})
+        : CarMotionWorld(with_spies({camm_tag, smak_tag, batl_tag, rumb_tag, font_tag}, std::move(more_spies))) {
         for (const auto& probe : pending_probes()) {
             module_stand_ins_.push_back(probe);
         }
