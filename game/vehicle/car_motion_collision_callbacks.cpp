@@ -64,9 +64,9 @@ uint32_t smak(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializ
 }
 
 void rumble(uint8_t* rdram, trelic_context* ctx, uint32_t owner) {
-    kit::call_module_slot(rdram, ctx, neighbours::rumble, rumb_slot::pulse,
-                          {kit::guest_word(rdram, owner + player_record::index), rumble_strength_bits,
-                           rumble_seconds_bits, 0});
+    kit::call_module_slot(
+        rdram, ctx, neighbours::rumble, rumb_slot::pulse,
+        {kit::guest_word(rdram, owner + player_record::index), rumble_strength_bits, rumble_seconds_bits, 0});
 }
 
 } // namespace
@@ -137,8 +137,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
             reject();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (object != 0) {
@@ -186,11 +185,11 @@ TRELIC_FUNC void motn_onCarCrossing(uint8_t* rdram, trelic_context* ctx) {
     case udyn::hit::terrain_object_kind:
         object = smak(rdram, ctx, smak_slot::find_terrain_object, {key & udyn::hit::key_object_mask});
         break;
-    default:
-        return;
+    default: return;
     }
     const kit::GuestRecord c = car_record(rdram, r);
-    if (object != 0 && smak(rdram, ctx, smak_slot::try_impact, {object, r + car::world_velocity, c.u32(car::owner)}) != 0) {
+    if (object != 0 &&
+        smak(rdram, ctx, smak_slot::try_impact, {object, r + car::world_velocity, c.u32(car::owner)}) != 0) {
         c.set_u32(car::last_smash_id, key);
     }
 }

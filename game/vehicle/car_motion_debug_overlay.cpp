@@ -35,8 +35,8 @@ struct StripColour {
 };
 
 /// One strip under a matrix at (x, y), turned a quarter about `axis` unless it is `no_turn`.
-void draw_strip(uint8_t* rdram, trelic_context* ctx, uint32_t x, uint32_t y, uint32_t axis, uint32_t angle, float length,
-                float width, StripColour colour) {
+void draw_strip(uint8_t* rdram, trelic_context* ctx, uint32_t x, uint32_t y, uint32_t axis, uint32_t angle,
+                float length, float width, StripColour colour) {
     kit::GuestStackFrame frame(ctx, 64);
     const uint32_t m = frame.reserve(64);
     fmtx(rdram, ctx, fmtx_slot::identity, {m});
@@ -58,9 +58,7 @@ uint32_t component(float value) {
 
 } // namespace
 
-TRELIC_FUNC void motn_noopExport12(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void motn_noopExport12(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void motn_drawDebugOverlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -22,9 +22,9 @@ namespace {
 
 constexpr uint32_t body_velocity_vector = 17;
 constexpr uint32_t collision_result_float = 26;
-constexpr uint16_t gave_up = 3;     // collision result: back on the start pose
+constexpr uint16_t gave_up = 3;      // collision result: back on the start pose
 constexpr uint16_t against_cars = 2; // the same when every link touches a car
-constexpr uint16_t respawning = 6; // motion state: the respawn comes next
+constexpr uint16_t respawning = 6;   // motion state: the respawn comes next
 constexpr uint32_t display_object_kind = 2;
 constexpr uint32_t object_id_mask = 0xFFFFFF;
 constexpr int32_t not_found = -1;
@@ -114,7 +114,8 @@ void keep_airborne_state(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32
     const kit::GuestRecord p = params_of(rdram, r);
     const uint16_t flag = c.u16(car::tilted);
     if (flag == 0) {
-        if (c.u16(car::landing_counter) == 0 && module.call(rdram, ctx, motn_tiltTest_offset, {r, pitch_before}).v0 != 0) {
+        if (c.u16(car::landing_counter) == 0 &&
+            module.call(rdram, ctx, motn_tiltTest_offset, {r, pitch_before}).v0 != 0) {
             c.set_u16(car::tilted, airborne);
         }
         return;
@@ -152,7 +153,8 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
 
     module.call(rdram, ctx, pending_for_reactions::read_body_state, {r});
     module.call(rdram, ctx, pending_for_reactions::after_step_update, {r});
-    udyn(rdram, ctx, udyn_slot::get_body_vector, {c.u32(car::dynamics_body), body_velocity_vector, r + car::body_velocity});
+    udyn(rdram, ctx, udyn_slot::get_body_vector,
+         {c.u32(car::dynamics_body), body_velocity_vector, r + car::body_velocity});
     {
         // misc also stores the matrix's position through a1 to a3: they point at scratch words.
         kit::GuestStackFrame frame(ctx, 12);
@@ -272,10 +274,10 @@ TRELIC_FUNC void motn_carBlockedHook(uint8_t* rdram, trelic_context* ctx) {
         }
         const uint32_t id = kit::guest_word(rdram, key) & object_id_mask;
         const auto player = static_cast<int32_t>(
-            kit::GuestCall::call_with_words(
-                rdram, ctx,
-                kit::export_slot(rdram, module.cells(rdram).u32(state::player_module), plyr_slot::find_by_display_object),
-                {id})
+            kit::GuestCall::call_with_words(rdram, ctx,
+                                            kit::export_slot(rdram, module.cells(rdram).u32(state::player_module),
+                                                             plyr_slot::find_by_display_object),
+                                            {id})
                 .v0);
         kit::guest_put_u16(rdram, e + link_copy::party_index, static_cast<uint16_t>(player));
         if (player != not_found) {

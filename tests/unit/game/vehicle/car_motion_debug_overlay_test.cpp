@@ -139,7 +139,8 @@ TEST_F(DebugOverlay, TheThreeStripsShowTheForcesUnderTheirOwnMatrices) {
     }
     const std::pair<uint32_t, uint32_t> load{imtx_tag, imtx_slot::emit}, pop{imtx_tag, imtx_slot::pop},
         strip{motn_tag, reactions::gauge_strip};
-    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{load, strip, pop, load, strip, pop, load, strip, pop}));
+    EXPECT_EQ(order,
+              (std::vector<std::pair<uint32_t, uint32_t>>{load, strip, pop, load, strip, pop, load, strip, pop}));
     const auto loads = calls_to(imtx_tag, imtx_slot::emit);
     ASSERT_EQ(loads.size(), 3u);
     // Rows of each matrix (with the fixed point's rounding): strip 1 turned a quarter about x,

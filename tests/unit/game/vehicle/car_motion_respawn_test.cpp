@@ -102,12 +102,11 @@ TEST_F(Respawn, OnThePathPlayersTakeTheirSideOfTheCentreLine) {
         EXPECT_EQ(angles[0].word(0), cursor);
         const auto order = call_order();
         const std::vector<std::pair<uint32_t, uint32_t>> track_order(order.begin(), order.begin() + 5);
-        EXPECT_EQ(track_order, (std::vector<std::pair<uint32_t, uint32_t>>{
-                                   {tdta_tag, tdta_slot::apply_skip_ranges},
-                                   {tdta_tag, tdta_slot::apply_warp_boxes},
-                                   {tdta_tag, tdta_slot::cursor_to_world},
-                                   {tdta_tag, tdta_slot::smooth_heading},
-                                   {motn_tag, motn::motn_placeCar_offset}}));
+        EXPECT_EQ(track_order, (std::vector<std::pair<uint32_t, uint32_t>>{{tdta_tag, tdta_slot::apply_skip_ranges},
+                                                                           {tdta_tag, tdta_slot::apply_warp_boxes},
+                                                                           {tdta_tag, tdta_slot::cursor_to_world},
+                                                                           {tdta_tag, tdta_slot::smooth_heading},
+                                                                           {motn_tag, motn::motn_placeCar_offset}}));
         ASSERT_EQ(placements_.size(), 1u);
         EXPECT_EQ(placements_[0].car, r_);
         EXPECT_EQ(placements_[0].position, point[0].word(2));
@@ -189,13 +188,12 @@ TEST_F(Respawn, TheCarRestartsAsAGhostWithItsPresentationAndCameraReset) {
                 order.push_back(call);
             }
         }
-        EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{
-                             {motn_tag, motn::motn_placeCar_offset},
-                             {cara_tag, cara_slot::set},
-                             {motn_tag, reactions::sync_car_object},
-                             {motn_tag, reactions::reactivate_car},
-                             {camm_tag, camm_slot::set_view},
-                             {camm_tag, camm_slot::reset_fog}}));
+        EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{motn_tag, motn::motn_placeCar_offset},
+                                                                     {cara_tag, cara_slot::set},
+                                                                     {motn_tag, reactions::sync_car_object},
+                                                                     {motn_tag, reactions::reactivate_car},
+                                                                     {camm_tag, camm_slot::set_view},
+                                                                     {camm_tag, camm_slot::reset_fog}}));
     }
 }
 

@@ -33,13 +33,12 @@ constexpr float travel = 0.28125f; // CarParams +0x6C
 constexpr float scale_down = 1.5f; // the car object's factor of an extended wheel
 constexpr float scale_up = 0.75f;
 /// Contact points of the four wheels, car frame.
-constexpr float arms[4][3] = {{0.75f, 1.25f, -0.25f}, {-0.75f, 1.25f, -0.375f}, {0.875f, -1.5f, -0.125f},
-                              {-0.875f, -1.5f, -0.5f}};
+constexpr float arms[4][3] = {
+    {0.75f, 1.25f, -0.25f}, {-0.75f, 1.25f, -0.375f}, {0.875f, -1.5f, -0.125f}, {-0.875f, -1.5f, -0.5f}};
 
 class StepEnd : public ReactionsWorld {
 protected:
-    StepEnd()
-        : ReactionsWorld(probes_at<motn::motn_levelBody_offset, motn::motn_tiltTest_offset>(), {misc_tag}) {}
+    StepEnd() : ReactionsWorld(probes_at<motn::motn_levelBody_offset, motn::motn_tiltTest_offset>(), {misc_tag}) {}
 
     void SetUp() override {
         ReactionsWorld::SetUp();
@@ -112,7 +111,8 @@ protected:
     /// The tilt matrix's 3x3 part, rows first; the rest of the matrix as the identity.
     void tilt(std::initializer_list<float> rows) {
         std::vector<float> r(rows);
-        put_floats(r_ + car::levelling_matrix, {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, 0, 0, 0, 1});
+        put_floats(r_ + car::levelling_matrix,
+                   {r[0], r[1], r[2], 0, r[3], r[4], r[5], 0, r[6], r[7], r[8], 0, 0, 0, 0, 1});
     }
     std::vector<float> tilt_now() { return floats_at(r_ + car::levelling_matrix, 16); }
     void contacts(std::initializer_list<uint32_t> wheels) {
@@ -159,20 +159,18 @@ TEST_F(StepEnd, ALevelCarWithoutContactsKeepsTheIdentityAndHandsItsStateOn) {
             order.push_back(call);
         }
     }
-    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{
-                         {motn_tag, reactions::read_body_state},
-                         {motn_tag, reactions::after_step_update},
-                         {udyn_tag, udyn_slot::get_body_vector},
-                         {misc_tag, misc_slot::matrix_to_position_euler},
-                         {misc_tag, misc_slot::approach_by_rate},
-                         {misc_tag, misc_slot::approach_by_rate},
-                         {misc_tag, misc_slot::approach_by_rate},
-                         {motn_tag, motn::motn_tiltTest_offset},
-                         {motn_tag, reactions::sync_car_object}}));
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{motn_tag, reactions::read_body_state},
+                                                                 {motn_tag, reactions::after_step_update},
+                                                                 {udyn_tag, udyn_slot::get_body_vector},
+                                                                 {misc_tag, misc_slot::matrix_to_position_euler},
+                                                                 {misc_tag, misc_slot::approach_by_rate},
+                                                                 {misc_tag, misc_slot::approach_by_rate},
+                                                                 {misc_tag, misc_slot::approach_by_rate},
+                                                                 {motn_tag, motn::motn_tiltTest_offset},
+                                                                 {motn_tag, reactions::sync_car_object}}));
     const auto vector = calls_to(udyn_tag, udyn_slot::get_body_vector);
-    EXPECT_EQ(vector.at(0).registers(),
-              (std::array<uint32_t, 4>{ram.read_u32(r_ + car::dynamics_body), 17, r_ + car::body_velocity,
-                                       vector.at(0).word(3)}));
+    EXPECT_EQ(vector.at(0).registers(), (std::array<uint32_t, 4>{ram.read_u32(r_ + car::dynamics_body), 17,
+                                                                 r_ + car::body_velocity, vector.at(0).word(3)}));
     const auto angles = calls_to(misc_tag, misc_slot::matrix_to_position_euler);
     EXPECT_EQ(angles.at(0).word(0), r_ + car::transform);
     for (const uint32_t word : {1, 2, 3}) {
