@@ -4,6 +4,8 @@
 // in battle games) and the point-in-models filter through the real FMTX and MODL.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "car_motion_reactions_world.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
 
@@ -388,6 +390,60 @@ TEST_F(ContactUpdate, AHardImpactMarksACrashAndAHarderOneWrecksAHeldCarOutsideBa
             EXPECT_EQ(wreck[0].word(2), 0u);
         }
     }
+}
+
+TEST_F(CollisionCallbacks, TheCallbacksTheCarRegistersReachTheHooks) {
+    ram.write_u32(motn::globals::dynamics_container, 0x80500000u); // a world to register with
+    answer(udyn_tag, udyn_slot::create_body, 0x80501000u);
+    answer(udyn_tag, udyn_slot::create_collider, 0x80502000u);
+    spy_calls().clear();
+    const uint32_t r = create_car(owner_);
+    const uint32_t body = ram.read_u32(r + car::dynamics_body);
+    const uint32_t collider = ram.read_u32(r + car::dynamics_collider);
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> installed; // (udyn slot, callback slot) -> function
+    for (const uint32_t s : {udyn_slot::set_body_callback, udyn_slot::collider_set_callback}) {
+        for (const SpyCall& call : calls_to(udyn_tag, s)) {
+            EXPECT_EQ(call.word(3), r);
+            installed[{s, call.word(1)}] = call.word(2);
+        }
+    }
+    const auto callback = [&](uint32_t s, uint32_t id, std::initializer_list<uint32_t> words) {
+        spy_calls().clear();
+        game::kit::GuestCall call = caller();
+        for (const uint32_t w : words) {
+            call.word(w);
+        }
+        call.call(installed.at({s, id}));
+    };
+
+    callback(udyn_slot::set_body_callback, 1, {body, r});
+    EXPECT_EQ(probe_calls(reactions::sync_car_object).at(0).word(0), r);
+
+    const uint32_t timer = owner_ + game::vehicle::player::record::blocked_time;
+    put_floats(timer, {5.0f});
+    callback(udyn_slot::set_body_callback, 3, {body, r});
+    EXPECT_EQ(float_at(timer), 0.0f);
+    EXPECT_EQ(calls_to(udyn_tag, udyn_slot::get_body_link_count).at(0).word(0), body);
+
+    answer(udyn_tag, udyn_slot::get_collider_body, 0x80457000u);
+    const uint32_t impact = zeroed(dyn_contact::size);
+    callback(udyn_slot::set_body_callback, 8, {impact, r});
+    EXPECT_EQ(ram.read_u16(r + car::hold_request), 1);
+
+    ram.write_u32(hit_ + 0x08, 2);
+    ram.write_u32(filter_ + filter_record::hit, hit_);
+    ram.write_u16(filter_ + filter_record::accept, 1);
+    ram.write_u16(r + car::state, 0);
+    callback(udyn_slot::collider_set_callback, 3, {filter_, r, collider});
+    EXPECT_EQ(ram.read_u16(r + car::state), 1);
+
+    object_ = smashable;
+    smashes_ = true;
+    const uint32_t crossing = zeroed(8);
+    ram.write_u32(crossing, key);
+    ram.write_u16(crossing + 4, 8);
+    callback(udyn_slot::collider_set_callback, 5, {crossing, r, collider, 0});
+    EXPECT_EQ(ram.read_u32(r + car::last_smash_id), key);
 }
 
 TEST_F(CollisionCallbacks, ThePointInModelsFilterKeepsTheEntriesWhoseBoxHoldsThePoint) {
