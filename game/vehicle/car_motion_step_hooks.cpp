@@ -109,7 +109,7 @@ bool listed_wheel(uint8_t* rdram, uint32_t list, uint32_t i, uint32_t& wheel_ind
 
 /// The airborne flag: set by the take-off test, cleared on four contacts or on one wheel
 /// compressed enough.
-void keep_airborne_state(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t pitch_before, uint16_t listed) {
+void keep_airborne_state(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t pitch_before) {
     const kit::GuestRecord c = car_record(rdram, r);
     const kit::GuestRecord p = params_of(rdram, r);
     const uint16_t flag = c.u16(car::tilted);
@@ -128,8 +128,11 @@ void keep_airborne_state(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32
         c.set_u16(car::tilted, 0);
         return;
     }
+    if (n > car::wheel_count) {
+        return;
+    }
     const float compressed = p.f32(params::rest_offset) - p.f32(params::travel_negative);
-    for (uint32_t i = 0; i < listed; ++i) {
+    for (uint32_t i = 0; i < n; ++i) {
         uint32_t w = 0;
         if (listed_wheel(rdram, r + car::wheel_contacts, i, w) &&
             compressed > kit::guest_f32(rdram, wheel_address(r, w) + wheel::height)) {
@@ -208,7 +211,7 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
     // MENDED: a contact count above four, or a contact naming no wheel, led the game past the
     // wheels and the list; only the four entries and real wheels are taken.
     const uint16_t listed = contacts < car::wheel_count ? contacts : static_cast<uint16_t>(car::wheel_count);
-    keep_airborne_state(rdram, ctx, r, pitch_before, listed);
+    keep_airborne_state(rdram, ctx, r, pitch_before);
     const bool in_air = c.u16(car::tilted) != 0;
     if (c.u16(car::tilted) == airborne) {
         for (uint32_t i = 0; i < listed; ++i) {

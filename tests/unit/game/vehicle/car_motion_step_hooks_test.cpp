@@ -405,6 +405,21 @@ TEST_F(StepEnd, ContactsNamingNoWheelOrPastTheFourthAreLeftAlone) {
     EXPECT_EQ(ram.read_u16(wheel_at(r_, 2) + wheel::off_ground), 1);
     EXPECT_EQ(ram.read_u16(past), past_word);
     EXPECT_EQ(ram.read_u16(before), before_word);
+
+    // More than four contacts: no landing test (the flag stays even over compressed wheels),
+    // and only the list's four entries are lifted.
+    for (uint32_t k = 0; k < 4; ++k) {
+        put_floats(wheel_at(r_, k) + wheel::height, {0.0f});
+        ram.write_u16(wheel_at(r_, k) + wheel::off_ground, 0);
+    }
+    contacts({0, 1, 2, 3});
+    ram.write_u16(r_ + car::wheel_contact_count, 6);
+    step_end();
+    EXPECT_EQ(ram.read_u16(r_ + car::tilted), 1);
+    EXPECT_EQ(ram.read_u16(r_ + car::wheel_contact_count), 0);
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(ram.read_u16(wheel_at(r_, k) + wheel::off_ground), 1) << k;
+    }
 }
 
 class Blocked : public ReactionsWorld {
