@@ -32,9 +32,6 @@ constexpr uint16_t airborne = 1;
 constexpr uint32_t row_bytes = 16;
 constexpr uint32_t translation_z = 0x38;
 
-float math1(uint8_t* rdram, trelic_context* ctx, uint32_t slot, float x) {
-    return math_of(rdram, ctx, slot, x);
-}
 float atan2_of(uint8_t* rdram, trelic_context* ctx, float y, float x) {
     kit::GuestCall call(rdram, ctx);
     return call.single(y).single(x).call_export(kit::guest_word(rdram, neighbours::scalar_math), math_slot::atan2).f0;
@@ -68,7 +65,7 @@ Tilt tilt_angles(uint8_t* rdram, trelic_context* ctx, uint32_t tilt) {
     const float m1y = m.f32(row_bytes + 4);
     const float m1z = m.f32(row_bytes + 8);
     const float m2z = m.f32(2 * row_bytes + 8);
-    const float h = math1(rdram, ctx, math_slot::sqrt, m1x * m1x + m1y * m1y);
+    const float h = math_of(rdram, ctx, math_slot::sqrt, m1x * m1x + m1y * m1y);
     if (std::fabs(h) >= constant(rdram, state::level_least_length)) {
         return {atan2_of(rdram, ctx, m1z, h), atan2_of(rdram, ctx, -m0z / h, m2z / h)};
     }
@@ -87,10 +84,10 @@ Tilt rebuild_tilt(uint8_t* rdram, trelic_context* ctx, uint32_t tilt, Tilt angle
     if (level(rdram, angles.pitch) && level(rdram, angles.roll)) {
         return {0.0f, 0.0f};
     }
-    const float sa = math1(rdram, ctx, math_slot::sin, angles.pitch);
-    const float ca = math1(rdram, ctx, math_slot::cos, angles.pitch);
-    const float sb = math1(rdram, ctx, math_slot::sin, angles.roll);
-    const float cb = math1(rdram, ctx, math_slot::cos, angles.roll);
+    const float sa = math_of(rdram, ctx, math_slot::sin, angles.pitch);
+    const float ca = math_of(rdram, ctx, math_slot::cos, angles.pitch);
+    const float sb = math_of(rdram, ctx, math_slot::sin, angles.roll);
+    const float cb = math_of(rdram, ctx, math_slot::cos, angles.roll);
     const float rows[3][3] = {{cb, sa * sb, -(ca * sb)}, {0.0f, ca, sa}, {sb, -cb * sa, cb * ca}};
     for (uint32_t i = 0; i < 3; ++i) {
         for (uint32_t j = 0; j < 3; ++j) {
