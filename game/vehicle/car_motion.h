@@ -15,6 +15,17 @@
 // The module's routines at the game's offsets in its image.
 #define CAR_MOTION_ROUTINES(routine)                                             \
     routine(motn_moduleEntry, 0x00000u)               /* func_motion_00400000 */ \
+        routine(motn_respawnCar, 0x039BCu)            /* func_motion_004039BC */ \
+        routine(motn_noopExport12, 0x05E5Cu)          /* func_motion_00405E5C */ \
+        routine(motn_drawDebugOverlay, 0x05E64u)      /* func_motion_00405E64 */ \
+        routine(motn_drawDebugGauges, 0x061FCu)       /* func_motion_004061FC */ \
+        routine(motn_filterCarHit, 0x077A8u)          /* func_motion_004077A8 */ \
+        routine(motn_onCarCrossing, 0x07B44u)         /* func_motion_00407B44 */ \
+        routine(motn_collectPointInModels, 0x08940u)  /* func_motion_00408940 */ \
+        routine(motn_onCarContactUpdate, 0x09734u)    /* func_motion_00409734 */ \
+        routine(motn_fallOutOfWorld, 0x09AD4u)        /* func_motion_00409AD4 */ \
+        routine(motn_carStepEndHook, 0x09C68u)        /* func_motion_00409C68 */ \
+        routine(motn_carBlockedHook, 0x0B4ECu)        /* func_motion_0040B4EC */ \
         routine(motn_shutdown, 0x00278u)              /* func_motion_00400278 */ \
         routine(motn_createCar, 0x002ECu)             /* func_motion_004002EC */ \
         routine(motn_placeCar, 0x00F54u)              /* func_motion_00400F54 */ \
@@ -217,6 +228,23 @@ constexpr uint32_t contact_impulses = 0x16B0C; // u32: four floats
 constexpr uint32_t first_car = 0x16B10;        // u32: the first CarMotion created
 constexpr uint32_t bss_end = 0x16B18;
 constexpr uint32_t bss_bytes = bss_end - data_end;
+
+// The respawn, the collision callbacks, the debug drawing and the step hooks.
+constexpr uint32_t respawn_launch_speed = 0x15D78;  // f32: a respawned car's launch speed
+constexpr uint32_t gauge_length_a = 0x15E20;        // f32: times the normal force, the first strip's length
+constexpr uint32_t gauge_width_a = 0x15E24;         // f32
+constexpr uint32_t gauge_length_b = 0x15E28;        // f32: times the first friction force
+constexpr uint32_t gauge_width_b = 0x15E2C;         // f32
+constexpr uint32_t gauge_length_c = 0x15E30;        // f32: times the second friction force
+constexpr uint32_t gauge_width_c = 0x15E34;         // f32
+constexpr uint32_t crash_mark_impact = 0x15F18;     // f32: times the crash threshold a, the speed that marks a crash
+constexpr uint32_t wreck_impact = 0x15F1C;          // f32: times the crash threshold b, the speed that wrecks
+constexpr uint32_t level_least_length = 0x15F20;    // f32: least horizontal length of the tilt's row 1
+constexpr uint32_t level_pitch_down = 0x15F24;      // f32: the pitch below it when row 1 z is negative
+constexpr uint32_t level_pitch_up = 0x15F28;        // f32: ... when it is not
+constexpr uint32_t level_band_upper = 0x15F30;      // f64: angles strictly inside the band count as level
+constexpr uint32_t level_band_lower = 0x15F38;      // f64
+constexpr uint32_t debug_extra_switch = 0x16AB8;    // u32: non-zero runs the second debug drawer
 } // namespace state
 
 // The export list, 22 slots as the game has them. Slots of routines still to be translated
@@ -232,8 +260,8 @@ constexpr uint32_t bss_bytes = bss_end - data_end;
             cell(update_wheels, kit::empty_export_slot)      /* func_motion_00405540 */ \
         slot(wheel_contact_velocity, motn_wheelContactVelocity) \
         cell(wheel_point_velocity, kit::empty_export_slot)   /* func_motion_00405720 */ \
-        cell(empty_operation, kit::empty_export_slot)        /* func_motion_00405E5C */ \
-        cell(draw_debug_overlay, kit::empty_export_slot)     /* func_motion_00405E64 */ \
+        slot(empty_operation, motn_noopExport12)                                       \
+        slot(draw_debug_overlay, motn_drawDebugOverlay)                                \
         slot(clamp_velocity_change, motn_clampVelocityChange)                           \
             slot(wreck_car, motn_wreckCar)          \
         cell(debug_gauges, kit::empty_export_slot)  /* func_motion_00414774 */          \
@@ -276,6 +304,25 @@ constexpr uint32_t resolve_contacts = 0x0C8A0;        // func_motion_0040C8A0
 constexpr uint32_t re_place = 0x039BC;                // func_motion_004039BC
 } // namespace pending
 
+/// Routines the respawn, the collision callbacks, the debug drawing and the step hooks call
+/// that are translated elsewhere, at the game's offsets.
+namespace pending_for_reactions {
+constexpr uint32_t gauge_strip = 0x05EBC;        // func_motion_00405EBC: (f12 length, f14 width, red, green, blue)
+constexpr uint32_t debug_extra = 0x066E4;        // func_motion_004066E4: (focus car)
+constexpr uint32_t wheel_gauges = 0x06A58;       // func_motion_00406A58: (focus car)
+constexpr uint32_t hit_point_velocity = 0x08EF8; // func_motion_00408EF8: (car, out vec3, hit filter record)
+constexpr uint32_t enter_water = 0x098B8;        // func_motion_004098B8: (car, DynHit)
+constexpr uint32_t sync_car_object = 0x09B3C;    // func_motion_00409B3C: (car)
+constexpr uint32_t read_body_state = 0x0B7B8;    // func_motion_0040B7B8: (car)
+constexpr uint32_t after_step_update = 0x0FE84;  // func_motion_0040FE84: (car)
+constexpr uint32_t reactivate_car = 0x12E44;     // func_motion_00412E44: (car)
+constexpr uint32_t wreck_car = 0x130E4;          // func_motion_004130E4: (car, position, 0 impact or 1 fall)
+constexpr uint32_t smash_ground_object = 0x14BB0; // func_motion_00414BB0: (car, DynHit)
+constexpr uint32_t start_toppling = 0x154B8;     // func_motion_004154B8: (car, key, hit point data)
+constexpr uint32_t play_cue_ea = 0x15878;        // func_motion_00415878: ()
+constexpr uint32_t play_random_cue = 0x15954;    // func_motion_00415954: ()
+} // namespace pending_for_reactions
+
 /// The modules it calls: their words of the main data's module slot table.
 namespace neighbours {
 constexpr uint32_t slot_word(uint32_t index) {
@@ -302,6 +349,10 @@ constexpr uint32_t splashes = 0x80025CC0u;            // spla
 constexpr uint32_t car_audio = 0x80025CC4u;           // caud
 constexpr uint32_t explosions = slot_word(62);        // expl
 constexpr uint32_t battle = 0x80025CD8u;              // batl
+// Those of the respawn, the collision callbacks and the debug drawing.
+constexpr uint32_t font = slot_word(10);              // FONT
+constexpr uint32_t models = slot_word(14);            // MODL
+constexpr uint32_t knockable_objects = 0x80025CA4u;   // smak
 constexpr uint32_t rumble = 0x80025CE8u;              // rumb
 } // namespace neighbours
 
@@ -319,6 +370,10 @@ constexpr uint32_t race_phase = main_segment::game_globals::record + main_segmen
 constexpr uint32_t current_game_state =
     main_segment::game_globals::record + main_segment::game_globals::current_game_state;
 constexpr uint32_t yaw_boost_setting = 0x8002CC9Du; // u8: 1 and 2 scale the airborne yaw boost
+/// Also: non-zero respawns a car from its history even with a track module.
+constexpr uint32_t respawn_from_history = placement_mode;
+constexpr uint32_t human_players = main_segment::game_globals::record + main_segment::game_globals::players;
+constexpr int32_t battle_game_state = 6;
 } // namespace globals
 
 /// CarMotion (0x1294 bytes), one per car.
@@ -330,6 +385,7 @@ constexpr uint32_t history_index = 0x0F4;        // s32: newest entry 0..9
 constexpr uint32_t history_mark = 0x0F8;         // s32: marked entry, -1 once overwritten
 constexpr uint32_t track_progress = 0x100;       // the track module's progress record
 constexpr uint32_t track_distance = 0x104;       // f32: in the progress record, the distance along the track
+constexpr uint32_t track_lateral_offset = 0x108; // f32: in the progress record, the offset across the path
 constexpr uint32_t engine_lagging = 0x110;       // u8
 constexpr uint32_t blink_state = 0x111;          // u8: 0 off, 1 running, 2 start requested
 constexpr uint32_t blink_time = 0x114;           // f32: seconds of blinking left
@@ -342,6 +398,7 @@ constexpr uint32_t transform = 0x5E8;            // f32[4][4], row 3 the positio
 constexpr uint32_t position = 0x618;             // f32[3]: row 3 of transform
 constexpr uint32_t height = 0x620;               // f32: the position's z
 constexpr uint32_t levelling_matrix = 0x62C;     // f32[4][4]
+constexpr uint32_t tilt_height = 0x664;          // f32: the levelling's height offset: its matrix's translation z
 constexpr uint32_t odometer = 0x66C;             // f32: the player module adds the distance driven
 constexpr uint32_t heading = 0x670;              // f32, radians
 constexpr uint32_t second_angle = 0x674;         // f32, radians
@@ -434,6 +491,8 @@ constexpr uint32_t crash_arm = 0xE50;            // s16
 constexpr uint32_t point_contact_count = 0xE52;  // s16, -1 none
 constexpr uint32_t point_contacts = 0xE54;       // 24-byte entries
 constexpr uint32_t hold_request = 0x10C4;        // u16
+constexpr uint32_t impact_normal = 0x10C8;       // f32[3]: of another body's last impact, in its frame
+constexpr uint32_t impact_lever = 0x10D4;        // f32[3]: the impact's lever arm, in the other body's frame
 constexpr uint32_t ground_wheel_count = 0x10E0;  // u16
 constexpr uint32_t previous_ground_wheel_count = 0x10E2; // u16
 constexpr uint32_t previous_ground_wheels = 0x10E4;      // u16[4]
@@ -489,6 +548,21 @@ constexpr uint32_t wheel = 0x00;  // s32
 constexpr uint32_t normal = 0x04; // f32[3]
 } // namespace wheel_entry
 
+/// A copy of one of the dynamics body's links (24 bytes) at CarMotion +0xE54, made by the
+/// blocked-collision hook.
+namespace link_copy {
+constexpr uint32_t size = 0x18;
+constexpr uint32_t element = 0x00;     // s32
+constexpr uint32_t end_point = 0x04;   // u16
+constexpr uint32_t normal = 0x08;      // f32[3]: of the link's hit
+constexpr uint32_t party_class = 0x14; // s16: the classes below
+constexpr uint32_t party_index = 0x16; // s16: player or AI driver index, -1 for another object
+constexpr int16_t no_display_object = 0;
+constexpr int16_t player_car = 1;
+constexpr int16_t ai_car = 2;
+constexpr int16_t other_object = 3;
+} // namespace link_copy
+
 /// MotionWheel (0x130 bytes), wheel k at CarMotion +0x128 + 0x130 k; 0, 1 front.
 namespace wheel {
 constexpr uint32_t size = 0x130;
@@ -508,6 +582,7 @@ constexpr uint32_t contact_arm = 0x30;      // f32[3]
 constexpr uint32_t extension = 0x38;        // f32
 constexpr uint32_t contact_velocity = 0x3C; // f32[3]
 constexpr uint32_t second_height = 0x48;    // f32
+constexpr uint32_t world_point = 0x4C;      // f32[3]: the contact point at full extension, world
 constexpr uint32_t force_to_body = 0x58;    // f32[3][3]
 constexpr uint32_t heading_axes = 0x7C;     // f32[3] x 2
 constexpr uint32_t force_to_torque = 0x94;  // f32[3][3]

@@ -56,7 +56,7 @@ export_stubs_end:
     .space  4
     .double 3.375                 # 0x15d68: sideways bound: forward speeds at or above
     .double -2.625                # 0x15d70: ... or at or below
-    .space  4
+    .float  19.375                # 0x15d78: a respawned car's launch speed
     .float  0.5625                # 0x15d7c: steering input scaling: traction offset
     .float  -33.5                 # 0x15d80: least steering angle
     .float  32.75                 # 0x15d84: greatest steering angle
@@ -89,11 +89,26 @@ export_stubs_end:
     .float  1.1875                # 0x15e14: traction offset
     .float  0.28125               # 0x15e18: few contacts: side slip dead band
     .float  0.4375                # 0x15e1c: few contacts: side force per load
-    .space  0x15e58 - 0x15e20
+    .float  0.0078125             # 0x15e20: debug gauges: length factor of the normal-force strip
+    .float  6.5                   # 0x15e24: ... its width
+    .float  0.01171875            # 0x15e28: length factor of the first friction strip
+    .float  4.75                  # 0x15e2c: ... its width
+    .float  -0.013671875          # 0x15e30: length factor of the second friction strip
+    .float  5.25                  # 0x15e34: ... its width
+    .space  0x15e58 - 0x15e38
     .float  -0.0625               # 0x15e58: highest box floor
     .float  1.25                  # 0x15e5c: initial bounding radius
     .float  0.875                 # 0x15e60: factor of the contact response limit
-    .space  0x15f50 - 0x15e64
+    .space  0x15f18 - 0x15e64
+    .float  0.625                 # 0x15f18: times crash threshold a: an impact this fast marks a crash
+    .float  1.375                 # 0x15f1c: times crash threshold b: ... wrecks a held car
+    .float  0.001953125           # 0x15f20: levelling: least horizontal length of the tilt's row 1
+    .float  -1.25                 # 0x15f24: ... the pitch below it, row 1 z negative
+    .float  1.375                 # 0x15f28: ... the pitch below it, row 1 z not negative
+    .space  0x15f30 - 0x15f2c
+    .double 0.0029296875          # 0x15f30: upper bound of the angles taken as level
+    .double -0.00341796875        # 0x15f38: lower bound
+    .space  0x15f50 - 0x15f40
     .float  0.015625              # 0x15f50: K_SUM, least sum of two contact accelerations
     .float  0.0390625             # 0x15f54: K_TAN, least tangent length
     .space  0x15f80 - 0x15f58
@@ -333,7 +348,8 @@ export_stubs_end:
     .float  -1.0                  # 0x16ab0: boost sound handle
     .byte   255                   # 0x16ab4: its channel
     .space  3
-    .space  56
+    .word   7                     # 0x16ab8: the second debug drawer's switch, on
+    .space  52
     .byte   9, 255                  # 0x16AF0: the emitter the shutdown stops, and none second
     .space  0x16B00 - 0x16AF2
 

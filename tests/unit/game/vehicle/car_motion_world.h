@@ -80,10 +80,13 @@ inline void answer(uint32_t tag, uint32_t slot, uint32_t value) {
 
 class CarMotionWorld : public engine_test::EngineWorld {
 protected:
-    CarMotionWorld()
-        : EngineWorld({udyn_tag, isct_tag, terr_tag, text_tag, emit_tag, scen_tag, tdta_tag, aimd_tag, cara_tag,
-                       plyr_tag, four_cc("GMGR"), four_cc("sndm"), four_cc("camm"), four_cc("caud"), four_cc("rumb"),
-                       four_cc("spla"), four_cc("piec"), four_cc("expl"), four_cc("batl"), four_cc("DOBJ")}) {
+    /// `more_spies`: further neighbours a test's routines call, standing in as spies.
+    explicit CarMotionWorld(std::set<uint32_t> more_spies = {})
+        : EngineWorld(with_spies({udyn_tag, isct_tag, terr_tag, text_tag, emit_tag, scen_tag, tdta_tag, aimd_tag,
+                                  cara_tag, plyr_tag, four_cc("GMGR"), four_cc("sndm"), four_cc("camm"),
+                                  four_cc("caud"), four_cc("rumb"), four_cc("spla"), four_cc("piec"), four_cc("expl"),
+                                  four_cc("batl"), four_cc("DOBJ")},
+                                 std::move(more_spies))) {
         use_program_float_matrices();
         module_stand_ins_.push_back({motn::module.tag(), motn::pending::tune_params, tuner_probe});
     }
@@ -188,6 +191,11 @@ protected:
     game::kit::GuestRecord params_of(uint32_t car_motion) { return record(ram.read_u32(car_motion + car::params)); }
     uint32_t wheel_at(uint32_t car_motion, uint32_t k) { return car_motion + car::wheels + wheel::size * k; }
     float field(uint32_t address) { return float_at(address); }
+
+    static std::set<uint32_t> with_spies(std::set<uint32_t> spies, std::set<uint32_t> more) {
+        spies.merge(more);
+        return spies;
+    }
 
     uint32_t block_ = 0;
     uint32_t cara_ = 0;
