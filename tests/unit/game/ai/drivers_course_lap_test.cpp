@@ -1,9 +1,8 @@
 // Three AI cars race the synthetic image's course (its track file, through the program's
 // track data, vectors, matrices, scalar maths, curves and utility module) from the grid
-// to the finish near the end of the lap, with stand-ins for the speed step that is not
-// translated yet (the target speed is the top speed, the throttle takes the module's own
-// engine force) and the race order refreshed each frame as the frame after the dynamics
-// does. Every frame each car must lie within the course's width, measured on the
+// to the finish near the end of the lap on the module's own speed control and road-edge
+// step, the dynamics and the car objects answering as spies, and the race order refreshed
+// each frame by export 9 as the frame after the dynamics step does. Every frame each car must lie within the course's width, measured on the
 // course's chords from its description alone; each must cross the finish and be
 // stopped there, and the race order must match the cars' distances every frame and
 // their finish times at the end.
@@ -21,7 +20,6 @@ namespace drivers_course_lap_test {
 namespace {
 
 namespace sr = synthetic_rom;
-namespace u = aimd::untranslated;
 
 /// How far a point lies from the course's centre line: the least distance to its chords.
 class CourseChords {
@@ -56,21 +54,15 @@ private:
 
 class CourseLap : public DriversWorld {
 protected:
+    CourseLap() : DriversWorld(false) {}
     void SetUp() override {
         tracks_ = {course_track_file()};
         DriversWorld::SetUp();
-        drive_at_top_speed();
     }
 
-    /// Export 13 for every driver, as the frame after the dynamics step refreshes the order.
-    void refresh_order() {
-        for (uint32_t i = 0; i < 3; ++i) {
-            const uint32_t d = driver(i);
-            aimd_call(aimd::slot::update_racer,
-                      {word(d + aimd::driver::rank_node), bits(field(d, aimd::driver::forward_speed)),
-                       d + aimd::driver::track_pos});
-        }
-    }
+    /// Export 9, as the frame after the dynamics step refreshes the order; the body spy
+    /// writes nothing back, as a body that no contact moved keeps what was pushed into it.
+    void refresh_order() { aimd_call(aimd::slot::sync_from_dynamics); }
 
     /// The drivers from the leader back, as the race order has them.
     std::vector<uint32_t> order() {
