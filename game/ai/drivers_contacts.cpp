@@ -18,6 +18,7 @@
 #include "game/tracks/track_modules/track_module.h"
 #include "game/vehicle/player.h"
 #include "qev/translated_function.h"
+#include "trelic/abi_convert.h"
 
 namespace drivers_contacts_cpp {
 
@@ -123,7 +124,7 @@ TRELIC_FUNC void aimd_bodyStepCallback(uint8_t* rdram, trelic_context* ctx) {
         const float count = slot_call(rdram, ctx, module_words::dynamics, udyn_slot::get_body_float,
                                       {r.u32(driver::body), body::contact_count_property})
                                 .f0;
-        const auto touches = static_cast<int16_t>(static_cast<int32_t>(count));
+        const auto touches = static_cast<int16_t>(trelic::truncate_to_word(count));
         if (touches != 0) {
             const float ratio = r.f32(driver::forward_speed) / s.f32(state::contact_grip_speed_scale);
             float g = static_cast<float>(static_cast<double>(ratio) * 1.5);
