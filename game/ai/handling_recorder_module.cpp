@@ -31,6 +31,8 @@ TRELIC_FUNC void airc_entry(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-TRELIC_FUNC void airc_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void airc_shutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace handling_recorder_module_cpp

@@ -168,6 +168,8 @@ TRELIC_FUNC void airc_dump(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-TRELIC_FUNC void airc_noTrackData(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void airc_noTrackData(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace handling_recorder_sample_cpp

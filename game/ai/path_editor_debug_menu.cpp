@@ -45,7 +45,8 @@ uint32_t index_word(uint32_t index) {
 }
 
 uint32_t add_page(uint8_t* rdram, trelic_context* ctx, uint32_t window, uint32_t label) {
-    const uint32_t page = toolkit(rdram, ctx, ugui_slot::get_menu, {index_word(toolkit(rdram, ctx, ugui_slot::alloc_menu))});
+    const uint32_t page =
+        toolkit(rdram, ctx, ugui_slot::get_menu, {index_word(toolkit(rdram, ctx, ugui_slot::alloc_menu))});
     toolkit(rdram, ctx, ugui_slot::set_menu_name, {page, module.address_of(label)});
     toolkit(rdram, ctx, ugui_slot::add_menu, {window, page});
     return page;
@@ -76,7 +77,8 @@ TRELIC_FUNC void aied_buildDebugMenu(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t window =
         toolkit(rdram, ctx, ugui_slot::get_menu_strip, {index_word(toolkit(rdram, ctx, ugui_slot::alloc_menu_strip))});
     toolkit(rdram, ctx, ugui_slot::set_menu_strip_name, {window, module.address_of(state::window_label)});
-    const uint32_t menu = kit::export_slot(rdram, kit::guest_word(rdram, module_words::developer_menu), ggui_slot::menu_state);
+    const uint32_t menu =
+        kit::export_slot(rdram, kit::guest_word(rdram, module_words::developer_menu), ggui_slot::menu_state);
     toolkit(rdram, ctx, ugui_slot::add_strip, {menu + ggui_menu::top_menu, window});
 
     const uint32_t view_page = add_page(rdram, ctx, window, state::view_page_label);

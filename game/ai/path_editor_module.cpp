@@ -73,8 +73,8 @@ TRELIC_FUNC void aied_entry(uint8_t* rdram, trelic_context* ctx) {
     }
     kit::call_module_slot(rdram, ctx, module_words::screen, scrn_slot::set_layout,
                           {static_cast<uint32_t>(views), cameras});
-    const auto segments = static_cast<int32_t>(
-        kit::call_module_slot(rdram, ctx, module_words::track_data, tdta_slot::segment_total).v0);
+    const auto segments =
+        static_cast<int32_t>(kit::call_module_slot(rdram, ctx, module_words::track_data, tdta_slot::segment_total).v0);
     e.set_s32(edit::segment_count, segments);
     e.set_s32(edit::span, segments < 5 ? segments : tuning::widest_span_at_entry);
     e.set_f32(edit::adjustment, 0.0f);
@@ -87,6 +87,8 @@ TRELIC_FUNC void aied_entry(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, module_words::developer_menu, ggui_slot::set_menu_visible, {0});
 }
 
-TRELIC_FUNC void aied_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void aied_shutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace path_editor_module_cpp

@@ -189,7 +189,7 @@ TRELIC_FUNC void aied_updateView(uint8_t* rdram, trelic_context* ctx) {
     if (pressed(rdram, ctx, port, button::c_left)) {
         --span;
     }
-    e.set_s32(edit::span, span < tuning::least_span ? tuning::least_span
+    e.set_s32(edit::span, span < tuning::least_span  ? tuning::least_span
                           : span > tuning::most_span ? tuning::most_span
                                                      : span);
     kit::call_module_slot(rdram, ctx, module_words::track_data, tdta_slot::point_at_index,
@@ -204,6 +204,8 @@ TRELIC_FUNC void aied_updateView(uint8_t* rdram, trelic_context* ctx) {
     place_camera(rdram, ctx, v);
 }
 
-TRELIC_FUNC void aied_export2(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void aied_export2(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace path_editor_views_cpp

@@ -56,9 +56,8 @@ protected:
     void step_callback(uint32_t d) { own_call(aimd::aimd_bodyStepCallback_offset, {0, d}); }
     size_t scrapes() {
         const auto plays = calls_to(sndm_tag, sndm_slot::play_handle);
-        return static_cast<size_t>(std::count_if(plays.begin(), plays.end(), [](const auto& c) {
-            return c.word(1) == aimd::sound::scrape;
-        }));
+        return static_cast<size_t>(
+            std::count_if(plays.begin(), plays.end(), [](const auto& c) { return c.word(1) == aimd::sound::scrape; }));
     }
     void set_cell_float(uint32_t offset, float value) { ram.write_f32(cell_address(offset), value); }
     void set_cell_word(uint32_t offset, uint32_t value) { ram.write_u32(cell_address(offset), value); }
@@ -201,9 +200,9 @@ TEST_F(DriversContacts, TouchingCarsSeparateEvenAtEqualVelocities) {
     const float spin_gain = image_float(aimd::state::spin_gain);
     struct Case {
         const char* what;
-        float bvx, bvy;          // b's velocity; a rests
+        float bvx, bvy;                     // b's velocity; a rests
         float a_direction_x, a_direction_y; // a's contact direction
-        float share_a, share_b;  // of the push along the line from a to b (+y)
+        float share_a, share_b;             // of the push along the line from a to b (+y)
     };
     const Case cases[] = {
         {"equal velocities", 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f},
@@ -286,9 +285,7 @@ TEST_F(DriversContacts, SparksNearTheHumanAndTheCrashSoundAtMostOncePerSecond) {
     spy_behaviours()[{caud_tag, caud_slot::collision_sound}] = [&started](uint8_t*, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, started);
     };
-    const auto effects = [&](float strength) {
-        own_call(aimd::aimd_contactEffects_offset, {a, b, bits(strength)});
-    };
+    const auto effects = [&](float strength) { own_call(aimd::aimd_contactEffects_offset, {a, b, bits(strength)}); };
     ram.write_f32(a + aimd::driver::human_distance, 25.0f);
     effects(3.0f);
     EXPECT_TRUE(spy_calls().empty()) << "25 from the human is too far";

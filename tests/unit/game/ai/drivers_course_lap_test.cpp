@@ -13,44 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "drivers_world.h"
+#include "race_world.h"
 
 namespace engine_test {
 namespace drivers_course_lap_test {
 namespace {
-
-namespace sr = synthetic_rom;
-
-/// How far a point lies from the course's centre line: the least distance to its chords.
-class CourseChords {
-public:
-    explicit CourseChords(const sr::track::CourseDescription& course) : points_(sr::track::course_points(course)) {}
-
-    double off_centre(double x, double y) const {
-        double nearest = INFINITY;
-        for (size_t k = 0; k < points_.size(); ++k) {
-            const sr::track::Vec3 a = points_[k];
-            const sr::track::Vec3 b = points_[(k + 1) % points_.size()];
-            const double dx = b.x - a.x, dy = b.y - a.y;
-            const double length_sq = dx * dx + dy * dy;
-            const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length_sq, 0.0, 1.0);
-            nearest = std::min(nearest, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
-        }
-        return nearest;
-    }
-    double total() const {
-        double sum = 0.0;
-        for (size_t k = 0; k < points_.size(); ++k) {
-            const sr::track::Vec3 a = points_[k];
-            const sr::track::Vec3 b = points_[(k + 1) % points_.size()];
-            sum += std::hypot(double{b.x} - a.x, double{b.y} - a.y);
-        }
-        return sum;
-    }
-
-private:
-    std::vector<sr::track::Vec3> points_;
-};
 
 class CourseLap : public DriversWorld {
 protected:
@@ -73,7 +40,7 @@ protected:
         return drivers;
     }
 
-    const sr::track::CourseDescription course_ = sr::track::synthetic_course();
+    const synthetic_rom::track::CourseDescription course_ = synthetic_rom::track::synthetic_course();
     const CourseChords chords_{course_};
 };
 

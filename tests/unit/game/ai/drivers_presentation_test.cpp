@@ -293,7 +293,7 @@ TEST_F(DriversPresentation, TheMarkerColourBlendsTheBehaviourWeights) {
         float w[4];
         float rgb[3];
     };
-    const auto mix = [&](const float (&w)[4], uint32_t channel) {
+    const auto mix = [&](const float(&w)[4], uint32_t channel) {
         const float sum = w[0] + w[1] + w[2] + w[3];
         float c = 0.0f;
         for (uint32_t k = 0; k < 4; ++k) {
@@ -304,7 +304,8 @@ TEST_F(DriversPresentation, TheMarkerColourBlendsTheBehaviourWeights) {
     const Case cases[] = {
         {"no weight: black", {0, 0, 0, 0}, {0, 0, 0}},
         {"one weight: its colour", {0, 0, 2.0f, 0}, {colours[6], colours[7], colours[8]}},
-        {"weights cancelling: the plain sums", {1.0f, -1.0f, 0, 0},
+        {"weights cancelling: the plain sums",
+         {1.0f, -1.0f, 0, 0},
          {colours[0] - colours[3], colours[1] - colours[4], colours[2] - colours[5]}},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,8 @@
 // display objects hand out handles), the car module as a spy that hands out car records
 // of the test's, the car-motion module as a spy that answers a steering limit; the
 // scene's record carries the starting grid. The dynamics, collision, terrain, emitters,
-// knockables, debris and car audio stand in as spies too. The passes' own routines of speed,
+// knockables, debris and car audio stand in as spies too (a fixture may take the program's
+// dynamics and collision modules instead). The passes' own routines of speed,
 // body, destruction and the car object's feed may stand at their offsets as logging
 // stand-ins (`stand_in_passes`), each with a behaviour a test may give, where a test looks
 // at a pass alone.
@@ -18,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../tracks/track_world.h"
@@ -145,10 +148,15 @@ inline void drive_at_top_speed() {
 
 class DriversWorld : public TrackWorld {
 protected:
+    /// The neighbours that stand in as spies.
+    static std::set<uint32_t> neighbour_spies() {
+        return {dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag, scrn_tag, udyn_tag,
+                isct_tag, terr_tag, emit_tag, piec_tag, caud_tag};
+    }
     /// `stand_in_passes`: the passes' own routines stand in for the real ones.
-    explicit DriversWorld(bool stand_in_passes = true)
-        : TrackWorld({dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag, scrn_tag, udyn_tag,
-                      isct_tag, terr_tag, emit_tag, piec_tag, caud_tag}) {
+    explicit DriversWorld(bool stand_in_passes = true) : DriversWorld(stand_in_passes, neighbour_spies()) {}
+    /// With the spies of `spied` only: the program's modules of the other neighbours' tags.
+    DriversWorld(bool stand_in_passes, std::set<uint32_t> spied) : TrackWorld(std::move(spied)) {
         use_program_float_matrices();
         if (!stand_in_passes) {
             return;
@@ -208,6 +216,8 @@ protected:
         }
         ram.write_u32(scene_ + aimd::setup::grid_table, grid_);
         cars_ = alloc(car_bytes * aimd::max_racers);
+        cars_given_ = 0;
+        next_object_ = 40;
         for (uint32_t k = 0; k < car_bytes * aimd::max_racers; k += 4) {
             ram.write_u32(cars_ + k, 0);
         }

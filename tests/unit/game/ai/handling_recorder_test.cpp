@@ -280,9 +280,7 @@ TEST_F(HandlingRecorder, TheLineTakesOnlyStepsAcrossTheGround) {
     const Step steps[] = {
         {10.0f, -10.0f, 0.0f, false}, // exactly 10 each way
         {0.0f, 0.0f, 500.0f, false},  // straight up
-        {10.5f, 0.0f, 0.0f, true},
-        {10.5f, 9.75f, 0.0f, false},
-        {10.5f, 20.75f, 3.0f, true},
+        {10.5f, 0.0f, 0.0f, true},    {10.5f, 9.75f, 0.0f, false}, {10.5f, 20.75f, 3.0f, true},
     };
     int32_t expected = 1;
     for (const Step& s : steps) {

@@ -150,7 +150,8 @@ TEST_F(PathEditor, TheEntryGivesEachPlayerAnOrbitViewAndDrawsTheLineInIt) {
         EXPECT_EQ(floats_at(creations[i].word(1), 3), (std::vector<float>{125.5f, -37.25f, 62.75f}));
         EXPECT_EQ(word(edit(aied::edit::free_cameras + 4 * i)), free_camera(i));
         EXPECT_EQ(word(view(i, aied::view::port)), i);
-        EXPECT_EQ(floats_at(view(i, aied::view::focus), 3), (std::vector<float>{10.0f * static_cast<float>(i), 20, 30}));
+        EXPECT_EQ(floats_at(view(i, aied::view::focus), 3),
+                  (std::vector<float>{10.0f * static_cast<float>(i), 20, 30}));
         EXPECT_EQ(floats_at(view(i, aied::view::distance), 3), (std::vector<float>{100.0f, 0.0f, 0.0f}));
         EXPECT_EQ(word(view(i, aied::view::camera)), word(free_camera(i) + ufov::record::camera));
     }
@@ -162,7 +163,8 @@ TEST_F(PathEditor, TheEntryGivesEachPlayerAnOrbitViewAndDrawsTheLineInIt) {
         EXPECT_EQ(channels[i].word(0), 5 + i);
         EXPECT_EQ(channels[i].word(1), 6u);
         EXPECT_EQ(channels[i].word(3), 0u);
-        EXPECT_EQ(adds[i].registers(), (std::array<uint32_t, 4>{0x7005 + i, aied::module.address_of(aied::aied_drawPath_offset), 0, 200}));
+        EXPECT_EQ(adds[i].registers(),
+                  (std::array<uint32_t, 4>{0x7005 + i, aied::module.address_of(aied::aied_drawPath_offset), 0, 200}));
     }
     const auto layout = calls_to(scrn_tag, game::front_end::screen_layout::slot::set_layout);
     ASSERT_EQ(layout.size(), 1u);
@@ -295,8 +297,12 @@ TEST_F(PathEditor, TheSpanStaysFromTwoToForty) {
         uint32_t pressed;
         int32_t result;
     };
-    const Case cases[] = {{4, aied::button::c_right, 5}, {4, aied::button::c_left, 3}, {40, aied::button::c_right, 40},
-                          {2, aied::button::c_left, 2},  {0, 0, 2},                      {77, 0, 40}};
+    const Case cases[] = {{4, aied::button::c_right, 5},
+                          {4, aied::button::c_left, 3},
+                          {40, aied::button::c_right, 40},
+                          {2, aied::button::c_left, 2},
+                          {0, 0, 2},
+                          {77, 0, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.pressed);
         ram.write_u32(edit(aied::edit::span), static_cast<uint32_t>(c.start));
