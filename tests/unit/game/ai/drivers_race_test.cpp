@@ -20,13 +20,6 @@ namespace engine_test {
 namespace drivers_race_test {
 namespace {
 
-constexpr int race_frames = 600;
-constexpr int push_frame = 150;
-constexpr int slow_down_frame = 300; // the player eases off to stay within the lap
-constexpr uint32_t ai_cars = 3;
-constexpr uint32_t pushed = 2;
-constexpr float outward_speed = 48.0f; // twice the speed that wrecks a car at the edge
-
 /// What a race showed.
 struct Outcome {
     std::vector<uint32_t> trace; // every car's state, frame by frame, as bits
@@ -43,23 +36,6 @@ struct Outcome {
 
 class DriversRace : public RaceWorld {
 protected:
-    /// Pushes a car toward the right-hand edge: moved to a metre from it, moving outward.
-    void push_into_edge(uint32_t d) {
-        const float lateral = field(d, aimd::driver::track_lateral);
-        const float half_width = course_.width / 2.0f;
-        const float room = half_width * (1.0f - lateral) - 1.0f;
-        const std::vector<float> right = vec_at(d + aimd::driver::right);
-        std::vector<float> p = vec_at(d + aimd::driver::position);
-        std::vector<float> v = vec_at(d + aimd::driver::world_velocity);
-        for (uint32_t k = 0; k < 3; ++k) {
-            p[k] += right[k] * room;
-            v[k] += right[k] * outward_speed;
-        }
-        put_floats(d + aimd::driver::position, {p[0], p[1], p[2]});
-        put_floats(d + aimd::driver::world_velocity, {v[0], v[1], v[2]});
-        ram.write_f32(d + aimd::driver::lateral_velocity, field(d, aimd::driver::lateral_velocity) + outward_speed);
-    }
-
     bool racing(uint32_t d) {
         return field_s16(d, aimd::driver::destroyed_state) == 0 && field_s16(d, aimd::driver::respawn_state) == 0;
     }
@@ -78,13 +54,13 @@ protected:
     Outcome run() {
         Outcome out;
         start_race(ai_cars);
-        player_top_speed = 30.0f;
-        player_acceleration = 10.0f;
+        player_top_speed = opening_speed;
+        player_acceleration = opening_acceleration;
         const uint32_t nodes = cell_address(aimd::state::rank_nodes);
         const float half_width = course_.width / 2.0f;
         for (int f = 0; f < race_frames; ++f) {
             if (f == slow_down_frame) {
-                player_top_speed = 12.0f;
+                player_top_speed = closing_speed;
             }
             const int16_t waiting_before = field_s16(driver(pushed), aimd::driver::respawn_state);
             frame();
@@ -133,7 +109,7 @@ protected:
             }
             if (f == push_frame) {
                 EXPECT_NE(field_s16(d, aimd::driver::near), 0) << "the pushed car runs the full model";
-                push_into_edge(d);
+                push_into_edge(d, course_.width);
             }
         }
         return out;

@@ -114,6 +114,24 @@ protected:
         aimd_call(aimd::slot::sync_from_dynamics);
     }
 
+    /// Pushes a car toward the right-hand edge, as a hard shove from the side would: moved
+    /// to a metre from it, moving outward at twice the speed that wrecks a car there.
+    void push_into_edge(uint32_t d, float road_width) {
+        const float lateral = field(d, aimd::driver::track_lateral);
+        const float half_width = road_width / 2.0f;
+        const float room = half_width * (1.0f - lateral) - 1.0f;
+        const std::vector<float> right = vec_at(d + aimd::driver::right);
+        std::vector<float> p = vec_at(d + aimd::driver::position);
+        std::vector<float> v = vec_at(d + aimd::driver::world_velocity);
+        for (uint32_t k = 0; k < 3; ++k) {
+            p[k] += right[k] * room;
+            v[k] += right[k] * outward_speed;
+        }
+        put_floats(d + aimd::driver::position, {p[0], p[1], p[2]});
+        put_floats(d + aimd::driver::world_velocity, {v[0], v[1], v[2]});
+        ram.write_f32(d + aimd::driver::lateral_velocity, field(d, aimd::driver::lateral_velocity) + outward_speed);
+    }
+
     /// The road's centre point under a TrackPos.
     std::vector<float> road_under(uint32_t pos) {
         namespace tdta_slot = game::tracks::track_data::slot;
@@ -131,6 +149,15 @@ protected:
     }
     float node_distance(uint32_t node) { return float_at(word(node + aimd::rank_node::track_pos) + 4); }
 
+    static constexpr float outward_speed = 48.0f;
+    // The race's script: the player starts hard and eases off halfway, to stay within
+    // the lap; the last AI car is pushed into the edge while it runs near the player.
+    static constexpr int race_frames = 600;
+    static constexpr int push_frame = 150;
+    static constexpr int slow_down_frame = 300;
+    static constexpr uint32_t ai_cars = 3;
+    static constexpr uint32_t pushed = 2;
+    static constexpr float opening_speed = 30.0f, opening_acceleration = 10.0f, closing_speed = 12.0f;
     float player_top_speed = 12.0f;
     float player_acceleration = 4.0f;
     uint32_t dynamics_ = 0, world_ = 0;
