@@ -24,51 +24,77 @@
 
 // The module's routines at the game's offsets in its image.
 #define AI_DRIVER_ROUTINES(routine)                                            \
-    routine(aimd_entry, 0x0BBCu)                  /* func_aimd_00400BBC */     \
-        routine(aimd_shutdown, 0x0E38u)           /* func_aimd_00400E38 */     \
-        routine(aimd_orientToAxisX, 0x0E40u)      /* func_aimd_00400E40 */     \
-        routine(aimd_orientToForward, 0x0F18u)    /* func_aimd_00400F18 */     \
-        routine(aimd_initDrivers, 0x0FF0u)        /* func_aimd_00400FF0 */     \
-        routine(aimd_emptyExport2, 0x179Cu)       /* func_aimd_0040179C */     \
-        routine(aimd_steerToTarget, 0x17A4u)      /* func_aimd_004017A4 */     \
-        routine(aimd_applyBehaviour, 0x1EF0u)     /* func_aimd_00401EF0 */     \
-        routine(aimd_avoidNeighbour, 0x2028u)     /* func_aimd_00402028 */     \
-        routine(aimd_emptyRoutine, 0x21D8u)       /* func_aimd_004021D8 */     \
-        routine(aimd_blockFollower, 0x21E0u)      /* func_aimd_004021E0 */     \
-        routine(aimd_lookAheadTarget, 0x22A4u)    /* func_aimd_004022A4 */     \
-        routine(aimd_planPath, 0x2974u)           /* func_aimd_00402974 */     \
-        routine(aimd_checkNearHuman, 0x2A10u)     /* func_aimd_00402A10 */     \
-        routine(aimd_checkVisible, 0x2AE0u)       /* func_aimd_00402AE0 */     \
-        routine(aimd_senseDriver, 0x3288u)        /* func_aimd_00403288 */     \
-        routine(aimd_driveDriver, 0x3994u)        /* func_aimd_00403994 */     \
-        routine(aimd_update, 0x3C80u)             /* func_aimd_00403C80 */     \
-        routine(aimd_noOperation, 0x3F44u)        /* func_aimd_00403F44 */     \
+    routine(aimd_createBody, 0x019Cu)              /* func_aimd_0040019C */    \
+        routine(aimd_pushStateToBody, 0x089Cu)     /* func_aimd_0040089C */    \
+        routine(aimd_bodyVelocityCallback, 0x0A24u) /* func_aimd_00400A24 */   \
+        routine(aimd_entry, 0x0BBCu)               /* func_aimd_00400BBC */    \
+        routine(aimd_shutdown, 0x0E38u)            /* func_aimd_00400E38 */    \
+        routine(aimd_orientToAxisX, 0x0E40u)       /* func_aimd_00400E40 */    \
+        routine(aimd_orientToForward, 0x0F18u)     /* func_aimd_00400F18 */    \
+        routine(aimd_initDrivers, 0x0FF0u)         /* func_aimd_00400FF0 */    \
+        routine(aimd_emptyExport2, 0x179Cu)        /* func_aimd_0040179C */    \
+        routine(aimd_steerToTarget, 0x17A4u)       /* func_aimd_004017A4 */    \
+        routine(aimd_chooseTargetSpeed, 0x19ECu)   /* func_aimd_004019EC */    \
+        routine(aimd_updateThrottle, 0x1C84u)      /* func_aimd_00401C84 */    \
+        routine(aimd_applyBehaviour, 0x1EF0u)      /* func_aimd_00401EF0 */    \
+        routine(aimd_avoidNeighbour, 0x2028u)      /* func_aimd_00402028 */    \
+        routine(aimd_emptyRoutine, 0x21D8u)        /* func_aimd_004021D8 */    \
+        routine(aimd_blockFollower, 0x21E0u)       /* func_aimd_004021E0 */    \
+        routine(aimd_lookAheadTarget, 0x22A4u)     /* func_aimd_004022A4 */    \
+        routine(aimd_paceFarDriver, 0x2858u)       /* func_aimd_00402858 */    \
+        routine(aimd_planPath, 0x2974u)            /* func_aimd_00402974 */    \
+        routine(aimd_checkNearHuman, 0x2A10u)      /* func_aimd_00402A10 */    \
+        routine(aimd_checkVisible, 0x2AE0u)        /* func_aimd_00402AE0 */    \
+        routine(aimd_surfaceEffects, 0x2C2Cu)      /* func_aimd_00402C2C */    \
+        routine(aimd_respawnDriver, 0x2E4Cu)       /* func_aimd_00402E4C */    \
+        routine(aimd_explodeDriver, 0x30BCu)       /* func_aimd_004030BC */    \
+        routine(aimd_senseDriver, 0x3288u)         /* func_aimd_00403288 */    \
+        routine(aimd_hitTrackEdge, 0x3448u)        /* func_aimd_00403448 */    \
+        routine(aimd_moveFarDriver, 0x37B4u)       /* func_aimd_004037B4 */    \
+        routine(aimd_driveDriver, 0x3994u)         /* func_aimd_00403994 */    \
+        routine(aimd_update, 0x3C80u)              /* func_aimd_00403C80 */    \
+        routine(aimd_noOperation, 0x3F44u)         /* func_aimd_00403F44 */    \
         routine(aimd_noOperationWithWord, 0x3F4Cu) /* func_aimd_00403F4C */    \
-        routine(aimd_cycleCamera, 0x3F54u)        /* func_aimd_00403F54 */     \
-        routine(aimd_driveSelected, 0x4064u)      /* func_aimd_00404064 */     \
-        routine(aimd_getSelectedSpeed, 0x4150u)   /* func_aimd_00404150 */     \
-        routine(aimd_stopDriver, 0x428Cu)         /* func_aimd_0040428C */     \
-        routine(aimd_uncalledRoutineA, 0x4904u)   /* func_aimd_00404904 */     \
-        routine(aimd_uncalledRoutineB, 0x4DE8u)   /* func_aimd_00404DE8 */     \
-        routine(aimd_addRacer, 0x5AC4u)           /* func_aimd_00405AC4 */     \
-        routine(aimd_updateRacer, 0x5B4Cu)        /* func_aimd_00405B4C */     \
-        routine(aimd_unlinkRacer, 0x5C8Cu)        /* func_aimd_00405C8C */     \
-        routine(aimd_linkRacer, 0x5D18u)          /* func_aimd_00405D18 */     \
-        routine(aimd_findDriverById, 0x5E88u)     /* func_aimd_00405E88 */     \
-        routine(aimd_racePosition, 0x6120u)       /* func_aimd_00406120 */     \
-        routine(aimd_sortFinishers, 0x617Cu)      /* func_aimd_0040617C */     \
-        routine(aimd_findBestHuman, 0x63B4u)      /* func_aimd_004063B4 */     \
-        routine(aimd_followGround, 0x6400u)       /* func_aimd_00406400 */     \
-        routine(aimd_afterMove, 0x68A8u)          /* func_aimd_004068A8 */     \
+        routine(aimd_cycleCamera, 0x3F54u)         /* func_aimd_00403F54 */    \
+        routine(aimd_driveSelected, 0x4064u)       /* func_aimd_00404064 */    \
+        routine(aimd_getSelectedSpeed, 0x4150u)    /* func_aimd_00404150 */    \
+        routine(aimd_contactEffects, 0x4194u)      /* func_aimd_00404194 */    \
+        routine(aimd_stopDriver, 0x428Cu)          /* func_aimd_0040428C */    \
+        routine(aimd_checkAiContacts, 0x42A4u)     /* func_aimd_004042A4 */    \
+        routine(aimd_checkHumanContact, 0x44F0u)   /* func_aimd_004044F0 */    \
+        routine(aimd_boxTouches, 0x462Cu)          /* func_aimd_0040462C */    \
+        routine(aimd_carsOverlap, 0x48BCu)         /* func_aimd_004048BC */    \
+        routine(aimd_uncalledRoutineA, 0x4904u)    /* func_aimd_00404904 */    \
+        routine(aimd_resolveAiContact, 0x490Cu)    /* func_aimd_0040490C */    \
+        routine(aimd_uncalledRoutineB, 0x4DE8u)    /* func_aimd_00404DE8 */    \
+        routine(aimd_bodyContactCallback, 0x4DF0u) /* func_aimd_00404DF0 */    \
+        routine(aimd_bodyStepCallback, 0x4E10u)    /* func_aimd_00404E10 */    \
+        routine(aimd_syncFromDynamics, 0x51A4u)    /* func_aimd_004051A4 */    \
+        routine(aimd_notifyCarObjects, 0x5324u)    /* func_aimd_00405324 */    \
+        routine(aimd_feedCarObject, 0x53A8u)       /* func_aimd_004053A8 */    \
+        routine(aimd_updateCarObject, 0x5754u)     /* func_aimd_00405754 */    \
+        routine(aimd_updateEngineSound, 0x57C0u)   /* func_aimd_004057C0 */    \
+        routine(aimd_addRacer, 0x5AC4u)            /* func_aimd_00405AC4 */    \
+        routine(aimd_updateRacer, 0x5B4Cu)         /* func_aimd_00405B4C */    \
+        routine(aimd_unlinkRacer, 0x5C8Cu)         /* func_aimd_00405C8C */    \
+        routine(aimd_linkRacer, 0x5D18u)           /* func_aimd_00405D18 */    \
+        routine(aimd_setBlendColour, 0x5D50u)      /* func_aimd_00405D50 */    \
+        routine(aimd_findDriverById, 0x5E88u)      /* func_aimd_00405E88 */    \
+        routine(aimd_bumpHumans, 0x5EF4u)          /* func_aimd_00405EF4 */    \
+        routine(aimd_racePosition, 0x6120u)        /* func_aimd_00406120 */    \
+        routine(aimd_sortFinishers, 0x617Cu)       /* func_aimd_0040617C */    \
+        routine(aimd_findBestHuman, 0x63B4u)       /* func_aimd_004063B4 */    \
+        routine(aimd_followGround, 0x6400u)        /* func_aimd_00406400 */    \
+        routine(aimd_afterMove, 0x68A8u)           /* func_aimd_004068A8 */    \
         routine(aimd_integrateOrientation, 0x69CCu) /* func_aimd_004069CC */   \
-        routine(aimd_updateWheelGrip, 0x6D84u)    /* func_aimd_00406D84 */     \
-        routine(aimd_stepDrivingModel, 0x7054u)   /* func_aimd_00407054 */     \
-        routine(aimd_leaderNode, 0x7564u)         /* func_aimd_00407564 */     \
+        routine(aimd_updateWheelGrip, 0x6D84u)     /* func_aimd_00406D84 */    \
+        routine(aimd_stepDrivingModel, 0x7054u)    /* func_aimd_00407054 */    \
+        routine(aimd_leaderNode, 0x7564u)          /* func_aimd_00407564 */    \
         routine(aimd_suspendBodyCallbacks, 0x7570u) /* func_aimd_00407570 */   \
-        routine(aimd_countRacers, 0x757Cu)        /* func_aimd_0040757C */     \
-        routine(aimd_engineForce, 0x75B8u)        /* func_aimd_004075B8 */     \
-        routine(aimd_setBehaviourWord, 0x7718u)   /* func_aimd_00407718 */     \
-        routine(aimd_getDriverObject, 0x7724u)    /* func_aimd_00407724 */
+        routine(aimd_countRacers, 0x757Cu)         /* func_aimd_0040757C */    \
+        routine(aimd_engineForce, 0x75B8u)         /* func_aimd_004075B8 */    \
+        routine(aimd_setBehaviourWord, 0x7718u)    /* func_aimd_00407718 */    \
+        routine(aimd_getDriverObject, 0x7724u)     /* func_aimd_00407724 */
 KIT_DECLARE_ROUTINES(AI_DRIVER_ROUTINES)
 
 namespace game::ai::drivers {
@@ -81,41 +107,45 @@ extern const kit::GuestModule module;
 /// The player, car and car-motion modules, acquired by the entry into their cells.
 extern const kit::ModuleNeighbours neighbours;
 
-/// Routines of the module that are not translated yet (speed control and far driving,
-/// the rigid body and road contact, destruction and respawn, the car object's feed).
-/// The passes call them at their offsets, so each takes its place in the routine table
-/// when it is translated; until then the runtime reports the call as a missing function.
-namespace untranslated {
-constexpr uint32_t create_body = 0x019C;         // (driver)
-constexpr uint32_t push_state_to_body = 0x089C;  // (driver)
-constexpr uint32_t choose_target_speed = 0x19EC; // (driver)
-constexpr uint32_t update_throttle = 0x1C84;     // (driver)
-constexpr uint32_t pace_far_driver = 0x2858;     // (driver)
-constexpr uint32_t surface_effects = 0x2C2C;     // (driver)
-constexpr uint32_t respawn_driver = 0x2E4C;      // (driver)
-constexpr uint32_t explode_driver = 0x30BC;      // (driver)
-constexpr uint32_t hit_track_edge = 0x3448;      // (driver)
-constexpr uint32_t move_far_driver = 0x37B4;     // (driver)
-constexpr uint32_t feed_car_object = 0x53A8;     // (driver)
-constexpr uint32_t target_marker_colour = 0x5D50; // the debug marker's draw callback
-} // namespace untranslated
-
 /// The module's cells, as image offsets: constants to 0x7E48 (with the image), the
 /// initialised state and tuning to 0x7FC0, then the zero-initialised data to 0x8EB0.
 namespace state {
 // Texts: the names of the five profiling sections.
 constexpr uint32_t profile_names[] = {0x77AC, 0x77B8, 0x77C0, 0x77CC, 0x77DC};
+constexpr uint32_t body_size = 0x77F0;             // f32: all three components of the body's size vector
+constexpr uint32_t body_vector = 0x77F4;           // f32[3]: the body's second vector
 constexpr uint32_t top_speed_factor = 0x7800;      // f32: profile speed x difficulty scale to top speed
 constexpr uint32_t reverse_half_turn = 0x7804;     // f32: added to the target angle while reversing
 constexpr uint32_t outside_steering_gain = 0x7808; // f32
+constexpr uint32_t sliding_target_factor = 0x780C; // f32: target factor while the grip-loss timer runs
+constexpr uint32_t behaviour_target_speed = 0x7810; // f32: target while the behaviour word is set
+constexpr uint32_t least_queued_speed = 0x7814;    // f32: a slower car ahead is passed, not queued behind
+constexpr uint32_t slide_least_speed = 0x7818;     // f32
+constexpr uint32_t slide_ratio_limit = 0x781C;     // f32
+constexpr uint32_t sideways_gravity_gain = 0x7820; // f32
+constexpr uint32_t slope_gravity_gain = 0x7824;    // f32
+constexpr uint32_t brake_light_hold = 0x7828;      // f32: seconds
 constexpr uint32_t behaviour_one_gain = 0x782C;    // f32: weight gain of the neighbour avoidance
 constexpr uint32_t behaviour_three_gain = 0x7830;  // f32: weight gain of the follower block
 constexpr uint32_t fraction_scale = 0x7834;        // f32: a TrackPos fraction per segment length
 constexpr uint32_t road_edge_margin = 0x7838;      // f32
 constexpr uint32_t least_look_ahead_speed = 0x783C; // f32
 constexpr uint32_t visible_distance_sq = 0x7840;   // f32
+constexpr uint32_t respawn_speed = 0x7844;         // f32: forward speed after a respawn
+constexpr uint32_t car_half_width = 0x7848;        // f32: across the right axis
+constexpr uint32_t edge_destroy_factor = 0x784C;   // f32: times speed_threshold_factor, the fatal edge speed
 constexpr uint32_t downforce = 0x7850;             // f32: per squared speed
 constexpr uint32_t air_drag = 0x7854;              // f32: per speed
+constexpr uint32_t hard_hit_factor = 0x7858;       // f32: times speed_threshold_factor, a ramming speed
+constexpr uint32_t front_box = 0x785C;             // f32[4]: y low, y high, z low, z high of sample point 0
+constexpr uint32_t side_box_y_high = 0x786C;       // f32
+constexpr uint32_t side_box_z = 0x7870;            // f32[2]: z low, z high of sample points 1..8
+constexpr uint32_t side_box_y_low = 0x7878;        // f32
+constexpr uint32_t contact_grip_speed_scale = 0x787C; // f32
+constexpr uint32_t scrape_volume = 0x7880;         // f32
+constexpr uint32_t steering_display_gain = 0x7884; // f32
+constexpr uint32_t angle_offset = 0x7888;          // f32
+constexpr uint32_t engine_sound_range = 0x788C;    // f32: farthest car the engine sound goes to
 constexpr uint32_t into_road_gain = 0x7890;        // f64
 constexpr uint32_t turn_3d_speed = 0x7898;         // f32
 constexpr uint32_t still_band_high = 0x78A0;       // f64: angular speeds strictly inside the band do not turn
@@ -130,6 +160,7 @@ constexpr uint32_t kinematic_yaw_divisor = 0x78C8; // f32
 constexpr uint32_t yaw_moment_gain = 0x78CC;       // f32
 constexpr uint32_t grip_loss_floor = 0x78D0;       // f32
 constexpr uint32_t engine_curve = 0x78E0;          // grph curve record: engine force by scaled speed
+constexpr uint32_t brake_curve = 0x7984;           // grph curve record: braking by forward speed
 constexpr uint32_t profiles = 0x7ACC;              // AiProfile[7]
 constexpr uint32_t catch_up_records = 0x7BC8;      // TuningRecord[8], by race position - 1
 constexpr uint32_t difficulty_records = 0x7C68;    // TuningRecord groups of four, by difficulty
@@ -137,6 +168,8 @@ constexpr uint32_t contact_grip_loss_time = 0x7E48; // f32: scaled by the diffic
 constexpr uint32_t grip_loss_scale = 0x7E4C;       // f32
 constexpr uint32_t air_pitch_gain = 0x7E50;        // f32
 constexpr uint32_t lateral_move_rate = 0x7E58;     // f32: units per second, 0 moves at once
+constexpr uint32_t near_limit = 0x7E5C;            // f32: the car object's near flags below these distances
+constexpr uint32_t very_near_limit = 0x7E60;       // f32
 constexpr uint32_t lateral_gain = 0x7E64;          // f32
 constexpr uint32_t steering_drag_gain = 0x7E68;    // f32
 constexpr uint32_t yaw_gain = 0x7E6C;              // f32
@@ -146,8 +179,11 @@ constexpr uint32_t grip_ramp_high = 0x7E78;        // f32
 constexpr uint32_t grip_asymmetry = 0x7E7C;        // f32
 constexpr uint32_t steering_gain = 0x7E80;         // f32
 constexpr uint32_t nearest_driver = 0x7E84;        // u32: the AiDriver nearest the best human
+constexpr uint32_t spin_gain = 0x7E88;             // f32
+constexpr uint32_t speed_threshold_factor = 0x7E8C; // f32
 constexpr uint32_t scrape_cooldown = 0x7E90;       // f32
 constexpr uint32_t touch_down_pitch_gain = 0x7E94; // f32
+constexpr uint32_t separating_speed = 0x7E98;      // f32: per second
 constexpr uint32_t catch_up_countdown = 0x7E9C;    // f32: seconds of the start boost left
 constexpr uint32_t selected_driver = 0x7EA0;       // s32: -1 none
 constexpr uint32_t race_progress = 0x7EB4;         // f32: 1 at the start toward progress_floor at the finish
@@ -155,12 +191,23 @@ constexpr uint32_t progress_floor = 0x7EB8;        // f32
 constexpr uint32_t gap_at_start = 0x7EBC;          // f32
 constexpr uint32_t gap_at_finish = 0x7EC0;         // f32
 constexpr uint32_t desired_gap = 0x7EC4;           // f32
+constexpr uint32_t first_angular_velocity = 0x7EC8; // vec3 of a new body
+constexpr uint32_t front_probe = 0x7ED4;           // vec3: the right front corner (x negated for the left)
+constexpr uint32_t rear_probe = 0x7EE0;            // vec3
 constexpr uint32_t difficulty_groups = 0x7EE7;     // u8 by the game's current track
 constexpr uint32_t difficulty_factors = 0x7EF4;    // f32[4] by difficulty level
 constexpr uint32_t rest_vector = 0x7F04;           // vec3: a driver's starting velocities
 constexpr uint32_t best_human_position = 0x7F10;   // s32: W, the best place a human reached this race
+constexpr uint32_t box_samples = 0x7F14;           // vec3[9] in a car's frame
+constexpr uint32_t box_sample_count = 9;
+constexpr uint32_t engine_sound_timer = 0x7F80;    // f32: time since the engine sound moved
+constexpr uint32_t engine_sound_driver = 0x7F84;   // s32: the driver that has it
+constexpr uint32_t marker_colours = 0x7F88;        // f32[4][3]
 constexpr uint32_t image_end = 0x7FC0;
 // Zero-initialised data.
+constexpr uint32_t scrape_sound = 0x7FC8;          // 8 bytes: sound handle
+constexpr uint32_t landing_countdown = 0x7FD0;     // f32
+constexpr uint32_t landing_sound = 0x7FD8;         // 8 bytes: sound handle
 constexpr uint32_t catch_up_record = 0x7FE0;       // u32: the selected catch-up TuningRecord
 constexpr uint32_t difficulty_record = 0x7FE4;     // u32: the selected difficulty TuningRecord
 constexpr uint32_t body_callbacks = 0x7FE8;        // s32: body callbacks of this frame's dynamics step
@@ -190,8 +237,7 @@ constexpr uint32_t camera_node = 0x8EAC;           // u32: the node the camera w
 constexpr uint32_t bss_bytes = 0x8EB0 - image_end;
 } // namespace state
 
-/// Export slots (22): each slot's name and what it holds, in slot order. The slots whose
-/// routines are not translated yet stay empty.
+/// Export slots (22): each slot's name and what it holds, in slot order.
 #define AI_DRIVER_EXPORTS(slot, cell)                                                              \
     slot(shutdown, aimd_shutdown)                                                                  \
     slot(init_drivers, aimd_initDrivers)       /* (vec3* start point or 0, f32 offset, f32 speed) */ \
@@ -202,13 +248,13 @@ constexpr uint32_t bss_bytes = 0x8EB0 - image_end;
     slot(cycle_camera, aimd_cycleCamera)       /* (own racer object, camera) */                    \
     slot(drive_selected, aimd_driveSelected)   /* (accelerate, half, reverse, f32 steering) -> 1/0 */ \
     slot(selected_speed, aimd_getSelectedSpeed) /* (f32* speed, f32* other) */                     \
-    cell(sync_from_dynamics, kit::empty_export_slot)                                               \
-    cell(notify_car_objects, kit::empty_export_slot)                                               \
-    cell(update_engine_sound, kit::empty_export_slot)                                              \
+    slot(sync_from_dynamics, aimd_syncFromDynamics) /* () after the dynamics step */               \
+    slot(notify_car_objects, aimd_notifyCarObjects) /* () */                                       \
+    slot(update_engine_sound, aimd_updateEngineSound) /* (listener's car audio or 0) */            \
     slot(add_racer, aimd_addRacer)             /* (f12 speed, TrackPos*, car object) -> node or 0 */ \
     slot(update_racer, aimd_updateRacer)       /* (node, f32 speed, TrackPos*) */                  \
     slot(find_driver_by_object, aimd_findDriverById) /* (display object) -> index or -1 */         \
-    cell(bump_humans, kit::empty_export_slot)                                                      \
+    slot(bump_humans, aimd_bumpHumans)         /* () marks human cars an AI body touches */        \
     slot(race_position, aimd_racePosition)     /* (node) -> 1.. or 0 */                            \
     slot(sort_finishers, aimd_sortFinishers)   /* (ResultEntry[8]) -> finished count */            \
     slot(leader_node, aimd_leaderNode)         /* () -> the leader's node, 0 for none */           \
@@ -381,6 +427,7 @@ constexpr uint32_t frame_time = record + main_segment::game_globals::frame_time;
 constexpr uint32_t race_clock = record + 0x0E4;            // f32
 constexpr uint32_t leader_distance = record + 0x0E8;       // f32
 constexpr uint32_t race_length = record + 0x0EC;           // f32
+constexpr uint32_t dynamics_world = record + main_segment::game_globals::dynamics_world;
 constexpr uint32_t difficulty = record + 0x180;            // s32
 } // namespace game_settings
 
@@ -390,18 +437,50 @@ constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
 constexpr uint32_t display_objects = slot_word(5);  // DOBJ
+constexpr uint32_t emitters = slot_word(7);         // EMIT
 constexpr uint32_t float_matrices = slot_word(9);   // FMTX
 constexpr uint32_t vectors = slot_word(11);         // FVEC
+constexpr uint32_t graphics_manager = slot_word(12); // GMGR
+constexpr uint32_t terrain = slot_word(17);         // TERR
 constexpr uint32_t scalar_math = slot_word(21);     // MATH
+constexpr uint32_t dynamics = slot_word(31);        // udyn
 constexpr uint32_t curves = slot_word(36);          // grph
+constexpr uint32_t collision = slot_word(37);       // isct
 constexpr uint32_t sound_manager = slot_word(40);   // sndm
 constexpr uint32_t camera = slot_word(41);          // camm
 constexpr uint32_t utility = slot_word(42);         // misc
 constexpr uint32_t scene = slot_word(43);           // scen
 constexpr uint32_t screen = slot_word(44);          // scrn
+constexpr uint32_t knockables = slot_word(51);      // smak
+constexpr uint32_t debris = slot_word(52);          // piec
 constexpr uint32_t ai_drivers = slot_word(53);      // aimd itself, stored by the race
 constexpr uint32_t track_data = slot_word(54);      // tdta, stored by the track set-ups
+constexpr uint32_t car_audio = slot_word(59);       // caud
 } // namespace module_words
+
+/// What the contacts read of a car record of the car module.
+namespace car_object_field {
+constexpr uint32_t world_velocity = 0x3DC; // vec3
+} // namespace car_object_field
+
+/// What export 15 reads of a player record.
+namespace player_field {
+constexpr uint32_t bump_armed = 0x70C; // s16: 1 lets an AI contact mark the car
+constexpr uint32_t bumped = 0x6FA;     // s16: set to 1 by the mark
+} // namespace player_field
+
+/// The body callback kinds and the dynamics' body properties the drivers use.
+namespace body {
+constexpr uint32_t velocity_kind_a = 2, step_kind = 6, velocity_kind_b = 3, contact_kind = 7;
+constexpr uint32_t pose = 6, local_velocity = 17, angular_velocity = 18, previous_velocity = 20,
+                   previous_angular_velocity = 21, contact_count_property = 23;
+} // namespace body
+
+/// Sound numbers and priorities of the drivers' sounds.
+namespace sound {
+constexpr uint32_t explosion = 62, scrape = 11, landing = 157;
+constexpr uint32_t top_priority = 0x7FFF, landing_priority = 4000;
+} // namespace sound
 
 /// The set-up's fixed values.
 namespace setup {

@@ -53,6 +53,19 @@ inline uint32_t driver_address(uint32_t i) {
     return module.address_of(state::drivers + i * driver::size);
 }
 
+/// Field `field` of the selected catch-up record (C) and of the difficulty record (D).
+inline float catch_up_field(uint8_t* rdram, uint32_t field) {
+    return kit::guest_f32(rdram, module.cells(rdram).u32(state::catch_up_record) + field);
+}
+inline float difficulty_field(uint8_t* rdram, uint32_t field) {
+    return kit::guest_f32(rdram, module.cells(rdram).u32(state::difficulty_record) + field);
+}
+
+/// Whether a wheel touches the road: either clearance below three frames of fall.
+inline bool touches_road(const kit::GuestRecord& r, float dt) {
+    return r.f32(driver::rear_clearance) < 3.0f * dt || r.f32(driver::front_clearance) < 3.0f * dt;
+}
+
 inline int32_t driver_count(uint8_t* rdram) {
     return module.cells(rdram).s32(state::driver_count);
 }
@@ -107,6 +120,11 @@ inline void vec_sub(uint8_t* rdram, trelic_context* ctx, uint32_t destination, u
 }
 inline void vec_scale(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t v, float s) {
     slot_call(rdram, ctx, module_words::vectors, fvec_slot::scale, {destination, v, bits(s)});
+}
+
+/// The 4x4 frame of the track at a TrackPos.
+inline void track_frame(uint8_t* rdram, trelic_context* ctx, uint32_t pos, uint32_t matrix) {
+    slot_call(rdram, ctx, module_words::track_data, tdta::slot::track_frame, {pos, matrix});
 }
 
 // Matrices (FMTX).

@@ -86,10 +86,6 @@ bool is_active(uint8_t* rdram, uint32_t d) {
     return kit::guest_s16(rdram, d + driver::active) != 0;
 }
 
-bool touches_road(const kit::GuestRecord& r, float dt) {
-    return r.f32(driver::rear_clearance) < 3.0f * dt || r.f32(driver::front_clearance) < 3.0f * dt;
-}
-
 /// The full model of a near (or outside-steered) car: steering and throttle while a
 /// wheel touches the road, gravity with downforce, air drag and the nose dropping in
 /// the air, the move, then orientation, ground and grip.
@@ -99,7 +95,7 @@ void drive_near(uint8_t* rdram, trelic_context* ctx, uint32_t d) {
     const float dt = frame_time(rdram);
     if (touches_road(r, dt)) {
         module.call(rdram, ctx, aimd_steerToTarget_offset, {d});
-        call_own(rdram, ctx, untranslated::update_throttle, d);
+        call_own(rdram, ctx, aimd_updateThrottle_offset, d);
     }
     mtx_rotate_vector(rdram, ctx, d, d + driver::world_velocity, d + driver::local_velocity);
     const float speed = vec_length(rdram, ctx, d + driver::local_velocity);
@@ -122,9 +118,9 @@ void drive_near(uint8_t* rdram, trelic_context* ctx, uint32_t d) {
     module.call(rdram, ctx, aimd_integrateOrientation_offset, {d});
     module.call(rdram, ctx, aimd_afterMove_offset, {d});
     module.call(rdram, ctx, aimd_updateWheelGrip_offset, {d});
-    call_own(rdram, ctx, untranslated::push_state_to_body, d);
+    call_own(rdram, ctx, aimd_pushStateToBody_offset, d);
     if (r.s16(driver::near) != 0) {
-        call_own(rdram, ctx, untranslated::surface_effects, d);
+        call_own(rdram, ctx, aimd_surfaceEffects_offset, d);
     }
 }
 
@@ -199,9 +195,9 @@ TRELIC_FUNC void aimd_senseDriver(uint8_t* rdram, trelic_context* ctx) {
     } else if (r.s16(driver::respawn_state) == 0) {
         if (r.s16(driver::near) != 0 || r.s16(driver::outside_control) != 0) {
             call_own(rdram, ctx, aimd_planPath_offset, d);
-            call_own(rdram, ctx, untranslated::choose_target_speed, d);
+            call_own(rdram, ctx, aimd_chooseTargetSpeed_offset, d);
         } else {
-            call_own(rdram, ctx, untranslated::pace_far_driver, d);
+            call_own(rdram, ctx, aimd_paceFarDriver_offset, d);
         }
     }
 }
@@ -212,16 +208,16 @@ TRELIC_FUNC void aimd_driveDriver(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord r(rdram, d);
     r.set_u8(driver::road_edge, 0);
     if (r.s16(driver::destroyed_state) != 0) {
-        call_own(rdram, ctx, untranslated::explode_driver, d);
+        call_own(rdram, ctx, aimd_explodeDriver_offset, d);
     } else if (r.s16(driver::respawn_state) != 0) {
-        call_own(rdram, ctx, untranslated::respawn_driver, d);
+        call_own(rdram, ctx, aimd_respawnDriver_offset, d);
     } else if (r.s16(driver::near) != 0 || r.s16(driver::outside_control) != 0) {
         drive_near(rdram, ctx, d);
         return;
     } else {
-        call_own(rdram, ctx, untranslated::move_far_driver, d);
+        call_own(rdram, ctx, aimd_moveFarDriver_offset, d);
     }
-    call_own(rdram, ctx, untranslated::push_state_to_body, d);
+    call_own(rdram, ctx, aimd_pushStateToBody_offset, d);
 }
 
 TRELIC_FUNC void aimd_checkVisible(uint8_t* rdram, trelic_context* ctx) {

@@ -123,7 +123,7 @@ TRELIC_FUNC void aimd_afterMove(uint8_t* rdram, trelic_context* ctx) {
                0.5f;
     }
     if (edge < edge_distance) {
-        call_own(rdram, ctx, untranslated::hit_track_edge, d);
+        call_own(rdram, ctx, aimd_hitTrackEdge_offset, d);
     }
     call_own(rdram, ctx, aimd_followGround_offset, d);
 }

@@ -53,7 +53,7 @@ void create_target_marker(uint8_t* rdram, trelic_context* ctx) {
     s.set_u32(state::target_marker, marker);
     slot_call(rdram, ctx, module_words::display_objects, dobj_slot::set_model, {marker, setup::marker_model});
     slot_call(rdram, ctx, module_words::display_objects, dobj_slot::set,
-              {marker, setup::marker_callback_kind, module.address_of(untranslated::target_marker_colour), 0});
+              {marker, setup::marker_callback_kind, module.address_of(aimd_setBlendColour_offset), 0});
     slot_call(rdram, ctx, module_words::display_objects, dobj_slot::add_flags, {marker, 0x02});
     slot_call(rdram, ctx, module_words::display_objects, dobj_slot::clear_flags, {marker, 0x01});
     kit::GuestStackFrame frame(ctx, 64);
@@ -143,7 +143,7 @@ void set_up_driver(uint8_t* rdram, trelic_context* ctx, int32_t i, int32_t first
     r.set_f32(driver::top_speed_scale, 1.0f);
     r.set_f32(driver::target_speed, top * scale);
 
-    call_own(rdram, ctx, untranslated::create_body, d);
+    call_own(rdram, ctx, aimd_createBody_offset, d);
     if (i == 0 && start_point != 0) {
         const Vec3 at = load_vec3(rdram, d + driver::position);
         store_vec3(rdram, start_point, {at.x, at.y, at.z + 10.0f});
@@ -156,7 +156,7 @@ void set_up_driver(uint8_t* rdram, trelic_context* ctx, int32_t i, int32_t first
                               .v0;
     r.set_u32(driver::rank_node, node);
     kit::guest_word(rdram, node + rank_node::driver) = d;
-    call_own(rdram, ctx, untranslated::feed_car_object, d);
+    call_own(rdram, ctx, aimd_feedCarObject_offset, d);
 }
 
 } // namespace

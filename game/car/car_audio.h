@@ -12,8 +12,13 @@ namespace game::car::car_audio {
         slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */  \
         slot(update, 3)              /* (PlayerRecord): per frame */                               \
         slot(stop_player_loop, 5)    /* (slot number) */                                           \
+        slot(collision_sound, 7)     /* (kind, f32 strength) -> non-zero when a sound started */   \
+        slot(start_engine, 8)        /* (handle, engine-sound kind, AiDriver, f32 gain) */         \
+        slot(update_engine, 9)       /* (handle, AiDriver, f32 gain) */                            \
+        slot(stop_engine, 10)        /* (handle) */                                                \
+        slot(heard_gain, 11)         /* (listener, AiDriver, vec3* velocity, f32 range) -> f0 */   \
         slot(start_water_sounds, 13) /* (car-audio object, port) */                                \
-        slot(clear_port_byte, 14)    /* (port): clears its byte of the module data */                 \
+        slot(clear_port_byte, 14)    /* (port): clears its byte of the module data */              \
         slot(add_volume_setting, 17) /* (volume tracker*, word, word, byte, f32 on the stack) */   \
         slot(view_changed_flag, 20)  /* data: the byte that asks the car sounds for the new view volume */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_AUDIO_SLOTS)

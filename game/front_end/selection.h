@@ -16,6 +16,8 @@ namespace race_setup {
 /// The car look the player chose: 1 and 2 force a car type, 3 hides the body shell,
 /// 4 to 6 stretch the body; not 0 also turns game mode 2 on.
 constexpr uint32_t look_option = 0x8002CC97u;
+/// 2 (outside game mode 2) makes every AI contact with the best human a wreck.
+constexpr uint32_t contact_rule_option = 0x8002CC94u;
 } // namespace race_setup
 
 } // namespace game::front_end::selection

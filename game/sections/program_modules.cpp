@@ -1,6 +1,8 @@
 #include "game/sections/program_modules.h"
 
 #include "game/ai/drivers.h"
+#include "game/ai/handling_recorder.h"
+#include "game/ai/path_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
 #include "game/effects/particle_effect_asset.h"
@@ -153,6 +155,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_05::module,
         &tracks::track_06::module,
         &ai::drivers::module,
+        &ai::handling_recorder::module,
+        &ai::path_editor::module,
         &tracks::victory_ceremony::module,
         &tracks::triggers::module,
         &tracks::track_04::module,

@@ -73,6 +73,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("batl"),
                                    four_cc("volt"), four_cc("cara"),
                                    four_cc("tk06"), four_cc("trig"), four_cc("race"), four_cc("aimd"),
+                                   four_cc("piec"),
                                    four_cc("frol"), four_cc("logo"), four_cc("intr"),
                                    four_cc("plyr"), four_cc("motn"), four_cc("ggui"),
                                    four_cc("tk01"), four_cc("tk02"), four_cc("tk03"), four_cc("tk05"),
@@ -80,7 +81,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("flag"), four_cc("vict"),
                                    four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad"), four_cc("slct"),
                                    four_cc("resu"), four_cc("tk04"), four_cc("expl"), four_cc("rumb"), four_cc("spla"),
-                                   four_cc("piec")};
+                                   four_cc("piec"), four_cc("aied"), four_cc("airc"),
+                                   four_cc("ufov")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:

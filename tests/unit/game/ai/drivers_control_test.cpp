@@ -141,10 +141,6 @@ TEST_F(DriversControl, TheWordExportsStoreAndTheEmptyOnesDoNothing) {
     }
     EXPECT_EQ(after, before);
     EXPECT_TRUE(spy_calls().empty());
-    for (const uint32_t empty : {aimd::slot::sync_from_dynamics, aimd::slot::notify_car_objects,
-                                 aimd::slot::update_engine_sound, aimd::slot::bump_humans}) {
-        EXPECT_EQ(game::kit::export_slot(rdram(), drivers_, empty), 0u);
-    }
 }
 
 } // namespace

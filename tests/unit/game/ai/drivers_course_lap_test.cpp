@@ -1,9 +1,8 @@
 // Three AI cars race the synthetic image's course (its track file, through the program's
 // track data, vectors, matrices, scalar maths, curves and utility module) from the grid
-// to the finish near the end of the lap, with stand-ins for the speed step that is not
-// translated yet (the target speed is the top speed, the throttle takes the module's own
-// engine force) and the race order refreshed each frame as the frame after the dynamics
-// does. Every frame each car must lie within the course's width, measured on the
+// to the finish near the end of the lap on the module's own speed control and road-edge
+// step, the dynamics and the car objects answering as spies, and the race order refreshed
+// each frame by export 9 as the frame after the dynamics step does. Every frame each car must lie within the course's width, measured on the
 // course's chords from its description alone; each must cross the finish and be
 // stopped there, and the race order must match the cars' distances every frame and
 // their finish times at the end.
@@ -14,63 +13,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "drivers_world.h"
+#include "race_world.h"
 
 namespace engine_test {
 namespace drivers_course_lap_test {
 namespace {
 
-namespace sr = synthetic_rom;
-namespace u = aimd::untranslated;
-
-/// How far a point lies from the course's centre line: the least distance to its chords.
-class CourseChords {
-public:
-    explicit CourseChords(const sr::track::CourseDescription& course) : points_(sr::track::course_points(course)) {}
-
-    double off_centre(double x, double y) const {
-        double nearest = INFINITY;
-        for (size_t k = 0; k < points_.size(); ++k) {
-            const sr::track::Vec3 a = points_[k];
-            const sr::track::Vec3 b = points_[(k + 1) % points_.size()];
-            const double dx = b.x - a.x, dy = b.y - a.y;
-            const double length_sq = dx * dx + dy * dy;
-            const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length_sq, 0.0, 1.0);
-            nearest = std::min(nearest, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
-        }
-        return nearest;
-    }
-    double total() const {
-        double sum = 0.0;
-        for (size_t k = 0; k < points_.size(); ++k) {
-            const sr::track::Vec3 a = points_[k];
-            const sr::track::Vec3 b = points_[(k + 1) % points_.size()];
-            sum += std::hypot(double{b.x} - a.x, double{b.y} - a.y);
-        }
-        return sum;
-    }
-
-private:
-    std::vector<sr::track::Vec3> points_;
-};
-
 class CourseLap : public DriversWorld {
 protected:
+    CourseLap() : DriversWorld(false) {}
     void SetUp() override {
         tracks_ = {course_track_file()};
         DriversWorld::SetUp();
-        drive_at_top_speed();
     }
 
-    /// Export 13 for every driver, as the frame after the dynamics step refreshes the order.
-    void refresh_order() {
-        for (uint32_t i = 0; i < 3; ++i) {
-            const uint32_t d = driver(i);
-            aimd_call(aimd::slot::update_racer,
-                      {word(d + aimd::driver::rank_node), bits(field(d, aimd::driver::forward_speed)),
-                       d + aimd::driver::track_pos});
-        }
-    }
+    /// Export 9, as the frame after the dynamics step refreshes the order; the body spy
+    /// writes nothing back, as a body that no contact moved keeps what was pushed into it.
+    void refresh_order() { aimd_call(aimd::slot::sync_from_dynamics); }
 
     /// The drivers from the leader back, as the race order has them.
     std::vector<uint32_t> order() {
@@ -81,7 +40,7 @@ protected:
         return drivers;
     }
 
-    const sr::track::CourseDescription course_ = sr::track::synthetic_course();
+    const synthetic_rom::track::CourseDescription course_ = synthetic_rom::track::synthetic_course();
     const CourseChords chords_{course_};
 };
 

@@ -17,7 +17,7 @@ namespace engine_test {
 namespace drivers_frame_test {
 namespace {
 
-namespace u = aimd::untranslated;
+namespace u = pass_routine;
 namespace scrn_slot = game::front_end::screen_layout::slot;
 
 class DriversFrame : public DriversWorld {

@@ -16,7 +16,7 @@ namespace engine_test {
 namespace drivers_ground_test {
 namespace {
 
-namespace u = aimd::untranslated;
+namespace u = pass_routine;
 
 class DriversGround : public DriversWorld {
 protected:

@@ -17,7 +17,7 @@ namespace {
 
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace cara_slot = game::car::car::slot;
-namespace u = aimd::untranslated;
+namespace u = pass_routine;
 
 class DriversSetup : public DriversWorld {
 protected:
@@ -177,7 +177,7 @@ TEST_F(DriversSetup, TheDebugSwitchAddsTheTargetMarker) {
     const std::vector<SpyCall> callbacks = calls_to(dobj_tag, dobj_slot::set);
     ASSERT_EQ(callbacks.size(), 1u);
     EXPECT_EQ(callbacks[0].registers(),
-              (std::array<uint32_t, 4>{marker, 4, cell_address(aimd::untranslated::target_marker_colour), 0}));
+              (std::array<uint32_t, 4>{marker, 4, cell_address(pass_routine::target_marker_colour), 0}));
     EXPECT_EQ(calls_to(dobj_tag, dobj_slot::add_flags).at(0).registers()[1], 2u);
     EXPECT_EQ(calls_to(dobj_tag, dobj_slot::clear_flags).at(0).registers()[1], 1u);
     EXPECT_EQ(calls_to(dobj_tag, dobj_slot::set_model).back().registers()[1], 52u);

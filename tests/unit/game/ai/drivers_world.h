@@ -6,8 +6,12 @@
 // manager (which the matrices acquire) stand in as spies (the
 // display objects hand out handles), the car module as a spy that hands out car records
 // of the test's, the car-motion module as a spy that answers a steering limit; the
-// scene's record carries the starting grid. The module's routines not translated yet
-// stand at their offsets as logging stand-ins, each with a behaviour a test may give.
+// scene's record carries the starting grid. The dynamics, collision, terrain, emitters,
+// knockables, debris and car audio stand in as spies too (a fixture may take the program's
+// dynamics and collision modules instead). The passes' own routines of speed,
+// body, destruction and the car object's feed may stand at their offsets as logging
+// stand-ins (`stand_in_passes`), each with a behaviour a test may give, where a test looks
+// at a pass alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../tracks/track_world.h"
@@ -41,8 +47,14 @@ constexpr uint32_t dobj_tag = four_cc("DOBJ");
 constexpr uint32_t sndm_tag = four_cc("sndm");
 constexpr uint32_t camm_tag = four_cc("camm");
 constexpr uint32_t scrn_tag = four_cc("scrn");
+constexpr uint32_t udyn_tag = four_cc("udyn");
+constexpr uint32_t isct_tag = four_cc("isct");
+constexpr uint32_t terr_tag = four_cc("TERR");
+constexpr uint32_t emit_tag = four_cc("EMIT");
+constexpr uint32_t piec_tag = four_cc("piec");
+constexpr uint32_t caud_tag = four_cc("caud");
 
-/// A call of one of the module's routines not translated yet: its offset and driver.
+/// A call of one of the module's routines a stand-in took: its offset and driver.
 struct StandInCall {
     uint32_t offset;
     uint32_t driver;
@@ -60,7 +72,7 @@ inline std::map<uint32_t, StandInBehaviour>& stand_in_behaviours() {
 }
 
 template <uint32_t Offset>
-void untranslated_stand_in(uint8_t* rdram, trelic_context* ctx) {
+void pass_stand_in(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t d = game::kit::Arguments(rdram, ctx).word(0);
     stand_in_calls().push_back({Offset, d});
     const auto found = stand_in_behaviours().find(Offset);
@@ -95,10 +107,26 @@ inline const std::vector<uint8_t>& course_track_file() {
     return file;
 }
 
-/// Stand-ins for the speed step not translated yet: the target speed is the top speed,
-/// the throttle takes the module's own engine force up to it and brakes at 20 per second.
+/// The routines the passes call that a test may put stand-ins in place of.
+namespace pass_routine {
+constexpr uint32_t create_body = aimd::aimd_createBody_offset;
+constexpr uint32_t push_state_to_body = aimd::aimd_pushStateToBody_offset;
+constexpr uint32_t choose_target_speed = aimd::aimd_chooseTargetSpeed_offset;
+constexpr uint32_t update_throttle = aimd::aimd_updateThrottle_offset;
+constexpr uint32_t pace_far_driver = aimd::aimd_paceFarDriver_offset;
+constexpr uint32_t surface_effects = aimd::aimd_surfaceEffects_offset;
+constexpr uint32_t respawn_driver = aimd::aimd_respawnDriver_offset;
+constexpr uint32_t explode_driver = aimd::aimd_explodeDriver_offset;
+constexpr uint32_t hit_track_edge = aimd::aimd_hitTrackEdge_offset;
+constexpr uint32_t move_far_driver = aimd::aimd_moveFarDriver_offset;
+constexpr uint32_t feed_car_object = aimd::aimd_feedCarObject_offset;
+constexpr uint32_t target_marker_colour = aimd::aimd_setBlendColour_offset;
+} // namespace pass_routine
+
+/// Stand-ins for the speed step: the target speed is the top speed, the throttle takes
+/// the module's own engine force up to it and brakes at 20 per second.
 inline void drive_at_top_speed() {
-    namespace u = aimd::untranslated;
+    namespace u = pass_routine;
     stand_in_behaviours()[u::choose_target_speed] = [](uint8_t* rdram, trelic_context*, uint32_t d) {
         const game::kit::GuestRecord r(rdram, d);
         r.set_f32(aimd::driver::target_speed, r.f32(aimd::driver::top_speed) * r.f32(aimd::driver::top_speed_scale));
@@ -120,22 +148,33 @@ inline void drive_at_top_speed() {
 
 class DriversWorld : public TrackWorld {
 protected:
-    DriversWorld() : TrackWorld({dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag, scrn_tag}) {
+    /// The neighbours that stand in as spies.
+    static std::set<uint32_t> neighbour_spies() {
+        return {dobj_tag, sndm_tag, camm_tag, four_cc("GMGR"), cara_tag, motn_tag, plyr_tag, scrn_tag, udyn_tag,
+                isct_tag, terr_tag, emit_tag, piec_tag, caud_tag};
+    }
+    /// `stand_in_passes`: the passes' own routines stand in for the real ones.
+    explicit DriversWorld(bool stand_in_passes = true) : DriversWorld(stand_in_passes, neighbour_spies()) {}
+    /// With the spies of `spied` only: the program's modules of the other neighbours' tags.
+    DriversWorld(bool stand_in_passes, std::set<uint32_t> spied) : TrackWorld(std::move(spied)) {
         use_program_float_matrices();
-        namespace u = aimd::untranslated;
+        if (!stand_in_passes) {
+            return;
+        }
+        namespace u = pass_routine;
         module_stand_ins_ = {
-            {aimd_tag, u::create_body, untranslated_stand_in<u::create_body>},
-            {aimd_tag, u::push_state_to_body, untranslated_stand_in<u::push_state_to_body>},
-            {aimd_tag, u::choose_target_speed, untranslated_stand_in<u::choose_target_speed>},
-            {aimd_tag, u::update_throttle, untranslated_stand_in<u::update_throttle>},
-            {aimd_tag, u::pace_far_driver, untranslated_stand_in<u::pace_far_driver>},
-            {aimd_tag, u::surface_effects, untranslated_stand_in<u::surface_effects>},
-            {aimd_tag, u::respawn_driver, untranslated_stand_in<u::respawn_driver>},
-            {aimd_tag, u::explode_driver, untranslated_stand_in<u::explode_driver>},
-            {aimd_tag, u::hit_track_edge, untranslated_stand_in<u::hit_track_edge>},
-            {aimd_tag, u::move_far_driver, untranslated_stand_in<u::move_far_driver>},
-            {aimd_tag, u::feed_car_object, untranslated_stand_in<u::feed_car_object>},
-            {aimd_tag, u::target_marker_colour, untranslated_stand_in<u::target_marker_colour>},
+            {aimd_tag, u::create_body, pass_stand_in<u::create_body>},
+            {aimd_tag, u::push_state_to_body, pass_stand_in<u::push_state_to_body>},
+            {aimd_tag, u::choose_target_speed, pass_stand_in<u::choose_target_speed>},
+            {aimd_tag, u::update_throttle, pass_stand_in<u::update_throttle>},
+            {aimd_tag, u::pace_far_driver, pass_stand_in<u::pace_far_driver>},
+            {aimd_tag, u::surface_effects, pass_stand_in<u::surface_effects>},
+            {aimd_tag, u::respawn_driver, pass_stand_in<u::respawn_driver>},
+            {aimd_tag, u::explode_driver, pass_stand_in<u::explode_driver>},
+            {aimd_tag, u::hit_track_edge, pass_stand_in<u::hit_track_edge>},
+            {aimd_tag, u::move_far_driver, pass_stand_in<u::move_far_driver>},
+            {aimd_tag, u::feed_car_object, pass_stand_in<u::feed_car_object>},
+            {aimd_tag, u::target_marker_colour, pass_stand_in<u::target_marker_colour>},
         };
     }
 
@@ -154,7 +193,14 @@ protected:
                                         {four_cc("grph"), aimd::module_words::curves},
                                         {sndm_tag, aimd::module_words::sound_manager},
                                         {camm_tag, aimd::module_words::camera},
-                                        {scrn_tag, aimd::module_words::screen}}) {
+                                        {scrn_tag, aimd::module_words::screen},
+                                        {udyn_tag, aimd::module_words::dynamics},
+                                        {isct_tag, aimd::module_words::collision},
+                                        {terr_tag, aimd::module_words::terrain},
+                                        {emit_tag, aimd::module_words::emitters},
+                                        {four_cc("GMGR"), aimd::module_words::graphics_manager},
+                                        {piec_tag, aimd::module_words::debris},
+                                        {caud_tag, aimd::module_words::car_audio}}) {
             const uint32_t table = acquire(tag);
             ASSERT_NE(table, 0u);
             ram.write_u32(word, table);
@@ -170,6 +216,8 @@ protected:
         }
         ram.write_u32(scene_ + aimd::setup::grid_table, grid_);
         cars_ = alloc(car_bytes * aimd::max_racers);
+        cars_given_ = 0;
+        next_object_ = 40;
         for (uint32_t k = 0; k < car_bytes * aimd::max_racers; k += 4) {
             ram.write_u32(cars_ + k, 0);
         }
