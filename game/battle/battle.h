@@ -7,7 +7,9 @@
 
 namespace game::battle::battle {
 
-#define BATTLE_SLOTS(slot) slot(add_point, 4) /* (list 1 or 0, vec3*): appends a copy */
+#define BATTLE_SLOTS(slot)                                                             \
+    slot(report_recovery, 3) /* (PlayerRecord): the participant entries of that player */ \
+    slot(add_point, 4)       /* (list 1 or 0, vec3*): appends a copy */
 KIT_UNTRANSLATED_MODULE_SLOTS(BATTLE_SLOTS)
 
 } // namespace game::battle::battle

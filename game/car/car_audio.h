@@ -12,6 +12,7 @@ namespace game::car::car_audio {
         slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */  \
         slot(update, 3)              /* (PlayerRecord): per frame */                               \
         slot(stop_player_loop, 5)    /* (slot number) */                                           \
+        slot(silence, 13)            /* (car-audio object, port): its engine and effects turned down */ \
         slot(add_volume_setting, 17) /* (volume tracker*, word, word, byte, f32 on the stack) */   \
         slot(view_changed_flag, 20)  /* data: the byte that asks the car sounds for the new view volume */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_AUDIO_SLOTS)
