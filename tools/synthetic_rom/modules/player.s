@@ -33,15 +33,15 @@
     at      0x66D0
     .asciz  "X%.1f Y%.1f Z%.1f"     # 0x66D0: car read-out lines 0 to 5
     at      0x66E8
-    .asciz  "V%.0f/%.1f"            # 0x66E8
+    .asciz  "V%f/%f"                # 0x66E8
     at      0x66FC
-    .asciz  "R%.0f"                 # 0x66FC
+    .asciz  "R%f"                   # 0x66FC
     at      0x6708
-    .asciz  "G%c D%.2f"             # 0x6708
+    .asciz  "G%c D%f"               # 0x6708
     at      0x6720
-    .asciz  "W%.2f"                 # 0x6720
+    .asciz  "W%f"                   # 0x6720
     at      0x6730
-    .asciz  "P%.1f"                 # 0x6730
+    .asciz  "P%f"                   # 0x6730
     at      0x6744
     .asciz  "LEAD"                  # 0x6744: the notice past the leader value
     at      0x674C
@@ -142,7 +142,7 @@
     at      0x6A78
     .byte   0, 0, 0                 # 0x6A78: the gap's crossing flags
     at      0x6A7C
-    .float  1.5, -26.0, 0.0         # 0x6A7C: needle end point
+    .float  1.5, -31.0, 0.0         # 0x6A7C: needle end point, longer than the dial reaches
     .ascii  "rn123456"              # 0x6A88: read-out gear bytes
     at      0x6A94
     .word   9, 4, 11, 6             # 0x6A94: body-contact kind of each wheel

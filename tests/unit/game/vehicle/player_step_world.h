@@ -4,7 +4,8 @@
 // DGEO, rply, envm, batl, the AI drivers and the track data) as spies too. The spies
 // answer as the neighbours would where the steps read their answers: the pad's buttons,
 // presses, releases and stick, the motion state, the sound manager's two volume factors,
-// the vectors' dot product, a picture's size.
+// the vectors' dot product, a picture's size, the screen's size; the asset directory
+// answers the texture records a test puts there.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,18 @@
 #include "player_world.h"
 
 namespace vehicle_test {
+
+/// The texture records qzAssetGet answers by id (0 for any other).
+inline std::map<uint32_t, uint32_t>& step_textures() {
+    static std::map<uint32_t, uint32_t> records;
+    return records;
+}
+inline void step_asset_get(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::Arguments args(rdram, ctx);
+    const auto found = step_textures().find(args.word(1));
+    const bool texture = args.word(0) == four_cc("QZTX") && found != step_textures().end();
+    game::kit::return_unsigned(ctx, texture ? found->second : 0);
+}
 
 class PlayerStepWorld : public PlayerWorld {
 protected:
@@ -32,10 +45,13 @@ protected:
     static constexpr float volume_a = 0.5f;
     static constexpr float volume_b = 0.75f;
 
-    PlayerStepWorld() : PlayerWorld(step_neighbours()) {}
+    PlayerStepWorld() : PlayerWorld(step_neighbours()) {
+        main_segment_stand_ins_.push_back({game::main_segment::qzAssetGet_address, step_asset_get, true});
+    }
 
     void SetUp() override {
         PlayerWorld::SetUp();
+        step_textures().clear();
         for (const auto& [tag, word] : step_published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
@@ -81,6 +97,12 @@ protected:
                 ram.write_u32(args.word(2), static_cast<uint32_t>(size->second.first));
                 ram.write_u32(args.word(3), static_cast<uint32_t>(size->second.second));
             }
+        };
+        behave[{four_cc("GMGR"), plyr::gmgr_slot::get_screen_width}] = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_unsigned(ctx, 320);
+        };
+        behave[{four_cc("GMGR"), plyr::gmgr_slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_unsigned(ctx, 240);
         };
         ram.write_u32(plyr_globals::game_state, 5);
         put_floats(plyr_globals::frame_time, {0.125f});
