@@ -315,6 +315,10 @@ TRELIC_FUNC void plyr_drawWheelPanel(uint8_t* rdram, trelic_context* ctx) {
                                      .call(rdram, ctx, state::car_module, cara_slot::get_surface,
                                            {m.u16(motion::wheels + wheel::size * w + wheel::surface_kind)})
                                      .v0;
+        // MENDED: a surface the car module does not answer is 0; the game read its name at address 0x18.
+        if (surface == 0) {
+            continue;
+        }
         print_text(rdram, ctx, s.s32(state::surface_name_x + 4 * w), s.s32(state::surface_name_y + 4 * w),
                    kit::guest_word(rdram, surface + game::car::car::surface::name));
     }

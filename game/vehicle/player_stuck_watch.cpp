@@ -122,7 +122,9 @@ int32_t wheels_on_steep_ground(uint8_t* rdram, trelic_context* ctx, const kit::G
                                      .call(rdram, ctx, state::car_module, cara_slot::get_surface,
                                            {m.u16(motion::wheels + wheel::size * w + wheel::surface_kind)})
                                      .v0;
-        if (kit::guest_u8(rdram, surface + surface_carries) == 0) {
+        // MENDED: a surface the car module does not answer is 0, which the game read at address 0x15;
+        // it counts as carrying the car.
+        if (surface != 0 && kit::guest_u8(rdram, surface + surface_carries) == 0) {
             ++count;
         }
     }
