@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "player_world.h"
@@ -45,7 +46,7 @@ protected:
     static constexpr float volume_a = 0.5f;
     static constexpr float volume_b = 0.75f;
 
-    PlayerStepWorld() : PlayerWorld(step_neighbours()) {
+    explicit PlayerStepWorld(std::set<uint32_t> spied = step_neighbours()) : PlayerWorld(std::move(spied)) {
         main_segment_stand_ins_.push_back({game::main_segment::qzAssetGet_address, step_asset_get, true});
     }
 
