@@ -45,9 +45,9 @@ constexpr uint16_t shown(uint32_t intensity) {
 constexpr uint32_t map_texel(uint32_t x, uint32_t y) {
     return (x + 3 * y) % 16;
 }
-/// The upper dial tile's texels (never 0, whose alpha the blender takes as clear).
+/// The upper dial tile's texels.
 constexpr uint32_t dial_texel(uint32_t x, uint32_t y) {
-    return 1 + (x / 3 + y) % 15;
+    return (x / 3 + y) % 16;
 }
 
 class GaugesOnDevice : public PlayerStepWorld {
@@ -224,10 +224,13 @@ TEST_F(GaugesOnDevice, TheMapPanelShowsTheTrackDatasMapAndTheDialTheWindowOfItsU
     }
     // At rest the needle's end (1.5, -31) pins the dial's top: its left edge at 8 - 30.5,
     // so the window's first column is the dial's 30th and its first row the dial's first.
-    // The window's upper half: further down the renderer shows some texels of this 96-wide
-    // 4-bit tile a level off (the map's 16 rows show exactly), which is the renderer's.
-    for (uint32_t y = 1; y < 17; ++y) {
+    // The renderer draws a rectangle as two triangles: on the seam between them, from the
+    // window's top right to its bottom left, a pixel may take a neighbouring texel.
+    for (uint32_t y = 1; y < 32; ++y) {
         for (uint32_t x = 1; x < 32; ++x) {
+            if (x + y >= 31 && x + y <= 34) {
+                continue;
+            }
             ASSERT_EQ(picture(gauge_x + x, gauge_y + y), shown(dial_texel(30 + x, y))) << "window " << x << ", " << y;
         }
     }
