@@ -229,6 +229,15 @@ TEST_F(FrameStep, TheHudRunsItsRoutinesInOrderWithTheirPositionsAndGates) {
     }
 }
 
+TEST_F(FrameStep, ACountPastTheTablesFourEntriesStopsAtTheTable) {
+    for (uint32_t k = 0; k < 4; ++k) {
+        ram.write_u32(cell(plyr_state::players_by_channel + 4 * k), record_);
+    }
+    ram.write_u32(cell(plyr_state::player_count), 6);
+    frame();
+    EXPECT_EQ(hud_order(), "TTTT") << "four timers, the cells after the table not read as records";
+}
+
 TEST_F(FrameStep, PlayersHeldAtTheFinishOrWithoutARecordAreSkipped) {
     ram.write_u32(cell(plyr_state::player_count), 2);
     ram.write_u32(record_ + plyr_record::finish_position, 1);

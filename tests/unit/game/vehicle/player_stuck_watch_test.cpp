@@ -147,7 +147,12 @@ TEST_F(StuckWatch, TheStuckTimerCountsOnSteepGroundThatDoesNotCarryAndClearsWith
     ram.write_u8(surface_ + 0x15, 1);
     watch();
     EXPECT_EQ(float_at(record_ + plyr_record::stuck_time), 0.0f) << "the surface carries the car";
-    ram.write_u8(surface_ + 0x15, 0);
+    surface_ = 0;
+    put_floats(record_ + plyr_record::stuck_time, {0.5f});
+    watch();
+    EXPECT_EQ(float_at(record_ + plyr_record::stuck_time), 0.0f) << "a surface the car module does not answer carries";
+    surface_ = alloc(0x20);
+    ram.fill(surface_, 0x20, 0);
     put_floats(record_ + plyr_record::stuck_time, {3.0f});
     watch();
     EXPECT_EQ(state(), 6u) << "over three seconds: put back";
