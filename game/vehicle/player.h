@@ -3,8 +3,11 @@
 // player's car motion record (motn), car object (cara), camera (camm), car audio (caud)
 // and race-progress tracker (aimd) together; the creation of a player at its start slot,
 // the follow-up after each car's motion step (velocities read back, height above the
-// ground, speed, odometer, race progress up to the finish), the race and timer panels of
-// the HUD, and the small services other modules reach the player records by. The entry
+// ground, speed, odometer, race progress up to the finish), the control step that turns
+// the pad into the car's controls (with the stuck-car watch and the knocked-out step),
+// the frame step with the place, the announcements, the wrong-way warning and the
+// two-player gap check, the HUD's race and timer panels, rev counter and maps, the debug
+// panels, and the small services other modules reach the player records by. The entry
 // acquires motn, cara and resu and the HUD's textures and fonts; everything else it
 // finds through the main data's module slot table.
 #include <cstdint>
