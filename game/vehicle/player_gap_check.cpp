@@ -58,6 +58,9 @@ float eased_off_the_line(uint8_t* rdram, trelic_context* ctx, const kit::GuestRe
     const uint32_t position = frame.reserve(track_position_bytes);
     const uint32_t point = frame.reserve(12);
     kit::copy_guest_bytes(rdram, position, m.field_address(motion::track_progress), track_position_bytes);
+    // MENDED: off the course's sections the track data writes no point, and the game measured
+    // from what its stack held; the point starts as the car's own, so nothing is eased then.
+    kit::copy_guest_bytes(rdram, point, m.field_address(motion::position), 12);
     ctx->f12.fl = progress;
     slot_call(rdram, ctx, module_words::track, track_slot::cursor_to_world, {key, position, point, 0});
     const float d = std::max({std::fabs(kit::guest_f32(rdram, point + 8) - m.f32(motion::position + 8)),

@@ -61,6 +61,8 @@ TRELIC_FUNC void plyr_wrongWayWarning(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t key = frame.reserve(4), point = frame.reserve(12);
     kit::guest_word(rdram, width) = 0;
     kit::guest_word(rdram, height) = 0;
+    // Off the course's sections the track data writes no point: the car's own stands in.
+    kit::copy_guest_bytes(rdram, point, m.field_address(motion::position), 12);
     const uint32_t picture = s.u32(state::wrong_way_textures + 4 * kit::guest_word(rdram, globals::text_set));
     slot_call(rdram, ctx, module_words::texture_binding, text_slot::get_info,
               {picture, 1, width, height, float_bits(0.0f)});

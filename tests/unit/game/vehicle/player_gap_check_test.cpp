@@ -128,6 +128,13 @@ TEST_F(GapCheck, TheLeaderValueBoundsTheLeadersProgressAndNoLeaderMeansNoGauge) 
     EXPECT_EQ(gap(), 40.0f) << "without the AI drivers nothing is checked";
 }
 
+TEST_F(GapCheck, OffTheCoursesSectionsWhereTheTrackDataGivesNoPointNothingIsEased) {
+    spy_behaviours()[{four_cc("tdta"), plyr::track_slot::cursor_to_world}] = [](uint8_t*, trelic_context*) {};
+    put_floats(car_ + motion::position, {500.0f, -200.0f, 80.0f});
+    check(0.0f, 320.0f);
+    EXPECT_EQ(gap(), 320.0f * gap_scale);
+}
+
 TEST_F(GapCheck, ACarFarFromTheCourseLineHasItsGaugeEasedTowardThirty) {
     struct Case {
         std::vector<float> point; // the course line's point, the car at the origin
