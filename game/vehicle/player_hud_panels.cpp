@@ -286,11 +286,11 @@ TRELIC_FUNC void plyr_drawViewportOverlays(uint8_t* rdram, trelic_context* ctx) 
     const uint32_t argument = kit::Arguments(rdram, ctx).word(0);
     int32_t selector = kit::guest_s32(rdram, globals::overlay_selector);
     if (selector == 1 || selector == 3) {
-        module.call(rdram, ctx, later_routine::draw_overlay_a, {argument});
+        module.call(rdram, ctx, plyr_drawCarReadout_offset, {argument});
     }
     selector = kit::guest_s32(rdram, globals::overlay_selector);
     if (selector == 2 || selector == 3) {
-        module.call(rdram, ctx, later_routine::draw_overlay_b, {argument});
+        module.call(rdram, ctx, plyr_drawWheelPanel_offset, {argument});
     }
 }
 

@@ -13,6 +13,10 @@ namespace {
 /// The widest a 32-bit word prints in any of the word conversions: eleven octal digits,
 /// a sign or prefix and its radix mark.
 constexpr uint32_t widest_word = 13;
+/// A double's conversions: the digits after the point unless given, and what the
+/// exponent form adds to them (a sign, a digit, the point and "e+308").
+constexpr uint32_t default_precision = 6;
+constexpr uint32_t widest_exponent_form = 8;
 
 bool is_flag(char c) {
     return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
@@ -23,7 +27,7 @@ bool is_digit(char c) {
 
 } // namespace
 
-std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t text_bytes) {
+std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t text_bytes, uint32_t double_digits) {
     // Its terminator first: the scan below then never reads past it.
     uint32_t length = 0;
     while (kit::guest_u8(rdram, format + length) != 0) {
@@ -50,7 +54,8 @@ std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t
             ++at;
         }
         uint32_t precision = 0;
-        if (next() == '.') {
+        const bool precise = next() == '.';
+        if (precise) {
             ++at;
             while (is_digit(next()) && precision <= text_bytes) {
                 precision = 10 * precision + static_cast<uint32_t>(next() - '0');
@@ -79,6 +84,22 @@ std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t
         case 'x':
         case 'X':
             total += std::max({width, precision + 2, widest_word});
+            break;
+        case 'f':
+        case 'F':
+            if (double_digits == 0) {
+                return std::nullopt;
+            }
+            total += std::max(width, 1 + double_digits + 1 + (precise ? precision : default_precision));
+            break;
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+            if (double_digits == 0) {
+                return std::nullopt;
+            }
+            total += std::max(width, (precise ? precision : default_precision) + widest_exponent_form);
             break;
         default:
             return std::nullopt;

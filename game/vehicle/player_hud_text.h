@@ -16,8 +16,11 @@ constexpr uint32_t hud_text_bytes = 64;
 
 /// The most characters a printf-style format at `format` writes for word arguments
 /// (d, i, u, o, x, X, c and %% conversions with their flags, widths and precisions);
-/// none for any other conversion, a `*` width or a format longer than `text_bytes`.
-std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t text_bytes);
+/// none for any other conversion, a `*` width or a format longer than `text_bytes`. With
+/// `double_digits` (the most digits of a double argument's integer part) the f, e and g
+/// conversions count too.
+std::optional<uint32_t> longest_output(uint8_t* rdram, uint32_t format, uint32_t text_bytes,
+                                       uint32_t double_digits = 0);
 
 /// Formats the words with STRG into `buffer` (hud_text_bytes long) when the format's
 /// longest output fits; otherwise the buffer is left empty.

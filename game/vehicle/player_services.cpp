@@ -33,7 +33,7 @@ TRELIC_FUNC void plyr_drawHook(uint8_t* rdram, trelic_context* ctx) {
     const int16_t phase = kit::guest_s16(rdram, globals::race_phase);
     if (module.cells(rdram).s32(state::player_count) < hud_player_limit &&
         (phase == phase_racing || phase == phase_3)) {
-        module.call(rdram, ctx, later_routine::draw_hud);
+        module.call(rdram, ctx, plyr_frameStep_offset);
     }
 }
 

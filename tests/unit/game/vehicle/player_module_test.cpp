@@ -34,9 +34,7 @@ TEST_F(PlayerModule, TheExportTableHoldsItsRoutinesWhereverTheModuleLandsAndItsT
     const uint32_t first = image();
     for (uint32_t slot = 0; slot < plyr::slot::count; ++slot) {
         const uint32_t address = ram.read_u32(block_ + 4 * slot);
-        if (slot == plyr::slot::process_input) {
-            EXPECT_EQ(address, 0u) << "the control step's slot stays empty";
-        } else if (slot == plyr::slot::hud_off) {
+        if (slot == plyr::slot::hud_off) {
             EXPECT_EQ(address, cell(plyr_state::hud_off));
         } else if (slot == plyr::slot::speed_scale) {
             EXPECT_EQ(address, cell(plyr_state::speed_scale));

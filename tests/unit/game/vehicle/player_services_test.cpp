@@ -35,9 +35,9 @@ void overlay_b(uint8_t* rdram, trelic_context* ctx) {
 class PlayerServices : public PlayerWorld {
 protected:
     PlayerServices() {
-        module_stand_ins_ = {{plyr::module.tag(), plyr::later_routine::draw_hud, frame_step},
-                             {plyr::module.tag(), plyr::later_routine::draw_overlay_a, overlay_a},
-                             {plyr::module.tag(), plyr::later_routine::draw_overlay_b, overlay_b}};
+        module_stand_ins_ = {{plyr::module.tag(), plyr::plyr_frameStep_offset, frame_step},
+                             {plyr::module.tag(), plyr::plyr_drawCarReadout_offset, overlay_a},
+                             {plyr::module.tag(), plyr::plyr_drawWheelPanel_offset, overlay_b}};
     }
     void SetUp() override {
         PlayerWorld::SetUp();
