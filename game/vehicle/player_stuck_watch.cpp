@@ -159,7 +159,7 @@ void time_the_stuck_car(uint8_t* rdram, trelic_context* ctx, const kit::GuestRec
 }
 
 void wreck(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& m) {
-    neighbours.call(rdram, ctx, state::motion_module, motn_slot::export_15,
+    neighbours.call(rdram, ctx, state::motion_module, motn_slot::wreck_car,
                     {m.address(), m.field_address(motion::position), 0});
 }
 

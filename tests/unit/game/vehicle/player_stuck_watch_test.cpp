@@ -34,7 +34,7 @@ protected:
     }
     void watch() { routine(plyr::plyr_stuckCarWatch_offset, {record_}); }
     uint16_t state() { return ram.read_u16(car_ + motion::state); }
-    size_t wrecks() { return calls_to(four_cc("motn"), plyr::motn_slot::export_15).size(); }
+    size_t wrecks() { return calls_to(four_cc("motn"), plyr::motn_slot::wreck_car).size(); }
     void put_body_contact(uint32_t i, int16_t kind, int32_t party) {
         ram.write_u16(car_ + plyr::motion_entries::body_contact_kind(i), static_cast<uint16_t>(kind));
         ram.write_u32(car_ + plyr::motion_entries::body_contact_party(i), static_cast<uint32_t>(party));
@@ -93,7 +93,7 @@ TEST_F(StuckWatch, OnlyARoofContactStartsTheFlipTimerWhichThenRunsWhateverTheCon
     EXPECT_EQ(wrecks(), 0u);
     watch();
     EXPECT_EQ(float_at(record_ + plyr_record::flip_time), 0.0f);
-    const SpyCall wreck = calls_to(four_cc("motn"), plyr::motn_slot::export_15).at(0);
+    const SpyCall wreck = calls_to(four_cc("motn"), plyr::motn_slot::wreck_car).at(0);
     EXPECT_EQ((std::vector<uint32_t>{wreck.word(0), wreck.word(1), wreck.word(2)}),
               (std::vector<uint32_t>{car_, car_ + motion::position, 0}));
     // Turned upright, the timer is gone at once.
