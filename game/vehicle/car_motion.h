@@ -75,7 +75,21 @@
         routine(motn_scrapeDrag, 0x14430u)            /* func_motion_00414430 */ \
         routine(motn_startBoost, 0x14A70u)            /* func_motion_00414A70 */ \
         routine(motn_chanceSound, 0x15878u)           /* func_motion_00415878 */ \
-        routine(motn_dampAirborneContacts, 0x15A3Cu)  /* func_motion_00415A3C */
+        routine(motn_dampAirborneContacts, 0x15A3Cu)  /* func_motion_00415A3C */ \
+        routine(motn_resolveContacts, 0x0C8A0u)       /* func_motion_0040C8A0 */ \
+        routine(motn_solveNormalForces, 0x0E7BCu)     /* func_motion_0040E7BC */ \
+        routine(motn_applyForwardAssist, 0x0F3A4u)    /* func_motion_0040F3A4 */ \
+        routine(motn_applyAeroForces, 0x0F694u)       /* func_motion_0040F694 */ \
+        routine(motn_stepToppledObjects, 0x151CCu)    /* func_motion_004151CC */ \
+        routine(motn_playRandomCue, 0x15954u)         /* func_motion_00415954 */ \
+        routine(motn_noopExport17, 0x14A68u)          /* func_motion_00414A68 */ \
+        routine(motn_noopUnused, 0x14764u)            /* func_motion_00414764 */ \
+        routine(motn_setModelHandling, 0x00748u)      /* func_motion_00400748 */ \
+        routine(motn_blendHandling, 0x00D74u)         /* func_motion_00400D74 */ \
+        routine(motn_copyCar, 0x01B74u)               /* func_motion_00401B74 */ \
+        routine(motn_updateWheels, 0x05540u)          /* func_motion_00405540 */ \
+        routine(motn_wheelPointVelocity, 0x05720u)    /* func_motion_00405720 */ \
+        routine(motn_updateSteerSpin, 0x04868u)       /* func_motion_00404868 */
 KIT_DECLARE_ROUTINES(CAR_MOTION_ROUTINES)
 
 namespace game::vehicle::car_motion {
@@ -190,6 +204,38 @@ constexpr uint32_t airborne_damping = 0x16094;     // f32: fraction of worldVelo
 constexpr uint32_t throttle_timer_speed = 0x16098; // f32: faster cars reset the owner's throttle timer
 constexpr uint32_t chance_sound_request = 0x160A0; // u32: set asks the chance sound to play once
 constexpr uint32_t crash_sound_hold = 0x160A8;     // u8: frames before another collision sound
+// Ground contacts, the normal-force solver, aero and assist, handling, steering spin,
+// toppling objects and the random cue.
+constexpr uint32_t bypass_least_cosine = 0x15F58;  // f32: least cosine of body up and ground normal to bypass
+constexpr uint32_t rolling_slip_dead_band = 0x15F5C; // f32: |slip| up to it takes no rolling resistance
+constexpr uint32_t yaw_flag_least_speed = 0x15F60; // f32: least |forward velocity| for the yaw flag
+constexpr uint32_t axle_model_least_det = 0x15F78; // f64: least |det| of the two-axle model
+constexpr uint32_t drag_scale_factor = 0x15F90;    // f32
+constexpr uint32_t lift_add_on_state_2 = 0x15F94;  // f32: lift add-on while the game state is 2
+constexpr uint32_t lift_speed_factor = 0x15F98;    // f32: times the speed squared
+constexpr uint32_t travel_least_vertical = 0x15F9C; // f32: least |v.z| for a travel angle
+constexpr uint32_t travel_band_high = 0x15FA0;     // f64: speeds strictly inside the band are not divided by
+constexpr uint32_t travel_band_low = 0x15FA8;      // f64
+constexpr uint32_t travel_angle_factor = 0x15FB0;  // f32: radians to the angle tested against 45 and 60
+constexpr uint32_t roll_damping_switch = 0x15FB4;  // f32: |roll| up to it damps the roll ten times
+constexpr uint32_t topple_final_angle = 0x16070;   // f32 H: a toppling node stops there
+constexpr uint32_t random_cue_factor = 0x1607C;    // f32: times the volume scale of the random cue
+constexpr uint32_t assist_acceleration = 0x16080;  // f32
+constexpr uint32_t assist_speed_limit = 0x16084;   // f32
+constexpr uint32_t assist_window = 0x16088;        // f32: the level stays active this far below boost_seconds
+constexpr uint32_t blend_scale = 0x1609C;          // f32: S of handling mode 0
+constexpr uint32_t random_cue_request = 0x160A4;   // u32: set asks the random cue to play once
+constexpr uint32_t topple_count = 0x160AC;         // s16: listed toppling nodes, 0..8
+constexpr uint32_t impact_factor_state_2 = 0x15B74; // f32: the wreck threshold factor in game state 2
+constexpr uint32_t model_handling = 0x15BAC;       // f32 from here to 0x15D00: the models' handling values
+constexpr uint32_t blend_target_ratio = 0x15D04;   // f32: over the base final drive, the blend's full factor
+constexpr uint32_t blend_target_grip = 0x15D08;    // f32
+constexpr uint32_t blend_target_brake = 0x15D0C;   // f32
+constexpr uint32_t blend_target_steer = 0x15D10;   // f32
+constexpr uint32_t blend_target_drive = 0x15D14;   // f32
+constexpr uint32_t blend_target_lift_base = 0x15D18; // f32
+constexpr uint32_t blend_target_lift_add_on = 0x15D1C; // f32
+constexpr uint32_t steer_spin_constants = 0x15D98; // f32 K1..K8 of the steering spin
 constexpr uint32_t code_end = 0x160B0;
 
 // Initialised data.
@@ -220,13 +266,20 @@ constexpr uint32_t corner_points = 0x16AC0;           // f32[6]: two corners of 
 constexpr uint32_t centred_corner_points = 0x16AD8;   // f32[6]: the same less its centre offset
 constexpr uint32_t stopped_emitter = 0x16AF0;         // u8: emitter the shutdown stops; the chance sound's channel
 constexpr uint32_t second_emitter = 0x16AF1;          // u8: another, 255 = none; the wreck's end stops it
+constexpr uint32_t pivots = 0x16AF8;                  // s32[4]: the normal-force solver's LU pivots
 constexpr uint32_t data_end = 0x16B00;
 
 // Zero-initialised data.
 constexpr uint32_t contact_matrix = 0x16B08;   // u32: four row pointers, each to four floats
 constexpr uint32_t contact_impulses = 0x16B0C; // u32: four floats
 constexpr uint32_t first_car = 0x16B10;        // u32: the first CarMotion created
-constexpr uint32_t bss_end = 0x16B18;
+constexpr uint32_t topple_keys = 0x16B18;      // u32[8]: bits 0-23 terrain object, 24-31 node
+constexpr uint32_t topple_speeds = 0x16B38;    // f32[8]: angular speed w
+constexpr uint32_t topple_angles = 0x16B58;    // f32[8]: angle turned so far h
+constexpr uint32_t coupling_t1 = 0x16B78;      // f32[4][4] C1: normal acceleration per unit force along t1
+constexpr uint32_t coupling_t2 = 0x16BB8;      // f32[4][4] C2: ... along t2
+constexpr uint32_t topple_capacity = 8;
+constexpr uint32_t bss_end = 0x16BF8;
 constexpr uint32_t bss_bytes = bss_end - data_end;
 
 // The respawn, the collision callbacks, the debug drawing and the step hooks.
@@ -251,30 +304,29 @@ constexpr uint32_t debug_extra_switch = 0x16AB8;    // u32: non-zero runs the se
 // stay empty (a call through one ends in the runtime's missing-function report).
 #define CAR_MOTION_EXPORTS(slot, cell)                                                  \
     slot(shutdown, motn_shutdown) slot(create_car, motn_createCar)                      \
-        cell(set_up_vehicle, kit::empty_export_slot) /* func_motion_00400748 */         \
-        cell(blend_handling, kit::empty_export_slot) /* func_motion_00400D74 */         \
+        slot(set_up_vehicle, motn_setModelHandling)                                     \
+        slot(blend_handling, motn_blendHandling)                                        \
         slot(place_car, motn_placeCar) slot(set_speed, motn_setForwardSpeed)            \
-            cell(copy_car, kit::empty_export_slot) /* func_motion_00401B74 */           \
+            slot(copy_car, motn_copyCar)                                                \
         slot(step_car, motn_stepCar)           \
         slot(copy_transform, motn_copyTransform)                                        \
-            cell(update_wheels, kit::empty_export_slot)      /* func_motion_00405540 */ \
+            slot(update_wheels, motn_updateWheels)                                      \
         slot(wheel_contact_velocity, motn_wheelContactVelocity) \
-        cell(wheel_point_velocity, kit::empty_export_slot)   /* func_motion_00405720 */ \
+        slot(wheel_point_velocity, motn_wheelPointVelocity)                             \
         slot(empty_operation, motn_noopExport12)                                       \
         slot(draw_debug_overlay, motn_drawDebugOverlay)                                \
         slot(clamp_velocity_change, motn_clampVelocityChange)                           \
             slot(wreck_car, motn_wreckCar)          \
         cell(debug_gauges, kit::empty_export_slot)  /* func_motion_00414774 */          \
-        cell(export_17, kit::empty_export_slot)     /* func_motion_00414A68 */          \
+        slot(export_17, motn_noopExport17)                                              \
         slot(start_boost, motn_startBoost)          \
-        cell(step_vehicles, kit::empty_export_slot) /* func_motion_004151CC */          \
+        slot(step_vehicles, motn_stepToppledObjects)                                    \
         slot(steer_limit, motn_steerLimit) slot(motion_state, motn_motionState)
 KIT_MODULE_EXPORTS_WITH_CELLS(CAR_MOTION_EXPORTS)
 
 /// Routines of the module that its built routines call or hand on but that are translated
 /// elsewhere: their offsets are the game's, so a call reaches whatever stands there.
 namespace pending {
-constexpr uint32_t tune_params = 0x00748; // func_motion_00400748: CarParams by car number
 /// Collider callbacks 2 to 5 (udyn export 68), in the order they are installed.
 constexpr uint32_t collider_callbacks[4] = {
     0x08FD4, // func_motion_00408FD4
@@ -295,12 +347,6 @@ constexpr uint32_t body_callbacks[7] = {
 };
 constexpr uint32_t body_callback_slots[7] = {1, 2, 3, 7, 9, 6, 8};
 /// Handlers the motion step runs that are translated elsewhere.
-constexpr uint32_t forward_assist = 0x0F3A4;          // func_motion_0040F3A4
-constexpr uint32_t speed_resistance = 0x0F694;        // func_motion_0040F694
-constexpr uint32_t steering_spin = 0x04868;           // func_motion_00404868
-constexpr uint32_t update_wheels = 0x05540;           // func_motion_00405540
-constexpr uint32_t few_wheels_velocity = 0x05720;     // func_motion_00405720
-constexpr uint32_t resolve_contacts = 0x0C8A0;        // func_motion_0040C8A0
 constexpr uint32_t re_place = 0x039BC;                // func_motion_004039BC
 } // namespace pending
 
@@ -374,6 +420,7 @@ constexpr uint32_t yaw_boost_setting = 0x8002CC9Du; // u8: 1 and 2 scale the air
 constexpr uint32_t respawn_from_history = placement_mode;
 constexpr uint32_t human_players = main_segment::game_globals::record + main_segment::game_globals::players;
 constexpr int32_t battle_game_state = 6;
+constexpr uint32_t handling_mode = 0x8002CC9Bu;     // u8 0..4: how the handling blend scales its input
 } // namespace globals
 
 /// CarMotion (0x1294 bytes), one per car.
@@ -419,6 +466,7 @@ constexpr uint32_t brake_force = 0x6AC;          // f32
 constexpr uint32_t throttle_level = 0x6B0;       // f32
 constexpr uint32_t drive_ratio = 0x6B4;          // f32
 constexpr uint32_t rev_wobble = 0x6B8;           // f32
+constexpr uint32_t yaw_flag = 0x6BC;             // u16: 0, 1 by the tyre yaw moment, 2 by the yaw rate
 constexpr uint32_t contact_side = 0x6BE;         // u16
 constexpr uint32_t tilted = 0x6C0;               // u16: set when the tilt test fires
 constexpr uint32_t speed = 0x6C4;                // f32
@@ -482,7 +530,8 @@ constexpr uint32_t angular_accel_base = 0x9CC;   // f32[3]
 constexpr uint32_t world_velocity = 0x9D8;       // f32[3]
 constexpr uint32_t ground_normal = 0x9E4;        // f32[3]
 constexpr uint32_t ground_normal_body = 0x9F0;   // f32[3]
-constexpr uint32_t ground_height = 0xA08;        // f32: height above the ground
+constexpr uint32_t ground_travel = 0x9FC;        // f32[3]: unit world travel within the ground plane
+constexpr uint32_t ground_height = 0xA08;        // f32: height above the ground; aero's lift switch
 constexpr uint32_t wheel_probe_offsets = 0xA0C;  // f32[3] x 4
 constexpr uint32_t body_contact_count = 0xA3C;   // s16
 constexpr uint32_t wall_contact_count = 0xA3E;   // s16
@@ -571,7 +620,8 @@ constexpr uint32_t off_ground = 0x02;       // u16: 0 while in wheelContacts
 constexpr uint32_t contact_state = 0x04;    // u16
 constexpr uint32_t touch_flag = 0x06;       // u16
 constexpr uint32_t height = 0x08;           // f32: probe hit above the probe start
-constexpr uint32_t force = 0x0C;            // f32[3]
+constexpr uint32_t force = 0x0C;            // f32[3]: along t1, along t2, normal
+constexpr uint32_t normal_force = 0x14;     // f32
 constexpr uint32_t traction = 0x18;         // f32
 constexpr uint32_t drift_angle = 0x1C;      // f32
 constexpr uint32_t grip = 0x20;             // f32
@@ -583,9 +633,15 @@ constexpr uint32_t extension = 0x38;        // f32
 constexpr uint32_t contact_velocity = 0x3C; // f32[3]
 constexpr uint32_t second_height = 0x48;    // f32
 constexpr uint32_t world_point = 0x4C;      // f32[3]: the contact point at full extension, world
-constexpr uint32_t force_to_body = 0x58;    // f32[3][3]
+constexpr uint32_t force_to_body = 0x58;    // f32[3][3]: tangents t1, t2 and the normal n, body axes
+constexpr uint32_t tangent_1 = 0x58;        // f32[3]
+constexpr uint32_t tangent_2 = 0x64;        // f32[3]
+constexpr uint32_t contact_normal = 0x70;   // f32[3]
 constexpr uint32_t heading_axes = 0x7C;     // f32[3] x 2
-constexpr uint32_t force_to_torque = 0x94;  // f32[3][3]
+constexpr uint32_t force_to_torque = 0x94;  // f32[3][3]: r x t1, r x t2, r x n
+constexpr uint32_t arm_cross_t1 = 0x94;     // f32[3]
+constexpr uint32_t arm_cross_t2 = 0xA0;     // f32[3]
+constexpr uint32_t arm_cross_normal = 0xAC; // f32[3]
 constexpr uint32_t probe_low = 0xB8;        // f32[3]
 constexpr uint32_t probe_high = 0xC4;       // f32[3]
 constexpr uint32_t set_up = 0xD0;           // u32: 1 after the set-up
@@ -650,6 +706,32 @@ constexpr uint32_t upshift_rpm = 0x138;
 constexpr uint32_t downshift_speeds = 0x140; // f32[4], made at creation
 constexpr uint32_t gear_ratios = 0x16C;      // f32[7]
 constexpr uint32_t final_drive = 0x188;
+// Aero, assist and the ground contacts.
+constexpr uint32_t drag_y = 0x28;
+constexpr uint32_t lift = 0x2C;
+constexpr uint32_t drag_z_down = 0x30; // for v.z at or below 0
+constexpr uint32_t drag_z_up = 0x34;
+constexpr uint32_t drag_x = 0x38;
+constexpr uint32_t lift_base = 0x3C;
+constexpr uint32_t lift_add_on = 0x40;
+constexpr uint32_t drag_scale = 0x44;
+constexpr uint32_t yaw_damping_held = 0x58; // airborne, with the handbrake count set
+constexpr uint32_t pitch_alignment = 0x5C;
+constexpr uint32_t bypass_speed = 0x60;
+constexpr uint32_t roll_damping = 0x74;
+constexpr uint32_t pitch_damping = 0x78;
+constexpr uint32_t yaw_damping_air = 0x7C;
+constexpr uint32_t yaw_damping = 0x80;
+// The handling values of a model and the base copies the blend starts from.
+constexpr uint32_t base_final_drive = 0x18C;
+constexpr uint32_t base_front_grip = 0x190;
+constexpr uint32_t base_rear_grip = 0x194;
+constexpr uint32_t base_brake_strength = 0x198;
+constexpr uint32_t base_steer_scale = 0x19C;
+constexpr uint32_t base_drive_factor = 0x1A0;
+constexpr uint32_t base_drag_scale = 0x1A4;
+constexpr uint32_t base_lift_base = 0x1A8;
+constexpr uint32_t base_lift_add_on = 0x1AC;
 } // namespace params
 
 /// PlayerRecord fields the motion module reads (the player module owns the record).

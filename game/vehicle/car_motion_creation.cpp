@@ -114,7 +114,7 @@ TRELIC_FUNC void motn_createCar(uint8_t* rdram, trelic_context* ctx) {
         kit::call_module_slot(rdram, ctx, neighbours::track_data, tdta_slot::update_pos,
                               {r + car::track_progress, start_hint, start_matrix + 0x30});
     }
-    module.call(rdram, ctx, pending::tune_params, {r, car_number});
+    module.call(rdram, ctx, motn_setModelHandling_offset, {r, car_number});
     kit::return_unsigned(ctx, r);
 }
 

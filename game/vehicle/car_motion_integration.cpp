@@ -162,7 +162,7 @@ void sub_steps(uint8_t* rdram, trelic_context* ctx, uint32_t r, const StepInputs
         for (uint32_t i = 0; i < ground_count(); ++i) {
             const uint32_t w = entry_wheel(rdram, r, i);
             const uint32_t ei = e + 12 * i;
-            const uint32_t velocity = c.u16(car::ground_wheel_count) < 3 ? pending::few_wheels_velocity
+            const uint32_t velocity = c.u16(car::ground_wheel_count) < 3 ? motn_wheelPointVelocity_offset
                                                                             : motn_wheelContactVelocity_offset;
             module.call(rdram, ctx, velocity, {r, w, ei});
             const float e1 = kit::guest_f32(rdram, ei);

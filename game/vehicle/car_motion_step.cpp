@@ -34,29 +34,29 @@ constexpr uint32_t yaw_rate = car::angular_velocity + 8;
 /// The wheels-on-ground handlers (states 0, 1, 3 and any value the jump table leaves out).
 void ground_handlers(uint8_t* rdram, trelic_context* ctx, uint32_t r, const StepInputs& in) {
     const float dt = frame_step(rdram);
-    module.call(rdram, ctx, pending::forward_assist, {r});
+    module.call(rdram, ctx, motn_applyForwardAssist_offset, {r});
     module.call(rdram, ctx, motn_springStep_offset, {r});
     module.call(rdram, ctx, motn_addGravity_offset, {r});
     // The speed as a double against 3.0, as the game's own compare has it.
     if (static_cast<double>(kit::guest_f32(rdram, r + car::speed)) > 3.0) {
-        module.call(rdram, ctx, pending::speed_resistance, {r});
+        module.call(rdram, ctx, motn_applyAeroForces_offset, {r});
     }
     module.call(rdram, ctx, motn_steerStep_offset, {r, bits(in.steer), in.throttle, bits(frame_step(rdram))});
-    module.call(rdram, ctx, pending::steering_spin, {r, in.throttle, in.brake, bits(in.steer)});
+    module.call(rdram, ctx, motn_updateSteerSpin_offset, {r, in.throttle, in.brake, bits(in.steer)});
     module.call(rdram, ctx, motn_brakeStep_offset, {r, in.brake, bits(dt)});
     module.call(rdram, ctx, motn_handbrakeTurn_offset, {r, in.action3, in.throttle, bits(in.steer), in.shift_down});
-    module.call(rdram, ctx, pending::update_wheels, {r});
+    module.call(rdram, ctx, motn_updateWheels_offset, {r});
     module.call(rdram, ctx, motn_engineStep_offset,
                 {r, in.throttle, in.brake, in.action3, static_cast<uint32_t>(in.shift), in.shift_down});
     module.call(rdram, ctx, motn_tyreCoefficients_offset, {r, in.action3});
-    module.call(rdram, ctx, pending::resolve_contacts, {r, bits(in.steer)});
+    module.call(rdram, ctx, motn_resolveContacts_offset, {r, bits(in.steer)});
     module.call(rdram, ctx, motn_lowSpeedTurn_offset, {r, in.throttle, bits(in.steer)});
 }
 
 void airborne_handlers(uint8_t* rdram, trelic_context* ctx, uint32_t r, const StepInputs& in) {
-    module.call(rdram, ctx, pending::forward_assist, {r});
+    module.call(rdram, ctx, motn_applyForwardAssist_offset, {r});
     module.call(rdram, ctx, motn_addGravity_offset, {r});
-    module.call(rdram, ctx, pending::speed_resistance, {r});
+    module.call(rdram, ctx, motn_applyAeroForces_offset, {r});
     module.call(rdram, ctx, motn_steerStep_offset, {r, bits(in.steer), in.throttle, bits(frame_step(rdram))});
     module.call(rdram, ctx, motn_engineStep_offset,
                 {r, in.throttle, in.brake, in.action3, static_cast<uint32_t>(in.shift), in.shift_down});
@@ -64,9 +64,9 @@ void airborne_handlers(uint8_t* rdram, trelic_context* ctx, uint32_t r, const St
 
 void water_handlers(uint8_t* rdram, trelic_context* ctx, uint32_t r, const StepInputs& in) {
     module.call(rdram, ctx, motn_waterStep_offset, {r});
-    module.call(rdram, ctx, pending::forward_assist, {r});
+    module.call(rdram, ctx, motn_applyForwardAssist_offset, {r});
     module.call(rdram, ctx, motn_addGravity_offset, {r});
-    module.call(rdram, ctx, pending::speed_resistance, {r});
+    module.call(rdram, ctx, motn_applyAeroForces_offset, {r});
     module.call(rdram, ctx, motn_engineStep_offset, {r, in.throttle, 1, 0, static_cast<uint32_t>(in.shift), in.shift_down});
 }
 

@@ -42,7 +42,7 @@ struct Stage {
         stage = std::make_unique<collider_car::Stage>(
             std::vector<collider_car::Placed>{}, std::array<float, 3>{250.0f, 250.0f, 50.0f},
             std::vector<game::sections::ModulePlacedFunction>{
-                {motn::module.tag(), motn::pending::tune_params, tuner_left_out}});
+                {motn::module.tag(), motn::motn_setModelHandling_offset, tuner_left_out}});
         if (!stage->ready() || !publish()) {
             stage.reset();
             return;

@@ -41,7 +41,101 @@ export_stubs_end:
     .float  0.1875                # 0x15b68: initial rideHeight
     .float  7.25                  # 0x15b6c: initial crash thresholds
     .float  11.5                  # 0x15b70: initial third crash threshold
-    .space  0x15d20 - 0x15b74
+    .float  5.375                 # 0x15b74: wreck threshold factor in game state 2
+    .space  0x15bac - 0x15b78
+    .float  1.5                   # 0x15bac: model handling value
+    .float  1.21875               # 0x15bb0: model handling value
+    .float  1.4375                # 0x15bb4: model handling value
+    .float  2.15625               # 0x15bb8: model handling value
+    .float  1.875                 # 0x15bbc: model handling value
+    .float  1.1875                # 0x15bc0: model handling value
+    .float  1.90625               # 0x15bc4: model handling value
+    .float  1.625                 # 0x15bc8: model handling value
+    .float  1.84375               # 0x15bcc: model handling value
+    .float  1.65625               # 0x15bd0: model handling value
+    .float  1.375                 # 0x15bd4: model handling value
+    .float  1.59375               # 0x15bd8: model handling value
+    .float  2.3125                # 0x15bdc: model handling value
+    .float  1.125                 # 0x15be0: model handling value
+    .float  1.34375               # 0x15be4: model handling value
+    .float  2.0625                # 0x15be8: model handling value
+    .float  1.78125               # 0x15bec: model handling value
+    .float  1.09375               # 0x15bf0: model handling value
+    .float  1.8125                # 0x15bf4: model handling value
+    .float  1.53125               # 0x15bf8: model handling value
+    .float  1.75                  # 0x15bfc: model handling value
+    .float  1.5625                # 0x15c00: model handling value
+    .float  1.28125               # 0x15c04: model handling value
+    .float  1.5                   # 0x15c08: model handling value
+    .float  2.21875               # 0x15c0c: model handling value
+    .float  1.03125               # 0x15c10: model handling value
+    .float  1.25                  # 0x15c14: model handling value
+    .float  1.96875               # 0x15c18: model handling value
+    .float  1.6875                # 0x15c1c: model handling value
+    .float  1.0                   # 0x15c20: model handling value
+    .float  1.71875               # 0x15c24: model handling value
+    .float  1.4375                # 0x15c28: model handling value
+    .float  1.65625               # 0x15c2c: model handling value
+    .float  2.375                 # 0x15c30: model handling value
+    .float  1.1875                # 0x15c34: model handling value
+    .float  1.40625               # 0x15c38: model handling value
+    .float  2.125                 # 0x15c3c: model handling value
+    .float  1.84375               # 0x15c40: model handling value
+    .float  1.15625               # 0x15c44: model handling value
+    .float  1.875                 # 0x15c48: model handling value
+    .float  1.59375               # 0x15c4c: model handling value
+    .float  1.8125                # 0x15c50: model handling value
+    .float  1.625                 # 0x15c54: model handling value
+    .float  1.34375               # 0x15c58: model handling value
+    .float  1.5625                # 0x15c5c: model handling value
+    .float  2.28125               # 0x15c60: model handling value
+    .float  1.09375               # 0x15c64: model handling value
+    .float  1.3125                # 0x15c68: model handling value
+    .float  2.03125               # 0x15c6c: model handling value
+    .float  1.75                  # 0x15c70: model handling value
+    .float  1.0625                # 0x15c74: model handling value
+    .float  1.78125               # 0x15c78: model handling value
+    .float  1.5                   # 0x15c7c: model handling value
+    .float  1.71875               # 0x15c80: model handling value
+    .float  1.53125               # 0x15c84: model handling value
+    .float  1.25                  # 0x15c88: model handling value
+    .float  1.46875               # 0x15c8c: model handling value
+    .float  2.1875                # 0x15c90: model handling value
+    .float  1.0                   # 0x15c94: model handling value
+    .float  1.21875               # 0x15c98: model handling value
+    .float  1.9375                # 0x15c9c: model handling value
+    .float  1.65625               # 0x15ca0: model handling value
+    .float  1.875                 # 0x15ca4: model handling value
+    .float  1.6875                # 0x15ca8: model handling value
+    .float  1.40625               # 0x15cac: model handling value
+    .float  1.625                 # 0x15cb0: model handling value
+    .float  2.34375               # 0x15cb4: model handling value
+    .float  1.15625               # 0x15cb8: model handling value
+    .float  1.375                 # 0x15cbc: model handling value
+    .float  2.09375               # 0x15cc0: model handling value
+    .float  1.8125                # 0x15cc4: model handling value
+    .float  1.125                 # 0x15cc8: model handling value
+    .float  1.84375               # 0x15ccc: model handling value
+    .float  1.5625                # 0x15cd0: model handling value
+    .float  1.78125               # 0x15cd4: model handling value
+    .float  1.59375               # 0x15cd8: model handling value
+    .float  1.3125                # 0x15cdc: model handling value
+    .float  1.53125               # 0x15ce0: model handling value
+    .float  2.25                  # 0x15ce4: model handling value
+    .float  1.0625                # 0x15ce8: model handling value
+    .float  1.28125               # 0x15cec: model handling value
+    .float  2.0                   # 0x15cf0: model handling value
+    .float  1.71875               # 0x15cf4: model handling value
+    .float  1.03125               # 0x15cf8: model handling value
+    .float  1.75                  # 0x15cfc: model handling value
+    .float  1.46875               # 0x15d00: model handling value
+    .float  8.625                 # 0x15d04: blend: full factor over the base final drive
+    .float  1.40625               # 0x15d08: blend target: tyre friction
+    .float  2950.0                # 0x15d0c: blend target: handling pair B
+    .float  1.21875               # 0x15d10: blend target: handling pair A
+    .float  205.0                 # 0x15d14: blend target: handling value C
+    .float  0.34375               # 0x15d18: blend target: lift base
+    .float  0.15625               # 0x15d1c: blend target: lift add-on
     .float  12.5                  # 0x15d20: a faster start speed is placed in gear 3
     .float  0.046875              # 0x15d24: rest test: level threshold of the angles
     .float  0.09375               # 0x15d28: rest test: tilt threshold of rows 0 and 1 z
@@ -64,7 +158,14 @@ export_stubs_end:
     .float  1.375                 # 0x15d8c: handbrake yaw kick per unit of steering
     .float  0.3125                # 0x15d90: handbrake yaw follow rate
     .float  2.125                 # 0x15d94: handbrake yaw limit
-    .space  32
+    .float  0.028125              # 0x15d98: steering spin K1, low-speed decay per unit speed
+    .float  0.15625               # 0x15d9c: K2, dead zone and step
+    .float  0.84375               # 0x15da0: K3, decay in the dead zone
+    .float  0.6875                # 0x15da4: K4, input threshold with flag B
+    .float  0.40625               # 0x15da8: K5, step with flag B
+    .float  0.96875               # 0x15dac: K6, decay otherwise
+    .float  1.3125                # 0x15db0: K7, upper limit
+    .float  0.21875               # 0x15db4: K8, yaw gain
     .float  6.25                  # 0x15db8: C0, wheel circumference factor
     .float  0.4375                # 0x15dbc: shift time
     .float  0.8125                # 0x15dc0: wobble: chance of keeping its sign
@@ -111,12 +212,24 @@ export_stubs_end:
     .space  0x15f50 - 0x15f40
     .float  0.015625              # 0x15f50: K_SUM, least sum of two contact accelerations
     .float  0.0390625             # 0x15f54: K_TAN, least tangent length
-    .space  0x15f80 - 0x15f58
+    .float  0.828125              # 0x15f58: bypass: least cosine of body up and ground normal
+    .float  0.171875              # 0x15f5c: rolling resistance: slip dead band
+    .float  1.65625               # 0x15f60: yaw flag: least forward speed
+    .space  0x15f78 - 0x15f64
+    .double 0.0009765625          # 0x15f78: least |det| of the two-axle model
     .float  -0.09375              # 0x15f80: a wheel deeper than this enters groundWheels
     .float  -11.25                # 0x15f84: gravity in the air (state 2)
     .float  -9.625                # 0x15f88: gravity in the other states
     .float  -0.3125               # 0x15f8c: speed factor of the low-speed turn
-    .space  0x15fe0 - 0x15f90
+    .float  0.0546875             # 0x15f90: aero: drag scale factor
+    .float  0.46875               # 0x15f94: aero: lift add-on in game state 2
+    .float  0.0234375             # 0x15f98: aero: lift factor on the speed squared
+    .float  0.3125                # 0x15f9c: aero: least |v.z| for a travel angle
+    .double 1.09375               # 0x15fa0: aero: speed band, upper end
+    .double 0.90625               # 0x15fa8: aero: speed band, lower end
+    .float  57.5                  # 0x15fb0: aero: travel angle factor, radians to the tested angle
+    .float  0.078125              # 0x15fb4: aero: roll-damping switch
+    .space  0x15fe0 - 0x15fb8
     .float  0.0625                # 0x15fe0: least roll denominator: two front wheels
     .float  0.078125              # 0x15fe4: ... two rear wheels
     .space  0x15ff0 - 0x15fe8
@@ -147,18 +260,25 @@ export_stubs_end:
     .float  0.34375               # 0x1605c: scrape drag: parallel limit
     .space  4
     .float  0.8125                # 0x16064: boost sound volume factor
-    .space  0x16078 - 0x16068
+    .space  0x16070 - 0x16068
+    .float  1.4375                # 0x16070: toppling: final angle
+    .space  4
     .float  0.4375                # 0x16078: tilt test: rate factor
-    .space  0x1608c - 0x1607c
+    .float  0.6875                # 0x1607c: random cue: volume factor
+    .float  7.75                  # 0x16080: forward assist: acceleration
+    .float  26.5                  # 0x16084: forward assist: speed limit
+    .float  1.625                 # 0x16088: forward assist: window below the boost seconds
     .float  0.375                 # 0x1608c: boost drive
     .float  2.75                  # 0x16090: boostTime of a started boost
     .float  0.09375               # 0x16094: airborne damping fraction
     .float  11.25                 # 0x16098: throttle timer speed limit
-    .space  4
+    .float  0.6875                # 0x1609c: handling blend scale
     .word   1                     # 0x160a0: chance sound request
-    .space  4
+    .word   1                     # 0x160a4: random cue request
     .byte   3                     # 0x160a8: crash sound hold
-    .space  7
+    .space  3
+    .hword  0                     # 0x160ac: toppling nodes listed
+    .space  2
 
     .data
     .float  0.78125               # 0x160b0: CarParams +0x0 front half track
@@ -354,4 +474,4 @@ export_stubs_end:
     .space  0x16B00 - 0x16AF2
 
     .bss
-    .space  0x16B18 - 0x16B00
+    .space  0x16BF8 - 0x16B00

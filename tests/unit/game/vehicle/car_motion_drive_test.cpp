@@ -37,12 +37,12 @@ class Drive : public CarMotionWorld {
 protected:
     Drive() {
         const std::pair<uint32_t, void (*)(uint8_t*, trelic_context*)> probes[] = {
-            {pending::forward_assist, pending_probe<pending::forward_assist>},
-            {pending::speed_resistance, pending_probe<pending::speed_resistance>},
-            {pending::steering_spin, pending_probe<pending::steering_spin>},
-            {pending::update_wheels, pending_probe<pending::update_wheels>},
-            {pending::few_wheels_velocity, pending_probe<pending::few_wheels_velocity>},
-            {pending::resolve_contacts, pending_probe<pending::resolve_contacts>},
+            {motn::motn_applyForwardAssist_offset, pending_probe<motn::motn_applyForwardAssist_offset>},
+            {motn::motn_applyAeroForces_offset, pending_probe<motn::motn_applyAeroForces_offset>},
+            {motn::motn_updateSteerSpin_offset, pending_probe<motn::motn_updateSteerSpin_offset>},
+            {motn::motn_updateWheels_offset, pending_probe<motn::motn_updateWheels_offset>},
+            {motn::motn_wheelPointVelocity_offset, pending_probe<motn::motn_wheelPointVelocity_offset>},
+            {motn::motn_resolveContacts_offset, pending_probe<motn::motn_resolveContacts_offset>},
             {pending::re_place, pending_probe<pending::re_place>}};
         for (const auto& [offset, probe] : probes) {
             module_stand_ins_.push_back({motn::module.tag(), offset, probe});
@@ -86,7 +86,7 @@ TEST_F(Drive, TheStateTableRestStaysAtRestAndEveryOtherStateRunsItsHandlers) {
     // Throttle starts it, and the wheels classify it before its handlers run.
     step(1, 0, 0, 0.0f);
     EXPECT_EQ(ram.read_u16(r_ + car::state), 1);
-    EXPECT_EQ(pending_calls().front(), pending::forward_assist);
+    EXPECT_EQ(pending_calls().front(), motn::motn_applyForwardAssist_offset);
     EXPECT_EQ(calls_to(udyn_tag, game::engine::dynamics::slot::integrate_pose).size(), 1u);
 
     struct Case {
@@ -104,7 +104,7 @@ TEST_F(Drive, TheStateTableRestStaysAtRestAndEveryOtherStateRunsItsHandlers) {
         ram.write_u16(r_ + car::ground_wheel_count, k.ground);
         step(1, 0, 0, 0.0f);
         EXPECT_EQ(ram.read_u16(r_ + car::state), k.after) << k.state << " " << k.wheels;
-        const bool resolved = std::count(pending_calls().begin(), pending_calls().end(), pending::resolve_contacts) == 1;
+        const bool resolved = std::count(pending_calls().begin(), pending_calls().end(), motn::motn_resolveContacts_offset) == 1;
         EXPECT_EQ(resolved, k.ground_handlers) << k.state << " " << k.wheels;
     }
 }

@@ -80,15 +80,12 @@ inline void answer(uint32_t tag, uint32_t slot, uint32_t value) {
 
 class CarMotionWorld : public engine_test::EngineWorld {
 protected:
-    /// `more_spies`: further neighbours a test's routines call, standing in as spies.
-    explicit CarMotionWorld(std::set<uint32_t> more_spies = {})
-        : EngineWorld(with_spies({udyn_tag, isct_tag, terr_tag, text_tag, emit_tag, scen_tag, tdta_tag, aimd_tag,
-                                  cara_tag, plyr_tag, four_cc("GMGR"), four_cc("sndm"), four_cc("camm"),
-                                  four_cc("caud"), four_cc("rumb"), four_cc("spla"), four_cc("piec"), four_cc("expl"),
-                                  four_cc("batl"), four_cc("DOBJ")},
-                                 std::move(more_spies))) {
+    /// `more_spies`: further neighbours a test's routines call, standing in as spies; with
+    /// `real_dynamics` the program's udyn stands in its word in place of its spy.
+    explicit CarMotionWorld(std::set<uint32_t> more_spies = {}, bool real_dynamics = false)
+        : EngineWorld(with_spies(spied_modules(real_dynamics), std::move(more_spies))) {
         use_program_float_matrices();
-        module_stand_ins_.push_back({motn::module.tag(), motn::pending::tune_params, tuner_probe});
+        module_stand_ins_.push_back({motn::module.tag(), motn::motn_setModelHandling_offset, tuner_probe});
     }
 
     void SetUp() override {
@@ -186,6 +183,16 @@ protected:
         const uint32_t car_motion = slot(motn_slot::create_car, {owner, identity_matrix(x, y, z), number, 77}).v0;
         ram.write_u32(owner + game::vehicle::car_motion::owner::car_motion, car_motion);
         return car_motion;
+    }
+
+    static std::set<uint32_t> spied_modules(bool real_dynamics) {
+        std::set<uint32_t> spied{udyn_tag, isct_tag, terr_tag, text_tag, emit_tag, scen_tag, tdta_tag, aimd_tag, cara_tag,
+                                 plyr_tag, four_cc("GMGR"), four_cc("sndm"), four_cc("camm"), four_cc("caud"), four_cc("rumb"),
+                                 four_cc("spla"), four_cc("piec"), four_cc("expl"), four_cc("batl"), four_cc("DOBJ")};
+        if (real_dynamics) {
+            spied.erase(udyn_tag);
+        }
+        return spied;
     }
 
     game::kit::GuestRecord params_of(uint32_t car_motion) { return record(ram.read_u32(car_motion + car::params)); }
