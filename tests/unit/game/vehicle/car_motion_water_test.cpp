@@ -36,11 +36,11 @@ void silent_probe(uint8_t*, trelic_context*) {}
 class Water : public CarMotionWorld {
 protected:
     Water() {
-        // The step's handlers translated elsewhere, standing at their offsets.
-        namespace pending = game::vehicle::car_motion::pending;
+        // The step's other handlers stand silent at their offsets: the water entry alone is looked at.
         for (const uint32_t offset :
-             {pending::forward_assist, pending::speed_resistance, pending::steering_spin, pending::update_wheels,
-              pending::few_wheels_velocity, pending::resolve_contacts, pending::re_place}) {
+             {motn::motn_applyForwardAssist_offset, motn::motn_applyAeroForces_offset,
+              motn::motn_updateSteerSpin_offset, motn::motn_updateWheels_offset, motn::motn_wheelPointVelocity_offset,
+              motn::motn_resolveContacts_offset, game::vehicle::car_motion::pending::re_place}) {
             module_stand_ins_.push_back({motn::module.tag(), offset, silent_probe});
         }
     }
