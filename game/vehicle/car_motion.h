@@ -8,6 +8,7 @@
 // of the player and car modules' tables in two cells.
 #include <cstdint>
 
+#include "game/front_end/selection.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
@@ -135,107 +136,107 @@ constexpr uint32_t roll_threshold_after_pitch = 0x16014; // f32 K_R
 // The tilt test.
 constexpr uint32_t tilt_rate_factor = 0x16078; // f32
 // The motion step and what it drives.
-constexpr uint32_t level_threshold = 0x15D24;      // f32: the rest test's limit of |second| and |third angle|
-constexpr uint32_t tilt_threshold = 0x15D28;       // f32: a resting car tilted past it on row 0 or 1 z starts
-constexpr uint32_t steer_halving = 0x15D44;        // f32: side-ratio limit halving threshold and first fallback
-constexpr uint32_t side_fallback = 0x15D48;        // f32: second fallback bound
-constexpr uint32_t side_growth = 0x15D4C;          // f32: growth factor of the side-ratio limit
-constexpr uint32_t side_force_window = 0x15D50;    // f64: |side-force angle| below it allows the fallback
-constexpr uint32_t rolling_threshold = 0x15D58;    // f32: rolling velocity of the rolling resistance
-constexpr uint32_t upright_threshold = 0x15D5C;    // f32: row 2 z above it lets the sub-steps bring to rest
-constexpr uint32_t top_speed = 0x15D60;            // f32: times the game's top-speed factor
+constexpr uint32_t level_threshold = 0x15D24;       // f32: the rest test's limit of |second| and |third angle|
+constexpr uint32_t tilt_threshold = 0x15D28;        // f32: a resting car tilted past it on row 0 or 1 z starts
+constexpr uint32_t steer_halving = 0x15D44;         // f32: side-ratio limit halving threshold and first fallback
+constexpr uint32_t side_fallback = 0x15D48;         // f32: second fallback bound
+constexpr uint32_t side_growth = 0x15D4C;           // f32: growth factor of the side-ratio limit
+constexpr uint32_t side_force_window = 0x15D50;     // f64: |side-force angle| below it allows the fallback
+constexpr uint32_t rolling_threshold = 0x15D58;     // f32: rolling velocity of the rolling resistance
+constexpr uint32_t upright_threshold = 0x15D5C;     // f32: row 2 z above it lets the sub-steps bring to rest
+constexpr uint32_t top_speed = 0x15D60;             // f32: times the game's top-speed factor
 constexpr uint32_t sideways_forward_high = 0x15D68; // f64: forward speeds at or above it are bounded sideways
-constexpr uint32_t sideways_forward_low = 0x15D70; // f64: ... and at or below this one
-constexpr uint32_t steer_input_offset = 0x15D7C;   // f32: traction offset of the input scaling
-constexpr uint32_t steer_angle_low = 0x15D80;      // f32: least steering angle, degrees
-constexpr uint32_t steer_angle_high = 0x15D84;     // f32: greatest steering angle, degrees
-constexpr uint32_t degrees_to_radians = 0x15D88;   // f32
-constexpr uint32_t handbrake_kick = 0x15D8C;       // f32: yaw kick per unit of steering
-constexpr uint32_t handbrake_follow = 0x15D90;     // f32: yaw term follow rate
-constexpr uint32_t handbrake_limit = 0x15D94;      // f32: yaw term limit
-constexpr uint32_t wheel_circumference = 0x15DB8;  // f32 C0
-constexpr uint32_t shift_duration = 0x15DBC;       // f32: shiftTime after a gear change
-constexpr uint32_t wobble_chance = 0x15DC0;        // f32: a random number up to it keeps the wobble's sign
-constexpr uint32_t wobble_least = 0x15DC4;         // f32
-constexpr uint32_t wobble_most = 0x15DC8;          // f32
-constexpr uint32_t wobble_reset = 0x15DCC;         // f32
-constexpr uint32_t wobble_gain_positive = 0x15DD0; // f32
-constexpr uint32_t wobble_gain_negative = 0x15DD4; // f32
-constexpr uint32_t wobble_rpm_against = 0x15DD8;   // f32: wobble to rpm when driven against the travel
-constexpr uint32_t wobble_rpm_slow = 0x15DDC;      // f32: ... when slow or braking
-constexpr uint32_t lagging_least_speed = 0x15DE0;  // f32: slower cars never lag
-constexpr uint32_t drift_least_speed = 0x15DE4;    // f32: slower rolling has no drift angle
-constexpr uint32_t drift_angle_factor = 0x15DE8;   // f32
-constexpr uint32_t drift_fade_speed = 0x15DEC;     // f32
-constexpr uint32_t drift_fade_offset = 0x15DF0;    // f32
-constexpr uint32_t drift_fade_span = 0x15DF4;      // f32
-constexpr uint32_t yaw_band_high = 0x15DF8;        // f64: the handbrake yaw term at or above it copies rear drift
-constexpr uint32_t yaw_band_low = 0x15E00;         // f64: ... at or below it
-constexpr uint32_t brake_least_speed = 0x15E08;    // f32: slower rolling gets no brake force
-constexpr uint32_t side_offset_factor = 0x15E0C;   // f32: side-force angle to drift offset
-constexpr uint32_t side_least_angle = 0x15E10;     // f32: smaller drift has no side coefficient
-constexpr uint32_t traction_offset = 0x15E14;      // f32
-constexpr uint32_t side_slip_threshold = 0x15E18;  // f32: dead band of the few-contacts side force
-constexpr uint32_t side_few_contacts = 0x15E1C;    // f32: side force per load with few contacts
-constexpr uint32_t least_contact_sum = 0x15F50;    // f32 K_SUM
-constexpr uint32_t least_tangent_length = 0x15F54; // f32 K_TAN
-constexpr uint32_t single_support_limit = 0x16018; // f32
-constexpr uint32_t rebound_end_angle = 0x1601C;    // f32 R1C
+constexpr uint32_t sideways_forward_low = 0x15D70;  // f64: ... and at or below this one
+constexpr uint32_t steer_input_offset = 0x15D7C;    // f32: traction offset of the input scaling
+constexpr uint32_t steer_angle_low = 0x15D80;       // f32: least steering angle, degrees
+constexpr uint32_t steer_angle_high = 0x15D84;      // f32: greatest steering angle, degrees
+constexpr uint32_t degrees_to_radians = 0x15D88;    // f32
+constexpr uint32_t handbrake_kick = 0x15D8C;        // f32: yaw kick per unit of steering
+constexpr uint32_t handbrake_follow = 0x15D90;      // f32: yaw term follow rate
+constexpr uint32_t handbrake_limit = 0x15D94;       // f32: yaw term limit
+constexpr uint32_t wheel_circumference = 0x15DB8;   // f32 C0
+constexpr uint32_t shift_duration = 0x15DBC;        // f32: shiftTime after a gear change
+constexpr uint32_t wobble_chance = 0x15DC0;         // f32: a random number up to it keeps the wobble's sign
+constexpr uint32_t wobble_least = 0x15DC4;          // f32
+constexpr uint32_t wobble_most = 0x15DC8;           // f32
+constexpr uint32_t wobble_reset = 0x15DCC;          // f32
+constexpr uint32_t wobble_gain_positive = 0x15DD0;  // f32
+constexpr uint32_t wobble_gain_negative = 0x15DD4;  // f32
+constexpr uint32_t wobble_rpm_against = 0x15DD8;    // f32: wobble to rpm when driven against the travel
+constexpr uint32_t wobble_rpm_slow = 0x15DDC;       // f32: ... when slow or braking
+constexpr uint32_t lagging_least_speed = 0x15DE0;   // f32: slower cars never lag
+constexpr uint32_t drift_least_speed = 0x15DE4;     // f32: slower rolling has no drift angle
+constexpr uint32_t drift_angle_factor = 0x15DE8;    // f32
+constexpr uint32_t drift_fade_speed = 0x15DEC;      // f32
+constexpr uint32_t drift_fade_offset = 0x15DF0;     // f32
+constexpr uint32_t drift_fade_span = 0x15DF4;       // f32
+constexpr uint32_t yaw_band_high = 0x15DF8;         // f64: the handbrake yaw term at or above it copies rear drift
+constexpr uint32_t yaw_band_low = 0x15E00;          // f64: ... at or below it
+constexpr uint32_t brake_least_speed = 0x15E08;     // f32: slower rolling gets no brake force
+constexpr uint32_t side_offset_factor = 0x15E0C;    // f32: side-force angle to drift offset
+constexpr uint32_t side_least_angle = 0x15E10;      // f32: smaller drift has no side coefficient
+constexpr uint32_t traction_offset = 0x15E14;       // f32
+constexpr uint32_t side_slip_threshold = 0x15E18;   // f32: dead band of the few-contacts side force
+constexpr uint32_t side_few_contacts = 0x15E1C;     // f32: side force per load with few contacts
+constexpr uint32_t least_contact_sum = 0x15F50;     // f32 K_SUM
+constexpr uint32_t least_tangent_length = 0x15F54;  // f32 K_TAN
+constexpr uint32_t single_support_limit = 0x16018;  // f32
+constexpr uint32_t rebound_end_angle = 0x1601C;     // f32 R1C
 constexpr uint32_t rebound_release_angle = 0x16020; // f32 R20
-constexpr uint32_t rebound_left_angle = 0x16024;   // f32 R24
-constexpr uint32_t rebound_left_slope = 0x16028;   // f32 R28
-constexpr uint32_t rebound_right_angle = 0x1602C;  // f32 R2C
-constexpr uint32_t rebound_right_slope = 0x16030;  // f32 R30
-constexpr uint32_t wall_least_steer = 0x16034;     // f32 D34
-constexpr uint32_t front_ramp_time = 0x16038;      // f32 D38
-constexpr uint32_t front_ramp_span = 0x1603C;      // f32 D3C
-constexpr uint32_t rear_ramp_time = 0x16040;       // f32 D40
-constexpr uint32_t rear_ramp_span = 0x16044;       // f32 D44
-constexpr uint32_t side_start_parallel = 0x16048;  // f32 D48
-constexpr uint32_t side_hit_parallel = 0x1604C;    // f32 D4C
-constexpr uint32_t side_ramp_time = 0x16050;       // f32 D50
-constexpr uint32_t side_ramp_span = 0x16054;       // f32 D54
-constexpr uint32_t scrape_least_speed = 0x16058;   // f32 S58
-constexpr uint32_t scrape_parallel = 0x1605C;      // f32 S5C
-constexpr uint32_t boost_volume = 0x16064;         // f32: volume factor of the boost sound
-constexpr uint32_t boost_drive = 0x1608C;          // f32: added to the torque curve while boosting
-constexpr uint32_t boost_seconds = 0x16090;        // f32 word: boostTime of a started boost
-constexpr uint32_t airborne_damping = 0x16094;     // f32: fraction of worldVelocity a contact takes
-constexpr uint32_t throttle_timer_speed = 0x16098; // f32: faster cars reset the owner's throttle timer
-constexpr uint32_t chance_sound_request = 0x160A0; // u32: set asks the chance sound to play once
-constexpr uint32_t crash_sound_hold = 0x160A8;     // u8: frames before another collision sound
+constexpr uint32_t rebound_left_angle = 0x16024;    // f32 R24
+constexpr uint32_t rebound_left_slope = 0x16028;    // f32 R28
+constexpr uint32_t rebound_right_angle = 0x1602C;   // f32 R2C
+constexpr uint32_t rebound_right_slope = 0x16030;   // f32 R30
+constexpr uint32_t wall_least_steer = 0x16034;      // f32 D34
+constexpr uint32_t front_ramp_time = 0x16038;       // f32 D38
+constexpr uint32_t front_ramp_span = 0x1603C;       // f32 D3C
+constexpr uint32_t rear_ramp_time = 0x16040;        // f32 D40
+constexpr uint32_t rear_ramp_span = 0x16044;        // f32 D44
+constexpr uint32_t side_start_parallel = 0x16048;   // f32 D48
+constexpr uint32_t side_hit_parallel = 0x1604C;     // f32 D4C
+constexpr uint32_t side_ramp_time = 0x16050;        // f32 D50
+constexpr uint32_t side_ramp_span = 0x16054;        // f32 D54
+constexpr uint32_t scrape_least_speed = 0x16058;    // f32 S58
+constexpr uint32_t scrape_parallel = 0x1605C;       // f32 S5C
+constexpr uint32_t boost_volume = 0x16064;          // f32: volume factor of the boost sound
+constexpr uint32_t boost_drive = 0x1608C;           // f32: added to the torque curve while boosting
+constexpr uint32_t boost_seconds = 0x16090;         // f32 word: boostTime of a started boost
+constexpr uint32_t airborne_damping = 0x16094;      // f32: fraction of worldVelocity a contact takes
+constexpr uint32_t throttle_timer_speed = 0x16098;  // f32: faster cars reset the owner's throttle timer
+constexpr uint32_t chance_sound_request = 0x160A0;  // u32: set asks the chance sound to play once
+constexpr uint32_t crash_sound_hold = 0x160A8;      // u8: frames before another collision sound
 // Ground contacts, the normal-force solver, aero and assist, handling, steering spin,
 // toppling objects and the random cue.
-constexpr uint32_t bypass_least_cosine = 0x15F58;  // f32: least cosine of body up and ground normal to bypass
-constexpr uint32_t rolling_slip_dead_band = 0x15F5C; // f32: |slip| up to it takes no rolling resistance
-constexpr uint32_t yaw_flag_least_speed = 0x15F60; // f32: least |forward velocity| for the yaw flag
-constexpr uint32_t axle_model_least_det = 0x15F78; // f64: least |det| of the two-axle model
-constexpr uint32_t drag_scale_factor = 0x15F90;    // f32
-constexpr uint32_t lift_add_on_state_2 = 0x15F94;  // f32: lift add-on while the game state is 2
-constexpr uint32_t lift_speed_factor = 0x15F98;    // f32: times the speed squared
-constexpr uint32_t travel_least_vertical = 0x15F9C; // f32: least |v.z| for a travel angle
-constexpr uint32_t travel_band_high = 0x15FA0;     // f64: speeds strictly inside the band are not divided by
-constexpr uint32_t travel_band_low = 0x15FA8;      // f64
-constexpr uint32_t travel_angle_factor = 0x15FB0;  // f32: radians to the angle tested against 45 and 60
-constexpr uint32_t roll_damping_switch = 0x15FB4;  // f32: |roll| up to it damps the roll ten times
-constexpr uint32_t topple_final_angle = 0x16070;   // f32 H: a toppling node stops there
-constexpr uint32_t random_cue_factor = 0x1607C;    // f32: times the volume scale of the random cue
-constexpr uint32_t assist_acceleration = 0x16080;  // f32
-constexpr uint32_t assist_speed_limit = 0x16084;   // f32
-constexpr uint32_t assist_window = 0x16088;        // f32: the level stays active this far below boost_seconds
-constexpr uint32_t blend_scale = 0x1609C;          // f32: S of handling mode 0
-constexpr uint32_t random_cue_request = 0x160A4;   // u32: set asks the random cue to play once
-constexpr uint32_t topple_count = 0x160AC;         // s16: listed toppling nodes, 0..8
-constexpr uint32_t impact_factor_state_2 = 0x15B74; // f32: the wreck threshold factor in game state 2
-constexpr uint32_t model_handling = 0x15BAC;       // f32 from here to 0x15D00: the models' handling values
-constexpr uint32_t blend_target_ratio = 0x15D04;   // f32: over the base final drive, the blend's full factor
-constexpr uint32_t blend_target_grip = 0x15D08;    // f32
-constexpr uint32_t blend_target_brake = 0x15D0C;   // f32
-constexpr uint32_t blend_target_steer = 0x15D10;   // f32
-constexpr uint32_t blend_target_drive = 0x15D14;   // f32
-constexpr uint32_t blend_target_lift_base = 0x15D18; // f32
+constexpr uint32_t bypass_least_cosine = 0x15F58;      // f32: least cosine of body up and ground normal to bypass
+constexpr uint32_t rolling_slip_dead_band = 0x15F5C;   // f32: |slip| up to it takes no rolling resistance
+constexpr uint32_t yaw_flag_least_speed = 0x15F60;     // f32: least |forward velocity| for the yaw flag
+constexpr uint32_t axle_model_least_det = 0x15F78;     // f64: least |det| of the two-axle model
+constexpr uint32_t drag_scale_factor = 0x15F90;        // f32
+constexpr uint32_t lift_add_on_state_2 = 0x15F94;      // f32: lift add-on while the game state is 2
+constexpr uint32_t lift_speed_factor = 0x15F98;        // f32: times the speed squared
+constexpr uint32_t travel_least_vertical = 0x15F9C;    // f32: least |v.z| for a travel angle
+constexpr uint32_t travel_band_high = 0x15FA0;         // f64: speeds strictly inside the band are not divided by
+constexpr uint32_t travel_band_low = 0x15FA8;          // f64
+constexpr uint32_t travel_angle_factor = 0x15FB0;      // f32: radians to the angle tested against 45 and 60
+constexpr uint32_t roll_damping_switch = 0x15FB4;      // f32: |roll| up to it damps the roll ten times
+constexpr uint32_t topple_final_angle = 0x16070;       // f32 H: a toppling node stops there
+constexpr uint32_t random_cue_factor = 0x1607C;        // f32: times the volume scale of the random cue
+constexpr uint32_t assist_acceleration = 0x16080;      // f32
+constexpr uint32_t assist_speed_limit = 0x16084;       // f32
+constexpr uint32_t assist_window = 0x16088;            // f32: the level stays active this far below boost_seconds
+constexpr uint32_t blend_scale = 0x1609C;              // f32: S of handling mode 0
+constexpr uint32_t random_cue_request = 0x160A4;       // u32: set asks the random cue to play once
+constexpr uint32_t topple_count = 0x160AC;             // s16: listed toppling nodes, 0..8
+constexpr uint32_t impact_factor_state_2 = 0x15B74;    // f32: the wreck threshold factor in game state 2
+constexpr uint32_t model_handling = 0x15BAC;           // f32 from here to 0x15D00: the models' handling values
+constexpr uint32_t blend_target_ratio = 0x15D04;       // f32: over the base final drive, the blend's full factor
+constexpr uint32_t blend_target_grip = 0x15D08;        // f32
+constexpr uint32_t blend_target_brake = 0x15D0C;       // f32
+constexpr uint32_t blend_target_steer = 0x15D10;       // f32
+constexpr uint32_t blend_target_drive = 0x15D14;       // f32
+constexpr uint32_t blend_target_lift_base = 0x15D18;   // f32
 constexpr uint32_t blend_target_lift_add_on = 0x15D1C; // f32
-constexpr uint32_t steer_spin_constants = 0x15D98; // f32 K1..K8 of the steering spin
+constexpr uint32_t steer_spin_constants = 0x15D98;     // f32 K1..K8 of the steering spin
 constexpr uint32_t code_end = 0x160B0;
 
 // Initialised data.
@@ -258,10 +259,10 @@ constexpr uint32_t levelling_initial_a = 0x16A44;     // f32[4]: A of wheels not
 constexpr uint32_t levelling_initial_b = 0x16A54;     // f32[4]: B of them
 constexpr uint32_t car_module = 0x16A84;              // u32: cara's table, refreshed by the motion step
 constexpr uint32_t player_module = 0x16A88;           // u32: plyr's table, refreshed by the motion step
-constexpr uint32_t debris_parameters = 0x16A64;      // 12 bytes handed to the debris of a wreck
-constexpr uint32_t water_sound = 0x16A90;            // sound handle (8 bytes) of the water entry
-constexpr uint32_t wreck_sound = 0x16AA8;            // sound handle of the wreck
-constexpr uint32_t boost_sound = 0x16AB0;            // sound handle of the boost
+constexpr uint32_t debris_parameters = 0x16A64;       // 12 bytes handed to the debris of a wreck
+constexpr uint32_t water_sound = 0x16A90;             // sound handle (8 bytes) of the water entry
+constexpr uint32_t wreck_sound = 0x16AA8;             // sound handle of the wreck
+constexpr uint32_t boost_sound = 0x16AB0;             // sound handle of the boost
 constexpr uint32_t corner_points = 0x16AC0;           // f32[6]: two corners of the default block
 constexpr uint32_t centred_corner_points = 0x16AD8;   // f32[6]: the same less its centre offset
 constexpr uint32_t stopped_emitter = 0x16AF0;         // u8: emitter the shutdown stops; the chance sound's channel
@@ -283,45 +284,37 @@ constexpr uint32_t bss_end = 0x16BF8;
 constexpr uint32_t bss_bytes = bss_end - data_end;
 
 // The respawn, the collision callbacks, the debug drawing and the step hooks.
-constexpr uint32_t respawn_launch_speed = 0x15D78;  // f32: a respawned car's launch speed
-constexpr uint32_t gauge_length_a = 0x15E20;        // f32: times the normal force, the first strip's length
-constexpr uint32_t gauge_width_a = 0x15E24;         // f32
-constexpr uint32_t gauge_length_b = 0x15E28;        // f32: times the first friction force
-constexpr uint32_t gauge_width_b = 0x15E2C;         // f32
-constexpr uint32_t gauge_length_c = 0x15E30;        // f32: times the second friction force
-constexpr uint32_t gauge_width_c = 0x15E34;         // f32
-constexpr uint32_t crash_mark_impact = 0x15F18;     // f32: times the crash threshold a, the speed that marks a crash
-constexpr uint32_t wreck_impact = 0x15F1C;          // f32: times the crash threshold b, the speed that wrecks
-constexpr uint32_t level_least_length = 0x15F20;    // f32: least horizontal length of the tilt's row 1
-constexpr uint32_t level_pitch_down = 0x15F24;      // f32: the pitch below it when row 1 z is negative
-constexpr uint32_t level_pitch_up = 0x15F28;        // f32: ... when it is not
-constexpr uint32_t level_band_upper = 0x15F30;      // f64: angles strictly inside the band count as level
-constexpr uint32_t level_band_lower = 0x15F38;      // f64
-constexpr uint32_t debug_extra_switch = 0x16AB8;    // u32: non-zero runs the second debug drawer
+constexpr uint32_t respawn_launch_speed = 0x15D78; // f32: a respawned car's launch speed
+constexpr uint32_t gauge_length_a = 0x15E20;       // f32: times the normal force, the first strip's length
+constexpr uint32_t gauge_width_a = 0x15E24;        // f32
+constexpr uint32_t gauge_length_b = 0x15E28;       // f32: times the first friction force
+constexpr uint32_t gauge_width_b = 0x15E2C;        // f32
+constexpr uint32_t gauge_length_c = 0x15E30;       // f32: times the second friction force
+constexpr uint32_t gauge_width_c = 0x15E34;        // f32
+constexpr uint32_t crash_mark_impact = 0x15F18;    // f32: times the crash threshold a, the speed that marks a crash
+constexpr uint32_t wreck_impact = 0x15F1C;         // f32: times the crash threshold b, the speed that wrecks
+constexpr uint32_t level_least_length = 0x15F20;   // f32: least horizontal length of the tilt's row 1
+constexpr uint32_t level_pitch_down = 0x15F24;     // f32: the pitch below it when row 1 z is negative
+constexpr uint32_t level_pitch_up = 0x15F28;       // f32: ... when it is not
+constexpr uint32_t level_band_upper = 0x15F30;     // f64: angles strictly inside the band count as level
+constexpr uint32_t level_band_lower = 0x15F38;     // f64
+constexpr uint32_t debug_extra_switch = 0x16AB8;   // u32: non-zero runs the second debug drawer
 } // namespace state
 
 // The export list, 22 slots as the game has them. Slots of routines still to be translated
 // stay empty (a call through one ends in the runtime's missing-function report).
-#define CAR_MOTION_EXPORTS(slot, cell)                                                  \
-    slot(shutdown, motn_shutdown) slot(create_car, motn_createCar)                      \
-        slot(set_up_vehicle, motn_setModelHandling)                                     \
-        slot(blend_handling, motn_blendHandling)                                        \
-        slot(place_car, motn_placeCar) slot(set_speed, motn_setForwardSpeed)            \
-            slot(copy_car, motn_copyCar)                                                \
-        slot(step_car, motn_stepCar)           \
-        slot(copy_transform, motn_copyTransform)                                        \
-            slot(update_wheels, motn_updateWheels)                                      \
-        slot(wheel_contact_velocity, motn_wheelContactVelocity) \
-        slot(wheel_point_velocity, motn_wheelPointVelocity)                             \
-        slot(empty_operation, motn_noopExport12)                                       \
-        slot(draw_debug_overlay, motn_drawDebugOverlay)                                \
-        slot(clamp_velocity_change, motn_clampVelocityChange)                           \
-            slot(wreck_car, motn_wreckCar)          \
-        cell(debug_gauges, kit::empty_export_slot)  /* func_motion_00414774 */          \
-        slot(export_17, motn_noopExport17)                                              \
-        slot(start_boost, motn_startBoost)          \
-        slot(step_vehicles, motn_stepToppledObjects)                                    \
-        slot(steer_limit, motn_steerLimit) slot(motion_state, motn_motionState)
+#define CAR_MOTION_EXPORTS(slot, cell)                                                                                \
+    slot(shutdown, motn_shutdown) slot(create_car, motn_createCar) slot(set_up_vehicle, motn_setModelHandling)        \
+        slot(blend_handling, motn_blendHandling) slot(place_car, motn_placeCar) slot(set_speed, motn_setForwardSpeed) \
+            slot(copy_car, motn_copyCar) slot(step_car, motn_stepCar) slot(copy_transform, motn_copyTransform)        \
+                slot(update_wheels, motn_updateWheels) slot(wheel_contact_velocity, motn_wheelContactVelocity)        \
+                    slot(wheel_point_velocity, motn_wheelPointVelocity) slot(empty_operation, motn_noopExport12)      \
+                        slot(draw_debug_overlay, motn_drawDebugOverlay)                                               \
+                            slot(clamp_velocity_change, motn_clampVelocityChange) slot(wreck_car, motn_wreckCar)      \
+                                cell(debug_gauges, kit::empty_export_slot) /* func_motion_00414774 */                 \
+        slot(export_17, motn_noopExport17) slot(start_boost, motn_startBoost)                                         \
+            slot(step_vehicles, motn_stepToppledObjects) slot(steer_limit, motn_steerLimit)                           \
+                slot(motion_state, motn_motionState)
 KIT_MODULE_EXPORTS_WITH_CELLS(CAR_MOTION_EXPORTS)
 
 /// Routines of the module that its built routines call or hand on but that are translated
@@ -347,26 +340,26 @@ constexpr uint32_t body_callbacks[7] = {
 };
 constexpr uint32_t body_callback_slots[7] = {1, 2, 3, 7, 9, 6, 8};
 /// Handlers the motion step runs that are translated elsewhere.
-constexpr uint32_t re_place = 0x039BC;                // func_motion_004039BC
+constexpr uint32_t re_place = 0x039BC; // func_motion_004039BC
 } // namespace pending
 
 /// Routines the respawn, the collision callbacks, the debug drawing and the step hooks call
 /// that are translated elsewhere, at the game's offsets.
 namespace pending_for_reactions {
-constexpr uint32_t gauge_strip = 0x05EBC;        // func_motion_00405EBC: (f12 length, f14 width, red, green, blue)
-constexpr uint32_t debug_extra = 0x066E4;        // func_motion_004066E4: (focus car)
-constexpr uint32_t wheel_gauges = 0x06A58;       // func_motion_00406A58: (focus car)
-constexpr uint32_t hit_point_velocity = 0x08EF8; // func_motion_00408EF8: (car, out vec3, hit filter record)
-constexpr uint32_t enter_water = 0x098B8;        // func_motion_004098B8: (car, DynHit)
-constexpr uint32_t sync_car_object = 0x09B3C;    // func_motion_00409B3C: (car)
-constexpr uint32_t read_body_state = 0x0B7B8;    // func_motion_0040B7B8: (car)
-constexpr uint32_t after_step_update = 0x0FE84;  // func_motion_0040FE84: (car)
-constexpr uint32_t reactivate_car = 0x12E44;     // func_motion_00412E44: (car)
-constexpr uint32_t wreck_car = 0x130E4;          // func_motion_004130E4: (car, position, 0 impact or 1 fall)
+constexpr uint32_t gauge_strip = 0x05EBC;         // func_motion_00405EBC: (f12 length, f14 width, red, green, blue)
+constexpr uint32_t debug_extra = 0x066E4;         // func_motion_004066E4: (focus car)
+constexpr uint32_t wheel_gauges = 0x06A58;        // func_motion_00406A58: (focus car)
+constexpr uint32_t hit_point_velocity = 0x08EF8;  // func_motion_00408EF8: (car, out vec3, hit filter record)
+constexpr uint32_t enter_water = 0x098B8;         // func_motion_004098B8: (car, DynHit)
+constexpr uint32_t sync_car_object = 0x09B3C;     // func_motion_00409B3C: (car)
+constexpr uint32_t read_body_state = 0x0B7B8;     // func_motion_0040B7B8: (car)
+constexpr uint32_t after_step_update = 0x0FE84;   // func_motion_0040FE84: (car)
+constexpr uint32_t reactivate_car = 0x12E44;      // func_motion_00412E44: (car)
+constexpr uint32_t wreck_car = 0x130E4;           // func_motion_004130E4: (car, position, 0 impact or 1 fall)
 constexpr uint32_t smash_ground_object = 0x14BB0; // func_motion_00414BB0: (car, DynHit)
-constexpr uint32_t start_toppling = 0x154B8;     // func_motion_004154B8: (car, key, hit point data)
-constexpr uint32_t play_cue_ea = 0x15878;        // func_motion_00415878: ()
-constexpr uint32_t play_random_cue = 0x15954;    // func_motion_00415954: ()
+constexpr uint32_t start_toppling = 0x154B8;      // func_motion_004154B8: (car, key, hit point data)
+constexpr uint32_t play_cue_ea = 0x15878;         // func_motion_00415878: ()
+constexpr uint32_t play_random_cue = 0x15954;     // func_motion_00415954: ()
 } // namespace pending_for_reactions
 
 /// The modules it calls: their words of the main data's module slot table.
@@ -396,10 +389,10 @@ constexpr uint32_t car_audio = 0x80025CC4u;           // caud
 constexpr uint32_t explosions = slot_word(62);        // expl
 constexpr uint32_t battle = 0x80025CD8u;              // batl
 // Those of the respawn, the collision callbacks and the debug drawing.
-constexpr uint32_t font = slot_word(10);              // FONT
-constexpr uint32_t models = slot_word(14);            // MODL
-constexpr uint32_t knockable_objects = 0x80025CA4u;   // smak
-constexpr uint32_t rumble = 0x80025CE8u;              // rumb
+constexpr uint32_t font = slot_word(10);            // FONT
+constexpr uint32_t models = slot_word(14);          // MODL
+constexpr uint32_t knockable_objects = 0x80025CA4u; // smak
+constexpr uint32_t rumble = 0x80025CE8u;            // rumb
 } // namespace neighbours
 
 /// Main-data words it reads (the game globals record).
@@ -420,7 +413,8 @@ constexpr uint32_t yaw_boost_setting = 0x8002CC9Du; // u8: 1 and 2 scale the air
 constexpr uint32_t respawn_from_history = placement_mode;
 constexpr uint32_t human_players = main_segment::game_globals::record + main_segment::game_globals::players;
 constexpr int32_t battle_game_state = 6;
-constexpr uint32_t handling_mode = 0x8002CC9Bu;     // u8 0..4: how the handling blend scales its input
+constexpr uint32_t handling_mode =
+    front_end::selection::race_setup::sound_cheat; // u8 0..4: how the handling blend scales its input
 } // namespace globals
 
 /// CarMotion (0x1294 bytes), one per car.
@@ -682,18 +676,18 @@ constexpr uint32_t centre_offset = 0xD4; // f32[3]
 constexpr uint32_t front_grip = 0xE0;
 constexpr uint32_t rear_grip = 0xE4;
 constexpr uint32_t tilt_margin = 0xEC;
-constexpr uint32_t handbrake_turn = 0xF0;     // yaw gain of the handbrake turn
-constexpr uint32_t air_yaw_boost = 0xF4;      // yaw-rate factor of the airborne boost
+constexpr uint32_t handbrake_turn = 0xF0; // yaw gain of the handbrake turn
+constexpr uint32_t air_yaw_boost = 0xF4;  // yaw-rate factor of the airborne boost
 constexpr uint32_t steer_scale = 0x100;
 constexpr uint32_t steer_speed = 0x104;
-constexpr uint32_t steer_return = 0x108;      // rate factor back towards the centre
+constexpr uint32_t steer_return = 0x108; // rate factor back towards the centre
 constexpr uint32_t rolling_base = 0x11C;
 constexpr uint32_t rolling_surface = 0x120;
 constexpr uint32_t rolling_resistance = 0x124; // times the load, off the drive force
-constexpr uint32_t brake_rise = 0x128;        // brake force gained per second
-constexpr uint32_t brake_strength = 0x12C;    // brake force limit
+constexpr uint32_t brake_rise = 0x128;         // brake force gained per second
+constexpr uint32_t brake_strength = 0x12C;     // brake force limit
 constexpr uint32_t idle_rpm = 0x130;
-constexpr uint32_t max_rpm = 0x134;           // also element 0 of the down-shift speeds
+constexpr uint32_t max_rpm = 0x134; // also element 0 of the down-shift speeds
 constexpr uint32_t rpm_rate = 0x13C;
 constexpr uint32_t throttle_rise = 0x150;
 constexpr uint32_t throttle_fall = 0x154;
@@ -742,14 +736,14 @@ constexpr uint32_t camera = 0x0C;           // u32: its first halfword is the ca
 constexpr uint32_t object_set = 0x18;       // u32: the queries' object-set handle
 constexpr uint32_t collision_number = 0x64; // s32: also the terrain number of the car
 // Read by the motion step and what it drives.
-constexpr uint32_t car_audio = 0x08;        // u32: the car-audio object
-constexpr uint32_t port = 0x14;             // s32: controller port
-constexpr uint32_t step_hold = 0x1C;        // u8: non-zero holds a resting car
-constexpr uint32_t knocked_out = 0x1D;      // u8
-constexpr uint32_t flip_time = 0x38;        // f32
-constexpr uint32_t side_frames = 0x3C;      // u16
-constexpr uint32_t throttle_timer = 0x48;   // f32: seconds throttling below the speed limit
-constexpr uint32_t hold_car = 0x58;         // u32: non-zero brakes harder
+constexpr uint32_t car_audio = 0x08;      // u32: the car-audio object
+constexpr uint32_t port = 0x14;           // s32: controller port
+constexpr uint32_t step_hold = 0x1C;      // u8: non-zero holds a resting car
+constexpr uint32_t knocked_out = 0x1D;    // u8
+constexpr uint32_t flip_time = 0x38;      // f32
+constexpr uint32_t side_frames = 0x3C;    // u16
+constexpr uint32_t throttle_timer = 0x48; // f32: seconds throttling below the speed limit
+constexpr uint32_t hold_car = 0x58;       // u32: non-zero brakes harder
 } // namespace owner
 
 /// BodyContact (40 bytes), the entries at CarMotion +0xA40.
@@ -764,8 +758,8 @@ constexpr uint32_t impact = 0x24;    // f32: the rest test needs entry 0's below
 /// PointContact (24 bytes), the entries at CarMotion +0xE54.
 namespace point_contact {
 constexpr uint32_t size = 24;
-constexpr uint32_t point = 0x08;  // f32[3]
-constexpr uint32_t kind = 0x14;   // u16: 0 and 3 support the car
+constexpr uint32_t point = 0x08; // f32[3]
+constexpr uint32_t kind = 0x14;  // u16: 0 and 3 support the car
 } // namespace point_contact
 
 /// The car module's record, the fields the levelling reads.
@@ -788,12 +782,12 @@ constexpr uint32_t track_distance = 0x104; // f32: distance along the course
 constexpr uint32_t wheels = 0x128;         // four wheel records
 constexpr uint32_t wheel_bytes = 0x130;
 constexpr uint32_t wheel_count = 4;
-constexpr uint32_t wheel_contact = 0xE0;   // u32, in a wheel: low 24 bits the display object it touches
-constexpr uint32_t wheel_contact_x = 0xE8; // f32, in a wheel
-constexpr uint32_t wheel_contact_y = 0xEC; // f32, in a wheel
-constexpr uint32_t boarding_barred = 0x70C; // s16: non-zero while the car may not board a platform
+constexpr uint32_t wheel_contact = 0xE0;     // u32, in a wheel: low 24 bits the display object it touches
+constexpr uint32_t wheel_contact_x = 0xE8;   // f32, in a wheel
+constexpr uint32_t wheel_contact_y = 0xEC;   // f32, in a wheel
+constexpr uint32_t boarding_barred = 0x70C;  // s16: non-zero while the car may not board a platform
 constexpr uint32_t collision_object = 0x910; // u32: the car's 'isct' collider
-constexpr uint32_t platform_lift = 0x1258;  // f32: raised by 4.0 while the car stands on a platform
+constexpr uint32_t platform_lift = 0x1258;   // f32: raised by 4.0 while the car stands on a platform
 } // namespace vehicle
 
 } // namespace game::vehicle::car_motion

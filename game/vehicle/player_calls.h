@@ -54,29 +54,31 @@ constexpr uint32_t players = g::record + g::players;               // s32: human
 constexpr uint32_t frame_time = g::record + g::frame_time;         // f32
 constexpr uint32_t race_phase = g::record + g::race_phase;         // s16
 constexpr uint32_t dynamics_world = g::record + g::dynamics_world; // u32, 0 = none
-constexpr uint32_t start_distance = 0x80025D1Cu;  // f32: added to a start slot's distance
-constexpr uint32_t car_model = 0x80025D84u;       // u16
-constexpr uint32_t overlay_selector = 0x80025DA8u; // s32: 1 overlay A, 2 overlay B, 3 both
-constexpr uint32_t race_clock = 0x80025DD4u;      // f32: seconds
-constexpr uint32_t finish_distance = 0x80025DDCu; // f32: the distance along the track that finishes
-constexpr uint32_t text_set = front_end::menu::language; // s32: 0..2
-constexpr uint32_t speed_unit = 0x80025E6Au;      // u8: 0 selects the first speed conversion
-constexpr uint32_t finisher_score = 0x8002CC5Cu;  // s32: written at the finish in game mode 2
-constexpr uint32_t game_mode = tracks::track_module::race_kind; // s32: 2 is game mode 2
-constexpr uint32_t game_mode_flag = front_end::selection::race_setup::look_option; // u8: not 0 also turns game mode 2 on
+constexpr uint32_t start_distance = 0x80025D1Cu;                   // f32: added to a start slot's distance
+constexpr uint32_t car_model = 0x80025D84u;                        // u16
+constexpr uint32_t overlay_selector = 0x80025DA8u;                 // s32: 1 overlay A, 2 overlay B, 3 both
+constexpr uint32_t race_clock = 0x80025DD4u;                       // f32: seconds
+constexpr uint32_t finish_distance = 0x80025DDCu;                  // f32: the distance along the track that finishes
+constexpr uint32_t text_set = front_end::menu::language;           // s32: 0..2
+constexpr uint32_t speed_unit = 0x80025E6Au;                       // u8: 0 selects the first speed conversion
+constexpr uint32_t finisher_score = 0x8002CC5Cu;                   // s32: written at the finish in game mode 2
+constexpr uint32_t game_mode = tracks::track_module::race_kind;    // s32: 2 is game mode 2
+constexpr uint32_t game_mode_flag =
+    front_end::selection::race_setup::look_option; // u8: not 0 also turns game mode 2 on
 // Read by the control and frame steps, the warnings and the debug panels.
-constexpr uint32_t game_state = g::record + g::current_game_state; // s32
-constexpr uint32_t paused = g::record + g::paused;                 // s16
-constexpr int32_t battle_state = 6;                                // the game state of the battles
+constexpr uint32_t game_state = g::record + g::current_game_state;    // s32
+constexpr uint32_t paused = g::record + g::paused;                    // s16
+constexpr int32_t battle_state = 6;                                   // the game state of the battles
 constexpr uint32_t button_layouts = main_segment::selection::presets; // 36 bytes by controller port
 constexpr uint32_t button_layout_bytes = main_segment::selection::preset_bytes;
-constexpr uint32_t throttle_modes = main_segment::selection::words; // s32 by port: 2 the stick's y
+constexpr uint32_t throttle_modes = main_segment::selection::words;       // s32 by port: 2 the stick's y
 constexpr uint32_t debug_flag = car::camera::main_data::camera_extras_on; // s32
-constexpr uint32_t horn_override = 0x8002CC9Bu;   // u8: not 0 picks horn sound (value - 1)
+constexpr uint32_t horn_override =
+    front_end::selection::race_setup::sound_cheat; // u8: not 0 picks horn sound (value - 1)
 constexpr uint32_t results_running = engine::sound_manager::settings::results_sequence; // s32
 constexpr uint32_t score_target_index = 0x80025E70u; // s32: handed to the results module
-constexpr uint32_t hud_layout = 0x80025E6Bu;      // u8: 1 the close-up map, 2 the overview map
-constexpr uint32_t hud_enabled = 0x80025E6Cu;     // u8
+constexpr uint32_t hud_layout = 0x80025E6Bu;         // u8: 1 the close-up map, 2 the overview map
+constexpr uint32_t hud_enabled = 0x80025E6Cu;        // u8
 } // namespace globals
 
 /// qzModuleSlots words the module reads its other neighbours' export tables from.
@@ -84,32 +86,32 @@ namespace module_words {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
-constexpr uint32_t view_channels = slot_word(1);   // CHAN
-constexpr uint32_t controller = slot_word(4);      // CONT
-constexpr uint32_t callback_lists = slot_word(2);  // CBCK
-constexpr uint32_t display_objects = slot_word(5); // DOBJ
-constexpr uint32_t float_matrices = slot_word(9);  // FMTX
-constexpr uint32_t font = slot_word(10);           // FONT
-constexpr uint32_t vectors = slot_word(11);        // FVEC
-constexpr uint32_t graphics = slot_word(12);       // GMGR
-constexpr uint32_t strings = slot_word(16);        // STRG
-constexpr uint32_t texture_binding = slot_word(18); // TEXT
-constexpr uint32_t geometry = slot_word(23);       // GEOM
-constexpr uint32_t frame_vertices = slot_word(24); // DGEO
-constexpr uint32_t render_state = slot_word(27);   // STAT
-constexpr uint32_t dynamics = slot_word(31);       // udyn
-constexpr uint32_t collision = slot_word(37);      // isct
-constexpr uint32_t sound_manager = slot_word(40);  // sndm
-constexpr uint32_t camera = slot_word(41);         // camm
-constexpr uint32_t utility = slot_word(42);        // misc
-constexpr uint32_t scene = slot_word(43);          // scen
-constexpr uint32_t replay = slot_word(46);         // rply
-constexpr uint32_t ai_drivers = slot_word(53);     // aimd, 0 when the race has none
-constexpr uint32_t track = slot_word(54);          // the current track's module, 0 when none
-constexpr uint32_t car_audio = slot_word(59);      // caud
+constexpr uint32_t view_channels = slot_word(1);      // CHAN
+constexpr uint32_t controller = slot_word(4);         // CONT
+constexpr uint32_t callback_lists = slot_word(2);     // CBCK
+constexpr uint32_t display_objects = slot_word(5);    // DOBJ
+constexpr uint32_t float_matrices = slot_word(9);     // FMTX
+constexpr uint32_t font = slot_word(10);              // FONT
+constexpr uint32_t vectors = slot_word(11);           // FVEC
+constexpr uint32_t graphics = slot_word(12);          // GMGR
+constexpr uint32_t strings = slot_word(16);           // STRG
+constexpr uint32_t texture_binding = slot_word(18);   // TEXT
+constexpr uint32_t geometry = slot_word(23);          // GEOM
+constexpr uint32_t frame_vertices = slot_word(24);    // DGEO
+constexpr uint32_t render_state = slot_word(27);      // STAT
+constexpr uint32_t dynamics = slot_word(31);          // udyn
+constexpr uint32_t collision = slot_word(37);         // isct
+constexpr uint32_t sound_manager = slot_word(40);     // sndm
+constexpr uint32_t camera = slot_word(41);            // camm
+constexpr uint32_t utility = slot_word(42);           // misc
+constexpr uint32_t scene = slot_word(43);             // scen
+constexpr uint32_t replay = slot_word(46);            // rply
+constexpr uint32_t ai_drivers = slot_word(53);        // aimd, 0 when the race has none
+constexpr uint32_t track = slot_word(54);             // the current track's module, 0 when none
+constexpr uint32_t car_audio = slot_word(59);         // caud
 constexpr uint32_t environment_sound = slot_word(60); // esnd
 constexpr uint32_t environment_zones = slot_word(56); // envm
-constexpr uint32_t battle = slot_word(64);         // batl
+constexpr uint32_t battle = slot_word(64);            // batl
 } // namespace module_words
 
 namespace aimd_slot = ai::drivers::slot;
@@ -144,12 +146,12 @@ namespace resu_slot = race::results::slot;
 
 /// Key values of the scene record and the camera that the module reads and writes.
 namespace scene_field {
-constexpr uint32_t terrain_set = 0x08;  // u8
-constexpr uint32_t variant = 0x0C;      // s32, negative for none
-constexpr uint32_t lap_count = 0x13;    // u8
-constexpr uint32_t car_count = 0x13;    // u8: the cars the frame step ranks the player among
+constexpr uint32_t terrain_set = 0x08;    // u8
+constexpr uint32_t variant = 0x0C;        // s32, negative for none
+constexpr uint32_t lap_count = 0x13;      // u8
+constexpr uint32_t car_count = 0x13;      // u8: the cars the frame step ranks the player among
 constexpr uint32_t other_progress = 0x14; // f32 by car: the other cars' race progress
-constexpr uint32_t start_table = 0x24;  // u32: 16-byte start slots by player index
+constexpr uint32_t start_table = 0x24;    // u32: 16-byte start slots by player index
 constexpr uint32_t start_slot_bytes = 16;
 } // namespace scene_field
 /// The motion record's contact lists as the player module reads them (offsets from the record).
@@ -158,17 +160,29 @@ namespace m = car_motion::car;
 constexpr uint32_t body_contact_bytes = 40;
 constexpr uint32_t point_contact_bytes = 24;
 /// s16: the body contact's kind (which side or corner of the car was hit).
-constexpr uint32_t body_contact_kind(uint32_t i) { return m::body_contacts + body_contact_bytes * i; }
+constexpr uint32_t body_contact_kind(uint32_t i) {
+    return m::body_contacts + body_contact_bytes * i;
+}
 /// s32: the class of the other party of a body contact.
-constexpr uint32_t body_contact_party(uint32_t i) { return body_contact_kind(i) + 0x04; }
+constexpr uint32_t body_contact_party(uint32_t i) {
+    return body_contact_kind(i) + 0x04;
+}
 /// u16: the class of the other car, 1 a player's, 2 an AI driver's.
-constexpr uint32_t body_contact_car_class(uint32_t i) { return body_contact_kind(i) + 0x20; }
+constexpr uint32_t body_contact_car_class(uint32_t i) {
+    return body_contact_kind(i) + 0x20;
+}
 /// s32: a point contact's kind.
-constexpr uint32_t point_contact_kind(uint32_t i) { return m::point_contacts + point_contact_bytes * i; }
+constexpr uint32_t point_contact_kind(uint32_t i) {
+    return m::point_contacts + point_contact_bytes * i;
+}
 /// f32[3]: a point contact's direction.
-constexpr uint32_t point_contact_direction(uint32_t i) { return point_contact_kind(i) + 0x08; }
+constexpr uint32_t point_contact_direction(uint32_t i) {
+    return point_contact_kind(i) + 0x08;
+}
 /// The wheel contact list's entry i.
-constexpr uint32_t wheel_contact(uint32_t i) { return m::wheel_contacts + car_motion::wheel_entry::size * i; }
+constexpr uint32_t wheel_contact(uint32_t i) {
+    return m::wheel_contacts + car_motion::wheel_entry::size * i;
+}
 } // namespace motion_entries
 
 namespace camera_field {
