@@ -11,7 +11,9 @@ namespace game::car::car_audio {
     slot(create, 1)                  /* (engine-sound record, player index) -> car-audio object */ \
         slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */  \
         slot(update, 3)              /* (PlayerRecord): per frame */                               \
+        slot(play_spark, 4)          /* (spark slot number 0..3) */                                \
         slot(stop_player_loop, 5)    /* (slot number) */                                           \
+        slot(play_impact, 6)         /* (model id, f32 speed in a1, vec3* position) */             \
         slot(add_volume_setting, 17) /* (volume tracker*, word, word, byte, f32 on the stack) */   \
         slot(view_changed_flag, 20)  /* data: the byte that asks the car sounds for the new view volume */
 KIT_UNTRANSLATED_MODULE_SLOTS(CAR_AUDIO_SLOTS)

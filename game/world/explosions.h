@@ -7,7 +7,8 @@
 
 namespace game::world::explosions {
 
-#define EXPLOSION_SLOTS(slot) \
+#define EXPLOSION_SLOTS(slot)                                                          \
+    slot(start, 1) /* (vec3* position, f32 size in a1) */                                \
     slot(probe, 3) /* (position, f32* strength) -> nonzero when an explosion reaches the position */
 KIT_UNTRANSLATED_MODULE_SLOTS(EXPLOSION_SLOTS)
 
