@@ -13,14 +13,14 @@
     .float  2.5                     # 0xB08: the lift before the ground probe
     .float  0.3125                  # 0xB0C: the least axis scale
     .float  0.0625                  # 0xB10: the pull towards the camera
-    .float  1.5                     # 0xB14: the frame's size factor
+    .float  0.015625                # 0xB14: the frame's size factor (vertex units to world)
     .float  0.046875                # 0xB18: the least drawn opacity
     .space  0xB20 - 0xB1C
     # 0xB20: the quad's corners (x, y, z)
-    .float  -90.0, -180.0, 3.0
-    .float  90.0, -180.0, 3.0
-    .float  90.0, 180.0, 3.0
-    .float  -90.0, 180.0, 3.0
+    .float  -192.0, -384.0, 3.0
+    .float  192.0, -384.0, 3.0
+    .float  192.0, 384.0, 3.0
+    .float  -192.0, 384.0, 3.0
     # 0xB50: their texture coordinates (s, t)
     .float  0.0, 0.0
     .float  1008.0, 0.0

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "engine_world.h"
 #include "game/engine/objects/display_objects.h"
+#include "game/engine/render_core/engine_exports.h"
 #include "game/engine/render_core/frame_vertices.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/render_core/view_channels.h"
@@ -33,6 +35,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
+#include "game/main_segment/engine_parameters.h"
 #include "game/main_segment/game_globals.h"
 #include "game/world/scene.h"
 
@@ -60,11 +63,9 @@ struct TestModel {
 
 class CarEffectsWorld : public EngineWorld {
 protected:
-    explicit CarEffectsWorld(bool program_matrices = false)
-        : EngineWorld({four_cc("CHAN"), four_cc("CBCK"), four_cc("DGEO"), four_cc("STAT"), four_cc("GMGR"),
-                       four_cc("TEXT"), four_cc("DOBJ"), four_cc("isct"), four_cc("sndm"), four_cc("caud"),
-                       four_cc("rumb"), four_cc("expl"), four_cc("piec"), four_cc("UPFX"), four_cc("FXFX"),
-                       four_cc("ripl"), four_cc("scen"), four_cc("TERR"), four_cc("IMTX"), four_cc("QZMD")}) {
+    /// `real`: tags of the spied neighbours whose program module is loaded instead.
+    explicit CarEffectsWorld(bool program_matrices = false, const std::set<uint32_t>& real = {})
+        : EngineWorld(spied_but(real)) {
         if (program_matrices) {
             use_program_float_matrices();
         }
@@ -75,6 +76,10 @@ protected:
     void SetUp() override {
         assets_ = {{four_cc("QZMD"), std::vector<module_test::ModuleSlot>(model_ids, std::vector<uint8_t>(16, 0))}};
         EngineWorld::SetUp();
+        // Room in DGEO's buffers, where it is the program's, for the marks of many wheels.
+        const uint32_t vertex_room = alloc(4);
+        ram.write_u32(vertex_room, 2000);
+        ram.write_u32(game::main_segment::engine_parameter_word(game::engine::parameter::frame_vertices), vertex_room);
         namespace g = game::main_segment;
         const auto word = [](uint32_t index) { return g::module_slots::audio_manager + 4 * index; };
         const std::pair<uint32_t, uint32_t> published[] = {
@@ -168,6 +173,18 @@ protected:
     uint32_t load_model(uint32_t id) { return call(qzAssetAcquire, {four_cc("QZMD"), id}); }
 
 private:
+    static std::set<uint32_t> spied_but(const std::set<uint32_t>& real) {
+        std::set<uint32_t> spied = {four_cc("CHAN"), four_cc("CBCK"), four_cc("DGEO"), four_cc("STAT"),
+                                    four_cc("GMGR"), four_cc("TEXT"), four_cc("DOBJ"), four_cc("isct"),
+                                    four_cc("sndm"), four_cc("caud"), four_cc("rumb"), four_cc("expl"),
+                                    four_cc("piec"), four_cc("UPFX"), four_cc("FXFX"), four_cc("ripl"),
+                                    four_cc("scen"), four_cc("TERR"), four_cc("IMTX"), four_cc("QZMD")};
+        for (const uint32_t tag : real) {
+            spied.erase(tag);
+        }
+        return spied;
+    }
+
     void add_vertex(uint8_t* rdram, trelic_context* ctx) {
         const game::kit::Arguments a(rdram, ctx);
         const auto w = [&](int k) { return a.signed_word(k); };

@@ -216,7 +216,7 @@ TEST_F(Shadows, EachProjectionIsAQuadFadedWithHeightAndPulledTowardsTheCamera) {
     ASSERT_FALSE(quads[0].strip);
     // The image's corners and texture coordinates, at scales and stretches 1.
     const std::array<std::array<int32_t, 5>, 4> expected = {
-        {{-90, -180, 3, 0, 0}, {90, -180, 3, 1008, 0}, {90, 180, 3, 1008, 2016}, {-90, 180, 3, 0, 2016}}};
+        {{-192, -384, 3, 0, 0}, {192, -384, 3, 1008, 0}, {192, 384, 3, 1008, 2016}, {-192, 384, 3, 0, 2016}}};
     for (size_t k = 0; k < 4; ++k) {
         const DrawnVertex& v = quads[0].vertices[k];
         EXPECT_EQ((std::array<int32_t, 5>{v.x, v.y, v.z, v.s, v.t}), expected[k]) << k;
@@ -225,8 +225,8 @@ TEST_F(Shadows, EachProjectionIsAQuadFadedWithHeightAndPulledTowardsTheCamera) {
     const auto loads = calls(four_cc("FMTX"), fmtx_slot::load);
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].word(1), 3u);
-    // Scaled by the image's 1.5, pulled by its 0.0625 of the way to the eye.
-    EXPECT_EQ(loads[0].matrix, (std::array<float, 16>{1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1.5f, 0,
+    // Scaled by the image's 1/64, pulled by its 0.0625 of the way to the eye.
+    EXPECT_EQ(loads[0].matrix, (std::array<float, 16>{0.015625f, 0, 0, 0, 0, 0.015625f, 0, 0, 0, 0, 0.015625f, 0,
                                                       10.0f - 0.0625f * (10.0f - 110.0f), 20.0f, 5.0f, 1.0f}));
     const auto colour = calls(four_cc("GMGR"), game::engine::graphics_manager::slot::set_prim_fill_color_f);
     ASSERT_EQ(colour.size(), 1u);
