@@ -211,6 +211,14 @@ TEST_F(KnockableObjects, ATerrainObjectWhoseModelCanBeKnockedBecomesADisplayObje
     EXPECT_EQ(hit(t, {5, 0, 0}), 0u);
 }
 
+TEST_F(KnockableObjects, ATerrainObjectWithoutItsEntryIsStillKnockedLoose) {
+    terrain_entry_ = 0; // its contour asset is not loaded
+    const uint32_t r = call_slot(smak_, smak::slot::register_terrain_object, {0x7001}).v0;
+    ASSERT_NE(r, 0u);
+    EXPECT_EQ(rec(r).u8(smak::object::is_display), 1u);
+    EXPECT_EQ(object_models_[rec(r).u32(smak::object::display)], plain_model);
+}
+
 TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
     // Too slow a touch: nothing, and the record goes at the next update.
     const uint32_t slow = register_object(object(plain_model));

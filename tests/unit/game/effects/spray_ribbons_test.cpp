@@ -203,6 +203,22 @@ TEST_F(SprayRibbons, KindsOneAndTwoAddAFringeOnTheirSide) {
     EXPECT_EQ(calls(four_cc("FMTX"), fmtx_slot::load).size(), calls(four_cc("FMTX"), fmtx_slot::pop).size());
 }
 
+TEST_F(SprayRibbons, ARibbonOfNoLengthIsOpaqueAndItsFringeHeldAtFullAlpha) {
+    const uint32_t r = create(1);
+    add(r, 5.0f);
+    add(r, 6.0f);
+    // Lengths of 0 throughout, as a least segment length of 0 would leave them.
+    slot_of(r, 1).set_f32(spry::point::length, 0.0f);
+    record(r).set_f32(spry::ribbon::total_length, 0.0f);
+    draw_all();
+    const auto strips = drawn_batches();
+    ASSERT_EQ(strips.size(), 2u);
+    for (const DrawnVertex& v : strips[0].vertices) {
+        EXPECT_EQ(v.a, 255u);
+    }
+    EXPECT_EQ(strips[1].vertices[0].a, 255u) << "twice 255, not wrapped to 254";
+}
+
 TEST_F(SprayRibbons, AViewGetsTheDrawAtOrder200) {
     call_slot(spry_, spry::slot::add_channel, {1});
     const auto adds = calls(four_cc("CBCK"), game::engine::callback_lists::slot::add);
