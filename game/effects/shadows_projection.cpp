@@ -132,7 +132,7 @@ TRELIC_FUNC void shad_addLight(uint8_t* rdram, trelic_context* ctx) {
 }
 
 /// One offset and its stretch: past the quad's reach the projection stretches and fades.
-float stretch_of(const kit::GuestRecord& p, uint32_t axis, float reach) {
+void stretch_of(const kit::GuestRecord& p, uint32_t axis, float reach) {
     const float ratio = std::fabs(p.f32(projection::offset + 4 * axis) / reach);
     if (ratio > 1.0f) {
         p.set_f32(projection::stretch + 4 * axis, ratio);
@@ -142,7 +142,6 @@ float stretch_of(const kit::GuestRecord& p, uint32_t axis, float reach) {
     }
     const float offset = p.f32(projection::offset + 4 * axis);
     p.set_f32(projection::offset + 4 * axis, offset < -reach ? -reach : (offset > reach ? reach : offset));
-    return ratio;
 }
 
 TRELIC_FUNC void shad_addProjection(uint8_t* rdram, trelic_context* ctx) {
