@@ -56,7 +56,7 @@ TRELIC_FUNC void aimd_surfaceEffects(uint8_t* rdram, trelic_context* ctx) {
     uint32_t effect = 0;
     if (object_hits > 0) {
         const uint32_t surface = kit::guest_word(rdram, kit::guest_word(rdram, results));
-        effect = slot_call(rdram, ctx, module_words::knockables, smak_slot::find_object, {surface & surface_bits}).v0;
+        effect = slot_call(rdram, ctx, module_words::knockables, smak_slot::register_display_object, {surface & surface_bits}).v0;
     } else {
         const uint32_t scene = slot_call(rdram, ctx, module_words::scene, scen::slot::scene_record).v0;
         kit::GuestCall terrain(rdram, ctx);
@@ -69,10 +69,10 @@ TRELIC_FUNC void aimd_surfaceEffects(uint8_t* rdram, trelic_context* ctx) {
             return;
         }
         const uint32_t surface = kit::guest_word(rdram, kit::guest_word(rdram, results));
-        effect = slot_call(rdram, ctx, module_words::knockables, smak_slot::find_terrain_object, {surface & surface_bits}).v0;
+        effect = slot_call(rdram, ctx, module_words::knockables, smak_slot::register_terrain_object, {surface & surface_bits}).v0;
     }
     if (effect != 0) {
-        slot_call(rdram, ctx, module_words::knockables, smak_slot::try_impact, {effect, d + driver::world_velocity, 0});
+        slot_call(rdram, ctx, module_words::knockables, smak_slot::hit, {effect, d + driver::world_velocity, 0});
     }
 }
 

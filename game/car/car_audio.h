@@ -11,7 +11,9 @@ namespace game::car::car_audio {
     slot(create, 1)                  /* (engine-sound record, player index) -> car-audio object */ \
         slot(apply_engine_sound, 2)  /* (PlayerRecord): its car audio takes the changed record */  \
         slot(update, 3)              /* (PlayerRecord): per frame */                               \
+        slot(play_spark, 4)          /* (spark slot number 0..3) */                                \
         slot(stop_player_loop, 5)    /* (slot number) */                                           \
+        slot(play_impact, 6)         /* (model id, f32 speed in a1, vec3* position) */             \
         slot(collision_sound, 7)     /* (kind, f32 strength) -> non-zero when a sound started */   \
         slot(start_engine, 8)        /* (handle, engine-sound kind, AiDriver, f32 gain) */         \
         slot(update_engine, 9)       /* (handle, AiDriver, f32 gain) */                            \

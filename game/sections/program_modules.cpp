@@ -8,6 +8,12 @@
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
 #include "game/effects/sprite_effects.h"
+#include "game/effects/skid_marks.h"
+#include "game/effects/spray_ribbons.h"
+#include "game/effects/shadows.h"
+#include "game/effects/sparks.h"
+#include "game/effects/knockable_objects.h"
+#include "game/effects/splashes.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -173,6 +179,12 @@ std::span<const kit::GuestModule* const> program_modules() {
         &car::car::module,
         &vehicle::player::module,
         &vehicle::car_motion::module,
+        &effects::skid_marks::module,
+        &effects::spray_ribbons::module,
+        &effects::shadows::module,
+        &effects::sparks::module,
+        &effects::knockable_objects::module,
+        &effects::splashes::module,
     };
     return modules;
 }

@@ -107,7 +107,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
             c.set_u16(car::state, first_contact_state);
             return;
         }
-        object = smak(rdram, ctx, smak_slot::find_object, {key & udyn::hit::key_object_mask});
+        object = smak(rdram, ctx, smak_slot::register_display_object, {key & udyn::hit::key_object_mask});
         break;
     case udyn::hit::pass_through_kind:
         module.call(rdram, ctx, pending_for_reactions::enter_water, {r, h.address()});
@@ -118,7 +118,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
             reject();
             return;
         }
-        object = smak(rdram, ctx, smak_slot::find_terrain_object, {key & udyn::hit::key_object_mask});
+        object = smak(rdram, ctx, smak_slot::register_terrain_object, {key & udyn::hit::key_object_mask});
         if (surface_code(rdram, ctx, h.u32(material_word)) == smashable_ground) {
             if (h.u16(game::engine::collision_queries::hit::finished) != 1) {
                 kit::call_module_slot(rdram, ctx, neighbours::collision_queries, isct_slot::hit_finish,
@@ -144,7 +144,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
         kit::GuestStackFrame frame(ctx, 12);
         const uint32_t velocity = frame.reserve(12);
         module.call(rdram, ctx, pending_for_reactions::hit_point_velocity, {r, velocity, filter});
-        if (smak(rdram, ctx, smak_slot::try_impact, {object, velocity, o}) != 0) {
+        if (smak(rdram, ctx, smak_slot::hit, {object, velocity, o}) != 0) {
             c.set_u32(car::last_smash_id, key);
             reject();
             return;
@@ -180,16 +180,16 @@ TRELIC_FUNC void motn_onCarCrossing(uint8_t* rdram, trelic_context* ctx) {
     uint32_t object = 0;
     switch (crossing.u16(udyn::crossing_event::kind)) {
     case udyn::hit::display_object_kind:
-        object = smak(rdram, ctx, smak_slot::find_object, {key & udyn::hit::key_object_mask});
+        object = smak(rdram, ctx, smak_slot::register_display_object, {key & udyn::hit::key_object_mask});
         break;
     case udyn::hit::terrain_object_kind:
-        object = smak(rdram, ctx, smak_slot::find_terrain_object, {key & udyn::hit::key_object_mask});
+        object = smak(rdram, ctx, smak_slot::register_terrain_object, {key & udyn::hit::key_object_mask});
         break;
     default: return;
     }
     const kit::GuestRecord c = car_record(rdram, r);
     if (object != 0 &&
-        smak(rdram, ctx, smak_slot::try_impact, {object, r + car::world_velocity, c.u32(car::owner)}) != 0) {
+        smak(rdram, ctx, smak_slot::hit, {object, r + car::world_velocity, c.u32(car::owner)}) != 0) {
         c.set_u32(car::last_smash_id, key);
     }
 }

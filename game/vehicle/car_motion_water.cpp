@@ -44,7 +44,7 @@ TRELIC_FUNC void motn_enterWater(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t flags = kit::guest_word(rdram, party + party_flags);
     const uint32_t deep = ((flags >> 23) & 1) == 0 && ((flags >> 21) & 1) != 0 ? 1 : 0;
     copy_vector(rdram, ctx, r + car::position, party + party_point);
-    c.set_u32(car::splash, kit::call_module_slot(rdram, ctx, neighbours::splashes, game::effects::splashes::slot::start,
+    c.set_u32(car::splash, kit::call_module_slot(rdram, ctx, neighbours::splashes, game::effects::splashes::slot::spawn,
                                                  {r + car::transform, bits(3.0f), 1})
                                .v0);
     kit::call_module_slot(rdram, ctx, neighbours::rumble, game::car::rumble::slot::pulse,

@@ -129,7 +129,7 @@ TRELIC_FUNC void motn_fireWreckEffects(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 12);
     const uint32_t parameters = frame.reserve(12);
     kit::copy_guest_bytes(rdram, parameters, module.address_of(state::debris_parameters), 12);
-    const uint32_t debris = kit::call_module_slot(rdram, ctx, neighbours::debris, game::world::debris::slot::scatter,
+    const uint32_t debris = kit::call_module_slot(rdram, ctx, neighbours::debris, game::world::debris::slot::spawn_from_display_object,
                                                   {o.u32(owner::object_set), 99, parameters, bits(8.0f), bits(2.0f),
                                                    static_cast<uint32_t>(-1)})
                                 .v0;
@@ -162,11 +162,11 @@ TRELIC_FUNC void motn_waterStep(uint8_t* rdram, trelic_context* ctx) {
     const uint8_t water = c.u8(car::water);
     if (water != 0) {
         const kit::GuestRecord splash(rdram, c.u32(car::splash));
-        if (splash.u32(game::effects::splashes::record::valid) == 0) {
+        if (splash.u32(game::effects::splashes::splash::active) == 0) {
             c.set_u8(car::water, 0);
         } else {
             const double since = static_cast<double>(kit::guest_f32(rdram, globals::race_clock)) -
-                                 kit::guest_f64(rdram, splash.address() + game::effects::splashes::record::started_at);
+                                 kit::guest_f64(rdram, splash.address() + game::effects::splashes::splash::start_time);
             car_event(rdram, ctx, o.u32(owner::car_object), {water_key, since > 0.25 || water == 1 ? 0u : 1u, 0});
             if (c.u8(car::water) != 0) {
                 return;

@@ -7,7 +7,8 @@
 
 namespace game::world::ripples {
 
-#define RIPPLE_SLOTS(slot) \
+#define RIPPLE_SLOTS(slot)                                       \
+    slot(start, 2)       /* (f32[16]* matrix, f32 size in a1) */ \
     slot(add_channel, 3) /* (channel) */
 KIT_UNTRANSLATED_MODULE_SLOTS(RIPPLE_SLOTS)
 

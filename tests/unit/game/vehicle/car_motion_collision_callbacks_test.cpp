@@ -51,13 +51,13 @@ protected:
         spy_behaviours()[{text_tag, text_slot::get_kind}] = [](uint8_t* rdram, trelic_context* ctx) {
             ctx->r2 = Arguments(rdram, ctx).word(0);
         };
-        spy_behaviours()[{smak_tag, smak_slot::find_object}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{smak_tag, smak_slot::register_display_object}] = [this](uint8_t*, trelic_context* ctx) {
             ctx->r2 = object_;
         };
-        spy_behaviours()[{smak_tag, smak_slot::find_terrain_object}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{smak_tag, smak_slot::register_terrain_object}] = [this](uint8_t*, trelic_context* ctx) {
             ctx->r2 = object_;
         };
-        spy_behaviours()[{smak_tag, smak_slot::try_impact}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{smak_tag, smak_slot::hit}] = [this](uint8_t*, trelic_context* ctx) {
             ctx->r2 = smashes_ ? 1 : 0;
         };
         probe_behaviours()[reactions::hit_point_velocity] = [this](uint8_t* rdram, trelic_context* ctx) {
@@ -243,13 +243,13 @@ TEST_F(CollisionCallbacks, TheHitFilterDecidesByKindSurfaceObjectWheelAndSettlin
             EXPECT_EQ(face[0].word(0), 5u);
             EXPECT_EQ(face[0].word(1), key);
         }
-        const auto find = calls_to(smak_tag, c.kind == 2 ? smak_slot::find_object : smak_slot::find_terrain_object);
+        const auto find = calls_to(smak_tag, c.kind == 2 ? smak_slot::register_display_object : smak_slot::register_terrain_object);
         const bool finds = (c.kind == 2 && c.motion_state != 0) || (c.kind == 8 && !c.same_as_last);
         ASSERT_EQ(find.size(), finds ? 1u : 0u);
         if (finds) {
             EXPECT_EQ(find[0].word(0), object_id);
         }
-        const auto impact = calls_to(smak_tag, smak_slot::try_impact);
+        const auto impact = calls_to(smak_tag, smak_slot::hit);
         ASSERT_EQ(impact.size(), finds && c.object != 0 ? 1u : 0u);
         if (!impact.empty()) {
             EXPECT_EQ(impact[0].word(0), smashable);
@@ -281,12 +281,12 @@ TEST_F(CollisionCallbacks, ACrossingSmashesObjectsAndTerrainObjectsOnly) {
         routine(motn::motn_onCarCrossing_offset, {crossing, r_});
         EXPECT_EQ(ram.read_u32(r_ + car::last_smash_id), c.marked ? key : 0x11u);
         const bool looks = c.kind == 2 || c.kind == 8;
-        const auto find = calls_to(smak_tag, c.kind == 2 ? smak_slot::find_object : smak_slot::find_terrain_object);
+        const auto find = calls_to(smak_tag, c.kind == 2 ? smak_slot::register_display_object : smak_slot::register_terrain_object);
         ASSERT_EQ(find.size(), looks ? 1u : 0u);
         if (looks) {
             EXPECT_EQ(find[0].word(0), object_id);
         }
-        const auto impact = calls_to(smak_tag, smak_slot::try_impact);
+        const auto impact = calls_to(smak_tag, smak_slot::hit);
         ASSERT_EQ(impact.size(), looks && c.object != 0 ? 1u : 0u);
         if (!impact.empty()) {
             EXPECT_EQ(impact[0].registers(),

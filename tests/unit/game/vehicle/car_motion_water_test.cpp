@@ -52,7 +52,7 @@ protected:
         ram.write_u32(owner_ + owner::car_audio, 0x00C0FFEE);
         r_ = create_car(owner_);
         splash_ = zeroed(0x90);
-        answer(spla_tag, game::effects::splashes::slot::start, splash_);
+        answer(spla_tag, game::effects::splashes::slot::spawn, splash_);
         spy_behaviours()[{sndm_tag, sndm_slot::get_volume_scale_a}] = [](uint8_t*, trelic_context* ctx) {
             ctx->f0.fl = 0.625f;
         };
@@ -102,7 +102,7 @@ TEST_F(Water, TheFlagsGiveTheDepthAndTheSplashRunsTheWholeEntryInOrder) {
     }
     const std::vector<std::pair<uint32_t, uint32_t>> order = {
         {sndm_tag, sndm_slot::init_handle},
-        {spla_tag, game::effects::splashes::slot::start},
+        {spla_tag, game::effects::splashes::slot::spawn},
         {rumb_tag, game::car::rumble::slot::pulse},
         {udyn_tag, game::engine::dynamics::slot::set_collider_param},
         {cara_tag, cara_slot::set},
@@ -138,19 +138,19 @@ TEST_F(Water, TheFlagsGiveTheDepthAndTheSplashRunsTheWholeEntryInOrder) {
 }
 
 TEST_F(Water, WithoutASplashTheCarStillMovesAndSinksButMayTryAgain) {
-    answer(spla_tag, game::effects::splashes::slot::start, 0);
+    answer(spla_tag, game::effects::splashes::slot::spawn, 0);
     enter(party(bit21));
     EXPECT_EQ(ram.read_u8(r_ + car::water), 0);
     EXPECT_EQ(ram.read_u16(r_ + car::state), 5);
     EXPECT_EQ(floats_at(r_ + car::position, 3), std::vector<float>({40, 50, -2}));
     const std::vector<std::pair<uint32_t, uint32_t>> order = {{sndm_tag, sndm_slot::init_handle},
-                                                              {spla_tag, game::effects::splashes::slot::start},
+                                                              {spla_tag, game::effects::splashes::slot::spawn},
                                                               {rumb_tag, game::car::rumble::slot::pulse},
                                                               {caud_tag, game::car::car_audio::slot::clear_port_byte}};
     EXPECT_EQ(sequence(), order);
     EXPECT_EQ(calls_to(caud_tag)[0].words[0], 3u);
     // The water flag stayed clear, so the next call starts over.
-    answer(spla_tag, game::effects::splashes::slot::start, splash_);
+    answer(spla_tag, game::effects::splashes::slot::spawn, splash_);
     enter(party(0, 1, 2, 3));
     EXPECT_EQ(ram.read_u8(r_ + car::water), 1);
     EXPECT_EQ(floats_at(r_ + car::position, 3), std::vector<float>({1, 2, 3}));
@@ -174,7 +174,7 @@ TEST_F(Water, ACarAlreadyInWaterOnlyResetsTheSoundAndTheBattleHearsInState6) {
 }
 
 TEST_F(Water, TheStepSendsACarBelowMinusOneInAsShallowAtItsOwnPlace) {
-    ram.write_u32(splash_ + game::effects::splashes::record::valid, 1); // the in-water step keeps it
+    ram.write_u32(splash_ + game::effects::splashes::splash::active, 1); // the in-water step keeps it
     ram.write_u16(r_ + car::state, 2);
     put_floats(r_ + car::position, {12.0f, 34.0f, -6.0f});
     slot(motn_slot::step_car, {r_, 0, 0, 0, bits(0.0f), 0, 0});
