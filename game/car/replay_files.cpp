@@ -90,12 +90,14 @@ TRELIC_FUNC void rply_loadFile(uint8_t* rdram, trelic_context* ctx) {
     if (kit::guest_u8(rdram, format) == file::format) {
         // MENDED: the counts went straight into the buffer and sized the reads after them,
         // so a file with more entries or frames than the buffer holds wrote past it; such
-        // a file is now refused whole and the buffer left as it was.
+        // a file is now refused whole and the buffer left as it was. Playback reads the
+        // duration of frame frameCount too, so the last frame index a recording can reach
+        // is the most a file may count.
         file_call(rdram, ctx, files, filr_slot::read, {h, counts, 4});
         file_call(rdram, ctx, files, filr_slot::read, {h, counts + 4, 4});
         const int32_t entries = kit::guest_s32(rdram, counts);
         const int32_t frames = kit::guest_s32(rdram, counts + 4);
-        if (entries >= 0 && entries <= buffer::max_entries_one_player && frames >= 0 && frames <= buffer::max_frames) {
+        if (entries >= 0 && entries <= buffer::max_entries_one_player && frames >= 0 && frames < buffer::max_frames) {
             const kit::GuestRecord r(rdram, b);
             r.set_s32(buffer::entry_index, 0);
             r.set_s32(buffer::frame_index, 0);

@@ -130,11 +130,11 @@ TEST_F(ReplayFiles, DamagedOversizeAndUnopenedFilesLeaveTheBufferAsItWas) {
         {"format 3", file(3, 2, 2, 12), 0, false},
         {"an empty file", {}, 0, false},
         {"one entry too many", file(2, 3601, 10, 0), 0, false},
-        {"one frame too many", file(2, 10, 9901, 0), 0, false},
+        {"one frame too many", file(2, 10, 9900, 0), 0, false},
         {"negative entries", file(2, -1, 10, 0), 0, false},
         {"negative frames", file(2, 10, -5, 0), 0, false},
         {"an unopenable file", file(2, 2, 2, 12), -1, false},
-        {"the largest file", file(2, 3600, 9900, 3600 * 5 + 9900), 0, true},
+        {"the largest file", file(2, 3600, 9899, 3600 * 5 + 9899), 0, true},
         {"an empty replay", file(2, 0, 0, 0), 0, true},
     };
     for (const Case& c : cases) {
