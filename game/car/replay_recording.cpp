@@ -1,9 +1,8 @@
 // Recording a frame: its duration as whole milliseconds, and the pads' input run-length
 // encoded, an entry standing for itself and up to 254 repeats. With two players one entry
 // index covers both pads, and either pad's change starts the next entry.
-#include <cmath>
-
 #include "game/car/replay.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/controller.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
@@ -28,12 +27,9 @@ uint8_t millis_byte(float seconds, float ceiling) {
     if (seconds > ceiling) {
         return 255;
     }
-    const float millis = seconds * 1000.0f;
     // QUIRK: a time the console cannot convert to a word (NaN, or past its range) gives the
     // conversion's invalid result 0x7FFFFFFF, whose low byte is 255.
-    const bool convertible = !std::isnan(millis) && millis < 2147483648.0f && millis >= -2147483648.0f;
-    const auto whole = convertible ? static_cast<int32_t>(millis) : int32_t{0x7FFFFFFF};
-    const auto byte = static_cast<uint8_t>(whole & 0xFF);
+    const auto byte = static_cast<uint8_t>(game::engine::truncate_to_word(seconds * 1000.0f) & 0xFF);
     return byte == 0 ? 1 : byte;
 }
 

@@ -5,6 +5,7 @@
 // pattern, and the strongest level running decides each frame's motor state.
 #include <cstdint>
 
+#include "game/engine/audio/sound_manager.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
@@ -63,7 +64,8 @@ constexpr uint32_t paused = globals::record + globals::paused;                  
 constexpr uint32_t cars = globals::record + globals::cars;                             // u8 per player
 constexpr uint32_t replay = globals::record + globals::replay;                         // s16
 constexpr uint32_t current_game_state = globals::record + globals::current_game_state; // s32
-constexpr uint32_t rumble_silence = 0x8002CB8Cu;                                       // s32: nonzero keeps every motor off
+/// s32: nonzero keeps every motor off (the results set it while they run).
+constexpr uint32_t rumble_silence = engine::sound_manager::settings::results_sequence;
 } // namespace main_data
 
 } // namespace game::car::rumble

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "game/car/rumble.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/controller.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
@@ -21,15 +22,8 @@ namespace cont_slot = game::engine::controller::slot;
 
 /// The level a strength asks for: strength x 7 truncated, held to 0..7.
 uint32_t level_of(float strength) {
-    const float scaled = strength * 7.0f;
-    // Compared before the conversion, so that a huge or NaN strength cannot overflow it.
-    if (!(scaled > 0.0f)) {
-        return 0;
-    }
-    if (scaled >= static_cast<float>(levels - 1)) {
-        return levels - 1;
-    }
-    return static_cast<uint32_t>(scaled);
+    const int32_t level = game::engine::truncate_to_word(strength * 7.0f);
+    return static_cast<uint32_t>(std::clamp(level, 0, static_cast<int32_t>(levels - 1)));
 }
 
 bool silent(uint8_t* rdram) {
