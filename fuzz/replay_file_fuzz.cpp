@@ -147,16 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.slot(rply::slot::load_demo, {rply::buffer::address});
     w.check_guards();
     const game::kit::GuestRecord b(rdram, rply::buffer::address);
-    const bool accepted = size >= 9 && data[0] == rply::file::format && b.s32(rply::buffer::entry_index) == 0 &&
-                          b.s32(rply::buffer::frame_index) == 0;
+    // What the load must make of the file: its counts, read as zeros past its end.
+    const auto file_byte = [&](size_t k) { return k < size ? data[k] : uint8_t{0}; };
+    const auto file_word = [&](size_t at) {
+        return static_cast<int32_t>(uint32_t{file_byte(at)} << 24 | uint32_t{file_byte(at + 1)} << 16 |
+                                    uint32_t{file_byte(at + 2)} << 8 | file_byte(at + 3));
+    };
+    const int32_t file_entries = file_word(1);
+    const int32_t file_frames = file_word(5);
+    const bool accepted = file_byte(0) == rply::file::format && file_entries >= 0 &&
+                          file_entries <= rply::buffer::max_entries_one_player && file_frames >= 0 &&
+                          file_frames < rply::buffer::max_frames;
     if (!accepted) {
         FUZZ_CHECK(w.buffer_bytes() == before);
         return 0;
     }
-    const int32_t entries = b.s32(rply::buffer::entry_count);
     const int32_t frames = b.s32(rply::buffer::frame_count);
-    FUZZ_CHECK(entries >= 0 && entries <= rply::buffer::max_entries_one_player);
-    FUZZ_CHECK(frames >= 0 && frames < rply::buffer::max_frames);
+    FUZZ_CHECK(b.s32(rply::buffer::entry_count) == file_entries && frames == file_frames);
+    FUZZ_CHECK(b.s32(rply::buffer::entry_index) == 0 && b.s32(rply::buffer::frame_index) == 0);
 
     // Played back as the intro does: replay mode 1 until playback reports its end.
     game::kit::guest_put_u16(rdram, rply::main_data::replay, 1);
