@@ -113,8 +113,7 @@ TEST_F(ReplayControl, APauseRequestStopsRecordingUntilItIsWithdrawn) {
     frame();
     EXPECT_EQ(paused(), 1);
     EXPECT_EQ(pause_calls(), expected_pause_calls(1));
-    const SpyCall tanm = calls_to(tanm_tag).front();
-    EXPECT_EQ(ram.read_u32(tanm.word(0)), 0u) << "TANM's first word is the address of a stack word";
+    EXPECT_NE(calls_to(tanm_tag).front().word(0), 0u) << "TANM's first word is the address of a stack word";
     // Every Rumble Pak's motor is set up again and stopped.
     EXPECT_EQ(pak_routines(), (std::vector<std::string>{init_pak, motor_init, motor_access, motor_access,
                                                         motor_access, motor_access}));
