@@ -113,7 +113,8 @@ TRELIC_FUNC void rply_findCameraSpot(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 16);
     const uint32_t d = frame.reserve(12);
     const kit::GuestRecord v(rdram, d);
-    for (uint32_t sp = module.cells(rdram).u32(state::spot_list); sp != 0; sp = kit::guest_word(rdram, sp + spot::next)) {
+    for (uint32_t sp = module.cells(rdram).u32(state::spot_list); sp != 0;
+         sp = kit::guest_word(rdram, sp + spot::next)) {
         vectors(rdram, ctx, fvec_slot::sub, {d, p, sp + spot::position});
         const float s = vectors(rdram, ctx, fvec_slot::length_sq, {d}).f0;
         if (!(kit::guest_f32(rdram, sp + spot::radius_sq) > s)) {
@@ -172,7 +173,7 @@ bool follow_along_track(uint8_t* rdram, trelic_context* ctx, uint32_t cam, uint3
     int32_t choice = mode;
     if (s.s32(state::camera_countdown) == 0 || mode == mode_spot) {
         choice = std::fabs(kit::guest_f32(rdram, cursor + foreign::cursor_sideways)) > chase_sideways ? mode_chase
-                                                                                                       : mode_track;
+                                                                                                      : mode_track;
     }
     if (choice == mode_chase) {
         if (mode != mode_chase) {
@@ -186,8 +187,9 @@ bool follow_along_track(uint8_t* rdram, trelic_context* ctx, uint32_t cam, uint3
     if (mode == mode_track) {
         kit::GuestCall approach(rdram, ctx);
         approach.single(car_distance).single(s.f32(state::track_distance)).word(s.u32(state::camera_rate));
-        s.set_f32(state::track_distance,
-                  approach.call_export(kit::guest_word(rdram, neighbour_words::utility), misc_slot::approach_by_rate).f0);
+        s.set_f32(
+            state::track_distance,
+            approach.call_export(kit::guest_word(rdram, neighbour_words::utility), misc_slot::approach_by_rate).f0);
     } else {
         s.set_u8(state::camera_mode, mode_track);
         s.set_s32(state::camera_countdown, hold_frames);
@@ -223,7 +225,8 @@ TRELIC_FUNC void rply_updateCamera(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, matrix_bytes + 8);
     const uint32_t m = frame.reserve(matrix_bytes, 8);
     const uint32_t distance = frame.reserve(4);
-    kit::call_module_slot(rdram, ctx, neighbour_words::float_matrices, game::engine::float_matrices::slot::identity, {m});
+    kit::call_module_slot(rdram, ctx, neighbour_words::float_matrices, game::engine::float_matrices::slot::identity,
+                          {m});
     const uint32_t car = kit::guest_word(rdram, cam + foreign::camera_target);
     const uint32_t car_position = car + foreign::car_position;
     const bool chase_forced = kit::guest_word(rdram, neighbour_words::track_data) == 0 ||

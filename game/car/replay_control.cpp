@@ -48,7 +48,8 @@ void copy_pads(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t p = 0; p < pad::count; ++p) {
         const uint32_t at = state::pads + pad::size * p;
         s.set_u32(at + pad::prev_buttons, s.u32(at + pad::buttons));
-        s.set_u32(at + pad::buttons, kit::call_module_slot(rdram, ctx, neighbour_words::controller, cont_slot::get_buttons, {p}).v0);
+        s.set_u32(at + pad::buttons,
+                  kit::call_module_slot(rdram, ctx, neighbour_words::controller, cont_slot::get_buttons, {p}).v0);
         for (uint32_t k = 0; k < pad::axes; ++k) {
             const float value =
                 kit::call_module_slot(rdram, ctx, neighbour_words::controller, cont_slot::get_stick, {p, k}).f0;

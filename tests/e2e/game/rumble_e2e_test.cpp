@@ -171,7 +171,8 @@ TEST_F(RumbleEndToEnd, ACollisionsRumbleReachesTheVirtualPadAndEnds) {
         });
         EXPECT_TRUE(felt) << "the pad never rumbled";
         // Its half second over, the motor stays off and the pad is told to stop.
-        const bool ended = frames_until(240, [](const std::vector<uint16_t>& low) { return !low.empty() && low.back() == 0; });
+        const bool ended =
+            frames_until(240, [](const std::vector<uint16_t>& low) { return !low.empty() && low.back() == 0; });
         EXPECT_TRUE(ended) << "the rumble never stopped";
 
         trelicinput::remove_controller(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));

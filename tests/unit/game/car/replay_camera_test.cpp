@@ -121,10 +121,10 @@ TEST_F(ReplayCamera, SpotsAndZonesAreKeptNewestFirstWithTheirArguments) {
 TEST_F(ReplayCamera, TheNewestSpotThatSeesTheCarPlacesTheCamera) {
     load_track_data();
     put_car({10.0f, 0.0f, 0.0f});
-    add_spot({10.0f, -20.0f, 0.0f}, 50.0f, {0.0f, 1.0f, 0.0f}, 0.3f);  // sees it, 20 away
-    add_spot({13.0f, 4.0f, 0.0f}, 50.0f, {-0.6f, -0.8f, 0.0f}, 0.1f);  // sees it too, 5 away: added last
-    add_spot({10.0f, 2.0f, 0.0f}, 1.0f, {0.0f, -1.0f, 0.0f}, 3.0f);    // too far for its radius
-    add_spot({10.0f, 3.0f, 0.0f}, 50.0f, {1.0f, 0.0f, 0.0f}, 1.5f);    // looks away: a right angle off
+    add_spot({10.0f, -20.0f, 0.0f}, 50.0f, {0.0f, 1.0f, 0.0f}, 0.3f); // sees it, 20 away
+    add_spot({13.0f, 4.0f, 0.0f}, 50.0f, {-0.6f, -0.8f, 0.0f}, 0.1f); // sees it too, 5 away: added last
+    add_spot({10.0f, 2.0f, 0.0f}, 1.0f, {0.0f, -1.0f, 0.0f}, 3.0f);   // too far for its radius
+    add_spot({10.0f, 3.0f, 0.0f}, 50.0f, {1.0f, 0.0f, 0.0f}, 1.5f);   // looks away: a right angle off
     spy_calls().clear();
     EXPECT_EQ(direct(), 1u);
     EXPECT_EQ(mode(), 0);
@@ -153,7 +153,8 @@ TEST_F(ReplayCamera, TheNewestSpotThatSeesTheCarPlacesTheCamera) {
 TEST_F(ReplayCamera, ACarAtASpotIsSeenOnlyWhenTheAngleExceedsAcosOfZero) {
     load_track_data();
     const float right_angle = misc_single(misc_slot::acos, 0.0f);
-    EXPECT_EQ(right_angle, game::front_end::utility::module.cells(rdram()).f32(game::front_end::utility::state::acos_of_zero));
+    EXPECT_EQ(right_angle,
+              game::front_end::utility::module.cells(rdram()).f32(game::front_end::utility::state::acos_of_zero));
     for (const auto& [max_angle, seen] : {std::pair{right_angle * 1.001f, true}, std::pair{right_angle, false}}) {
         SCOPED_TRACE(max_angle);
         cells().set_u32(rply::state::spot_list, 0);

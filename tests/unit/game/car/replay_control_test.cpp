@@ -115,8 +115,8 @@ TEST_F(ReplayControl, APauseRequestStopsRecordingUntilItIsWithdrawn) {
     EXPECT_EQ(pause_calls(), expected_pause_calls(1));
     EXPECT_NE(calls_to(tanm_tag).front().word(0), 0u) << "TANM's first word is the address of a stack word";
     // Every Rumble Pak's motor is set up again and stopped.
-    EXPECT_EQ(pak_routines(), (std::vector<std::string>{init_pak, motor_init, motor_access, motor_access,
-                                                        motor_access, motor_access}));
+    EXPECT_EQ(pak_routines(),
+              (std::vector<std::string>{init_pak, motor_init, motor_access, motor_access, motor_access, motor_access}));
     EXPECT_EQ(buffer().s32(rply::buffer::frame_index), 2) << "nothing recorded";
     for (int k = 0; k < 3; ++k) {
         frame();

@@ -58,8 +58,13 @@ TEST_F(ReplayData, FrameTimesAreStoredAsWholeMillisecondsUnderEachCeiling) {
     };
     // The image's ceilings: 0.2375 s for one player, 0.1925 s for two.
     const Case cases[] = {
-        {0.0f, 1, 1},         {0.0339f, 33, 33},  {0.3f, 255, 255}, {0.2f, 200, 255},
-        {0.2375f, 237, 255},  {0.001f, 1, 1},     {-0.5f, 12, 12}, // the low byte of -500
+        {0.0f, 1, 1},
+        {0.0339f, 33, 33},
+        {0.3f, 255, 255},
+        {0.2f, 200, 255},
+        {0.2375f, 237, 255},
+        {0.001f, 1, 1},
+        {-0.5f, 12, 12}, // the low byte of -500
         {std::numeric_limits<float>::quiet_NaN(), 255, 255},
     };
     for (const int32_t players : {1, 2}) {
@@ -205,9 +210,8 @@ protected:
         const bool hop = call_slot(controller_, cont::slot::is_pressed, {port, button_b}).v0 != 0;
         const float steer = call_slot(controller_, cont::slot::get_stick, {port, 0}).f0;
         const float throttle = call_slot(controller_, cont::slot::get_stick, {port, 1}).f0;
-        const float noise = call_slot(ram.read_u32(rply::neighbour_words::scalar_math),
-                                      game::engine::scalar_math::slot::random)
-                                .f0;
+        const float noise =
+            call_slot(ram.read_u32(rply::neighbour_words::scalar_math), game::engine::scalar_math::slot::random).f0;
         const float t = frame_time();
         const float accel = (buttons & button_a) != 0 ? 9.0f + throttle : -3.0f;
         p.speed = std::max(0.0f, p.speed + accel * t);
@@ -222,8 +226,9 @@ protected:
     static Pad input(uint32_t port, int frame, int frames) {
         Pad pad{true, false, 0, 0, 0};
         const int segment = (frame + 13 * static_cast<int>(port)) / 37;
-        pad.buttons = static_cast<uint16_t>((segment % 3 != 2 ? button_a : 0) | (segment % 5 == 1 ? button_b : 0) |
-                                            (frame % 97 == 50 ? button_start : 0) | (frame == frames - 1 ? button_z : 0));
+        pad.buttons =
+            static_cast<uint16_t>((segment % 3 != 2 ? button_a : 0) | (segment % 5 == 1 ? button_b : 0) |
+                                  (frame % 97 == 50 ? button_start : 0) | (frame == frames - 1 ? button_z : 0));
         pad.x = static_cast<int8_t>(((frame / 9) % 33 - 16) * 5);
         pad.y = static_cast<int8_t>(port == 0 ? 70 : ((frame / 50) % 2 == 0 ? 30 : -40));
         return pad;

@@ -50,9 +50,9 @@ protected:
         std::vector<uint8_t> file{2};
         put_be32(file, entries);
         put_be32(file, frames);
-        for (const auto& [offset, count] : {std::pair{rply::buffer::run_lengths, entries},
-                                            std::pair{rply::buffer::pad0_entries, 4 * entries},
-                                            std::pair{rply::buffer::frame_millis, frames}}) {
+        for (const auto& [offset, count] :
+             {std::pair{rply::buffer::run_lengths, entries}, std::pair{rply::buffer::pad0_entries, 4 * entries},
+              std::pair{rply::buffer::frame_millis, frames}}) {
             const std::vector<uint8_t> bytes = ram.read_bytes(rply::buffer::address + offset, count);
             file.insert(file.end(), bytes.begin(), bytes.end());
         }

@@ -204,9 +204,12 @@ struct Neighbour {
     uint32_t word;
 };
 inline constexpr Neighbour spied_neighbours[] = {
-    {tanm_tag, rply::neighbour_words::texture_scrolling}, {tseq_tag, rply::neighbour_words::texture_sequences},
-    {fxfx_tag, rply::neighbour_words::sprite_effects},    {scen_tag, rply::neighbour_words::scene},
-    {camm_tag, rply::neighbour_words::camera},            {ugui_tag, rply::neighbour_words::gui_toolkit},
+    {tanm_tag, rply::neighbour_words::texture_scrolling},
+    {tseq_tag, rply::neighbour_words::texture_sequences},
+    {fxfx_tag, rply::neighbour_words::sprite_effects},
+    {scen_tag, rply::neighbour_words::scene},
+    {camm_tag, rply::neighbour_words::camera},
+    {ugui_tag, rply::neighbour_words::gui_toolkit},
 };
 inline constexpr Neighbour real_neighbours[] = {
     {four_cc("FMTX"), rply::neighbour_words::float_matrices}, {four_cc("FVEC"), rply::neighbour_words::vectors},

@@ -60,8 +60,8 @@ TEST_F(Rumble, RequestsOfOneLevelMergeToTheEarliestStartAndTheLongestDuration) {
         float strength;
         uint32_t level;
     };
-    for (const Case& c : {Case{0.5f, 3}, Case{1.0f, 7}, Case{1.7f, 7}, Case{-0.3f, 0}, Case{0.99f, 6},
-                          Case{0.14f, 0}, Case{0.143f, 1}}) {
+    for (const Case& c : {Case{0.5f, 3}, Case{1.0f, 7}, Case{1.7f, 7}, Case{-0.3f, 0}, Case{0.99f, 6}, Case{0.14f, 0},
+                          Case{0.143f, 1}}) {
         SCOPED_TRACE(c.strength);
         request(2, c.strength, 0.4f, 0.2f);
         EXPECT_EQ(duration(2, c.level), 0.4f);
@@ -106,15 +106,18 @@ TEST_F(Rumble, ASilentGameDropsEveryQueuedRumble) {
         uint32_t value;
         uint32_t bytes;
     };
-    for (const Case& c : {Case{"paused", rumb::main_data::paused, 1, 2}, Case{"silenced", rumb::main_data::rumble_silence, 1, 4},
-                          Case{"a replay", rumb::main_data::replay, 1, 2},
-                          Case{"outside a race", rumb::main_data::current_game_state, 4, 4},
-                          Case{"no car", rumb::main_data::cars, 0, 1}}) {
+    for (const Case& c :
+         {Case{"paused", rumb::main_data::paused, 1, 2}, Case{"silenced", rumb::main_data::rumble_silence, 1, 4},
+          Case{"a replay", rumb::main_data::replay, 1, 2},
+          Case{"outside a race", rumb::main_data::current_game_state, 4, 4},
+          Case{"no car", rumb::main_data::cars, 0, 1}}) {
         SCOPED_TRACE(c.what);
         cells().set_s32(rumb::state::retry, 1000); // no set-up of the pak in between
         request(0, 1.0f, 2.0f, 0.0f);
         request(0, 0.3f, 2.0f, 1.0f);
-        const uint32_t before = c.bytes == 1 ? ram.read_u8(c.address) : c.bytes == 2 ? ram.read_u16(c.address) : ram.read_u32(c.address);
+        const uint32_t before = c.bytes == 1   ? ram.read_u8(c.address)
+                                : c.bytes == 2 ? ram.read_u16(c.address)
+                                               : ram.read_u32(c.address);
         const auto put = [&](uint32_t v) {
             if (c.bytes == 1) {
                 ram.write_u8(c.address, static_cast<uint8_t>(v));
@@ -157,7 +160,7 @@ TEST_F(Rumble, AnIdlePlayersPakIsSetUpAgainEveryThirtyFramesAlsoAfterAFailedMoto
         }
         if (!names.empty()) {
             EXPECT_EQ(names, (std::vector<std::string>{init_pak, motor_init, motor_access, motor_access, motor_access,
-                                                        motor_access}));
+                                                       motor_access}));
             set_ups.push_back(frame);
         }
     }
