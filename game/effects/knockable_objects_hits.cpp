@@ -109,7 +109,7 @@ TRELIC_FUNC void smak_hit(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (owner != 0) {
-        kit::call_module_slot(rdram, ctx, module_words::rumble, rumb_slot::pulse,
+        kit::call_module_slot(rdram, ctx, module_words::rumble, rumb_slot::request,
                               {kit::GuestRecord(rdram, owner).u32(owner_player), bits(rumble_strength),
                                bits(rumble_duration), bits(0.0f)});
     }

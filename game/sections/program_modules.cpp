@@ -5,6 +5,8 @@
 #include "game/ai/path_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
+#include "game/car/replay.h"
+#include "game/car/rumble.h"
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
 #include "game/effects/sprite_effects.h"
@@ -177,6 +179,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &car::camera::module,
         &car::car::module,
+        &car::replay::module,
+        &car::rumble::module,
         &vehicle::player::module,
         &vehicle::car_motion::module,
         &effects::skid_marks::module,

@@ -65,7 +65,7 @@ uint32_t smak(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializ
 
 void rumble(uint8_t* rdram, trelic_context* ctx, uint32_t owner) {
     kit::call_module_slot(
-        rdram, ctx, neighbours::rumble, rumb_slot::pulse,
+        rdram, ctx, neighbours::rumble, rumb_slot::request,
         {kit::guest_word(rdram, owner + player_record::index), rumble_strength_bits, rumble_seconds_bits, 0});
 }
 

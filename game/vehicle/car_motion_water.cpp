@@ -47,7 +47,7 @@ TRELIC_FUNC void motn_enterWater(uint8_t* rdram, trelic_context* ctx) {
     c.set_u32(car::splash, kit::call_module_slot(rdram, ctx, neighbours::splashes, game::effects::splashes::slot::spawn,
                                                  {r + car::transform, bits(3.0f), 1})
                                .v0);
-    kit::call_module_slot(rdram, ctx, neighbours::rumble, game::car::rumble::slot::pulse,
+    kit::call_module_slot(rdram, ctx, neighbours::rumble, game::car::rumble::slot::request,
                           {o.u32(owner::port), bits(0.5f), bits(0.3f), 0});
     if (c.u32(car::splash) == 0) {
         c.set_u8(car::water, 0);

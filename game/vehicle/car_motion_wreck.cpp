@@ -45,7 +45,7 @@ constexpr uint8_t no_emitter = 255;
 constexpr float wreck_seconds = 2.0f;
 
 void rumble(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& o, float strength, float seconds, float delay) {
-    kit::call_module_slot(rdram, ctx, neighbours::rumble, rumb_slot::pulse,
+    kit::call_module_slot(rdram, ctx, neighbours::rumble, rumb_slot::request,
                           {o.u32(owner::port), bits(strength), bits(seconds), bits(delay)});
 }
 

@@ -238,7 +238,7 @@ TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ((std::array<uint32_t, 3>{sounds[0].word(0), sounds[0].word(1), sounds[0].word(2)}),
               (std::array<uint32_t, 3>{plain_model, bits(10.0f), knocked + smak::object::position}));
-    const auto rumble = calls(four_cc("rumb"), rumb_slot::pulse);
+    const auto rumble = calls(four_cc("rumb"), rumb_slot::request);
     ASSERT_EQ(rumble.size(), 1u);
     EXPECT_EQ(rumble[0].registers(), (std::array<uint32_t, 4>{2, bits(0.5f), bits(0.3f), bits(0.0f)}));
     EXPECT_EQ(vec_at(knocked + smak::object::velocity), (std::array<float, 3>{9.0f, 12.0f, 10.0f * 0.375f}));
@@ -293,7 +293,7 @@ TEST_F(KnockableObjects, TheModelsHandlerMayTakeTheHitOver) {
     EXPECT_EQ(handler_calls[0][1], bits(4.0f));
     EXPECT_EQ(handler_calls[0][3], owner);
     EXPECT_EQ(rec(r).u8(smak::object::release_pending), 1u);
-    EXPECT_TRUE(calls(four_cc("rumb"), rumb_slot::pulse).empty()) << "taken over before the rumble";
+    EXPECT_TRUE(calls(four_cc("rumb"), rumb_slot::request).empty()) << "taken over before the rumble";
     EXPECT_EQ(rec(r).u8(smak::object::hit), 0u);
 }
 

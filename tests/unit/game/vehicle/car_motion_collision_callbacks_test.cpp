@@ -208,7 +208,7 @@ TEST_F(CollisionCallbacks, TheHitFilterDecidesByKindSurfaceObjectWheelAndSettlin
         EXPECT_EQ(ram.read_u32(r_ + car::last_smash_id), c.marked || c.same_as_last ? key : 0x11u);
         EXPECT_EQ(ram.read_u16(r_ + car::state), c.motion_state == 0 && c.kind == 2 ? 1 : c.motion_state);
 
-        const auto rumble = calls_to(rumb_tag, rumb_slot::pulse);
+        const auto rumble = calls_to(rumb_tag, rumb_slot::request);
         ASSERT_EQ(rumble.size(), c.rumble ? 1u : 0u);
         if (c.rumble) {
             EXPECT_EQ(rumble[0].registers(), (std::array<uint32_t, 4>{player_index, 0x3F000000u, 0x3E99999Au, 0}));

@@ -53,7 +53,7 @@ TEST_F(Boost, TheBoostPlaysItsSoundSetsItsTimeRumblesThriceAndTellsTheCar) {
             order.emplace_back(c.tag, c.slot);
         }
     }
-    const uint32_t pulse = game::car::rumble::slot::pulse;
+    const uint32_t pulse = game::car::rumble::slot::request;
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {{sndm_tag, sndm_slot::init_handle},
                                                                  {sndm_tag, sndm_slot::get_volume_scale_a},
                                                                  {sndm_tag, sndm_slot::play_handle},

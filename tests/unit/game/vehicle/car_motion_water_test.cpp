@@ -103,7 +103,7 @@ TEST_F(Water, TheFlagsGiveTheDepthAndTheSplashRunsTheWholeEntryInOrder) {
     const std::vector<std::pair<uint32_t, uint32_t>> order = {
         {sndm_tag, sndm_slot::init_handle},
         {spla_tag, game::effects::splashes::slot::spawn},
-        {rumb_tag, game::car::rumble::slot::pulse},
+        {rumb_tag, game::car::rumble::slot::request},
         {udyn_tag, game::engine::dynamics::slot::set_collider_param},
         {cara_tag, cara_slot::set},
         {camm_tag, game::car::camera::slot::set_attributes},
@@ -145,7 +145,7 @@ TEST_F(Water, WithoutASplashTheCarStillMovesAndSinksButMayTryAgain) {
     EXPECT_EQ(floats_at(r_ + car::position, 3), std::vector<float>({40, 50, -2}));
     const std::vector<std::pair<uint32_t, uint32_t>> order = {{sndm_tag, sndm_slot::init_handle},
                                                               {spla_tag, game::effects::splashes::slot::spawn},
-                                                              {rumb_tag, game::car::rumble::slot::pulse},
+                                                              {rumb_tag, game::car::rumble::slot::request},
                                                               {caud_tag, game::car::car_audio::slot::clear_port_byte}};
     EXPECT_EQ(sequence(), order);
     EXPECT_EQ(calls_to(caud_tag)[0].words[0], 3u);
