@@ -3,6 +3,8 @@
 #include "game/ai/drivers.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
+#include "game/car/car_audio.h"
+#include "game/car/environment_sound.h"
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
 #include "game/effects/sprite_effects.h"
@@ -167,6 +169,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &car::camera::module,
         &car::car::module,
+        &car::car_audio::module,
+        &car::environment_sound::module,
         &vehicle::player::module,
         &vehicle::car_motion::module,
     };
