@@ -6,6 +6,7 @@
 // words of the main data's module slot table.
 #include <cstdint>
 
+#include "game/engine/audio/sound_manager.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
@@ -81,7 +82,7 @@ namespace globals = main_segment::game_globals;
 constexpr uint32_t players = globals::record + globals::players;             // s32
 constexpr uint32_t current_track = globals::record + globals::current_track; // s32
 constexpr uint32_t paused = globals::record + globals::paused;               // s16
-constexpr uint32_t sound_option = 0x80025D0Cu;                               // s32: handed to the sound manager
+constexpr uint32_t sound_option = engine::sound_manager::settings::category0_level; // s32: handed to the sound manager
 } // namespace main_data
 
 } // namespace game::car::environment_sound

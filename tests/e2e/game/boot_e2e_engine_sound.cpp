@@ -58,7 +58,8 @@ constexpr uint32_t slot_word(uint32_t index) {
 constexpr uint32_t ears_word = slot_word(6);
 constexpr uint32_t emitters_word = caud::neighbour_words::emitters;
 constexpr uint32_t car_audio_word = slot_word(59);
-constexpr uint32_t sound_levels = 0x80025D08u; // s32[3]: music, category 0, category 1
+namespace levels = game::engine::sound_manager::settings;
+constexpr uint32_t sound_levels[] = {levels::music_level, levels::category0_level, levels::category1_level};
 constexpr int32_t loudest_level = 8;
 
 uint32_t bits(float value) {
@@ -84,8 +85,8 @@ void put_globals(uint8_t* rdram) {
     g.set_s32(ms::game_globals::current_track, 3);
     g.set_u16(ms::game_globals::paused, 0);
     g.set_f32(ms::game_globals::frame_time, 1.0f / 30.0f);
-    for (uint32_t k = 0; k < 3; ++k) {
-        game::kit::guest_word(rdram, sound_levels + 4 * k) = loudest_level;
+    for (const uint32_t level : sound_levels) {
+        game::kit::guest_word(rdram, level) = loudest_level;
     }
 }
 
