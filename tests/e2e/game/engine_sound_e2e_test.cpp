@@ -108,9 +108,9 @@ TEST(EngineSoundEndToEnd, EachEngineSpeedReachesTheVoiceAsItsMappedPitchAndIsHea
 }
 
 // The audio road does not yet play an emitter's voice at its pitch steadily: while the
-// emitter's final pitch holds (the trace shows it), the captured tone drifts by a few percent
-// and repeats or skips stretches of the decoded wave, mostly in the first seconds. Enabled
-// once the road plays a held pitch within 2%.
+// emitter's final pitch holds (the trace shows it), the captured tone wanders by up to a few
+// percent through the whole run, and the capture repeats stretches of 16 decoded samples.
+// Enabled once the road plays a held pitch within 2%.
 TEST(EngineSoundEndToEnd, DISABLED_AnEngineThroughItsGearsSoundsAtThePitchItsSpeedMapsTo) {
     ProgramRunResult r;
     run_program(r);
@@ -155,7 +155,11 @@ TEST(EngineSoundEndToEnd, DISABLED_AnEngineThroughItsGearsSoundsAtThePitchItsSpe
         run_pitches.push_back(pitch);
     }
     close_run();
-    ASSERT_EQ(plateaus.size(), expected.size()) << "one steady tone per engine speed";
+    std::string heard;
+    for (const double p : plateaus) {
+        heard += " " + std::to_string(p);
+    }
+    ASSERT_EQ(plateaus.size(), expected.size()) << "one steady tone per engine speed:" << heard;
     for (size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "engine speed " << boot_e2e::engine_sound_speeds[k]);
         EXPECT_NEAR(plateaus[k], expected[k], 0.02 * expected[k]);
