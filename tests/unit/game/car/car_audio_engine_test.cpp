@@ -237,6 +237,45 @@ TEST_F(CarAudioEngine, PausedOrWreckedCarsAreSilencedAndMutedAndTheDetailedUpdat
     EXPECT_FALSE(calls_to(cara_tag, game::car::car::slot::get_surface).empty());
 }
 
+TEST_F(CarAudioEngine, SilencingTurnsTheVoicesDownAndStopsAnActiveSkidAndLoopByVoiceNumber) {
+    load_car_audio();
+    const Car c = new_car(2, 2);
+    const game::kit::GuestRecord s = cells();
+    for (const int32_t count : {1, 3}) {
+        SCOPED_TRACE(count);
+        set_players(count);
+        s.set_u8(caud::state::skid_active + 2, count == 1 ? 1 : 0);
+        s.set_u8(caud::state::skid_voice + 2, 27);
+        s.set_u8(caud::state::loop_active + 2, 1);
+        s.set_u8(caud::state::loop_voice + 2, 28);
+        spy_calls().clear();
+        call_slot(caud_, caud::slot::silence_car, {c.sound, 2});
+        std::vector<uint32_t> turned_down;
+        for (const SpyCall& v : calls_to(sndm_tag, sndm_slot::set_handle_volume)) {
+            EXPECT_EQ(v.word(1), bits(0.0001f));
+            turned_down.push_back(v.word(0));
+        }
+        std::vector<uint32_t> expected = {cell(st::road_handle), handle(st::engine_high_handles, 2)};
+        if (count == 1) {
+            expected.push_back(handle(st::engine_low_handles, 2));
+            EXPECT_FLOAT_EQ(on_handle(sndm_slot::set_handle_pitch, expected.back())[0].single_word(1), 0.55f)
+                << "the low voice back to its lowest pitch";
+        }
+        EXPECT_EQ(turned_down, expected);
+        std::vector<uint32_t> stopped;
+        for (const SpyCall& v : calls_to(sndm_tag, sndm_slot::release_emitter)) {
+            stopped.push_back(v.word(0));
+        }
+        EXPECT_EQ(stopped, count == 1 ? (std::vector<uint32_t>{27, 28}) : (std::vector<uint32_t>{28}));
+        EXPECT_EQ(s.u8(caud::state::muted + 2), 1);
+        EXPECT_EQ(s.u8(caud::state::loop_active + 2), 1) << "the bytes are left as they are";
+        call_slot(caud_, caud::slot::unmute_car, {2});
+        EXPECT_EQ(s.u8(caud::state::muted + 2), 0);
+    }
+    set_track(9);
+    EXPECT_EQ(call_slot(caud_, caud::slot::current_track).v0, 9u);
+}
+
 TEST_F(CarAudioEngine, ListenersFollowTheirViewsAndUnboundEntriesAreLeftAlone) {
     load_car_audio();
     const Car a = new_car(0, 0), b = new_car(1, 1);
@@ -250,6 +289,12 @@ TEST_F(CarAudioEngine, ListenersFollowTheirViewsAndUnboundEntriesAreLeftAlone) {
     call_slot(caud_, caud::slot::update, {a.context});
     EXPECT_FLOAT_EQ(float_at(a.sound + caud::object::listener_matrix + 48), 77.5f);
     EXPECT_EQ(ram.read_u32(0x80000010u), 0u) << "no matrix written through an unbound entry";
+    // A fifth view has no listener entry: the cells past the table stay as they are.
+    const uint32_t fifth = zeroed(0x268);
+    views_ = {a.camera, stray, stray, stray, fifth};
+    const std::vector<uint8_t> after_table = ram.read_bytes(cell(st::cara_exports), 8);
+    call_slot(caud_, caud::slot::update, {a.context});
+    EXPECT_EQ(ram.read_bytes(cell(st::cara_exports), 8), after_table);
 }
 
 } // namespace car_audio_engine_test
