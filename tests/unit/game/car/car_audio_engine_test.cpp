@@ -289,12 +289,14 @@ TEST_F(CarAudioEngine, ListenersFollowTheirViewsAndUnboundEntriesAreLeftAlone) {
     call_slot(caud_, caud::slot::update, {a.context});
     EXPECT_FLOAT_EQ(float_at(a.sound + caud::object::listener_matrix + 48), 77.5f);
     EXPECT_EQ(ram.read_u32(0x80000010u), 0u) << "no matrix written through an unbound entry";
-    // A fifth view has no listener entry: the cells past the table stay as they are.
+    // A fifth view has no listener entry. Past the table lie the car module's handle and the
+    // view volume (0 before any view change), which would read as a record and channel 0.
     const uint32_t fifth = zeroed(0x268);
     views_ = {a.camera, stray, stray, stray, fifth};
-    const std::vector<uint8_t> after_table = ram.read_bytes(cell(st::cara_exports), 8);
+    const uint32_t car_exports = cells().u32(st::cara_exports);
+    const std::vector<uint8_t> exports_before = ram.read_bytes(car_exports + 0x10, 64);
     call_slot(caud_, caud::slot::update, {a.context});
-    EXPECT_EQ(ram.read_bytes(cell(st::cara_exports), 8), after_table);
+    EXPECT_EQ(ram.read_bytes(car_exports + 0x10, 64), exports_before) << "the car module's exports untouched";
 }
 
 } // namespace car_audio_engine_test
