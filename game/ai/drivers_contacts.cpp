@@ -323,7 +323,7 @@ TRELIC_FUNC void aimd_contactEffects(uint8_t* rdram, trelic_context* ctx) {
     if (s.f32(state::crash_cooldown) <= 0.0f) {
         kit::GuestCall crash(rdram, ctx);
         crash.word(crash_kind).single(strength);
-        if (slot_call(crash, module_words::car_audio, caud_slot::collision_sound).v0 != 0) {
+        if (slot_call(crash, module_words::car_audio, caud_slot::play_collision).v0 != 0) {
             s.set_f32(state::crash_cooldown, crash_hold);
         }
     }

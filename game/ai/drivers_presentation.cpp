@@ -239,7 +239,7 @@ TRELIC_FUNC void aimd_updateEngineSound(uint8_t* rdram, trelic_context* ctx) {
     if (listener != 0) {
         kit::GuestCall heard(rdram, ctx);
         heard.word(listener).word(d).word(d + driver::world_velocity).single(heard_range);
-        gain = slot_call(heard, module_words::car_audio, caud_slot::heard_gain).f0;
+        gain = slot_call(heard, module_words::car_audio, caud_slot::doppler_factor).f0;
     }
     if (kit::guest_u8(rdram, d + driver::ground_state) == landed && s.f32(state::landing_countdown) <= 0.0f) {
         play_landing(rdram, ctx, d);
@@ -248,14 +248,14 @@ TRELIC_FUNC void aimd_updateEngineSound(uint8_t* rdram, trelic_context* ctx) {
     if (s.f32(state::engine_sound_timer) != 0.0f) {
         kit::GuestCall update(rdram, ctx);
         update.word(engine).word(d).single(gain);
-        slot_call(update, module_words::car_audio, caud_slot::update_engine);
+        slot_call(update, module_words::car_audio, caud_slot::move_played);
     } else {
-        slot_call(rdram, ctx, module_words::car_audio, caud_slot::stop_engine, {engine});
+        slot_call(rdram, ctx, module_words::car_audio, caud_slot::stop_played, {engine});
         reset_handle(rdram, ctx, state::engine_sound);
         kit::GuestCall start(rdram, ctx);
         start.word(engine).word(static_cast<uint32_t>(kit::guest_s16(rdram, d + driver::engine_sound_kind)));
         start.word(d).single(gain);
-        slot_call(start, module_words::car_audio, caud_slot::start_engine);
+        slot_call(start, module_words::car_audio, caud_slot::play_at);
     }
     s.set_s32(state::engine_sound_driver, i);
 }

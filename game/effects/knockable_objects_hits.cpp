@@ -97,7 +97,7 @@ TRELIC_FUNC void smak_hit(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 1);
         return;
     }
-    kit::call_module_slot(rdram, ctx, module_words::car_audio, caud_slot::play_impact,
+    kit::call_module_slot(rdram, ctx, module_words::car_audio, caud_slot::play_object_hit,
                           {static_cast<uint32_t>(model_id), bits(speed), r.field_address(object::position)});
     if (const uint32_t handler = p.u32(params::on_hit); handler != 0) {
         const uint32_t taken =

@@ -61,7 +61,7 @@ TRELIC_FUNC void spar_spawn(uint8_t* rdram, trelic_context* ctx) {
             c.set_s32(state::sound_countdown, countdown - 1);
         }
         if (countdown == 0 || countdown - 1 == 0) {
-            kit::call_module_slot(rdram, ctx, module_words::car_audio, caud_slot::play_spark, {i});
+            kit::call_module_slot(rdram, ctx, module_words::car_audio, caud_slot::start_player_loop, {i});
             c.set_s32(state::sound_countdown, starts_per_sound);
         }
         kit::return_unsigned(ctx, s.address());

@@ -5,6 +5,8 @@
 #include "game/ai/path_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
+#include "game/car/car_audio.h"
+#include "game/car/environment_sound.h"
 #include "game/car/replay.h"
 #include "game/car/rumble.h"
 #include "game/effects/particle_effect_asset.h"
@@ -179,6 +181,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &car::camera::module,
         &car::car::module,
+        &car::car_audio::module,
+        &car::environment_sound::module,
         &car::replay::module,
         &car::rumble::module,
         &vehicle::player::module,

@@ -51,7 +51,7 @@ TRELIC_FUNC void motn_enterWater(uint8_t* rdram, trelic_context* ctx) {
                           {o.u32(owner::port), bits(0.5f), bits(0.3f), 0});
     if (c.u32(car::splash) == 0) {
         c.set_u8(car::water, 0);
-        kit::call_module_slot(rdram, ctx, neighbours::car_audio, game::car::car_audio::slot::clear_port_byte, {o.u32(owner::port)});
+        kit::call_module_slot(rdram, ctx, neighbours::car_audio, game::car::car_audio::slot::unmute_car, {o.u32(owner::port)});
     } else {
         c.set_u8(car::water, static_cast<uint8_t>(deep + 1));
         kit::call_module_slot(rdram, ctx, neighbours::dynamics, udyn_slot::set_collider_param,
@@ -62,7 +62,7 @@ TRELIC_FUNC void motn_enterWater(uint8_t* rdram, trelic_context* ctx) {
         kit::GuestCall camera_event(rdram, ctx, kit::GuestCall::Prototype::variadic);
         camera_event.word(o.u32(owner::camera)).word(camera_water).word(1).word(0);
         camera_event.call_export(kit::guest_word(rdram, neighbours::cameras), game::car::camera::slot::set_attributes);
-        kit::call_module_slot(rdram, ctx, neighbours::car_audio, game::car::car_audio::slot::start_water_sounds,
+        kit::call_module_slot(rdram, ctx, neighbours::car_audio, game::car::car_audio::slot::silence_car,
                               {o.u32(owner::car_audio), o.u32(owner::port)});
         const float volume = kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::get_volume_scale_a).f0;
         kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::play_handle,

@@ -91,7 +91,7 @@ TRELIC_FUNC void motn_wreckCar(uint8_t* rdram, trelic_context* ctx) {
     if (stage == 0) {
         const uint32_t sound = module.address_of(state::wreck_sound);
         kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::init_handle, {sound});
-        kit::call_module_slot(rdram, ctx, neighbours::car_audio, caud_slot::start_water_sounds,
+        kit::call_module_slot(rdram, ctx, neighbours::car_audio, caud_slot::silence_car,
                               {o.u32(owner::car_audio), o.u32(owner::port)});
         if (kit::guest_s32(rdram, globals::current_track) == crash_track) {
             kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::kill_sound, {crash_track_sound});
@@ -147,7 +147,7 @@ TRELIC_FUNC void motn_endWreck(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, neighbours::display_objects, dobj_slot::add_flags, {o.u32(owner::object_set), 1});
     camera_event(rdram, ctx, o.u32(owner::camera), camera_water, 0);
     car_event(rdram, ctx, o.u32(owner::car_object), {water_key, 1, 0});
-    kit::call_module_slot(rdram, ctx, neighbours::car_audio, caud_slot::clear_port_byte, {o.u32(owner::port)});
+    kit::call_module_slot(rdram, ctx, neighbours::car_audio, caud_slot::unmute_car, {o.u32(owner::port)});
     const uint8_t emitter = module.cells(rdram).u8(state::second_emitter);
     if (emitter != no_emitter) {
         kit::call_module_slot(rdram, ctx, neighbours::emitters, emit_slot::stop, {emitter});

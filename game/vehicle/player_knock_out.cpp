@@ -51,7 +51,7 @@ TRELIC_FUNC void plyr_knockedOutStep(uint8_t* rdram, trelic_context* ctx) {
     if (module.cells(rdram).u8(state::knock_out_pending) != 0) {
         play_knock_out_sound(rdram, ctx, matrix);
     }
-    slot_call(rdram, ctx, module_words::car_audio, caud_slot::start_water_sounds, {p.u32(record::car_audio), p.u32(record::index)});
+    slot_call(rdram, ctx, module_words::car_audio, caud_slot::silence_car, {p.u32(record::car_audio), p.u32(record::index)});
     module.call(rdram, ctx, plyr_stopPlayerSound_offset, {p.address()});
 
     const float delay = p.f32(record::out_delay);

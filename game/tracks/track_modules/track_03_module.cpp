@@ -127,7 +127,7 @@ void add_environment(uint8_t* rdram, trelic_context* ctx, const Volumes& volumes
     };
     for (const CarAudio& c : {CarAudio{0x15, 0, 1, 28, 0.0f}, CarAudio{0x1B, 1, 0, 20, 1.0f},
                               CarAudio{0x12, 1, 0, 23, 1.0f}, CarAudio{0x14, 1, 0, 22, 1.0f}}) {
-        kit::call_module_slot(rdram, ctx, words::car_audio, game::car::car_audio::slot::add_volume_setting,
+        kit::call_module_slot(rdram, ctx, words::car_audio, game::car::car_audio::slot::add_ambient_source,
                               {volumes.of(c.id), c.a1, c.a2, c.byte, f(c.value)});
     }
     kit::call_module_slot(rdram, ctx, words::environment_sound, game::car::environment_sound::slot::set_table,

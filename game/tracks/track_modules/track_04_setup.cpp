@@ -203,7 +203,7 @@ void add_audio(uint8_t* rdram, trelic_context* ctx, const Volumes& volumes) {
         .word(1)
         .word(28)
         .single(0.0f)
-        .call_export(table(rdram, module_words::car_audio), caud_slot::add_volume_setting);
+        .call_export(table(rdram, module_words::car_audio), caud_slot::add_ambient_source);
     kit::call_module_slot(rdram, ctx, module_words::environment_sound, esnd_slot::set_table,
                           {environment_sound_count, module.address_of(state::environment_sounds)});
 }

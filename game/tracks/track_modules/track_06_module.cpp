@@ -180,7 +180,7 @@ TRELIC_FUNC void tk06_setup(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, words::environment_zones, game::world::environment_zones::slot::add_volume_flag,
                           {volumes[5], 2});
     frame::load_placement_file(rdram, ctx);
-    kit::call_module_slot(rdram, ctx, words::car_audio, game::car::car_audio::slot::add_volume_setting,
+    kit::call_module_slot(rdram, ctx, words::car_audio, game::car::car_audio::slot::add_ambient_source,
                           {volumes[4], 0, 1, 28, f(0.0f)});
     kit::call_module_slot(rdram, ctx, words::environment_sound, game::car::environment_sound::slot::set_table,
                           {state::sound_entries, module.address_of(state::sound_table)});

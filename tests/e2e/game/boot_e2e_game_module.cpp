@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "boot_e2e_engine_sound.h"
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
 #include "first_picture_scene.h"
@@ -101,6 +102,7 @@ constexpr uint32_t emitter_vector = 0x38; // moving sound: heap block of three f
 constexpr uint32_t moving_stop = 0x3C;    // moving sound: the stop the emitter is at
 constexpr uint32_t stop_first_pass = 0x40;  // moving sound: the pass its stop began at
 constexpr uint32_t stop_first_audio = 0x44; // moving sound: AMGR's frame count then
+constexpr uint32_t engine_sound_block = 0x48; // engine sound: the scenario's heap block
 
 constexpr int32_t graphics_state = 7;
 constexpr uint32_t observe_pass = 1;
@@ -430,6 +432,9 @@ void take_graphics_state_modules(uint8_t* rdram, trelic_context* ctx) {
     if (scenario().moving_sound) {
         start_moving_sound(rdram, ctx);
     }
+    if (scenario().engine_sound) {
+        start_engine_sound(rdram, ctx, own_state(rdram).address() + engine_sound_block);
+    }
 }
 
 /// What the start-up left: the threads' records, the state, the boot values.
@@ -558,6 +563,13 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
     }
     if (scenario().moving_sound) {
         follow_moving_sound(rdram, ctx);
+        return;
+    }
+    if (scenario().engine_sound) {
+        if (own.u32(session_over) == 0 &&
+            follow_engine_sound(rdram, ctx, own.address() + engine_sound_block)) {
+            end_session(rdram, ctx);
+        }
         return;
     }
     while (receive(rdram, ctx, work, stage_queue)) {

@@ -23,7 +23,8 @@ namespace ms = game::main_segment;
 
 const game::kit::GuestModule* const modules[] = {&stand_in::game_module, &stand_in::controller_module,
                                                  &stand_in::font_module, &stand_in::graphics_manager_module,
-                                                 &stand_in::font_loader_module};
+                                                 &stand_in::font_loader_module, &stand_in::car_stand_in_module,
+                                                 &stand_in::motion_stand_in_module};
 
 Scenario& prepared_scenario() {
     static Scenario scenario;

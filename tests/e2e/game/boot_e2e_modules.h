@@ -35,6 +35,11 @@ struct Scenario {
     /// with Doppler past it from left to right, holding it at each of
     /// `moving_sound_positions` for a while; the session ends after the last one.
     bool moving_sound = false;
+    /// The graphics state also takes the sound stack and the car audio, and drives one
+    /// scripted car (a stand-in of the records the car audio reads) through
+    /// `engine_sound_speeds`, holding each engine speed for a while; the session ends after
+    /// the last one. The race has two players, so that the car has its high voice alone.
+    bool engine_sound = false;
 };
 
 /// The x of the moving sound's stops, 30 units in front of the ear (y = 30), and what
@@ -47,6 +52,20 @@ inline constexpr double moving_sound_near = 10.0;
 inline constexpr double moving_sound_far = 400.0;
 /// Passes, and audio frames, the emitter stays at each stop at least.
 inline constexpr uint32_t moving_sound_hold_passes = 12;
+
+/// The scripted car's engine speeds, accelerating through its gears (each shift drops the
+/// speed), the last past the top of the pitch range; its high voice plays the bank's sound 0
+/// between these pitches, and a camera preset whose view volume it takes.
+inline constexpr float engine_sound_speeds[] = {1000.0f, 2500.0f, 4000.0f, 5500.0f, 7000.0f,
+                                                3000.0f, 4500.0f, 6000.0f, 7500.0f, 9500.0f};
+inline constexpr float engine_sound_pitch_min = 0.6f;
+inline constexpr float engine_sound_pitch_max = 1.8f;
+inline constexpr int16_t engine_sound_id = 0;
+inline constexpr int32_t engine_sound_camera_preset = 2;
+/// Passes, and audio frames, each engine speed is held at least; the first one longer, while
+/// the audio output settles.
+inline constexpr uint32_t engine_sound_hold_passes = 20;
+inline constexpr uint32_t engine_sound_first_hold_passes = 40;
 
 /// Checks the stand-ins' places against the image's module files (a mismatch is a
 /// fault of the test modules and throws) and keeps the scenario; once, before the

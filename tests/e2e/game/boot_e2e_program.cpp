@@ -26,6 +26,10 @@
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
+#include "game/car/car_audio.h"
+#include "game/engine/audio/sound_manager.h"
+#include "game/engine/math/curves.h"
+#include "game/front_end/screen_layout.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
@@ -102,7 +106,9 @@ std::vector<const game::kit::GuestModule*> run_modules() {
                                    &game::engine::music_player::module, &game::engine::scalar_math::module,
                                    &game::engine::vectors::module, &game::engine::float_matrices::module,
                                    &game::engine::fixed_matrices::module, &game::engine::ears::module,
-                                   &game::engine::emitters::module});
+                                   &game::engine::emitters::module, &game::engine::curves::module,
+                                   &game::front_end::screen_layout::module, &game::engine::sound_manager::module,
+                                   &game::car::car_audio::module});
     return modules;
 }
 
@@ -171,7 +177,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"first_picture", s.first_picture},
               {"screenshot", s.screenshot},
               {"music", s.music},
-              {"moving_sound", s.moving_sound}}}};
+              {"moving_sound", s.moving_sound},
+              {"engine_sound", s.engine_sound}}}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -227,6 +234,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.screenshot = s.at("screenshot").get<std::string>();
             run.scenario.music = s.at("music").get<bool>();
             run.scenario.moving_sound = s.at("moving_sound").get<bool>();
+            run.scenario.engine_sound = s.at("engine_sound").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

@@ -23,6 +23,8 @@ extern const game::kit::GuestModule controller_module;
 extern const game::kit::GuestModule font_module;
 extern const game::kit::GuestModule graphics_manager_module;
 extern const game::kit::GuestModule font_loader_module;
+extern const game::kit::GuestModule car_stand_in_module;
+extern const game::kit::GuestModule motion_stand_in_module;
 
 /// The test modules' shape (tools/synthetic_rom/modules/test_module.inc): entry
 /// instructions, then one 8-byte return stub per export slot.

@@ -3,4 +3,4 @@
     .ascii  "game"
     .popsection
     .include "test_module.inc"
-    test_module game, 4, 3, 0x48
+    test_module game, 4, 3, 0x4C

@@ -282,7 +282,7 @@ TEST_F(DriversContacts, SparksNearTheHumanAndTheCrashSoundAtMostOncePerSecond) {
     place(a, 2.0f, 4.0f, 0.0f, 0.0f, 1.0f);
     place(b, 4.0f, 8.0f, 0.0f, 0.0f, 3.0f);
     uint32_t started = 1;
-    spy_behaviours()[{caud_tag, caud_slot::collision_sound}] = [&started](uint8_t*, trelic_context* ctx) {
+    spy_behaviours()[{caud_tag, caud_slot::play_collision}] = [&started](uint8_t*, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, started);
     };
     const auto effects = [&](float strength) { own_call(aimd::aimd_contactEffects_offset, {a, b, bits(strength)}); };
@@ -297,7 +297,7 @@ TEST_F(DriversContacts, SparksNearTheHumanAndTheCrashSoundAtMostOncePerSecond) {
     ASSERT_EQ(sparks.size(), 1u);
     EXPECT_EQ(sparks[0].word(0), word(a + aimd::driver::car));
     EXPECT_EQ(floats_at(sparks[0].word(1), 3), (std::vector<float>{3.0f, 6.0f, 2.5f}));
-    const auto crashes = calls_to(caud_tag, caud_slot::collision_sound);
+    const auto crashes = calls_to(caud_tag, caud_slot::play_collision);
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(crashes[0].word(0), 2u);
     EXPECT_FLOAT_EQ(crashes[0].single_word(1), 3.0f);
@@ -306,7 +306,7 @@ TEST_F(DriversContacts, SparksNearTheHumanAndTheCrashSoundAtMostOncePerSecond) {
     spy_calls().clear();
     effects(3.0f);
     EXPECT_EQ(calls_to(cara_tag, game::car::car::slot::add_spark).size(), 1u);
-    EXPECT_TRUE(calls_to(caud_tag, caud_slot::collision_sound).empty()) << "cooling down";
+    EXPECT_TRUE(calls_to(caud_tag, caud_slot::play_collision).empty()) << "cooling down";
 
     // A sound that did not start leaves the cooldown where it is.
     set_cell_float(aimd::state::crash_cooldown, 0.0f);

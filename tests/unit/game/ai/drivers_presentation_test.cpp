@@ -45,7 +45,7 @@ protected:
     }
     size_t engine_calls() {
         size_t n = 0;
-        for (const uint32_t s : {caud_slot::start_engine, caud_slot::update_engine, caud_slot::stop_engine}) {
+        for (const uint32_t s : {caud_slot::play_at, caud_slot::move_played, caud_slot::stop_played}) {
             n += calls_to(caud_tag, s).size();
         }
         return n;
@@ -159,9 +159,9 @@ TEST_F(DriversPresentation, TheEngineSoundStaysOnACarForASecond) {
     // Past the hold the nearest active car takes it: the sound stops and starts again.
     set_cell_float(aimd::state::engine_sound_timer, 1.0f);
     engine_sound();
-    const auto starts = calls_to(caud_tag, caud_slot::start_engine);
+    const auto starts = calls_to(caud_tag, caud_slot::play_at);
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(calls_to(caud_tag, caud_slot::stop_engine).size(), 1u);
+    EXPECT_EQ(calls_to(caud_tag, caud_slot::stop_played).size(), 1u);
     EXPECT_EQ(starts[0].word(0), cell_address(aimd::state::engine_sound));
     EXPECT_EQ(starts[0].word(1), static_cast<uint32_t>(field_s16(driver(1), aimd::driver::engine_sound_kind)));
     EXPECT_EQ(starts[0].word(2), driver(1));
@@ -179,23 +179,23 @@ TEST_F(DriversPresentation, TheEngineSoundStaysOnACarForASecond) {
     }
     EXPECT_EQ(engine_calls(), 0u) << "no update in the held second (" << frames << " frames)";
     engine_sound();
-    EXPECT_EQ(calls_to(caud_tag, caud_slot::start_engine).size(), 1u);
+    EXPECT_EQ(calls_to(caud_tag, caud_slot::play_at).size(), 1u);
     EXPECT_EQ(cell_word(aimd::state::engine_sound_driver), 0u);
 
     // On the same car past the hold it is updated, with the listener's gain.
-    spy_behaviours()[{caud_tag, caud_slot::heard_gain}] = [](uint8_t*, trelic_context* ctx) {
+    spy_behaviours()[{caud_tag, caud_slot::doppler_factor}] = [](uint8_t*, trelic_context* ctx) {
         game::kit::return_single(ctx, 0.25f);
     };
     set_cell_float(aimd::state::engine_sound_timer, 2.0f);
     spy_calls().clear();
     const uint32_t listener = alloc(16);
     engine_sound(listener);
-    const auto heard = calls_to(caud_tag, caud_slot::heard_gain);
+    const auto heard = calls_to(caud_tag, caud_slot::doppler_factor);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].word(0), listener);
     EXPECT_EQ(heard[0].word(2), driver(0) + aimd::driver::world_velocity);
     EXPECT_FLOAT_EQ(heard[0].single_word(3), 2.0f);
-    const auto updates = calls_to(caud_tag, caud_slot::update_engine);
+    const auto updates = calls_to(caud_tag, caud_slot::move_played);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].word(1), driver(0));
     EXPECT_FLOAT_EQ(updates[0].single_word(2), 0.25f);
@@ -225,7 +225,7 @@ TEST_F(DriversPresentation, TheEngineSoundGoesToTheNearestActiveCarWithinItsBoun
         set_cell_float(aimd::state::engine_sound_timer, 5.0f);
         spy_calls().clear();
         engine_sound();
-        const auto starts = calls_to(caud_tag, caud_slot::start_engine);
+        const auto starts = calls_to(caud_tag, caud_slot::play_at);
         if (c.chosen < 0) {
             EXPECT_EQ(engine_calls(), 0u);
             EXPECT_EQ(cell_word(aimd::state::engine_sound_driver), 0xFFFFFFFFu);

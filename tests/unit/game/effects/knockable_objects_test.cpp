@@ -227,14 +227,14 @@ TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
     update();
     EXPECT_EQ(rec(slow).u8(smak::object::active), 0u);
     EXPECT_EQ(rec(slow).s32(smak::object::display), -1);
-    EXPECT_TRUE(calls(four_cc("caud"), caud_slot::play_impact).empty());
+    EXPECT_TRUE(calls(four_cc("caud"), caud_slot::play_object_hit).empty());
 
     // A knock at exactly the shatter speed, with the hitting player's rumble.
     const uint32_t owner = alloc(0x20);
     ram.write_u32(owner + 0x14, 2);
     const uint32_t knocked = register_object(object(plain_model, 1, 2, 3));
     EXPECT_EQ(hit(knocked, {6.0f, 8.0f, 0.0f}, owner), 1u);
-    const auto sounds = calls(four_cc("caud"), caud_slot::play_impact);
+    const auto sounds = calls(four_cc("caud"), caud_slot::play_object_hit);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ((std::array<uint32_t, 3>{sounds[0].word(0), sounds[0].word(1), sounds[0].word(2)}),
               (std::array<uint32_t, 3>{plain_model, bits(10.0f), knocked + smak::object::position}));
@@ -246,7 +246,7 @@ TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
     EXPECT_NE(rec(knocked).f32(smak::object::spin + 8), 0.0f);
     EXPECT_TRUE(calls(four_cc("piec"), piec_slot::set_spawn_params).empty());
     EXPECT_EQ(hit(knocked, {6.0f, 8.0f, 0.0f}), 1u) << "already hit";
-    EXPECT_EQ(calls(four_cc("caud"), caud_slot::play_impact).size(), 1u) << "and silent";
+    EXPECT_EQ(calls(four_cc("caud"), caud_slot::play_object_hit).size(), 1u) << "and silent";
     const uint32_t gentle = register_object(object(plain_model));
     hit(gentle, {3.0f, 4.0f, 0.0f});
     EXPECT_EQ(rec(gentle).f32(smak::object::spin), 0.0f) << "upright and not above 8: only about z";
@@ -261,7 +261,7 @@ TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
 }
 
 TEST_F(KnockableObjects, TheRepeatGuardOfModel128RefusesHitsUntilItRunsOut) {
-    const auto sounds = [&] { return calls(four_cc("caud"), caud_slot::play_impact).size(); };
+    const auto sounds = [&] { return calls(four_cc("caud"), caud_slot::play_object_hit).size(); };
     EXPECT_EQ(hit(register_object(object(hard_model)), {3.0f, 0, 0}), 1u) << "below the image's least speed 3.5";
     EXPECT_EQ(sounds(), 0u);
     EXPECT_EQ(hit(register_object(object(hard_model)), {4.0f, 0, 0}), 1u);

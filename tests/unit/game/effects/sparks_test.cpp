@@ -94,12 +94,12 @@ TEST_F(Sparks, OneStartInTenSounds) {
     set_countdown(0);
     std::vector<int> sounded;
     for (int n = 1; n <= 21; ++n) {
-        const size_t before = calls(four_cc("caud"), caud_slot::play_spark).size();
+        const size_t before = calls(four_cc("caud"), caud_slot::start_player_loop).size();
         const uint32_t s = spawn();
         ASSERT_NE(s, 0u);
-        if (calls(four_cc("caud"), caud_slot::play_spark).size() != before) {
+        if (calls(four_cc("caud"), caud_slot::start_player_loop).size() != before) {
             sounded.push_back(n);
-            EXPECT_EQ(calls(four_cc("caud"), caud_slot::play_spark).back().word(0),
+            EXPECT_EQ(calls(four_cc("caud"), caud_slot::start_player_loop).back().word(0),
                       (s - block_) / spar::spark::bytes);
         }
         call_slot(spar_, spar::slot::stop_all);

@@ -108,7 +108,7 @@ std::vector<Call> golden_trace() {
     add({{envm, game::world::environment_zones::slot::add_volume_value}}, 3);
     add({{lght, game::world::scene_lights::slot::add_volume_light}}, 6);
     add({{trig, trig_slot::create_timed_object}}, 2);
-    add({{caud, game::car::car_audio::slot::add_volume_setting}, {esnd, game::car::environment_sound::slot::set_table},
+    add({{caud, game::car::car_audio::slot::add_ambient_source}, {esnd, game::car::environment_sound::slot::set_table},
          {fmtx, fmtx_slot::identity}, {sndm, sndm_slot::init_handle}, {sndm, sndm_slot::prepare_handle},
          {sndm, sndm_slot::set_handle_restart}, {emit, emit_slot::set_params}, {trig, trig_slot::create_object},
          {trig, trig_slot::set}, {four_cc("QZPX"), 4}, {four_cc("QZPX"), 15}});
@@ -230,7 +230,7 @@ TEST_F(Track04Setup, TheImagesValuesGoToTheSceneTheRaceAndTheNeighbours) {
                                                              tk04::module.address_of(tk04_state::timed_matrix_b),
                                                              bits(93.75f), 417}));
     EXPECT_EQ(timed[1].word(4), 1u);
-    const auto zone = calls_to(four_cc("caud"), game::car::car_audio::slot::add_volume_setting);
+    const auto zone = calls_to(four_cc("caud"), game::car::car_audio::slot::add_ambient_source);
     EXPECT_EQ(zone[0].registers(), (std::array<uint32_t, 4>{tracker(39), 0, 1, 28}));
     EXPECT_EQ(zone[0].single_word(4), 0.0f);
     const auto sounds = calls_to(four_cc("esnd"), game::car::environment_sound::slot::set_table);

@@ -107,7 +107,7 @@ TEST_F(Water, TheFlagsGiveTheDepthAndTheSplashRunsTheWholeEntryInOrder) {
         {udyn_tag, game::engine::dynamics::slot::set_collider_param},
         {cara_tag, cara_slot::set},
         {camm_tag, game::car::camera::slot::set_attributes},
-        {caud_tag, game::car::car_audio::slot::start_water_sounds},
+        {caud_tag, game::car::car_audio::slot::silence_car},
         {sndm_tag, sndm_slot::get_volume_scale_a},
         {sndm_tag, sndm_slot::play_handle}};
     EXPECT_EQ(sequence(), order);
@@ -146,7 +146,7 @@ TEST_F(Water, WithoutASplashTheCarStillMovesAndSinksButMayTryAgain) {
     const std::vector<std::pair<uint32_t, uint32_t>> order = {{sndm_tag, sndm_slot::init_handle},
                                                               {spla_tag, game::effects::splashes::slot::spawn},
                                                               {rumb_tag, game::car::rumble::slot::request},
-                                                              {caud_tag, game::car::car_audio::slot::clear_port_byte}};
+                                                              {caud_tag, game::car::car_audio::slot::unmute_car}};
     EXPECT_EQ(sequence(), order);
     EXPECT_EQ(calls_to(caud_tag)[0].words[0], 3u);
     // The water flag stayed clear, so the next call starts over.

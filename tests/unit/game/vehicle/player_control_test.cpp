@@ -202,7 +202,7 @@ TEST_F(PlayerControl, AHeldOrKnockedOutCarGoesToTheMotionStepInNeutral) {
         EXPECT_TRUE(calls_to(four_cc("cara"), plyr::cara_slot::set_lights).empty());
         EXPECT_TRUE(calls_to(four_cc("CONT"), plyr::cont_slot::get_stick).empty());
         EXPECT_EQ(ram.read_u8(record_ + plyr_record::hold_once), 0u) << "one step only";
-        EXPECT_EQ(calls_to(four_cc("caud"), plyr::caud_slot::start_water_sounds).size(), c.field == plyr_record::knocked_out ? 1u : 0u)
+        EXPECT_EQ(calls_to(four_cc("caud"), plyr::caud_slot::silence_car).size(), c.field == plyr_record::knocked_out ? 1u : 0u)
             << "the knocked-out step ran";
         ram.write_u8(record_ + plyr_record::knocked_out, 0);
     }

@@ -34,7 +34,7 @@ TEST_F(KnockedOut, TheSoundPlaysOnceAtItsPlaceAndTheEngineAndHornAreSilencedEver
     spy_calls().clear();
     step();
     EXPECT_TRUE(calls_to(four_cc("sndm"), plyr::sndm_slot::play_at_matrix).empty());
-    const SpyCall silence = calls_to(four_cc("caud"), plyr::caud_slot::start_water_sounds).at(0);
+    const SpyCall silence = calls_to(four_cc("caud"), plyr::caud_slot::silence_car).at(0);
     EXPECT_EQ(silence.registers()[0], car_audio_);
     EXPECT_EQ(silence.registers()[1], 2u);
     EXPECT_EQ(calls_to(four_cc("sndm"), plyr::sndm_slot::stop_handle).at(0).word(0),
