@@ -13,13 +13,13 @@
 #include <numbers>
 
 #include "camera_terrain_world.h"
+#include "../support/world_frames.h"
 
 namespace camera_chase_frame_bench {
 namespace {
 
 using namespace camera_world;
 
-constexpr double frame_seconds = 0.033;
 constexpr int lap_frames = 120;
 
 class ChaseFrame : public CameraTerrainWorld {
@@ -61,20 +61,7 @@ private:
 };
 
 void run(benchmark::State& state, bool chasing) {
-    const auto world = std::make_unique<ChaseFrame>();
-    if (!world->start(chasing)) {
-        state.SkipWithError("the camera world did not load");
-        world->stop();
-        return;
-    }
-    for (auto _ : state) {
-        world->frame();
-        benchmark::ClobberMemory();
-    }
-    state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    world->stop();
+    bench_support::run_world_frames<ChaseFrame>(state, chasing, "the camera world did not load");
 }
 
 void two_idle_cameras(benchmark::State& state) {

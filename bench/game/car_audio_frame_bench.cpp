@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "car_audio_world.h"
+#include "../support/world_frames.h"
 
 namespace car_audio_frame_bench {
 namespace {
 
 using namespace car_audio_world;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t car_count = 8;
 
 class AudioFrame : public CarAudioWorld {
@@ -71,20 +71,7 @@ private:
 };
 
 void run(benchmark::State& state, bool paused) {
-    const auto world = std::make_unique<AudioFrame>();
-    if (!world->start(paused)) {
-        state.SkipWithError("the car audio world did not load");
-        world->stop();
-        return;
-    }
-    for (auto _ : state) {
-        world->frame();
-        benchmark::ClobberMemory();
-    }
-    state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    world->stop();
+    bench_support::run_world_frames<AudioFrame>(state, paused, "the car audio world did not load");
 }
 
 void eight_paused_cars(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../../tests/unit/game/car/car_world.h"
+#include "../support/world_frames.h"
 
 namespace car_frame_bench {
 namespace {
@@ -22,7 +23,6 @@ namespace cara = game::car::car;
 namespace contact = game::car::car::wheel_contact;
 using engine_test::four_cc;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t car_total = 8;
 
 class CarFrame : public car_test::CarWorld {
@@ -133,20 +133,7 @@ private:
 };
 
 void run(benchmark::State& state, bool everything_on) {
-    const auto world = std::make_unique<CarFrame>();
-    if (!world->start(everything_on)) {
-        state.SkipWithError("the car module did not load");
-        world->stop();
-        return;
-    }
-    for (auto _ : state) {
-        world->frame();
-        benchmark::ClobberMemory();
-    }
-    state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    world->stop();
+    bench_support::run_world_frames<CarFrame>(state, everything_on, "the car module did not load");
 }
 
 void bare_cars(benchmark::State& state) {
