@@ -110,10 +110,10 @@ TRELIC_FUNC void caud_updateAmbientSources(uint8_t* rdram, trelic_context* ctx) 
         const uint8_t id = source.u8(ambient::sound_id);
         const bool sounding = source.s32(ambient::sound_on) != 0 && id != ambient::no_sound;
         const bool echo = source.s32(ambient::echo_zone) != 0 && echo_player;
-        const int8_t inside = static_cast<int8_t>(
-            kit::call_module_slot(rdram, ctx, neighbour_words::volume_tests, volt_slot::query,
-                                  {source.u32(ambient::trigger), car_membership_query, slot_index})
-                .v0);
+        const int8_t inside =
+            static_cast<int8_t>(kit::call_module_slot(rdram, ctx, neighbour_words::volume_tests, volt_slot::query,
+                                                      {source.u32(ambient::trigger), car_membership_query, slot_index})
+                                    .v0);
         if (inside != 0) {
             if (sounding && s.u8(started) == 0) {
                 if (!play_source(rdram, ctx, source, h, car)) {

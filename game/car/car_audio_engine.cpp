@@ -37,19 +37,19 @@ TRELIC_FUNC void caud_startEngineVoices(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments args(rdram, ctx);
     const kit::GuestRecord r(rdram, args.word(0));
     const uint32_t p = args.word(1);
-    const kit::GuestRecord spec_record(rdram, r.u32(object::engine_sound));
+    const kit::GuestRecord sounds_record(rdram, r.u32(object::engine_sound));
     if (players(rdram) == 1) {
         const uint32_t low = player_handle(state::engine_low_handles, p);
         reset_handle(rdram, ctx, low);
         r.set_u16(object::engine_low_voice,
-                  start_turned_down(rdram, ctx, low, spec_record.s16(spec::low_sound), created_volume));
+                  start_turned_down(rdram, ctx, low, sounds_record.s16(engine_sounds::low_sound), created_volume));
     } else {
         r.set_u16(object::engine_low_voice, no_voice);
     }
     const uint32_t high = player_handle(state::engine_high_handles, p);
     reset_handle(rdram, ctx, high);
     r.set_u16(object::engine_high_voice,
-              start_turned_down(rdram, ctx, high, spec_record.s16(spec::high_sound), created_volume));
+              start_turned_down(rdram, ctx, high, sounds_record.s16(engine_sounds::high_sound), created_volume));
     // The road voice is only prepared here; the road update plays it.
     const uint32_t road = cell(state::road_handle);
     const uint8_t voice = allocate_voice(rdram, ctx, road, object::created_road_sound, road_priority, road_mode);
@@ -64,13 +64,13 @@ TRELIC_FUNC void caud_restartEngine(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord context(rdram, kit::Arguments(rdram, ctx).word(0));
     const kit::GuestRecord r(rdram, context.u32(context::sound));
     const uint32_t p = context.u32(context::player);
-    const kit::GuestRecord spec_record(rdram, r.u32(object::engine_sound));
+    const kit::GuestRecord sounds_record(rdram, r.u32(object::engine_sound));
     if (players(rdram) == 1) {
         const uint32_t low = player_handle(state::engine_low_handles, p);
         stop_handle(rdram, ctx, low);
         reset_handle(rdram, ctx, low);
         r.set_u16(object::engine_low_voice,
-                  start_turned_down(rdram, ctx, low, spec_record.s16(spec::low_sound), restarted_volume));
+                  start_turned_down(rdram, ctx, low, sounds_record.s16(engine_sounds::low_sound), restarted_volume));
     } else {
         r.set_u16(object::engine_low_voice, no_voice);
     }
@@ -78,7 +78,7 @@ TRELIC_FUNC void caud_restartEngine(uint8_t* rdram, trelic_context* ctx) {
     stop_handle(rdram, ctx, high);
     reset_handle(rdram, ctx, high);
     r.set_u16(object::engine_high_voice,
-              start_turned_down(rdram, ctx, high, spec_record.s16(spec::high_sound), restarted_volume));
+              start_turned_down(rdram, ctx, high, sounds_record.s16(engine_sounds::high_sound), restarted_volume));
 }
 
 /// One voice's frame: its pitch from the engine speed, its volume from the curve at `curve_x`,
@@ -99,17 +99,21 @@ TRELIC_FUNC void caud_updateEngine(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord context(rdram, kit::Arguments(rdram, ctx).word(0));
     const kit::GuestRecord car(rdram, context.u32(context::car));
     const uint32_t p = context.u32(context::player);
-    const kit::GuestRecord spec_record(rdram, kit::guest_word(rdram, context.u32(context::sound) + object::engine_sound));
+    const kit::GuestRecord sounds_record(rdram,
+                                         kit::guest_word(rdram, context.u32(context::sound) + object::engine_sound));
     const float speed = kit::guest_f32(rdram, car.u32(foreign::car_engine_state) + foreign::engine_speed);
     const auto type_volume = [&] {
-        return kit::guest_f32(rdram, cell(state::engine_volumes) + 4 * static_cast<uint32_t>(car.s32(foreign::car_loaded_type)));
+        return kit::guest_f32(rdram, cell(state::engine_volumes) +
+                                         4 * static_cast<uint32_t>(car.s32(foreign::car_loaded_type)));
     };
     if (players(rdram) == 1) {
-        update_voice(rdram, ctx, player_handle(state::engine_low_handles, p), speed, spec_record.f32(spec::low_pitch_min),
-                     spec_record.f32(spec::low_pitch_max), full_speed - speed, type_volume(), state::engine_low_restart);
+        update_voice(rdram, ctx, player_handle(state::engine_low_handles, p), speed,
+                     sounds_record.f32(engine_sounds::low_pitch_min), sounds_record.f32(engine_sounds::low_pitch_max),
+                     full_speed - speed, type_volume(), state::engine_low_restart);
     }
-    update_voice(rdram, ctx, player_handle(state::engine_high_handles, p), speed, spec_record.f32(spec::high_pitch_min),
-                 spec_record.f32(spec::high_pitch_max), speed, type_volume(), state::engine_high_restart);
+    update_voice(rdram, ctx, player_handle(state::engine_high_handles, p), speed,
+                 sounds_record.f32(engine_sounds::high_pitch_min), sounds_record.f32(engine_sounds::high_pitch_max),
+                 speed, type_volume(), state::engine_high_restart);
 }
 
 } // namespace car_audio_engine_cpp

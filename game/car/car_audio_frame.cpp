@@ -119,7 +119,8 @@ TRELIC_FUNC void caud_silenceCar(uint8_t* rdram, trelic_context* ctx) {
     if (players(rdram) == 1) {
         const uint32_t low = player_handle(state::engine_low_handles, p);
         set_volume(rdram, ctx, low, silent);
-        set_pitch(rdram, ctx, low, kit::guest_f32(rdram, record.u32(object::engine_sound) + spec::low_pitch_min));
+        set_pitch(rdram, ctx, low,
+                  kit::guest_f32(rdram, record.u32(object::engine_sound) + engine_sounds::low_pitch_min));
     }
     if (s.u8(state::skid_active + p) != 0) {
         sound(rdram, ctx, sndm_slot::release_emitter, {s.u8(state::skid_voice + p)});

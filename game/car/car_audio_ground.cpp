@@ -106,7 +106,8 @@ TRELIC_FUNC void caud_updateRoad(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = cells(rdram);
     const int16_t surface = s.s16(state::surface_under_car);
     const kit::GuestRecord r(rdram, context.u32(context::sound));
-    const kit::GuestRecord entry(rdram, cell(state::road_sounds) + surface_sound::size * static_cast<uint32_t>(surface));
+    const kit::GuestRecord entry(rdram,
+                                 cell(state::road_sounds) + surface_sound::size * static_cast<uint32_t>(surface));
     if (surface != r.s16(object::surface)) {
         r.set_u16(object::surface, static_cast<uint16_t>(surface));
         select_sample(rdram, ctx, road, entry.u8(surface_sound::sample));
@@ -151,8 +152,7 @@ TRELIC_FUNC void caud_updateBumps(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = cells(rdram);
     const float speed = kit::guest_f32(rdram, motion + foreign::motion_bump_speed);
     const uint32_t bump = cell(state::bump_handle);
-    s.set_f32(state::bump_distance,
-              s.f32(state::bump_distance) + kit::guest_f32(rdram, main_data::frame_time) * speed);
+    s.set_f32(state::bump_distance, s.f32(state::bump_distance) + kit::guest_f32(rdram, main_data::frame_time) * speed);
     while (s.f32(state::bump_distance) > bump_spacing) {
         reset_handle(rdram, ctx, bump);
         const uint8_t voice = allocate_voice(rdram, ctx, bump, bump_sound, bump_priority, bump_mode);
@@ -218,8 +218,9 @@ TRELIC_FUNC void caud_updateSkid(uint8_t* rdram, trelic_context* ctx) {
         module.call(rdram, ctx, caud_releaseLoopVoice_offset, {handle_voice(rdram, h), p});
     };
     const bool skidding = module.call(rdram, ctx, caud_isSkidding_offset, {c}).v0 != 0;
-    const int16_t wanted = kit::guest_s16(
-        rdram, cell(state::skid_sounds) + 2 * static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::surface_under_car))));
+    const int16_t wanted =
+        kit::guest_s16(rdram, cell(state::skid_sounds) +
+                                  2 * static_cast<uint32_t>(static_cast<int32_t>(s.s16(state::surface_under_car))));
     if (s.u8(state::skid_active + p) != 0) {
         if (!skidding) {
             release();
@@ -262,7 +263,8 @@ TRELIC_FUNC void caud_applySkidViewVolume(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const float b = clamp_between(view_volume(rdram) * s.f32(state::skid_volume_factor), 0.5f, 1.0f);
-    emit_volume(rdram, ctx, s.u8(state::skid_voice + p), s.f32(state::view_skid_volume) * b * volume_factor(rdram, ctx));
+    emit_volume(rdram, ctx, s.u8(state::skid_voice + p),
+                s.f32(state::view_skid_volume) * b * volume_factor(rdram, ctx));
 }
 
 } // namespace car_audio_ground_cpp

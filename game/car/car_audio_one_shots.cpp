@@ -37,15 +37,14 @@ constexpr float highest_pitch = 2.0f;
 
 /// The hit sound of each object kind that has one.
 constexpr std::pair<int32_t, uint8_t> object_sounds[] = {
-    {9, 44},    {11, 125},  {16, 52},   {17, 87},   {48, 16},   {50, 127},  {59, 42},   {61, 126},  {112, 40},
-    {119, 77},  {124, 6},   {126, 40},  {128, 57},  {131, 66},  {132, 66},  {133, 40},  {134, 40},  {136, 39},
-    {138, 39},  {142, 41},  {152, 30},  {170, 66},  {180, 52},  {182, 52},  {187, 57},  {190, 40},  {192, 42},
-    {194, 26},  {195, 26},  {197, 50},  {204, 39},  {205, 39},  {207, 39},  {210, 154}, {211, 154}, {212, 40},
-    {213, 6},   {217, 64},  {224, 66},  {227, 64},  {230, 30},  {231, 30},  {234, 30},  {242, 40},  {244, 30},
-    {246, 57},  {248, 41},  {253, 42},  {262, 134}, {264, 135}, {268, 106}, {270, 77},  {272, 77},  {274, 77},
-    {276, 77},  {278, 77},  {280, 77},  {290, 56},  {291, 56},  {293, 9},   {295, 25},  {298, 53},  {303, 54},
-    {305, 26},  {309, 6},   {313, 77},  {315, 44},  {346, 40},  {350, 30},  {355, 16},  {359, 65},  {360, 65},
-    {367, 64},  {370, 26},  {371, 6},   {372, 6},   {413, 30},  {415, 181}};
+    {9, 44},    {11, 125}, {16, 52},  {17, 87},   {48, 16},   {50, 127}, {59, 42},  {61, 126}, {112, 40},  {119, 77},
+    {124, 6},   {126, 40}, {128, 57}, {131, 66},  {132, 66},  {133, 40}, {134, 40}, {136, 39}, {138, 39},  {142, 41},
+    {152, 30},  {170, 66}, {180, 52}, {182, 52},  {187, 57},  {190, 40}, {192, 42}, {194, 26}, {195, 26},  {197, 50},
+    {204, 39},  {205, 39}, {207, 39}, {210, 154}, {211, 154}, {212, 40}, {213, 6},  {217, 64}, {224, 66},  {227, 64},
+    {230, 30},  {231, 30}, {234, 30}, {242, 40},  {244, 30},  {246, 57}, {248, 41}, {253, 42}, {262, 134}, {264, 135},
+    {268, 106}, {270, 77}, {272, 77}, {274, 77},  {276, 77},  {278, 77}, {280, 77}, {290, 56}, {291, 56},  {293, 9},
+    {295, 25},  {298, 53}, {303, 54}, {305, 26},  {309, 6},   {313, 77}, {315, 44}, {346, 40}, {350, 30},  {355, 16},
+    {359, 65},  {360, 65}, {367, 64}, {370, 26},  {371, 6},   {372, 6},  {413, 30}, {415, 181}};
 
 uint8_t object_sound(int32_t kind) {
     for (const auto& [k, sound_id] : object_sounds) {
@@ -95,7 +94,8 @@ TRELIC_FUNC void caud_playCollision(uint8_t* rdram, trelic_context* ctx) {
         kit::return_unsigned(ctx, 1);
         return;
     }
-    const float pitch = rate_pitch(rdram, ctx, sound_word(id), weight.f32(crash::rate), weight.f32(crash::lowest_pitch));
+    const float pitch =
+        rate_pitch(rdram, ctx, sound_word(id), weight.f32(crash::rate), weight.f32(crash::lowest_pitch));
     // This reaches the handle's previous voice, while that still plays.
     set_pitch(rdram, ctx, h, pitch);
     uint32_t played = sound_word(id);
@@ -165,10 +165,10 @@ TRELIC_FUNC void caud_playAt(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t at = frame.reserve(12);
     kit::copy_guest_bytes(rdram, at, object + foreign::object_position, 12);
     const float volume = constant(rdram, state::positional_volume) * volume_factor(rdram, ctx);
-    const uint8_t voice = static_cast<uint8_t>(
-        sound(rdram, ctx, sndm_slot::play_handle_3d,
-              {h, sound_word(sound_id), positional_priority, bits(volume), bits(positional_near), bits(positional_far), at})
-            .v0);
+    const uint8_t voice = static_cast<uint8_t>(sound(rdram, ctx, sndm_slot::play_handle_3d,
+                                                     {h, sound_word(sound_id), positional_priority, bits(volume),
+                                                      bits(positional_near), bits(positional_far), at})
+                                                   .v0);
     if (voice == no_voice) {
         kit::return_unsigned(ctx, no_voice);
         return;

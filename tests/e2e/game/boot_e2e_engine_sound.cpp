@@ -44,7 +44,7 @@ constexpr uint32_t motion_at = 0x080;
 constexpr uint32_t car_at = 0xA90;
 constexpr uint32_t camera_at = 0xEB0;
 constexpr uint32_t engine_at = 0x1118;
-constexpr uint32_t spec_at = 0x1120;
+constexpr uint32_t engine_sounds_at = 0x1120;
 constexpr uint32_t step = 0x1140;          // the engine speed being held
 constexpr uint32_t passes = 0x1144;
 constexpr uint32_t step_first_pass = 0x1148;
@@ -101,13 +101,13 @@ void make_car(uint8_t* rdram, uint32_t at) {
     }
     guest_word(rdram, at + car_at + caud::foreign::car_engine_state) = at + engine_at;
     guest_word(rdram, at + camera_at + caud::foreign::camera_preset) = engine_sound_camera_preset;
-    const game::kit::GuestRecord spec(rdram, at + spec_at);
-    spec.set_u16(caud::spec::low_sound, static_cast<uint16_t>(engine_sound_id));
-    spec.set_u16(caud::spec::high_sound, static_cast<uint16_t>(engine_sound_id));
-    spec.set_f32(caud::spec::low_pitch_min, engine_sound_pitch_min);
-    spec.set_f32(caud::spec::low_pitch_max, engine_sound_pitch_max);
-    spec.set_f32(caud::spec::high_pitch_min, engine_sound_pitch_min);
-    spec.set_f32(caud::spec::high_pitch_max, engine_sound_pitch_max);
+    const game::kit::GuestRecord engine_sounds(rdram, at + engine_sounds_at);
+    engine_sounds.set_u16(caud::engine_sounds::low_sound, static_cast<uint16_t>(engine_sound_id));
+    engine_sounds.set_u16(caud::engine_sounds::high_sound, static_cast<uint16_t>(engine_sound_id));
+    engine_sounds.set_f32(caud::engine_sounds::low_pitch_min, engine_sound_pitch_min);
+    engine_sounds.set_f32(caud::engine_sounds::low_pitch_max, engine_sound_pitch_max);
+    engine_sounds.set_f32(caud::engine_sounds::high_pitch_min, engine_sound_pitch_min);
+    engine_sounds.set_f32(caud::engine_sounds::high_pitch_max, engine_sound_pitch_max);
     context.set_u32(caud::context::motion, at + motion_at);
     context.set_u32(caud::context::car, at + car_at);
     context.set_u32(caud::context::camera, at + camera_at);
@@ -142,7 +142,7 @@ void start_engine_sound(uint8_t* rdram, trelic_context* ctx, uint32_t state_cell
     acquire_module(rdram, ctx, "caud", car_audio_word);
     make_car(rdram, at);
     const uint32_t sound = game::kit::call_module_slot(rdram, ctx, car_audio_word, caud::slot::create,
-                                                       {at + spec_at, 0})
+                                                       {at + engine_sounds_at, 0})
                                .v0;
     guest_word(rdram, at + context_at + caud::context::sound) = sound;
     guest_word(rdram, at + sound_record) = sound;

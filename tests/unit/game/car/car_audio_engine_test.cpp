@@ -89,7 +89,7 @@ TEST_F(CarAudioEngine, ACarSoundRecordStartsItsVoicesTurnedDownAndOnlyOnePlayerH
         const Car c = new_car(1, 1);
         const game::kit::GuestRecord r(rdram(), c.sound);
         EXPECT_EQ(r.u16(caud::object::road_sound), 28);
-        EXPECT_EQ(r.u32(caud::object::engine_sound), c.spec);
+        EXPECT_EQ(r.u32(caud::object::engine_sound), c.engine_sounds);
         EXPECT_FLOAT_EQ(float_at(c.sound + caud::object::listener_matrix + 20), 1.0f) << "identity";
         const auto starts = calls_to(sndm_tag, sndm_slot::play_handle_persistent);
         ASSERT_EQ(starts.size(), count == 1 ? 2u : 1u);

@@ -181,9 +181,9 @@ protected:
     // ---- a car -----------------------------------------------------------------------------
 
     struct Car {
-        uint32_t context, motion, visual, camera, sound, spec, engine;
+        uint32_t context, motion, visual, camera, sound, engine_sounds, engine;
     };
-    /// A player's car: its records zeroed, an engine sound spec with `low` and `high` sounds,
+    /// A player's car: its records zeroed, an engine-sounds record with `low` and `high` sounds,
     /// a camera on `channel` with preset 2, an identity view matrix and the sound record from
     /// the module's slot 1.
     Car new_car(uint32_t player, uint32_t slot_index, int16_t channel = -2) {
@@ -192,11 +192,11 @@ protected:
         c.motion = zeroed(0xA10);
         c.visual = zeroed(0x420);
         c.camera = zeroed(0x268);
-        c.spec = zeroed(0x14);
+        c.engine_sounds = zeroed(0x14);
         c.engine = zeroed(8);
-        ram.write_u16(c.spec + caud::spec::low_sound, 40);
-        ram.write_u16(c.spec + caud::spec::high_sound, 41);
-        put_floats(c.spec + caud::spec::low_pitch_min, {0.55f, 1.45f, 0.65f, 1.85f});
+        ram.write_u16(c.engine_sounds + caud::engine_sounds::low_sound, 40);
+        ram.write_u16(c.engine_sounds + caud::engine_sounds::high_sound, 41);
+        put_floats(c.engine_sounds + caud::engine_sounds::low_pitch_min, {0.55f, 1.45f, 0.65f, 1.85f});
         ram.write_u32(c.visual + caud::foreign::car_slot, slot_index);
         ram.write_u32(c.visual + caud::foreign::car_engine_state, c.engine);
         ram.write_u32(c.visual + caud::foreign::car_loaded_type, 3);
@@ -206,7 +206,7 @@ protected:
             set_f32(c.camera + caud::foreign::camera_view_matrix + 20 * k, 1.0f);
             set_f32(c.motion + caud::foreign::motion_matrix + 20 * k, 1.0f);
         }
-        c.sound = call_slot(caud_, caud::slot::create, {c.spec, player}).v0;
+        c.sound = call_slot(caud_, caud::slot::create, {c.engine_sounds, player}).v0;
         ram.write_u32(c.context + caud::context::motion, c.motion);
         ram.write_u32(c.context + caud::context::car, c.visual);
         ram.write_u32(c.context + caud::context::sound, c.sound);

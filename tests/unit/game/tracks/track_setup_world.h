@@ -151,15 +151,15 @@ protected:
         std::ostringstream line;
         line << name << '.' << slot;
         const auto format = formats().find({tag, slot});
-        const std::string spec = format != formats().end() ? format->second : "";
-        const size_t colon = spec.find(':');
-        const std::string fixed = spec.substr(0, colon);
+        const std::string layout = format != formats().end() ? format->second : "";
+        const size_t colon = layout.find(':');
+        const std::string fixed = layout.substr(0, colon);
         uint32_t n = 0;
         for (const char kind : fixed) {
             line << ' ' << word_text(rdram, kind, args.word(n++));
         }
         if (colon != std::string::npos) {
-            line << key_list(rdram, args, spec.substr(colon + 1), n);
+            line << key_list(rdram, args, layout.substr(colon + 1), n);
         }
         return line.str();
     }
