@@ -14,13 +14,13 @@
 
 #include "race_world.h"
 #include "trelic/rdram.h"
+#include "../support/world_frames.h"
 
 namespace ai_race_frame_bench {
 namespace {
 
 namespace aimd = game::ai::drivers;
 
-constexpr double frame_seconds = 0.033;
 
 class RaceFrames : public engine_test::RaceWorld {
 public:
@@ -88,8 +88,7 @@ void run(benchmark::State& state, uint32_t cars) {
     }
     state.counters["leader_distance"] = world->leader_distance();
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
     world->stop();
 }
 

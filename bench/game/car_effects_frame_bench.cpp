@@ -15,6 +15,7 @@
 #include "game/effects/shadows.h"
 #include "game/effects/skid_marks.h"
 #include "game/effects/spray_ribbons.h"
+#include "../support/world_frames.h"
 
 namespace car_effects_frame_bench {
 namespace {
@@ -23,7 +24,6 @@ namespace shad = game::effects::shadows;
 namespace skid = game::effects::skid_marks;
 namespace spry = game::effects::spray_ribbons;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t cars = 8;
 constexpr uint32_t wheels = 4;
 
@@ -137,8 +137,7 @@ EightCars* stage() {
 
 void report(benchmark::State& state) {
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void shadows_only(benchmark::State& state) {

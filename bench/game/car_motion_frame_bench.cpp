@@ -14,6 +14,7 @@
 #include "car_motion_stage.h"
 #include "game/kit/guest_memory.h"
 #include "game/vehicle/car_motion.h"
+#include "../support/world_frames.h"
 
 namespace car_motion_frame_bench {
 namespace {
@@ -22,7 +23,6 @@ namespace motn = game::vehicle::car_motion;
 namespace car = game::vehicle::car_motion::car;
 namespace wheel = game::vehicle::car_motion::wheel;
 
-constexpr double frame_seconds = 0.033;
 
 car_motion_stage::Stage& stage_of(uint32_t cars) {
     static car_motion_stage::Stage one(1, 0.3f);
@@ -80,8 +80,7 @@ void frames_of(benchmark::State& state, uint32_t cars, bool probes_only) {
     }
     state.counters["cars"] = cars;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void probes_of_one_car(benchmark::State& state) {

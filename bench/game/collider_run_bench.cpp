@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "collider_car_stage.h"
+#include "../support/world_frames.h"
 
 namespace collider_run_bench {
 namespace {
 
 namespace isct = game::engine::collision_queries;
 
-constexpr double frame_seconds = 0.033;
 
 /// 16 solid objects 3 apart on a 4 x 4 grid over the flats around (150, 50): the wheels
 /// (at x +-1, y +-0.5 from the car's centre) stand on the four round the centre and pass
@@ -70,8 +70,7 @@ void run_collider(benchmark::State& state, bool every_contact) {
     state.counters["object_hits"] = kinds[1];
     state.counters["ground_hits"] = kinds[2];
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void collider_run_first_contact(benchmark::State& state) {

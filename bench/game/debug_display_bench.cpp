@@ -29,6 +29,7 @@
 #include "stand_in_modules.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/test_modules.h"
+#include "../support/world_frames.h"
 
 namespace debug_display_bench {
 namespace {
@@ -40,7 +41,6 @@ namespace ring = game::main_segment::event_log;
 namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t list_bytes = 0x4000;
 
 /// Where the stand-ins' answers point, set once the stage is up.
@@ -191,8 +191,7 @@ DebugStage& stage() {
 
 void report(benchmark::State& state) {
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void marks_only(benchmark::State& state) {

@@ -42,6 +42,7 @@
 #include "synthetic_rom/test_modules.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "../support/world_frames.h"
 
 namespace display_objects_bench {
 namespace {
@@ -52,7 +53,6 @@ namespace chan = game::engine::view_channels;
 namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t pass_objects = 256;
 constexpr uint32_t query_objects = 64;
 
@@ -191,8 +191,7 @@ void frame_pass(benchmark::State& state) {
     }
     state.counters["queued"] = queued;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(frame_pass)->Unit(benchmark::kMicrosecond);
 
@@ -224,8 +223,7 @@ void sphere_query(benchmark::State& state) {
     }
     state.counters["contacts"] = contacts;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(sphere_query)->Unit(benchmark::kMicrosecond);
 

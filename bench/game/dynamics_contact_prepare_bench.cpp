@@ -17,6 +17,7 @@
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
 #include "game/engine/dynamics/dynamics_hit_record.h"
+#include "../support/world_frames.h"
 
 namespace dynamics_contact_prepare_bench {
 namespace {
@@ -192,8 +193,7 @@ void contact_prepare_8_bodies(benchmark::State& state) {
     }
     state.counters["contacts"] = static_cast<double>(s.contacts.size());
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(contact_prepare_8_bodies)->Unit(benchmark::kMicrosecond);
 
@@ -222,8 +222,7 @@ void contact_impulses_8_bodies(benchmark::State& state) {
     }
     state.counters["contacts"] = static_cast<double>(s.contacts.size());
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(contact_impulses_8_bodies)->Unit(benchmark::kMicrosecond);
 

@@ -44,6 +44,7 @@
 #include "synthetic_rom/terrain_files.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "../support/world_frames.h"
 
 namespace dynamics_gather_bench {
 namespace {
@@ -55,7 +56,6 @@ namespace terrain_files = synthetic_rom::terrain;
 using game::kit::four_cc;
 using stand_in_modules::StandInModule;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t bodies = 8;
 constexpr float gather_radius = 25.0f;
 constexpr uint32_t contacts_per_body = 4;
@@ -239,8 +239,7 @@ void gather_8_bodies(benchmark::State& state) {
     state.counters["terrain_polygons"] = polygons;
     state.counters["pairs"] = pairs;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(gather_8_bodies)->Unit(benchmark::kMicrosecond);
 
@@ -276,8 +275,7 @@ void gather_and_prepare_8_bodies(benchmark::State& state) {
     state.counters["bodies"] = bodies;
     state.counters["contacts"] = static_cast<double>(stage.contacts.size());
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(gather_and_prepare_8_bodies)->Unit(benchmark::kMicrosecond);
 

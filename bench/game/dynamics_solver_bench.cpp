@@ -28,6 +28,7 @@
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "../support/world_frames.h"
 
 namespace dynamics_solver_bench {
 namespace {
@@ -39,7 +40,6 @@ using game::kit::four_cc;
 // LAPACK's single-precision solve (Fortran linkage).
 extern "C" void sgesv_(int* n, int* nrhs, float* a, int* lda, int* ipiv, float* b, int* ldb, int* info);
 
-constexpr double frame_seconds = 0.033;
 
 // A system whose unknowns pair as (0, 1) and (2, 3): the swap of 0 with 1 and of 2 with 3
 // leaves the matrix and the right-hand side as they are.
@@ -84,8 +84,7 @@ SolverStage& stage() {
 
 void report_frame_share(benchmark::State& state) {
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void lapack_solve(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "game/kit/guest_memory.h"
 #include "stepped_world.h"
 #include "trelic/rdram.h"
+#include "../support/world_frames.h"
 
 namespace dynamics_world_step_bench {
 namespace {
@@ -25,7 +26,6 @@ namespace udyn = game::engine::dynamics;
 using stepped_world::SteppedWorld;
 using stepped_world::Vec3;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t bodies = 8;
 /// Frames that let the resting rows land and come to rest before the timing.
 constexpr uint32_t settling_frames = 60;
@@ -157,8 +157,7 @@ void step_rows(benchmark::State& state, bool resting) {
     state.counters["bodies"] = bodies;
     state.counters["touching_share"] = share;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void hanging_rows(benchmark::State& state) {

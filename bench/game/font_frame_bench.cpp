@@ -28,6 +28,7 @@
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/font_file.h"
 #include "synthetic_rom/test_modules.h"
+#include "../support/world_frames.h"
 
 namespace font_frame_bench {
 namespace {
@@ -37,7 +38,6 @@ namespace fnt = game::engine::font;
 namespace sr = synthetic_rom;
 using game::kit::four_cc;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t texts = 50;
 constexpr uint32_t text_length = 40;
 constexpr uint32_t list_bytes = 0x40000;
@@ -178,8 +178,7 @@ void frame_text(benchmark::State& state) {
     }
     state.counters["list_bytes"] = written;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(frame_text)->Unit(benchmark::kMicrosecond);
 

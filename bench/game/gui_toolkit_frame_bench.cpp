@@ -12,13 +12,13 @@
 #include <string>
 
 #include "gui_scene_world.h"
+#include "../support/world_frames.h"
 
 namespace gui_toolkit_frame_bench {
 namespace {
 
 namespace ugui = game::engine::gui_toolkit;
 
-constexpr double frame_seconds = 0.033;
 
 class ToolkitFrame : public engine_test::GuiSceneWorld {
 public:
@@ -110,8 +110,7 @@ void run(benchmark::State& state, bool with_objects) {
     }
     state.counters["list_bytes"] = world->list_bytes();
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
     world->stop();
 }
 

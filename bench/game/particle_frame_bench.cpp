@@ -13,6 +13,7 @@
 
 #include "game/engine/render_core/frame_vertices.h"
 #include "particle_frame_world.h"
+#include "../support/world_frames.h"
 
 namespace particle_frame_bench {
 namespace {
@@ -21,7 +22,6 @@ namespace particles = synthetic_rom::particles;
 namespace dgeo = game::engine::frame_vertices;
 namespace upfx = game::effects::particle_effects;
 
-constexpr double frame_seconds = 0.033;
 constexpr int32_t effects = 8;
 constexpr int32_t sprites_per_effect = 25;
 constexpr int32_t first_id = 10;
@@ -122,8 +122,7 @@ void run(benchmark::State& state, bool live) {
     }
     state.counters["list_bytes"] = world->list_bytes();
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
     world->stop();
 }
 

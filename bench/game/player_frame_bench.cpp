@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "player_hud_world.h"
+#include "../support/world_frames.h"
 
 namespace player_frame_bench {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 namespace plyr = game::vehicle::player;
 namespace motion = game::vehicle::car_motion::car;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t players = 2;
 
 class TwoPlayers : public vehicle_test::PlayerHudWorld {
@@ -79,8 +79,7 @@ TwoPlayers* stage() {
 
 void report(benchmark::State& state) {
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void follow_ups_only(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "player_step_world.h"
+#include "../support/world_frames.h"
 
 namespace player_steps_bench {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 namespace plyr = game::vehicle::player;
 namespace motion = game::vehicle::car_motion::car;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t players = 4;
 
 class FourPlayers : public vehicle_test::PlayerStepWorld {
@@ -80,8 +80,7 @@ FourPlayers* stage() {
 
 void report(benchmark::State& state) {
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 
 void follow_ups_only(benchmark::State& state) {

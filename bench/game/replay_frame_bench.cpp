@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "replay_world.h"
+#include "../support/world_frames.h"
 
 namespace replay_frame_bench {
 namespace {
 
 using namespace replay_world;
 
-constexpr double frame_seconds = 0.033;
 constexpr int drive_frames = 3000;
 
 enum class Mode { off, record, play };
@@ -115,8 +115,7 @@ void run(benchmark::State& state, Mode mode, int32_t players) {
         benchmark::ClobberMemory();
     }
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
     world->stop();
 }
 

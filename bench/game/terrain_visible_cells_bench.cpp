@@ -37,6 +37,7 @@
 #include "synthetic_rom/terrain_files.h"
 #include "trelic/game_registry.h"
 #include "trelic/overlays.h"
+#include "../support/world_frames.h"
 
 namespace terrain_visible_cells_bench {
 namespace {
@@ -47,7 +48,6 @@ namespace chan = game::engine::view_channels;
 namespace fixed = game::engine::fixed_matrices;
 using game::kit::four_cc;
 
-constexpr double frame_seconds = 0.033;
 constexpr uint32_t visible_capacity = 4096;
 constexpr uint32_t list_bytes = 0x40000;
 
@@ -201,8 +201,7 @@ void visible_cell_pass(benchmark::State& state) {
     state.counters["visible_cells"] = world.visible_count();
     // The time per pass over the time of a frame, in percent.
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(visible_cell_pass)->Unit(benchmark::kMicrosecond);
 
@@ -235,8 +234,7 @@ void drawing_passes(benchmark::State& state) {
     state.counters["visible_cells"] = world.visible_count();
     state.counters["list_bytes"] = list_bytes_written;
     state.counters["percent_of_33ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * frame_seconds / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        bench_support::percent_of_33ms(state);
 }
 BENCHMARK(drawing_passes)->Unit(benchmark::kMicrosecond);
 
