@@ -225,7 +225,13 @@ std::vector<uint8_t> bank_file() {
 
         store_be32(ctl, loop + 0x00, 0);
         store_be32(ctl, loop + 0x04, in.period * in.cycles);
-        store_be32(ctl, loop + 0x08, 0xFFFFFFFFu); // for ever; the state at the start is silence
+        store_be32(ctl, loop + 0x08, 0xFFFFFFFFu); // for ever
+        // The decoder restarts at the frame after the one holding the loop start, with this
+        // state as the history in front of it: the decoded samples of that frame.
+        const std::vector<int16_t> wave_samples = decoded_wave(in);
+        for (uint32_t i = 0; i < frame_samples; ++i) {
+            store_be16(ctl, loop + 0x0C + 2 * i, static_cast<uint16_t>(wave_samples[i]));
+        }
 
         store_be32(ctl, book + 0x00, 2);
         store_be32(ctl, book + 0x04, 1); // one predictor, all coefficients 0

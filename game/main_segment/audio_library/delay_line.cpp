@@ -17,8 +17,8 @@ namespace delay_record = game::audio_library::delay_record;
 namespace low_pass_record = game::audio_library::low_pass_record;
 
 /// Where a transfer of `count` samples at `position` falls in the line: the caller may
-/// hand in a position up to one line in front of it, and a span that runs past the
-/// end continues at the line's base.
+/// hand in a position up to one line in front of it or behind its end, and a span that
+/// runs past the end continues at the line's base.
 struct LineSpan {
     uint32_t position;
     uint32_t base;
@@ -34,6 +34,11 @@ LineSpan place_span(uint8_t* rdram, uint32_t fx, uint32_t position, int32_t coun
     const uint32_t end = base + line_bytes;
     if (position < base) {
         position += line_bytes;
+    } else if (position >= end) {
+        // MENDED: a tap set ahead of the write position (a negative delay) lay past the
+        // end and gave the first part of the span a negative byte count, which the
+        // microcode took for a 64 KB transfer over its own DMEM: the frame's audio was lost.
+        position -= line_bytes;
     }
     const uint32_t past = position + 2u * static_cast<uint32_t>(count);
     if (past > end) {

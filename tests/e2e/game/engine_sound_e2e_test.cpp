@@ -107,11 +107,10 @@ TEST(EngineSoundEndToEnd, EachEngineSpeedReachesTheVoiceAsItsMappedPitchAndIsHea
     EXPECT_GT(std::sqrt(energy / static_cast<double>(r.mono.size())), 200.0) << "the engine is heard";
 }
 
-// The audio road does not yet play an emitter's voice at its pitch steadily: while the
-// emitter's final pitch holds (the trace shows it), the captured tone wanders by up to a few
-// percent through the whole run, and the capture repeats stretches of 16 decoded samples.
-// Enabled once the road plays a held pitch within 2%.
-TEST(EngineSoundEndToEnd, DISABLED_AnEngineThroughItsGearsSoundsAtThePitchItsSpeedMapsTo) {
+// The tone heard over the run: one steady pitch per engine speed, within 2% of the pitch
+// the speed maps to. Audio frames lost on the way (a task the microcode abandons, say)
+// show as silences and jumps of phase that break the steady runs.
+TEST(EngineSoundEndToEnd, AnEngineThroughItsGearsSoundsAtThePitchItsSpeedMapsTo) {
     ProgramRunResult r;
     run_program(r);
     if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) {

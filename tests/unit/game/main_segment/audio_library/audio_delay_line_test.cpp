@@ -63,6 +63,21 @@ TEST_F(DelayLine, LoadInFrontOfTheLineMovesOneLengthForwardThenWraps) {
                                          {0x08000000u, 320u}}));
 }
 
+TEST_F(DelayLine, PositionPastTheEndMovesOneLengthBackThenWraps) {
+    // A tap ahead of the write position: 40 samples past the end is 40 samples past the
+    // base, and a span reaching the end again wraps with counts that stay positive.
+    EXPECT_EQ(transfer(_loadBuffer, end + 80, 160),
+              (std::vector<AudioCommand>{{0x08000000u | buff, 320u},
+                                         {0x04000000u, (base + 80) & 0x1FFFFFFFu},
+                                         {0x08000000u, 320u}}));
+    EXPECT_EQ(transfer(_saveBuffer, end + 2 * length - 2 * 100, 160),
+              (std::vector<AudioCommand>{{0x08000000u, (buff << 16) | 200u},
+                                         {0x06000000u, (end - 200) & 0x1FFFFFFFu},
+                                         {0x08000000u, ((buff + 200u) << 16) | 120u},
+                                         {0x06000000u, base & 0x1FFFFFFFu},
+                                         {0x08000000u, 320u}}));
+}
+
 TEST(DelayLineLowPass, FirstUseFlagGoesIntoTheFirstPoleFilterOnly) {
     test::EmulatedRam ram;
     constexpr uint32_t lp = 0x80230000u;
