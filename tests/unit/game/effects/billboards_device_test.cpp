@@ -1,58 +1,35 @@
-// Billboards drawn on lavapipe with the validation layer: BILL from the synthetic image
-// is attached to two channels' callback lists (the program's CBCK), and running a list
-// runs its view pass, which files each billboard with the terrain (a spy drawing what it
-// is handed at once); the draws go through the program's FMTX, IMTX, MATH, DGEO and GEOM
-// into the frame world's display list. The render state stands in by loading the
-// selected 16 x 16 texture (four quadrants of four colours) and turning texturing on;
-// the frame (a background fill, one cycle passing the texel, an orthographic projection
-// looking along +y, a world unit a pixel) is the test's. Every pixel well inside a quad
-// shows the texel its corners' coordinates put there (plain, mirrored along s, along t,
-// turned a quarter), the alpha-0 billboard's place and everything else the background.
-// A second channel in the same frame reuses the first draw's vertices (so a mirror set
-// in between shows only after the next frame's reset).
+// Billboards drawn on lavapipe with the validation layer, in the billboard frame world
+// (BILL attached to two channels, the program's FMTX, IMTX, MATH, DGEO and GEOM, the render
+// state loading the selected 16 x 16 texture of four coloured quadrants). The frame (a
+// background fill, one cycle passing the texel, an orthographic projection looking along
+// +y, a world unit a pixel) is the test's. Every pixel well inside a quad shows the texel
+// its corners' coordinates put there (plain, mirrored along s, along t, turned a
+// quarter), the alpha-0 billboard's place and everything else the background. A second
+// channel in the same frame reuses the first draw's vertices (so a mirror set in between
+// shows only after the next frame's reset).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "../engine/frame_world.h"
 #include "../support/guest_frame_device.h"
-#include "first_picture_scene.h"
+#include "billboard_frame_world.h"
 #include "frame_prologue.h"
-#include "game/effects/billboards.h"
 #include "game/engine/math/scalar_math.h"
-#include "game/engine/render_core/engine_exports.h"
-#include "game/engine/render_core/render_state.h"
-#include "game/engine/render_core/view_channels.h"
-#include "game/engine/terrain/terrain.h"
-#include "game/kit/guest_arguments.h"
-#include "game/kit/guest_memory.h"
-#include "game/main_segment/engine_parameters.h"
 
 namespace engine_test {
 namespace billboards_device_test {
 namespace {
 
 namespace bill = game::effects::billboards;
-namespace cb = game::engine::callback_lists::slot;
 namespace c = test::first_picture::command;
 using game::kit::GuestRecord;
 
 constexpr uint32_t width = 96, height = 64;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
-constexpr uint32_t texture_tag = four_cc("QZTX");
-constexpr uint32_t texture_id = 2;
-constexpr uint32_t texels = 16;
-/// The texture's quadrants, by (s >= 8) + 2 (t >= 8).
-constexpr std::array<uint16_t, 4> quadrant = {test::first_picture::rgba5551(31, 0, 0),
-                                              test::first_picture::rgba5551(0, 31, 0),
-                                              test::first_picture::rgba5551(0, 0, 31),
-                                              test::first_picture::rgba5551(31, 31, 0)};
-constexpr uint32_t load_tile = 7, render_tile = 0;
 
 /// A billboard as the picture should show it: its quad (world x and z, a world unit a
 /// pixel) and its corners' texture coordinates (bottom left, bottom right, top right, top left).
@@ -62,82 +39,40 @@ struct Shown {
     std::array<std::array<int16_t, 2>, 4> corners;
 };
 
-class BillboardsOnDevice : public FrameWorld {
+class BillboardsOnDevice : public BillboardFrameWorld {
 protected:
-    BillboardsOnDevice()
-        : FrameWorld({four_cc("STAT"), four_cc("CHAN"), four_cc("TSEQ"), four_cc("TERR"), texture_tag}) {
-        use_program_float_matrices();
-    }
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
 
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
-        assets_ = {{texture_tag, std::vector<module_test::ModuleSlot>(4, std::vector<uint8_t>(16, 0))}};
-        FrameWorld::SetUp();
-        const uint32_t room = alloc(4);
-        ram.write_u32(room, 256);
-        ram.write_u32(game::main_segment::engine_parameter_word(game::engine::parameter::frame_vertices), room);
+        BillboardFrameWorld::SetUp();
         frame_ = alloc(0x200);
         records_ = alloc(0x100);
         colour_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
-        texels_ = (alloc(texels * texels * 2 + 8) + 7) & ~7u;
-        for (uint32_t t = 0; t < texels; ++t) {
-            for (uint32_t s = 0; s < texels; ++s) {
-                ram.write_u16(texels_ + 2 * (t * texels + s), quadrant[(s >= 8 ? 1 : 0) + (t >= 8 ? 2 : 0)]);
-            }
-        }
-        behave_as_neighbours();
-        callbacks_ = acquire(four_cc("CBCK"));
-        for (uint32_t& list : channel_lists_) {
-            list = call_slot(callbacks_, cb::create, {8}).v0;
-            ASSERT_NE(list, 0u);
-        }
-        ASSERT_NE(call(qzAssetAcquire, {texture_tag, texture_id}), 0u);
-        bill_ = acquire(bill::tag);
-        ASSERT_NE(bill_, 0u);
-        for (uint32_t channel = 0; channel < 2; ++channel) {
-            call_slot(bill_, bill::slot::attach_view, {channel});
-        }
     }
     void TearDown() override {
-        FrameWorld::TearDown();
+        BillboardFrameWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
-    void emit(uint32_t w0, uint32_t w1) {
-        const uint32_t at = ram.read_u32(list_cursor_cell());
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        ram.write_u32(list_cursor_cell(), at + 8);
-    }
-
-    /// A fixed-frame billboard at (x, 0, z), 24 units wide and tall, with the texture and the keys `more` adds.
+    /// A fixed-frame billboard at (x, 0, z) with the keys `more` adds.
     template <typename More>
     uint32_t place(float x, float z, More more) {
-        const uint32_t index = call_slot(bill_, bill::slot::alloc).v0;
-        game::kit::GuestCall call(rdram(), &ctx_, game::kit::GuestCall::Prototype::variadic);
-        call.word(index).word(bill::key::kind).word(bill::billboard::fixed_frame);
-        call.word(bill::key::position).double_precision(x).double_precision(0.0).double_precision(z);
-        call.word(bill::key::scale).double_precision(12.0).double_precision(1.0).double_precision(12.0);
-        call.word(bill::key::texture).word(texture_id);
-        more(call);
-        call.word(0);
-        call.call_export(bill_, bill::slot::set);
-        return index;
+        return BillboardFrameWorld::place(bill::billboard::fixed_frame, x, 0.0f, z, more);
     }
 
     /// Channel `channel`'s callback list run into a list of its own, drawn into the picture.
     void draw_channel(uint32_t channel) {
         take_commands();
         const uint32_t list = ram.read_u32(list_cursor_cell());
-        call_slot(callbacks_, cb::run, {channel_lists_[channel], channel});
+        run_channel(channel);
         emit(c::op(c::G_RDPFULLSYNC), 0);
         emit(c::op(c::G_ENDDL), 0);
         std::array<double, 16> projection{};
-        projection[0] = 2.0 / width;              // world x to the right
-        projection[6] = -1.0 / 500.0;             // world y into the depth
-        projection[9] = 2.0 / height;             // world z up the picture
+        projection[0] = 2.0 / width;  // world x to the right
+        projection[6] = -1.0 / 500.0; // world y into the depth
+        projection[9] = 2.0 / height; // world z up the picture
         projection[12] = -1.0;
         projection[13] = -1.0;
         projection[15] = 1.0;
@@ -202,59 +137,7 @@ protected:
         }
     }
 
-    uint32_t bill_ = 0;
-
 private:
-    void behave_as_neighbours() {
-        namespace ch = game::engine::view_channels::slot;
-        namespace st = game::engine::render_state::slot;
-        auto& b = spy_behaviours();
-        b[{four_cc("CHAN"), ch::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments args(rdram, ctx);
-            for (int k = 1; args.word(k) != 0; k += 2) {
-                const uint32_t out = args.word(k + 1);
-                if (args.word(k) == 6) {
-                    game::kit::guest_word(rdram, out) = channel_lists_.at(args.word(0));
-                } else if (args.word(k) == 7) {
-                    // The eye in front of the quads, well within their drawing distance.
-                    for (const auto& [n, value] : {std::pair<uint32_t, float>{0, 48.0f}, {1, -100.0f}, {2, 32.0f}}) {
-                        game::kit::guest_put_f32(rdram, out + 4 * n, value);
-                    }
-                }
-            }
-        };
-        b[{four_cc("CHAN"), ch::sphere_visible}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_signed(ctx, 1);
-        };
-        // The terrain's draw list drawn at once, in the channel's callback run.
-        b[{four_cc("TERR"), game::engine::terrain::slot::defer_draw}] = [](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments a(rdram, ctx);
-            game::kit::GuestCall(rdram, ctx).word(a.word(0)).word(a.word(5)).call(a.word(4));
-        };
-        b[{texture_tag, 1}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const uint32_t texture = call(qzMemAlloc, {0x20});
-            game::kit::guest_put_u16(rdram, texture + 0x1C, texels);
-            game::kit::guest_put_u16(rdram, texture + 0x1E, texels);
-            game::kit::return_unsigned(ctx, texture);
-        };
-        // The selected texture loaded as one block and texturing on, at a scale of one.
-        b[{four_cc("STAT"), st::set_texture_index}] = [this](uint8_t*, trelic_context*) {
-            const uint32_t rgba16 = c::field(c::G_IM_FMT_RGBA, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2);
-            emit(0xD7000002u, 0xFFFFFFFFu);
-            emit(c::op(c::G_RDPPIPESYNC), 0);
-            emit(c::op(c::G_SETTIMG) | rgba16, texels_ & 0x1FFFFFFFu);
-            emit(c::op(c::G_SETTILE) | rgba16, c::field(load_tile, 24, 3));
-            emit(c::op(c::G_RDPLOADSYNC), 0);
-            emit(c::op(c::G_LOADBLOCK), c::field(load_tile, 24, 3) | c::field(texels * texels - 1, 12, 12));
-            emit(c::op(c::G_RDPPIPESYNC), 0);
-            constexpr uint32_t clamp = 2;
-            emit(c::op(c::G_SETTILE) | rgba16 | c::field(texels * 2 / 8, 9, 9),
-                 c::field(render_tile, 24, 3) | c::field(clamp, 18, 2) | c::field(clamp, 8, 2));
-            emit(c::op(c::G_SETTILESIZE), c::field(render_tile, 24, 3) | c::field((texels - 1) << 2, 12, 12) |
-                                              c::field((texels - 1) << 2, 0, 12));
-        };
-    }
-
     struct Suite : Vexo::test::LibraryOnDevice {
         using Vexo::test::LibraryOnDevice::gpu;
         using Vexo::test::LibraryOnDevice::library;
@@ -262,9 +145,7 @@ private:
         using Vexo::test::LibraryOnDevice::TearDownTestSuite;
     };
 
-    uint32_t callbacks_ = 0;
-    std::array<uint32_t, 2> channel_lists_{};
-    uint32_t frame_ = 0, records_ = 0, colour_ = 0, texels_ = 0;
+    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
 };
 
 using Corners = std::array<std::array<int16_t, 2>, 4>;
