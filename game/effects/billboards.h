@@ -14,20 +14,20 @@
 #include "trelic/abi_convert.h"
 
 // The module's routines in its image.
-#define BILLBOARD_ROUTINES(routine)                                 \
-    routine(qzBillInit, 0x0000u)               /* func_BILL_00400000 */ \
-        routine(qzBillAttachView, 0x02C0u)     /* func_BILL_004002C0 */ \
-        routine(qzBillShutdown, 0x0318u)       /* func_BILL_00400318 */ \
-        routine(qzBillDraw, 0x03B4u)           /* func_BILL_004003B4 */ \
-        routine(qzBillFrameReset, 0x0D9Cu)     /* func_BILL_00400D9C */ \
-        routine(qzBillViewPass, 0x0DECu)       /* func_BILL_00400DEC */ \
-        routine(qzBillCastSegment, 0x10B8u)    /* func_BILL_004010B8 */ \
-        routine(qzBillTestSphere, 0x1388u)     /* func_BILL_00401388 */ \
-        routine(qzBillQuerySphere, 0x1418u)    /* func_BILL_00401418 */ \
-        routine(qzBillSetMatrix, 0x154Cu)      /* func_BILL_0040154C */ \
-        routine(qzBillSet, 0x15A4u)            /* func_BILL_004015A4 */ \
-        routine(qzBillAlloc, 0x1E40u)          /* func_BILL_00401E40 */ \
-        routine(qzBillFree, 0x1F5Cu)           /* func_BILL_00401F5C */
+#define BILLBOARD_ROUTINES(routine)                                  \
+    routine(qzBillInit, 0x0000u)            /* func_BILL_00400000 */ \
+        routine(qzBillAttachView, 0x02C0u)  /* func_BILL_004002C0 */ \
+        routine(qzBillShutdown, 0x0318u)    /* func_BILL_00400318 */ \
+        routine(qzBillDraw, 0x03B4u)        /* func_BILL_004003B4 */ \
+        routine(qzBillFrameReset, 0x0D9Cu)  /* func_BILL_00400D9C */ \
+        routine(qzBillViewPass, 0x0DECu)    /* func_BILL_00400DEC */ \
+        routine(qzBillCastSegment, 0x10B8u) /* func_BILL_004010B8 */ \
+        routine(qzBillTestSphere, 0x1388u)  /* func_BILL_00401388 */ \
+        routine(qzBillQuerySphere, 0x1418u) /* func_BILL_00401418 */ \
+        routine(qzBillSetMatrix, 0x154Cu)   /* func_BILL_0040154C */ \
+        routine(qzBillSet, 0x15A4u)         /* func_BILL_004015A4 */ \
+        routine(qzBillAlloc, 0x1E40u)       /* func_BILL_00401E40 */ \
+        routine(qzBillFree, 0x1F5Cu)        /* func_BILL_00401F5C */
 KIT_DECLARE_ROUTINES(BILLBOARD_ROUTINES)
 
 namespace game::effects::billboards {
@@ -40,15 +40,15 @@ extern const kit::GuestModule module;
 extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots (9): each slot's name and what it holds, in slot order.
-#define BILLBOARD_EXPORTS(slot)                                                                                      \
-    slot(shutdown, qzBillShutdown) slot(attach_view, qzBillAttachView) /* (channel) */                               \
-        slot(cast_segment, qzBillCastSegment)   /* (f32 x0, y0, z0, x1, y1, z1, mask, s32**, f32**, f32**) -> n */    \
-        slot(test_sphere, qzBillTestSphere)     /* (index, f32 x, y, z, radius) -> 0/1 */                             \
-        slot(query_sphere, qzBillQuerySphere)   /* (f32 x, y, z, radius, mask, s32**) -> n */                         \
-        slot(set_matrix, qzBillSetMatrix)       /* (index, f32[16]*) */                                               \
-        slot(set, qzBillSet)                    /* (index, key, values, ..., 0) */                                    \
-        slot(alloc, qzBillAlloc)                /* () -> index, 0xFFFF when none is free */                           \
-        slot(free, qzBillFree)                  /* (index) */
+#define BILLBOARD_EXPORTS(slot)                                                                                  \
+    slot(shutdown, qzBillShutdown) slot(attach_view, qzBillAttachView) /* (channel) */                           \
+        slot(cast_segment, qzBillCastSegment) /* (f32 x0, y0, z0, x1, y1, z1, mask, s32**, f32**, f32**) -> n */ \
+        slot(test_sphere, qzBillTestSphere)   /* (index, f32 x, y, z, radius) -> 0/1 */                          \
+        slot(query_sphere, qzBillQuerySphere) /* (f32 x, y, z, radius, mask, s32**) -> n */                      \
+        slot(set_matrix, qzBillSetMatrix)     /* (index, f32[16]*) */                                            \
+        slot(set, qzBillSet)                  /* (index, key, values, ..., 0) */                                 \
+        slot(alloc, qzBillAlloc)              /* () -> index, 0xFFFF when none is free */                        \
+        slot(free, qzBillFree)                /* (index) */
 KIT_MODULE_EXPORTS(BILLBOARD_EXPORTS)
 
 /// The module's cells, as offsets in its image: the ROM's constants from 0x1FB0, the
@@ -89,27 +89,27 @@ constexpr int32_t view_order = 50;
 
 /// QzBillboard (120 bytes).
 namespace billboard {
-constexpr uint32_t kind = 0x00;           // byte: 1 fixed frame, 2 upright, 3 facing
-constexpr uint32_t in_use = 0x01;         // byte
-constexpr uint32_t quad_shown = 0x02;     // byte: 0 draws nothing but the hooks
-constexpr uint32_t active = 0x03;         // byte: 0 ignored by the view pass and the queries
-constexpr uint32_t centred = 0x04;        // byte: 0 rises from its position, else centred on it
-constexpr uint32_t mirror_s = 0x05;       // byte
-constexpr uint32_t mirror_t = 0x06;       // byte
-constexpr uint32_t sequence = 0x08;       // u16: texture sequence player, 255 none
-constexpr uint32_t texture = 0x0A;        // u16: 'QZTX' id, 0xFFF none
-constexpr uint32_t radius = 0x0C;         // f32: bounding sphere about the position
-constexpr uint32_t rotation = 0x10;       // f32: texture rotation value, 0 unturned
-constexpr uint32_t scale = 0x14;          // f32 x3
-constexpr uint32_t distance = 0x20;       // f32: not drawn from farther away
-constexpr uint32_t colour = 0x24;         // byte x4: red, green, blue, alpha
-constexpr uint32_t alpha = 0x27;          // byte: 0 not drawn
-constexpr uint32_t mask = 0x28;           // u32: category bits the queries match
-constexpr uint32_t vertex_mark = 0x2C;    // s16: 1 + this frame's first vertex, 0 none yet
-constexpr uint32_t frame = 0x30;          // f32[16]: rows 0..2 the axes, row 3 the position
-constexpr uint32_t position = 0x60;       // f32 x3 (row 3 of the frame)
-constexpr uint32_t before_draw = 0x70;    // u32: guest function called before the quad, 0 none
-constexpr uint32_t after_draw = 0x74;     // u32: guest function called after the quad, 0 none
+constexpr uint32_t kind = 0x00;        // byte: 1 fixed frame, 2 upright, 3 facing
+constexpr uint32_t in_use = 0x01;      // byte
+constexpr uint32_t quad_shown = 0x02;  // byte: 0 draws nothing but the hooks
+constexpr uint32_t active = 0x03;      // byte: 0 ignored by the view pass and the queries
+constexpr uint32_t centred = 0x04;     // byte: 0 rises from its position, else centred on it
+constexpr uint32_t mirror_s = 0x05;    // byte
+constexpr uint32_t mirror_t = 0x06;    // byte
+constexpr uint32_t sequence = 0x08;    // u16: texture sequence player, 255 none
+constexpr uint32_t texture = 0x0A;     // u16: 'QZTX' id, 0xFFF none
+constexpr uint32_t radius = 0x0C;      // f32: bounding sphere about the position
+constexpr uint32_t rotation = 0x10;    // f32: texture rotation value, 0 unturned
+constexpr uint32_t scale = 0x14;       // f32 x3
+constexpr uint32_t distance = 0x20;    // f32: not drawn from farther away
+constexpr uint32_t colour = 0x24;      // byte x4: red, green, blue, alpha
+constexpr uint32_t alpha = 0x27;       // byte: 0 not drawn
+constexpr uint32_t mask = 0x28;        // u32: category bits the queries match
+constexpr uint32_t vertex_mark = 0x2C; // s16: 1 + this frame's first vertex, 0 none yet
+constexpr uint32_t frame = 0x30;       // f32[16]: rows 0..2 the axes, row 3 the position
+constexpr uint32_t position = 0x60;    // f32 x3 (row 3 of the frame)
+constexpr uint32_t before_draw = 0x70; // u32: guest function called before the quad, 0 none
+constexpr uint32_t after_draw = 0x74;  // u32: guest function called after the quad, 0 none
 constexpr uint32_t bytes = 120;
 constexpr uint8_t fixed_frame = 1;
 constexpr uint8_t upright = 2;
@@ -121,21 +121,21 @@ constexpr uint16_t no_texture = 0x0FFF;
 /// The keys of qzBillSet; 0 or any key above 15 ends the list.
 namespace key {
 constexpr int32_t end = 0;
-constexpr int32_t position = 1;   // 3 doubles
-constexpr int32_t active = 2;     // int
-constexpr int32_t kind = 3;       // int: 1, 2 or 3, others read and ignored
-constexpr int32_t sequence = 4;   // int
-constexpr int32_t texture = 5;    // int
-constexpr int32_t centred = 6;    // int; the radius follows
-constexpr int32_t scale = 7;      // 3 doubles; the radius follows
-constexpr int32_t colour = 8;     // 4 doubles in 0..1
-constexpr int32_t mask = 9;       // int
-constexpr int32_t distance = 10;  // double
-constexpr int32_t rotation = 11;  // double
-constexpr int32_t alpha = 12;     // double in 0..1
+constexpr int32_t position = 1;    // 3 doubles
+constexpr int32_t active = 2;      // int
+constexpr int32_t kind = 3;        // int: 1, 2 or 3, others read and ignored
+constexpr int32_t sequence = 4;    // int
+constexpr int32_t texture = 5;     // int
+constexpr int32_t centred = 6;     // int; the radius follows
+constexpr int32_t scale = 7;       // 3 doubles; the radius follows
+constexpr int32_t colour = 8;      // 4 doubles in 0..1
+constexpr int32_t mask = 9;        // int
+constexpr int32_t distance = 10;   // double
+constexpr int32_t rotation = 11;   // double
+constexpr int32_t alpha = 12;      // double in 0..1
 constexpr int32_t quad_shown = 13; // int
-constexpr int32_t mirror_s = 14;  // int
-constexpr int32_t mirror_t = 15;  // int
+constexpr int32_t mirror_s = 14;   // int
+constexpr int32_t mirror_t = 15;   // int
 constexpr int32_t last = 15;
 } // namespace key
 

@@ -52,8 +52,7 @@ uint16_t coordinate(float value) {
 
 /// The corners' texture coordinates (bottom left, bottom right, top right, top left) on
 /// a texture of w x h texels, turned by the record's rotation about the texture's middle.
-std::array<Corner, 4> corners(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& b, uint32_t w,
-                              uint32_t h) {
+std::array<Corner, 4> corners(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& b, uint32_t w, uint32_t h) {
     std::array<Corner, 4> c{};
     const float rotation = b.f32(billboard::rotation);
     if (rotation == 0.0f) {
@@ -99,11 +98,10 @@ TRELIC_FUNC void qzBillDraw(uint8_t* rdram, trelic_context* ctx) {
     }
 
     const uint16_t sequence = b.u16(billboard::sequence);
-    const uint16_t id =
-        sequence == billboard::no_sequence
-            ? b.u16(billboard::texture)
-            : static_cast<uint16_t>(
-                  neighbours.call(rdram, ctx, state::sequences, tseq_slot::get_texture, {sequence}).v0);
+    const uint16_t id = sequence == billboard::no_sequence
+                            ? b.u16(billboard::texture)
+                            : static_cast<uint16_t>(
+                                  neighbours.call(rdram, ctx, state::sequences, tseq_slot::get_texture, {sequence}).v0);
     const uint32_t texture = id != billboard::no_texture ? kit::engine_asset_get(rdram, ctx, texture_type, id) : 0;
     // With no texture selected the corners stay at 0: nothing samples them.
     std::array<Corner, 4> c{};
@@ -131,18 +129,16 @@ TRELIC_FUNC void qzBillDraw(uint8_t* rdram, trelic_context* ctx) {
     const bool centred = b.u8(billboard::centred) != 0;
     const int32_t bottom = centred ? -1 : 0, top = centred ? 1 : 2;
     if (const int16_t mark = b.s16(billboard::vertex_mark); mark != 0) {
-        neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::set_range,
-                        {static_cast<uint32_t>(mark - 1), 4});
+        neighbours.call(rdram, ctx, state::frame_vertices, dgeo_slot::set_range, {static_cast<uint32_t>(mark - 1), 4});
     } else {
         const int32_t places[4][2] = {{-1, bottom}, {1, bottom}, {1, top}, {-1, top}};
         for (uint32_t k = 0; k < 4; ++k) {
-            const uint32_t added = neighbours
-                                       .call(rdram, ctx, state::frame_vertices, dgeo_slot::add_vertex,
-                                             {static_cast<uint32_t>(places[k][0]), 0,
-                                              static_cast<uint32_t>(places[k][1]), c[k].s, c[k].t,
-                                              b.u8(billboard::colour), b.u8(billboard::colour + 1),
-                                              b.u8(billboard::colour + 2), alpha})
-                                       .v0;
+            const uint32_t added =
+                neighbours
+                    .call(rdram, ctx, state::frame_vertices, dgeo_slot::add_vertex,
+                          {static_cast<uint32_t>(places[k][0]), 0, static_cast<uint32_t>(places[k][1]), c[k].s, c[k].t,
+                           b.u8(billboard::colour), b.u8(billboard::colour + 1), b.u8(billboard::colour + 2), alpha})
+                    .v0;
             if (k == 0) {
                 b.set_u16(billboard::vertex_mark, static_cast<uint16_t>(added + 1));
             }

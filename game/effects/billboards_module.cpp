@@ -19,10 +19,14 @@ const kit::GuestModule module(tag, routines(), code_bytes, exports);
 
 namespace {
 constexpr kit::Neighbour neighbour_list[] = {
-    {kit::four_cc("STAT"), state::render_state},   {kit::four_cc("CHAN"), state::channels},
-    {kit::four_cc("FMTX"), state::float_matrices}, {kit::four_cc("MATH"), state::scalar_math},
-    {kit::four_cc("TSEQ"), state::sequences},      {kit::four_cc("DGEO"), state::frame_vertices},
-    {kit::four_cc("GMGR"), state::graphics},       {kit::four_cc("CBCK"), state::callbacks},
+    {kit::four_cc("STAT"), state::render_state},
+    {kit::four_cc("CHAN"), state::channels},
+    {kit::four_cc("FMTX"), state::float_matrices},
+    {kit::four_cc("MATH"), state::scalar_math},
+    {kit::four_cc("TSEQ"), state::sequences},
+    {kit::four_cc("DGEO"), state::frame_vertices},
+    {kit::four_cc("GMGR"), state::graphics},
+    {kit::four_cc("CBCK"), state::callbacks},
     {kit::four_cc("TERR"), state::terrain},
     // MENDED: the game kept a cell for the segment query's module but never acquired one,
     // so a segment query called through an empty table; ISCT supplies both operations.

@@ -58,8 +58,9 @@ TRELIC_FUNC void qzBillQuerySphere(uint8_t* rdram, trelic_context* ctx) {
         if (!takes_part(billboard_record(rdram, i), mask)) {
             continue;
         }
-        if (module.call(rdram, ctx, qzBillTestSphere_offset,
-                        {static_cast<uint32_t>(i), bits(x), bits(y), bits(z), bits(r)})
+        if (module
+                .call(rdram, ctx, qzBillTestSphere_offset,
+                      {static_cast<uint32_t>(i), bits(x), bits(y), bits(z), bits(r)})
                 .v0 != 0) {
             kit::guest_word(rdram, list + 4 * count++) = static_cast<uint32_t>(i);
         }

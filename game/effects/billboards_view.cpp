@@ -46,9 +46,9 @@ TRELIC_FUNC void qzBillAttachView(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t list = frame.reserve(4);
     kit::guest_word(rdram, list) = 0;
     neighbours.call(rdram, ctx, state::channels, chan_slot::get, {channel, callback_list_key, list, 0});
-    neighbours.call(rdram, ctx, state::callbacks, cbck_slot::add,
-                    {kit::guest_word(rdram, list), module.address_of(qzBillViewPass_offset), 0,
-                     static_cast<uint32_t>(view_order)});
+    neighbours.call(
+        rdram, ctx, state::callbacks, cbck_slot::add,
+        {kit::guest_word(rdram, list), module.address_of(qzBillViewPass_offset), 0, static_cast<uint32_t>(view_order)});
     // Remembered for shutdown, which takes the pass out again (past the table's room an
     // attach is kept in the list but not remembered: more channels than the game opens).
     const kit::GuestRecord s = module.cells(rdram);
@@ -103,9 +103,9 @@ TRELIC_FUNC void qzBillViewPass(uint8_t* rdram, trelic_context* ctx) {
                 }
             }
         }
-        neighbours.call(rdram, ctx, state::terrain, terr_slot::defer_draw,
-                        {channel, queue_flag, bits(x), bits(y), module.address_of(qzBillDraw_offset), b.address(),
-                         bits(distance)});
+        neighbours.call(
+            rdram, ctx, state::terrain, terr_slot::defer_draw,
+            {channel, queue_flag, bits(x), bits(y), module.address_of(qzBillDraw_offset), b.address(), bits(distance)});
     }
 }
 

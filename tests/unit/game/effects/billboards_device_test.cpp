@@ -176,7 +176,8 @@ TEST_F(BillboardsOnDevice, QuadsShowTheirTexelsPlainMirroredAndTurnedAndASecondC
     const float offsets[4][2] = {{-256, -256}, {256, -256}, {256, 256}, {-256, 256}};
     for (uint32_t k = 0; k < 4; ++k) {
         const auto coordinate = [](float v) {
-            return static_cast<int16_t>(static_cast<uint16_t>(std::trunc(v) < 0.0f ? 0xFFFF : static_cast<uint32_t>(v)));
+            return static_cast<int16_t>(
+                static_cast<uint16_t>(std::trunc(v) < 0.0f ? 0xFFFF : static_cast<uint32_t>(v)));
         };
         turned_corners[k] = {coordinate(256 + offsets[k][0] * cs - offsets[k][1] * sn),
                              coordinate(256 + offsets[k][0] * sn + offsets[k][1] * cs)};

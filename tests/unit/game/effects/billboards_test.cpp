@@ -179,9 +179,8 @@ TEST_F(Billboards, KeysSetTheRecordTheRadiusFollowsCentringAndScalesAndAnUnknown
     const struct {
         double r, g, b, a;
         uint32_t bytes;
-    } colours[] = {{1.0, 0.5, 0.0, 1.0, 0xFF7F00FFu},
-                   {-1.0, -0.001, 0.999, 0.2, 0xFF00FE33u},
-                   {1.5, 2.0, 0.25, 0.0, 0x7EFE3F00u}};
+    } colours[] = {
+        {1.0, 0.5, 0.0, 1.0, 0xFF7F00FFu}, {-1.0, -0.001, 0.999, 0.2, 0xFF00FE33u}, {1.5, 2.0, 0.25, 0.0, 0x7EFE3F00u}};
     for (const auto& c : colours) {
         game::kit::GuestCall call = keys(static_cast<int32_t>(i));
         call.word(bill::key::colour).double_precision(c.r).double_precision(c.g).double_precision(c.b);
@@ -242,15 +241,15 @@ TEST_F(Billboards, TheSphereTestTakesEachBillboardAsItsBoundingSphere) {
         float x, y, z, radius;
         uint32_t hit;
     } cases[] = {
-        {0, 3.0f, 0.0f, 0.0f, 0.77f, 1},          {0, 4.0f, 0.0f, 0.0f, 0.5f, 0},
+        {0, 3.0f, 0.0f, 0.0f, 0.77f, 1},  {0, 4.0f, 0.0f, 0.0f, 0.5f, 0},
         {1, 0.0f, 6.0f, 8.0f, 5.0f, 1}, // (R + r)^2 = 100: touching counts
-        {1, 0.0f, 6.0f, 8.0f, 4.99f, 0},
-        {0, nan, 0.0f, 0.0f, 1.0f, 0},            {0, 0.0f, 0.0f, 0.0f, nan, 0},
-        {100, 0.0f, 0.0f, 0.0f, 10.0f, 0},        {-1, 0.0f, 0.0f, 0.0f, 10.0f, 0},
+        {1, 0.0f, 6.0f, 8.0f, 4.99f, 0},  {0, nan, 0.0f, 0.0f, 1.0f, 0},
+        {0, 0.0f, 0.0f, 0.0f, nan, 0},    {100, 0.0f, 0.0f, 0.0f, 10.0f, 0},
+        {-1, 0.0f, 0.0f, 0.0f, 10.0f, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(bb(bill::slot::test_sphere, {static_cast<uint32_t>(c.index), bits(c.x), bits(c.y), bits(c.z),
-                                                bits(c.radius)}),
+        EXPECT_EQ(bb(bill::slot::test_sphere,
+                     {static_cast<uint32_t>(c.index), bits(c.x), bits(c.y), bits(c.z), bits(c.radius)}),
                   c.hit)
             << "index " << c.index << " at (" << c.x << ", " << c.y << ", " << c.z << ") radius " << c.radius;
     }
@@ -260,12 +259,12 @@ TEST_F(Billboards, TheSphereTestTakesEachBillboardAsItsBoundingSphere) {
 }
 
 TEST_F(Billboards, QueriesFindActiveBillboardsOfTheAskedCategoriesInIndexOrder) {
-    const uint32_t any = place(0.0f, 0.0f, 0.5f);     // mask word 0
-    const uint32_t bit_2 = place(1.0f, 0.0f, 0.0f);   // 0x4
-    const uint32_t off = place(0.0f, 1.0f, 0.0f);     // 0x6, made inactive
-    const uint32_t freed = place(0.0f, 0.0f, 1.0f);   // 0x4, freed
-    const uint32_t far = place(50.0f, 0.0f, 0.0f);    // 0x4, out of reach
-    const uint32_t both = place(-1.0f, -1.0f, 0.0f);  // 0xC
+    const uint32_t any = place(0.0f, 0.0f, 0.5f);    // mask word 0
+    const uint32_t bit_2 = place(1.0f, 0.0f, 0.0f);  // 0x4
+    const uint32_t off = place(0.0f, 1.0f, 0.0f);    // 0x6, made inactive
+    const uint32_t freed = place(0.0f, 0.0f, 1.0f);  // 0x4, freed
+    const uint32_t far = place(50.0f, 0.0f, 0.0f);   // 0x4, out of reach
+    const uint32_t both = place(-1.0f, -1.0f, 0.0f); // 0xC
     const std::array<std::pair<uint32_t, uint32_t>, 5> masks = {
         {{bit_2, 0x4}, {off, 0x6}, {freed, 0x4}, {far, 0x4}, {both, 0xC}}};
     for (const auto& [index, mask] : masks) {
@@ -331,9 +330,9 @@ TEST_F(Billboards, QueriesFindActiveBillboardsOfTheAskedCategoriesInIndexOrder) 
 TEST_F(Billboards, TheResetRunsAtFrameStartsThePassInAttachedChannelsAndShutdownTakesBothOut) {
     const auto adds = calls_to(four_cc("CBCK"), cb::add);
     ASSERT_EQ(adds.size(), 1u);
-    EXPECT_EQ(adds[0].registers(), (std::array<uint32_t, 4>{frame_start_list,
-                                                            bill::module.address_of(bill::qzBillFrameReset_offset), 0,
-                                                            0}));
+    EXPECT_EQ(
+        adds[0].registers(),
+        (std::array<uint32_t, 4>{frame_start_list, bill::module.address_of(bill::qzBillFrameReset_offset), 0, 0}));
     const uint32_t pass = bill::module.address_of(bill::qzBillViewPass_offset);
     for (const uint32_t channel : {0u, 3u, 3u}) {
         bb(bill::slot::attach_view, {channel});
@@ -375,7 +374,7 @@ TEST_F(Billboards, TheViewPassDropsByDistanceThenByViewTurnsByKindAndQueuesWithT
     const uint32_t upright = place(4.0f, 6.0f, 3.0f); // 5 from the eye, level
     const uint32_t inactive = place(1.0f, 2.0f, 4.0f);
     const uint32_t beyond = place(1.0f, 2.0f, 13.0f); // 10 away, drawing distance 9.5
-    place(400.0f, 2.0f, 3.0f); // outside the view
+    place(400.0f, 2.0f, 3.0f);                        // outside the view
     const uint32_t fixed = place(1.0f, 2.0f, 8.0f);   // straight above the eye
     const uint32_t above = place(1.0f, 2.0f, 9.0f);   // upright, straight above the eye
     const auto set = [&](uint32_t i, auto add) {
@@ -502,11 +501,11 @@ TEST_F(BillboardDraw, AlphaZeroDrawsNothingAndQuadShownZeroRunsOnlyTheStateAndTh
         order.emplace_back(c.tag, c.slot);
     }
     EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{four_cc("STAT"), st::push},
-                                                                  {four_cc("STAT"), st::set_flags},
-                                                                  {four_cc("STAT"), st::clear_flags},
-                                                                  {four_cc("TERR"), 40},
-                                                                  {four_cc("TERR"), 41},
-                                                                  {four_cc("STAT"), st::pop}}));
+                                                                 {four_cc("STAT"), st::set_flags},
+                                                                 {four_cc("STAT"), st::clear_flags},
+                                                                 {four_cc("TERR"), 40},
+                                                                 {four_cc("TERR"), 41},
+                                                                 {four_cc("STAT"), st::pop}}));
 }
 
 TEST_F(BillboardDraw, CornersCoverTheTextureTurnedAndMirroredAsAsked) {
@@ -608,10 +607,12 @@ TEST_F(BillboardDraw, ASequenceFrameOrAnUnloadedTextureLeavesTheQuadUntextured) 
     const struct {
         uint32_t sequence, texture, frame_texture;
         bool selected;
-    } cases[] = {{255, 3, 0, true}, {6, 3, 0xFFF, false}, {6, 0xFFF, 3, true}, {255, 4, 0, false}, {255, 0xFFF, 0, false}};
+    } cases[] = {
+        {255, 3, 0, true}, {6, 3, 0xFFF, false}, {6, 0xFFF, 3, true}, {255, 4, 0, false}, {255, 0xFFF, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("sequence " + std::to_string(c.sequence) + " texture " + std::to_string(c.texture));
-        set_keys([&](auto& k) { k.word(bill::key::sequence).word(c.sequence).word(bill::key::texture).word(c.texture); });
+        set_keys(
+            [&](auto& k) { k.word(bill::key::sequence).word(c.sequence).word(bill::key::texture).word(c.texture); });
         spy_behaviours()[{four_cc("TSEQ"), ts::get_texture}] = [&c](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, c.frame_texture);
         };
@@ -625,7 +626,8 @@ TEST_F(BillboardDraw, ASequenceFrameOrAnUnloadedTextureLeavesTheQuadUntextured) 
         }
         EXPECT_EQ(calls_to(four_cc("STAT"), st::set_texture_index).size(), c.selected ? 1u : 0u);
         EXPECT_EQ(calls_to(four_cc("DGEO"), dg::draw_fan).size(), 1u) << "the quad is drawn all the same";
-        EXPECT_EQ(corners()[2], (c.selected ? std::pair<uint16_t, uint16_t>{1024, 512} : std::pair<uint16_t, uint16_t>{}));
+        EXPECT_EQ(corners()[2],
+                  (c.selected ? std::pair<uint16_t, uint16_t>{1024, 512} : std::pair<uint16_t, uint16_t>{}));
     }
 }
 
