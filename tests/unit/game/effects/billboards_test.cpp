@@ -327,6 +327,24 @@ TEST_F(Billboards, QueriesFindActiveBillboardsOfTheAskedCategoriesInIndexOrder) 
     EXPECT_EQ(ram.read_u32(outs + 4), parameters);
 }
 
+TEST_F(Billboards, TheEntryAcquiresAndShutdownReleasesItsModulesInTheGamesOrder) {
+    // The spies among them (IMTX comes with FMTX): loaded in the entry's order, shut down in shutdown's.
+    const std::vector<uint32_t> acquired = {four_cc("STAT"), four_cc("CHAN"), four_cc("IMTX"), four_cc("TSEQ"),
+                                            four_cc("DGEO"), four_cc("GMGR"), four_cc("CBCK"), four_cc("TERR")};
+    EXPECT_EQ(spy_loads(), acquired);
+    spy_calls().clear();
+    release(bill::tag);
+    bill_ = 0;
+    std::vector<uint32_t> shut_down;
+    for (const SpyCall& c : spy_calls()) {
+        if (c.slot == 0) {
+            shut_down.push_back(c.tag);
+        }
+    }
+    EXPECT_EQ(shut_down, (std::vector<uint32_t>{four_cc("STAT"), four_cc("CHAN"), four_cc("IMTX"), four_cc("TSEQ"),
+                                                four_cc("DGEO"), four_cc("CBCK"), four_cc("GMGR"), four_cc("TERR")}));
+}
+
 TEST_F(Billboards, TheResetRunsAtFrameStartsThePassInAttachedChannelsAndShutdownTakesBothOut) {
     const auto adds = calls_to(four_cc("CBCK"), cb::add);
     ASSERT_EQ(adds.size(), 1u);
