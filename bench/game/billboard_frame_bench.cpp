@@ -56,6 +56,7 @@ public:
         ram.write_u32(list_cursor_cell(), list_start_);
         start_frame();
         run_channel(0);
+        engine_test::spy_calls().clear(); // the spies' log would grow frame by frame
     }
 
     int32_t vertices() { return static_cast<int16_t>(ram.read_u16(dgeo_image_ + dgeo::count)); }
