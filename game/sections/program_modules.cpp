@@ -18,6 +18,7 @@
 #include "game/effects/sparks.h"
 #include "game/effects/knockable_objects.h"
 #include "game/effects/splashes.h"
+#include "game/effects/billboards.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -193,6 +194,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &effects::sparks::module,
         &effects::knockable_objects::module,
         &effects::splashes::module,
+        &effects::billboards::module,
     };
     return modules;
 }
