@@ -6,6 +6,7 @@
 
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/render_state.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -79,7 +80,7 @@ TRELIC_FUNC void rain_drawDrop(uint8_t* rdram, trelic_context* ctx) {
             std::swap(u0, u1);
         }
     }
-    const auto pixel = [&](uint32_t field) { return static_cast<uint32_t>(static_cast<int32_t>(d.f32(field))); };
+    const auto pixel = [&](uint32_t field) { return static_cast<uint32_t>(game::engine::truncate_to_word(d.f32(field))); };
     kit::GuestCall(rdram, ctx)
         .word(pixel(drop::x0))
         .word(pixel(drop::x1))

@@ -9,6 +9,7 @@
 
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/render_core/graphics_manager.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -43,7 +44,7 @@ TRELIC_FUNC void rain_setIntensity(uint8_t* rdram, trelic_context* ctx) {
     const float mix = args.single();
     const float intensity = std::clamp(args.single(), 0.0f, 1.0f);
     const kit::GuestRecord r(rdram, address);
-    const auto n = static_cast<int32_t>(intensity * 100.0f);
+    const int32_t n = game::engine::truncate_to_word(intensity * 100.0f);
     // New drops take the mix stored so far; fewer only shortens the live range.
     for (int32_t i = r.s32(instance::live_count); i < n; ++i) {
         module.call(rdram, ctx, rain_spawnDrop_offset, {address, drop_at(address, i)});

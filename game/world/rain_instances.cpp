@@ -10,6 +10,7 @@
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/front_end/utility.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -109,7 +110,7 @@ TRELIC_FUNC void rain_create(uint8_t* rdram, trelic_context* ctx) {
     r.set_f32(instance::width, width);
     r.set_f32(instance::height, height);
     const float clamped = std::clamp(intensity, 0.0f, 1.0f);
-    const auto count = static_cast<int32_t>(clamped * 100.0f);
+    const int32_t count = game::engine::truncate_to_word(clamped * 100.0f);
     // The mix is still 0: these first drops all streak.
     for (int32_t i = 0; i < count; ++i) {
         module.call(rdram, ctx, rain_spawnDrop_offset, {address, address + static_cast<uint32_t>(i) * drop::bytes});

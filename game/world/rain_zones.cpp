@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/front_end/utility.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
@@ -44,12 +45,9 @@ uint32_t push_zone(uint8_t* rdram, trelic_context* ctx, uint32_t type, uint32_t 
 
 /// A threshold in hundredths of a progress unit, as an unsigned word.
 uint32_t threshold_key(float threshold) {
-    const float hundredths = threshold * 100.0f;
-    // QUIRK: a negative (or unordered) product converts to the console's all-ones word.
-    if (!(hundredths >= 0.0f)) {
-        return 0xFFFFFFFFu;
-    }
-    return hundredths >= 4294967296.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(hundredths);
+    const int64_t hundredths = game::engine::truncate_to<int64_t>(threshold * 100.0f);
+    // QUIRK: a negative product (or one past a word) converts to the console's all-ones word.
+    return hundredths < 0 || hundredths > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(hundredths);
 }
 
 TRELIC_FUNC void rain_addGateZone(uint8_t* rdram, trelic_context* ctx) {

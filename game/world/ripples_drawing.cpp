@@ -8,6 +8,7 @@
 #include "game/engine/render_core/frame_vertices.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/render_core/view_channels.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
@@ -68,8 +69,8 @@ TRELIC_FUNC void ripl_draw(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void ripl_drawRipple(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord r(rdram, kit::Arguments(rdram, ctx).word(0));
-    const auto half = static_cast<int32_t>(r.f32(ripple::phase) * r.f32(ripple::size) * 100.0f);
-    const auto alpha = static_cast<int32_t>(r.f32(ripple::fade) * 255.0f);
+    const int32_t half = game::engine::truncate_to_word(r.f32(ripple::phase) * r.f32(ripple::size) * 100.0f);
+    const int32_t alpha = game::engine::truncate_to_word(r.f32(ripple::fade) * 255.0f);
     kit::GuestStackFrame frame(ctx, 64);
     const uint32_t m = frame.reserve(64);
     const auto fmtx = [&](uint32_t slot, std::initializer_list<uint32_t> words = {}) {
