@@ -181,6 +181,25 @@ TEST_F(EnvironmentZones, TransitionsBlendTheFirstTwoCrossedByTheirShares) {
     EXPECT_EQ(ram.read_u32(out), 9u) << "the two matches are now the second and third";
 }
 
+TEST_F(EnvironmentZones, AFullHeapRefusesTheNodeAndKeepsTheLists) {
+    const uint32_t volume = alloc(16);
+    const uint32_t kept = slot(envm::slot::add_volume_value, {volume, bits(450.0f)});
+    ASSERT_NE(kept, 0u);
+    const uint32_t g = gate({0, 0, 0}, {1, 0, 0}, 1, 0);
+    const uint32_t out = vec3(0, 0, 0);
+    exhaust_heap();
+    EXPECT_EQ(slot(envm::slot::add_volume_value, {volume, bits(500.0f)}), 0u);
+    EXPECT_EQ(slot(envm::slot::add_zone, {g, 0, 0, 1}), 0u);
+    EXPECT_EQ(slot(envm::slot::add_volume_kind, {volume, 2}), 0u);
+    const kit::GuestRecord s = envm::module.cells(rdram());
+    EXPECT_EQ(s.u32(envm::state::volume_values), kept);
+    EXPECT_EQ(s.u32(envm::state::zones), 0u);
+    EXPECT_EQ(s.u32(envm::state::volume_kinds), 0u);
+    holding_ = {{volume, envm::query_kind::view_camera, 0}};
+    EXPECT_EQ(slot(envm::slot::find_volume_value, {0, out}), 1u);
+    EXPECT_EQ(float_at(out), 450.0f);
+}
+
 } // namespace
 } // namespace environment_zones_test
 } // namespace engine_test

@@ -188,6 +188,32 @@ TEST_F(Rain, AVolumeZoneGivesItsInsidePairOrItsNearPair) {
     EXPECT_GT(i.f32(rain::instance::intensity), 0.0f);
 }
 
+TEST_F(Rain, AGateZoneGivesThePairOfTheWayTheViewCrossed) {
+    // A two-way gate at x = 5, its normal along +x.
+    const uint32_t gate = alloc(0x20);
+    put_floats(gate, {5, 0, 0, 1, 0, 0, 10});
+    ram.write_u32(gate + 0x1C, 1);
+    call_slot(rain_, rain::slot::add_gate_zone, {gate, bits(0.25f), bits(0.125f), bits(0.75f), bits(0.625f)});
+    const uint32_t r = create(0, 1.0f, 0.0f);
+    call_slot(rain_, rain::slot::set_enabled, {r, 1});
+    const kit::GuestRecord i = instance(r);
+    const std::array<std::array<float, 3>, 3> steps = {{{4, 0.0f, 0.0f}, {6, 0.75f, 0.625f}, {4, 0.25f, 0.125f}}};
+    for (const auto& [x, mix, intensity] : steps) {
+        view_position_ = {x, 0, 0};
+        update(r, 0);
+        EXPECT_EQ(i.f32(rain::instance::mix_target), mix) << "at " << x;
+        EXPECT_EQ(i.f32(rain::instance::intensity_target), intensity) << "at " << x;
+    }
+}
+
+TEST_F(Rain, AFullHeapRefusesAnInstanceAndAZone) {
+    exhaust_heap();
+    EXPECT_EQ(create(0, 1.0f, 1.0f), 0u);
+    EXPECT_EQ(rain::module.cells(rdram()).u32(rain::state::instances), 0u);
+    EXPECT_EQ(time_zone(1.0f, 0, 0, 0, 0), 0u);
+    EXPECT_EQ(rain::module.cells(rdram()).u32(rain::state::zones), 0u);
+}
+
 TEST_F(Rain, AViewMovingBackwardBringsNoStreakDropNearer) {
     const uint32_t r = create(0, 0.0f, 0.3f);
     call_slot(rain_, rain::slot::set_enabled, {r, 1});

@@ -51,6 +51,13 @@ protected:
         seed_ = seed_ * 1103515245u + 12345u;
         return static_cast<float>(static_cast<int32_t>((seed_ >> 16) & 0x7FFFu)) / 32768.0f;
     }
+    /// Takes every block the guest heap has left.
+    void exhaust_heap() {
+        for (uint32_t size = 1u << 22; size >= 8; size /= 2) {
+            while (alloc(size) != 0) {
+            }
+        }
+    }
     void set_replay(int16_t value) {
         namespace g = game::main_segment::game_globals;
         ram.write_u16(g::record + g::paused, static_cast<uint16_t>(value));
