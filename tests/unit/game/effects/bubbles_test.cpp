@@ -145,8 +145,15 @@ TEST_F(Bubbles, APoolThatCannotBeMadeLeavesNothingToStep) {
     const uint32_t e = emitters({{0, 0, 0, 1, 0, 0}});
     call_slot(bubl_, bubl::slot::create, {1, e, static_cast<uint32_t>(-4)});
     const kit::GuestRecord s = bubl::module.cells(rdram());
-    EXPECT_EQ(s.s32(bubl::state::bubble_count), 0);
+    EXPECT_EQ(s.s32(bubl::state::bubble_count), 0) << "a negative count";
     EXPECT_EQ(s.s32(bubl::state::emitter_count), 0);
+    call_slot(bubl_, bubl::slot::create, {1, e, 2});
+    ASSERT_EQ(s.s32(bubl::state::bubble_count), 2);
+    exhaust_heap();
+    call_slot(bubl_, bubl::slot::create, {1, e, 2});
+    EXPECT_EQ(s.s32(bubl::state::bubble_count), 0) << "a full heap";
+    EXPECT_EQ(s.s32(bubl::state::emitter_count), 0);
+    EXPECT_EQ(s.u32(bubl::state::pool), 0u);
     update_at(5.0f);
     EXPECT_TRUE(calls(four_cc("DOBJ"), dobj_slot::set_model).empty());
 }
