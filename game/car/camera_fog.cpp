@@ -43,13 +43,13 @@ void zone_fog(uint8_t* rdram, trelic_context* ctx, uint32_t address, const kit::
     const uint32_t local = frame.reserve(fog::size);
     const uint32_t far = frame.reserve(4);
     const uint32_t position = address + record::view_position;
-    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::zone_fog,
+    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::find_zone,
                   {position, local, address + record::fog_reset})
             .v0 != 0) {
         copy_fog(rdram, ctx, address + record::fog_target, local);
         cam.set_f32(record::fog_current + fog::rate, cam.f32(record::fog_target + fog::rate));
     }
-    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::view_fog,
+    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::blend_transitions,
                   {position, address + record::view_forward, local})
             .v0 == 0) {
         blend_fog(rdram, ctx, address, address + record::fog_target);
@@ -57,7 +57,7 @@ void zone_fog(uint8_t* rdram, trelic_context* ctx, uint32_t address, const kit::
         blend_fog(rdram, ctx, address, local);
         cam.set_f32(record::fog_current + fog::rate, kit::guest_f32(rdram, local + fog::rate));
     }
-    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::zone_far,
+    if (call_word(rdram, ctx, neighbour_words::environment_zones, envm_slot::find_volume_value,
                   {signed_word(cam.s16(record::channel)), far})
             .v0 != 0) {
         cam.set_f32(record::fog_current + fog::far, kit::guest_f32(rdram, far));
@@ -141,7 +141,7 @@ TRELIC_FUNC void camm_updateFog(uint8_t* rdram, trelic_context* ctx) {
     }
     const uint32_t cursor = cam.u32(record::track_cursor);
     if (loaded(rdram, neighbour_words::rain) && cursor != 0) {
-        call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::set_source,
+        call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::update,
                   {cam.u32(record::rain_handle), kit::guest_word(rdram, cursor + foreign::track_cursor_distance)});
     }
     write_environment(rdram, ctx, address, cam, scene);

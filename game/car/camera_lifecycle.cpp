@@ -57,7 +57,7 @@ void register_channel(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
         uint32_t word;
         uint32_t slot;
     } optional[] = {{neighbour_words::glare, game::world::glare::slot::add_channel},
-                    {neighbour_words::ripples, game::world::ripples::slot::add_channel},
+                    {neighbour_words::ripples, game::world::ripples::slot::attach},
                     {neighbour_words::skid_marks, game::effects::skid_marks::slot::add_channel},
                     {neighbour_words::spray, game::effects::spray_ribbons::slot::add_channel},
                     {neighbour_words::channel_hook, 4},
@@ -172,11 +172,11 @@ TRELIC_FUNC void camm_create(uint8_t* rdram, trelic_context* ctx) {
     call_word(rdram, ctx, neighbour_words::channels, chan_slot::set_flags, {channel_word, 2});
     register_channel(rdram, ctx, channel_word);
     if (loaded(rdram, neighbour_words::rain)) {
-        const uint32_t rain = call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::create_view,
+        const uint32_t rain = call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::create,
                                         {channel_word, bits(1.0f), 0})
                                   .v0;
         cam.set_u32(record::rain_handle, rain);
-        call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::enable_view, {rain, 1});
+        call_word(rdram, ctx, neighbour_words::rain, game::world::rain::slot::set_enabled, {rain, 1});
     }
     call_word(rdram, ctx, neighbour_words::terrain, terr_slot::set_channel_terrain,
               {channel_word, signed_word(kit::guest_s8(rdram, scene + foreign::scene_terrain))});

@@ -142,7 +142,7 @@ void drop_ripple(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& r,
     const float r3 = random(rdram, ctx);
     const float ring = size * (s.f32(state::ring_base) + s.f32(state::ring_scale) * r3);
     // A ring the ripples have no room for is lost.
-    kit::call_module_slot(rdram, ctx, module_words::ripples, ripl_slot::start, {m, bits(ring)});
+    kit::call_module_slot(rdram, ctx, module_words::ripples, ripl_slot::spawn, {m, bits(ring)});
 }
 
 TRELIC_FUNC void spla_update(uint8_t* rdram, trelic_context* ctx) {

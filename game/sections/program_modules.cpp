@@ -95,6 +95,10 @@
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
+#include "game/world/bubbles.h"
+#include "game/world/environment_zones.h"
+#include "game/world/rain.h"
+#include "game/world/ripples.h"
 
 namespace game::sections {
 
@@ -195,6 +199,10 @@ std::span<const kit::GuestModule* const> program_modules() {
         &effects::knockable_objects::module,
         &effects::splashes::module,
         &effects::billboards::module,
+        &world::environment_zones::module,
+        &world::rain::module,
+        &world::ripples::module,
+        &world::bubbles::module,
     };
     return modules;
 }

@@ -166,7 +166,7 @@ void wreck(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& m) {
 /// The recovery the watch asks for; answers whether the battles hear of it.
 bool recover(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& p, const kit::GuestRecord& m) {
     const int32_t volume =
-        static_cast<int32_t>(slot_call(rdram, ctx, module_words::environment_zones, envm_slot::volume_kind_at,
+        static_cast<int32_t>(slot_call(rdram, ctx, module_words::environment_zones, envm_slot::find_volume_kind,
                                        {kit::guest_word(rdram, p.u32(record::car) + car_position_handle)})
                                  .v0);
     if (volume == volume_puts_back) {

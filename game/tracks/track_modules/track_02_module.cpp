@@ -88,7 +88,7 @@ void add_lights_and_blends(uint8_t* rdram, trelic_context* ctx, const uint32_t (
     frame::add_volume_light(rdram, ctx, module, volumes[2],
                             {q, q, q, constant(0.5f), image(0xCDC), image(0xCE0), zero, zero, one});
     for (uint32_t k = 0; k < 4; ++k) {
-        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_blend,
+        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_transition,
                               {module.address_of(state::blends + state::blend_bytes * k)});
     }
 }

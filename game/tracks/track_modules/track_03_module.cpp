@@ -93,23 +93,23 @@ void add_scenery_and_lights(uint8_t* rdram, trelic_context* ctx, const Volumes& 
 }
 
 void add_environment(uint8_t* rdram, trelic_context* ctx, const Volumes& volumes) {
-    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_volume_flag, {volumes.of(0x17), 2});
+    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_volume_kind, {volumes.of(0x17), 2});
     struct Rain {
         uint32_t id;
         float a1, a2, a3, last;
     };
     for (const Rain& r :
          {Rain{0x1B, 1.0f, 0.0f, 1.0f, 1.0f}, Rain{0x19, 1.0f, 0.0f, 1.0f, 1.0f}, Rain{0x1A, 1.0f, 0.0f, 1.0f, 0.0f}}) {
-        kit::call_module_slot(rdram, ctx, words::rain, rain_slot::add_volume_setting,
+        kit::call_module_slot(rdram, ctx, words::rain, rain_slot::add_volume_zone,
                               {volumes.of(r.id), f(r.a1), f(r.a2), f(r.a3), f(r.last)});
     }
     for (uint32_t k = 0; k < 4; ++k) {
-        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_blend,
+        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_transition,
                               {module.address_of(state::blends + 92 * k)});
     }
     const auto block = [](uint32_t k) { return module.address_of(state::zone_blocks + 32 * k); };
     for (const auto& [a, b, c] : {std::tuple{3u, 1u, 2u}, {4u, 2u, 1u}, {5u, 0u, 1u}, {6u, 0u, 1u}}) {
-        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_zone_link,
+        kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_zone,
                               {block(a), block(b), block(c), 1});
     }
     for (const int32_t lap : {0, 1, 2}) {
@@ -119,7 +119,7 @@ void add_environment(uint8_t* rdram, trelic_context* ctx, const Volumes& volumes
             .single(0.0f)
             .single(1.0f)
             .single(1.0f)
-            .call_export(kit::guest_word(rdram, words::rain), rain_slot::add_distance_setting);
+            .call_export(kit::guest_word(rdram, words::rain), rain_slot::add_time_zone);
     }
     struct CarAudio {
         uint32_t id, a1, a2, byte;

@@ -121,7 +121,7 @@ Volumes add_volumes(uint8_t* rdram, trelic_context* ctx) {
 
 void add_square_zones(uint8_t* rdram, trelic_context* ctx, const Volumes& volumes) {
     spread_over_laps(rdram, state::square_zones, square_zones_per_lap, square_zone_bytes, square_zone_distances);
-    kit::call_module_slot(rdram, ctx, module_words::environment_zones, envm_slot::add_volume_flag,
+    kit::call_module_slot(rdram, ctx, module_words::environment_zones, envm_slot::add_volume_kind,
                           {volumes[9], environment_mode});
     for (uint32_t j = 0; j < lap_count * square_zones_per_lap; ++j) {
         kit::call_module_slot(rdram, ctx, track_module::module_words::track_data, tdta_slot::add_warp_zone,

@@ -283,7 +283,7 @@ TRELIC_FUNC void tk05_init(uint8_t* rdram, trelic_context* ctx) {
                                 cells.u32(0x19E0), cells.u32(0x19E4), cells.u32(0x19E8), cells.u32(0x19EC)});
     kit::engine_asset_acquire(rdram, ctx, kit::four_cc("QZPX"), 0);
     add_lights(rdram, ctx, volumes);
-    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_volume_flag, {volumes[3], 2});
+    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_volume_kind, {volumes[3], 2});
     kit::GuestCall(rdram, ctx)
         .word(volumes[4])
         .single(500.0f)
@@ -292,7 +292,7 @@ TRELIC_FUNC void tk05_init(uint8_t* rdram, trelic_context* ctx) {
     frame::load_placement_file(rdram, ctx);
     kit::call_module_slot(rdram, ctx, words::environment_sound, game::car::environment_sound::slot::set_table,
                           {state::sound_entries, module.address_of(state::sound_table)});
-    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_zone_link,
+    kit::call_module_slot(rdram, ctx, words::environment_zones, envm_slot::add_zone,
                           {module.address_of(state::zone_blocks + 0x40), module.address_of(state::zone_blocks + 0x20),
                            module.address_of(state::zone_blocks), 0});
     add_prop_triggers(rdram, ctx, a, b, radius);

@@ -177,7 +177,7 @@ TRELIC_FUNC void tk06_setup(uint8_t* rdram, trelic_context* ctx) {
                          .v0;
     }
     add_lights(rdram, ctx, volumes);
-    kit::call_module_slot(rdram, ctx, words::environment_zones, game::world::environment_zones::slot::add_volume_flag,
+    kit::call_module_slot(rdram, ctx, words::environment_zones, game::world::environment_zones::slot::add_volume_kind,
                           {volumes[5], 2});
     frame::load_placement_file(rdram, ctx);
     kit::call_module_slot(rdram, ctx, words::car_audio, game::car::car_audio::slot::add_ambient_source,

@@ -200,16 +200,16 @@ TEST_F(CameraFog, ZoneFogsSetTheTargetAndTheRaceModeForcesThem) {
     ram.write_u8(camm::main_data::fog_option, 2);
     set_s32(camm::main_data::game_mode, 2);
     const Fog zone = {1, {0.1f, 0.2f, 0.3f}, 0.4f, 0.5f, 150.0f, 0.0f};
-    spy_behaviours()[{envm_tag, envm_slot::zone_fog}] = [&](uint8_t*, trelic_context* ctx) {
+    spy_behaviours()[{envm_tag, envm_slot::find_zone}] = [&](uint8_t*, trelic_context* ctx) {
         put_fog(game::kit::Arguments(rdram(), ctx).word(1), zone);
         ctx->r2 = 1;
     };
-    spy_behaviours()[{envm_tag, envm_slot::zone_far}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{envm_tag, envm_slot::find_volume_value}] = [](uint8_t* rdram, trelic_context* ctx) {
         game::kit::guest_put_f32(rdram, game::kit::Arguments(rdram, ctx).word(1), 222.0f);
         ctx->r2 = 1;
     };
     routine(camm::camm_updateFog_offset, {cam_});
-    const auto zone_calls = calls_to(envm_tag, envm_slot::zone_fog);
+    const auto zone_calls = calls_to(envm_tag, envm_slot::find_zone);
     ASSERT_EQ(zone_calls.size(), 1u) << "option 0 in race mode 2";
     EXPECT_EQ(zone_calls[0].word(0), cam_ + rec::view_position);
     EXPECT_EQ(zone_calls[0].word(2), cam_ + rec::fog_reset);

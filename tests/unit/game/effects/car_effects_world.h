@@ -64,8 +64,10 @@ struct TestModel {
 class CarEffectsWorld : public EngineWorld {
 protected:
     /// `real`: tags of the spied neighbours whose program module is loaded instead.
-    explicit CarEffectsWorld(bool program_matrices = false, const std::set<uint32_t>& real = {})
-        : EngineWorld(spied_but(real)) {
+    /// `also_spied`: tags of program modules a spy takes the place of besides.
+    explicit CarEffectsWorld(bool program_matrices = false, const std::set<uint32_t>& real = {},
+                             const std::set<uint32_t>& also_spied = {})
+        : EngineWorld(spied_but(real, also_spied)) {
         if (program_matrices) {
             use_program_float_matrices();
         }
@@ -173,7 +175,7 @@ protected:
     uint32_t load_model(uint32_t id) { return call(qzAssetAcquire, {four_cc("QZMD"), id}); }
 
 private:
-    static std::set<uint32_t> spied_but(const std::set<uint32_t>& real) {
+    static std::set<uint32_t> spied_but(const std::set<uint32_t>& real, const std::set<uint32_t>& also_spied) {
         std::set<uint32_t> spied = {four_cc("CHAN"), four_cc("CBCK"), four_cc("DGEO"), four_cc("STAT"),
                                     four_cc("GMGR"), four_cc("TEXT"), four_cc("DOBJ"), four_cc("isct"),
                                     four_cc("sndm"), four_cc("caud"), four_cc("rumb"), four_cc("expl"),
@@ -182,6 +184,7 @@ private:
         for (const uint32_t tag : real) {
             spied.erase(tag);
         }
+        spied.insert(also_spied.begin(), also_spied.end());
         return spied;
     }
 

@@ -55,7 +55,7 @@ protected:
                 kit::guest_put_f32(rdram, m + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);
             }
         };
-        test::spies::matrix_argument_slots().insert({four_cc("ripl"), ripl_slot::start});
+        test::spies::matrix_argument_slots().insert({four_cc("ripl"), ripl_slot::spawn});
         spla_ = acquire(spla::tag);
         ASSERT_NE(spla_, 0u);
     }
@@ -172,7 +172,7 @@ TEST_F(Splashes, DropletsRingOutwardOnAnArcAndFade) {
     EXPECT_EQ(alpha_factors(9).size(), 4u) << "the last update still moves it";
     update_at(6.1f);
     EXPECT_EQ(alpha_factors(9).size(), 4u);
-    EXPECT_TRUE(calls(four_cc("ripl"), ripl_slot::start).empty()) << "no rings without the flag";
+    EXPECT_TRUE(calls(four_cc("ripl"), ripl_slot::spawn).empty()) << "no rings without the flag";
 }
 
 TEST_F(Splashes, RipplesFallAtMostOncePerGapWhileTheSplashIsYoung) {
@@ -182,7 +182,7 @@ TEST_F(Splashes, RipplesFallAtMostOncePerGapWhileTheSplashIsYoung) {
     for (const float clock : {1.1f, 1.1875f, 1.2f, 1.3f, 1.4f, 1.5f, 2.9f, 3.0f, 3.2f}) {
         update_at(clock);
     }
-    const auto rings = calls(four_cc("ripl"), ripl_slot::start);
+    const auto rings = calls(four_cc("ripl"), ripl_slot::spawn);
     ASSERT_EQ(rings.size(), 3u) << "at 1.2, 1.4 and 2.9";
     for (const SpyCall& r : rings) {
         EXPECT_LE(std::fabs(r.matrix[12] - 10.0f), 2.0f);

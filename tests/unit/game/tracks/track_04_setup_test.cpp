@@ -101,7 +101,7 @@ std::vector<Call> golden_trace() {
     };
     add({{four_cc("QZTR"), 21}});
     add({{volt, volt_slot::add_volume}}, 11);
-    add({{envm, game::world::environment_zones::slot::add_volume_flag}});
+    add({{envm, game::world::environment_zones::slot::add_volume_kind}});
     add({{tdta, tdta_slot::add_warp_zone}}, 24);
     add({{tdta, tdta_slot::load_track}, {scen, game::world::scene::slot::scene_record}, {fmtx, fmtx_slot::identity},
          {tdta, tdta_slot::set_warp_boxes}, {tdta, tdta_slot::add_skip_range}, {tdta, tdta_slot::load_placement_file}});
@@ -207,7 +207,7 @@ TEST_F(Track04Setup, TheImagesValuesGoToTheSceneTheRaceAndTheNeighbours) {
     EXPECT_EQ(cell(tk04_state::effect_volume), tracker(7));
     EXPECT_EQ(cell(tk04_state::terrain_switches), 21u);
     EXPECT_EQ(cell(tk04_state::terrain_switches + 4), tracker(33)) << "volume 2";
-    const auto mode = calls_to(four_cc("envm"), game::world::environment_zones::slot::add_volume_flag);
+    const auto mode = calls_to(four_cc("envm"), game::world::environment_zones::slot::add_volume_kind);
     EXPECT_EQ(mode[0].word(0), tracker(40)) << "volume 9";
     EXPECT_EQ(mode[0].word(1), 2u);
     const auto distances = calls_to(four_cc("envm"), game::world::environment_zones::slot::add_volume_value);

@@ -216,7 +216,7 @@ TEST_F(PlayerControl, TheStuckWatchRunsOnlyOutsideTheStatesInWaterPutBackAndWrec
         control();
         // The watch asks the environment volumes first.
         const bool watched = motion_state < 5 || motion_state > 7;
-        EXPECT_EQ(calls_to(four_cc("envm"), plyr::envm_slot::volume_kind_at).size(), watched ? 1u : 0u);
+        EXPECT_EQ(calls_to(four_cc("envm"), plyr::envm_slot::find_volume_kind).size(), watched ? 1u : 0u);
     }
 }
 

@@ -28,7 +28,7 @@ protected:
         spy_behaviours()[{four_cc("cara"), plyr::cara_slot::get_surface}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, surface_);
         };
-        spy_behaviours()[{four_cc("envm"), plyr::envm_slot::volume_kind_at}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("envm"), plyr::envm_slot::find_volume_kind}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_signed(ctx, volume_);
         };
     }
@@ -178,7 +178,7 @@ TEST_F(StuckWatch, EnvironmentVolumesDecideBeforeTheTimersAndTheBattlesHearOfEve
         ram.write_u32(plyr_globals::game_state, static_cast<uint32_t>(c.game_state));
         put_floats(record_ + plyr_record::blocked_time, {c.reset_time});
         watch();
-        EXPECT_EQ(calls_to(four_cc("envm"), plyr::envm_slot::volume_kind_at).at(0).word(0), 0xCAFEu);
+        EXPECT_EQ(calls_to(four_cc("envm"), plyr::envm_slot::find_volume_kind).at(0).word(0), 0xCAFEu);
         EXPECT_EQ(state(), c.after);
         EXPECT_EQ(wrecks(), c.wrecked);
         const auto reports = calls_to(four_cc("batl"), plyr::batl_slot::car_event);
