@@ -3,6 +3,7 @@
 // impact sound) that rebuild the wheel contacts, a resting car levelled, and the pose made
 // orthonormal again and handed back.
 #include "game/car/car_audio.h"
+#include "game/engine/collision/collision_query_records.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/vehicle/car_motion_object_push.h"
@@ -104,14 +105,17 @@ void mark_wheels(uint8_t* rdram, uint32_t r) {
         }
     }
     for (int32_t i = 0; i < c.s16(car::point_contact_count); ++i) {
-        const uint16_t k = kit::guest_u16(rdram, r + car::point_contacts + point_contact::size * static_cast<uint32_t>(i) + 2);
+        const uint16_t k =
+            kit::guest_u16(rdram, r + car::point_contacts + point_contact::size * static_cast<uint32_t>(i) + 2);
         if (k < car::wheel_count && wheel_state(rdram, r, k) != in_ground_list) {
             set_wheel_state(rdram, r, k, touching);
         }
     }
     for (int32_t i = 0; i < c.s16(car::body_contact_count); ++i) {
-        const uint16_t k = kit::guest_u16(rdram, r + car::body_contacts + body_contact::size * static_cast<uint32_t>(i));
-        if (k < car::wheel_count && wheel_state(rdram, r, k) != in_ground_list && wheel_state(rdram, r, k) != touching) {
+        const uint16_t k =
+            kit::guest_u16(rdram, r + car::body_contacts + body_contact::size * static_cast<uint32_t>(i));
+        if (k < car::wheel_count && wheel_state(rdram, r, k) != in_ground_list &&
+            wheel_state(rdram, r, k) != touching) {
             set_wheel_state(rdram, r, k, body_contact);
         }
     }
@@ -146,7 +150,8 @@ void play_impact(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t w, ui
     if (cells.u8(state::crash_sound_hold) != 0) {
         return;
     }
-    const auto sound = static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s16(rdram, surface_record + surface::impact_sound)));
+    const auto sound =
+        static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s16(rdram, surface_record + surface::impact_sound)));
     if (kit::call_module_slot(rdram, ctx, neighbours::car_audio, game::car::car_audio::slot::play_collision,
                               {sound, bits((-d) * 2.0f)})
             .v0 != 0) {
@@ -155,8 +160,8 @@ void play_impact(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t w, ui
 }
 
 /// Wheel `k`'s ground probe and its contact.
-void probe_wheel(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t k, float reach, const TouchedObjects& touched,
-                 const ProbeScratch& s) {
+void probe_wheel(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t k, float reach,
+                 const TouchedObjects& touched, const ProbeScratch& s) {
     const kit::GuestRecord c = car_record(rdram, r);
     const kit::GuestRecord p = params_of(rdram, r);
     const uint32_t w = wheel_address(r, k);
@@ -187,12 +192,13 @@ void probe_wheel(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t k, fl
         return;
     }
     if (wr.s32(wheel::hit_kind) == terrain_hit) {
-        const uint32_t material = kit::call_module_slot(rdram, ctx, neighbours::terrain, terr_slot::surface_word,
-                                                        {kit::guest_word(rdram, o + owner::collision_number),
-                                                         wr.u32(wheel::hit_face)})
-                                      .v0;
-        const uint32_t surface =
-            kit::call_module_slot(rdram, ctx, neighbours::texture_binding, text_slot::get_kind, {material & material_bits}).v0;
+        const uint32_t material =
+            kit::call_module_slot(rdram, ctx, neighbours::terrain, terr_slot::surface_word,
+                                  {kit::guest_word(rdram, o + owner::collision_number), wr.u32(wheel::hit_face)})
+                .v0;
+        const uint32_t surface = kit::call_module_slot(rdram, ctx, neighbours::texture_binding, text_slot::get_kind,
+                                                       {material & material_bits})
+                                     .v0;
         wr.set_u16(wheel::surface_kind, static_cast<uint16_t>(surface));
         if (surface == water_surface) {
             wr.set_s32(wheel::hit_kind, ignored_hit);
@@ -228,11 +234,11 @@ void probe_wheel(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t k, fl
         }
     }
 
-    const uint32_t surface_record =
-        kit::call_module_slot(rdram, ctx, module.address_of(state::car_module), cara_slot::get_surface,
-                              {wr.u16(wheel::surface_kind)})
-            .v0;
-    if (normal_z < constant(rdram, state::least_wheel_normal_z) && kit::guest_u8(rdram, surface_record + surface::steep_grip) == 0) {
+    const uint32_t surface_record = kit::call_module_slot(rdram, ctx, module.address_of(state::car_module),
+                                                          cara_slot::get_surface, {wr.u16(wheel::surface_kind)})
+                                        .v0;
+    if (normal_z < constant(rdram, state::least_wheel_normal_z) &&
+        kit::guest_u8(rdram, surface_record + surface::steep_grip) == 0) {
         wr.set_u16(wheel::contact_state, no_ground);
         wr.set_f32(wheel::extension, -rest);
         if (c.f32(car::countdown) < 1.0f) {
@@ -297,7 +303,8 @@ TRELIC_FUNC void motn_stepDynamicsContacts(uint8_t* rdram, trelic_context* ctx) 
     kit::GuestStackFrame frame(ctx, matrix_bytes + 4 * list_bytes + 16 + 3 * vec_bytes +
                                         game::engine::collision_queries::hit::size + 8);
     const uint32_t inverse = frame.reserve(matrix_bytes, 8);
-    const TouchedObjects touched_lists{0, frame.reserve(list_bytes), frame.reserve(list_bytes), frame.reserve(list_bytes)};
+    const TouchedObjects touched_lists{0, frame.reserve(list_bytes), frame.reserve(list_bytes),
+                                       frame.reserve(list_bytes)};
     const ProbeScratch scratch{frame.reserve(list_bytes), frame.reserve(vec_bytes), frame.reserve(vec_bytes)};
     const uint32_t sphere = frame.reserve(16);
     const uint32_t outputs = frame.reserve(vec_bytes);

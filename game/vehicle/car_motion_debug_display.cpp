@@ -4,6 +4,7 @@
 // the probe ahead of the car with its hit, and the four wheels' force gauges.
 #include <cmath>
 
+#include "game/engine/collision/collision_query_records.h"
 #include "game/engine/render_core/console_float.h"
 #include "game/engine/render_core/frame_vertices.h"
 #include "game/engine/render_core/render_state.h"
@@ -175,8 +176,8 @@ TRELIC_FUNC void motn_drawProbeDisplay(uint8_t* rdram, trelic_context* ctx) {
     fmtx(rdram, ctx, fmtx_slot::copy, {t, r + car::transform});
     fmtx(rdram, ctx, fmtx_slot::translate, {t, bits(0.0f), bits(probe_forward), bits(probe_up)});
     fmtx(rdram, ctx, fmtx_slot::copy, {e, t});
-    fmtx(rdram, ctx, fmtx_slot::translate, {e, cells.u32(state::probe_vector), cells.u32(state::probe_vector + 4),
-                                            cells.u32(state::probe_vector + 8)});
+    fmtx(rdram, ctx, fmtx_slot::translate,
+         {e, cells.u32(state::probe_vector), cells.u32(state::probe_vector + 4), cells.u32(state::probe_vector + 8)});
     const float length = vector_length(rdram, ctx, probe);
     for (uint32_t j = 0; j < 3; ++j) {
         kit::guest_put_f32(rdram, unit + 4 * j, cells.f32(state::probe_vector + 4 * j) / length);

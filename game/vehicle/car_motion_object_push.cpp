@@ -5,6 +5,7 @@
 // Also the world-geometry test of such a move.
 #include <cstdlib>
 
+#include "game/engine/collision/collision_query_records.h"
 #include "game/engine/objects/models.h"
 #include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_arguments.h"
@@ -148,7 +149,8 @@ bool faces_normal(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, uint32_t
 }
 int16_t nearest_side(uint8_t* rdram, trelic_context* ctx, uint32_t box, uint32_t point) {
     return static_cast<int16_t>(
-        kit::call_module_slot(rdram, ctx, neighbours::collision_queries, isct_slot::nearest_rect_side, {box, point}).v0);
+        kit::call_module_slot(rdram, ctx, neighbours::collision_queries, isct_slot::nearest_rect_side, {box, point})
+            .v0);
 }
 int16_t first_face(uint8_t* rdram, const Scratch& s) {
     return kit::guest_s16(rdram, s.faces);
@@ -239,8 +241,8 @@ void object_points_in_car(uint8_t* rdram, trelic_context* ctx, const Scratch& s,
 
 /// How far the points went in along the push: the most of 1 - the fraction at which the
 /// segment from each point moved back by `impulse` crosses into the box.
-float depth_along(uint8_t* rdram, trelic_context* ctx, const Scratch& s, uint32_t points, uint32_t box,
-                  uint32_t offset, bool add, float depth) {
+float depth_along(uint8_t* rdram, trelic_context* ctx, const Scratch& s, uint32_t points, uint32_t box, uint32_t offset,
+                  bool add, float depth) {
     for (uint32_t b = 0; b < centre_point; ++b) {
         const uint32_t point = points + vec_bytes * b;
         if (add) {
@@ -303,7 +305,8 @@ void push_one(uint8_t* rdram, trelic_context* ctx, const Scratch& s, uint32_t r,
     kit::guest_word(rdram, s.t2) = cells.u32(state::initial_fractions + 4);
     Pair p{r, inverse, 0, 0.0f, 0};
 
-    const auto marker = game::engine::truncate_to_word(udyn(rdram, ctx, udyn_slot::get_body_float, {body, car_marker_property}).f0);
+    const auto marker =
+        game::engine::truncate_to_word(udyn(rdram, ctx, udyn_slot::get_body_float, {body, car_marker_property}).f0);
     if (marker != car_marker) {
         p.box = module.address_of(state::centred_corner_points);
         p.h = constant(rdram, state::obstacle_probe_height);
@@ -320,11 +323,11 @@ void push_one(uint8_t* rdram, trelic_context* ctx, const Scratch& s, uint32_t r,
         if (index >= player_table_entries) {
             return;
         }
-        const uint32_t player = kit::GuestCall::call_with_words(
-                                    rdram, ctx,
-                                    kit::export_slot(rdram, cells.u32(state::player_module), plyr_slot::player_of_channel),
-                                    {index})
-                                    .v0;
+        const uint32_t player =
+            kit::GuestCall::call_with_words(
+                rdram, ctx, kit::export_slot(rdram, cells.u32(state::player_module), plyr_slot::player_of_channel),
+                {index})
+                .v0;
         if (player == 0) {
             return; // MENDED: an empty table entry was read as a record at address 0.
         }
@@ -359,8 +362,8 @@ void push_one(uint8_t* rdram, trelic_context* ctx, const Scratch& s, uint32_t r,
     normalise(rdram, ctx, s.normal);
     scale_vector(rdram, ctx, s.impulse, s.normal, 10.0f);
 
-    bool car_stays = c.u16(car::pushed_flag) != 0 ||
-                     module.call(rdram, ctx, motn_supportedAgainst_offset, {r, s.normal}).v0 != 0;
+    bool car_stays =
+        c.u16(car::pushed_flag) != 0 || module.call(rdram, ctx, motn_supportedAgainst_offset, {r, s.normal}).v0 != 0;
     bool object_stays = false;
     if (p.other != 0) {
         if (o.u16(car::pushed_flag) != 0) {
@@ -438,7 +441,8 @@ namespace game::vehicle::car_motion {
 void push_touched_objects(uint8_t* rdram, trelic_context* ctx, uint32_t r, uint32_t inverse,
                           const TouchedObjects& objects) {
     using namespace car_motion_object_push_cpp;
-    constexpr uint32_t scratch_bytes = 6 * matrix_bytes + 2 * probe_points * vec_bytes + 11 * vec_bytes + 16 + 28 + 5 * 4;
+    constexpr uint32_t scratch_bytes =
+        6 * matrix_bytes + 2 * probe_points * vec_bytes + 11 * vec_bytes + 16 + 28 + 5 * 4;
     kit::GuestStackFrame frame(ctx, scratch_bytes + 8);
     Scratch s{};
     s.c22 = frame.reserve(matrix_bytes, 8);
@@ -490,9 +494,9 @@ TRELIC_FUNC void motn_moveBlocked(uint8_t* rdram, trelic_context* ctx) {
     }
     int32_t kind = kit::guest_s32(rdram, hit + game::engine::collision_queries::hit::kind);
     if (kind == terrain_face &&
-        kit::call_module_slot(rdram, ctx, neighbours::collision_queries, isct_slot::tri_has_texture_kind,
-                              {terrain, kit::guest_word(rdram, hit + game::engine::collision_queries::hit::id),
-                               passable_surface})
+        kit::call_module_slot(
+            rdram, ctx, neighbours::collision_queries, isct_slot::tri_has_texture_kind,
+            {terrain, kit::guest_word(rdram, hit + game::engine::collision_queries::hit::id), passable_surface})
                 .v0 != 0) {
         kind = passable;
     }

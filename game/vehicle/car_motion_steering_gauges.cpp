@@ -26,9 +26,9 @@ void colour(uint8_t* rdram, trelic_context* ctx, float red, float green, float b
     call.call_export(kit::guest_word(rdram, neighbours::geometry), geom_slot::set_color);
 }
 void rectangle(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    kit::call_module_slot(rdram, ctx, neighbours::geometry, geom_slot::fill_rect,
-                          {static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1),
-                           static_cast<uint32_t>(y1)});
+    kit::call_module_slot(
+        rdram, ctx, neighbours::geometry, geom_slot::fill_rect,
+        {static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), static_cast<uint32_t>(x1), static_cast<uint32_t>(y1)});
 }
 int32_t pixel(float x) {
     return game::engine::truncate_to_word(x);

@@ -32,13 +32,13 @@ constexpr uint32_t ground_probe_kinds = 2;
 
 // The contact record the dynamics hand the car's collision callbacks.
 namespace contact_record {
-constexpr uint32_t object = 0x0C;       // u32: low 24 bits the key, high 8 the sub-index
-constexpr uint32_t point = 0x14;        // f32[3]
-constexpr uint32_t car_point = 0x20;    // f32[3]: the point relative to the car, body axes
-constexpr uint32_t response = 0x2C;     // f32
-constexpr uint32_t reach = 0x30;        // f32: set to the push's reach
-constexpr uint32_t push = 0x34;         // f32[3]
-constexpr uint32_t normal = 0x40;       // f32[3]: body axes
+constexpr uint32_t object = 0x0C;    // u32: low 24 bits the key, high 8 the sub-index
+constexpr uint32_t point = 0x14;     // f32[3]
+constexpr uint32_t car_point = 0x20; // f32[3]: the point relative to the car, body axes
+constexpr uint32_t response = 0x2C;  // f32
+constexpr uint32_t reach = 0x30;     // f32: set to the push's reach
+constexpr uint32_t push = 0x34;      // f32[3]
+constexpr uint32_t normal = 0x40;    // f32[3]: body axes
 } // namespace contact_record
 constexpr float push_reach = 3.0f;
 
@@ -72,7 +72,8 @@ void play(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell, uint32_t so
                           {module.address_of(handle_cell), sound, priority, bits(volume * scale), bits(1.0f)});
 }
 void reset_handle(uint8_t* rdram, trelic_context* ctx, uint32_t handle_cell) {
-    kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::init_handle, {module.address_of(handle_cell)});
+    kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::init_handle,
+                          {module.address_of(handle_cell)});
 }
 uint32_t entry(uint32_t list, uint32_t i) {
     return list + 4 * i;
