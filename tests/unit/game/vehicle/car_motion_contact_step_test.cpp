@@ -357,6 +357,56 @@ TEST_F(ContactStep, WhoMovesByPushedFlagsSupportsAndTheWorldGeometry) {
     }
 }
 
+TEST_F(ContactStep, TheObjectsPointsInTheCarsBoxPushAlongTheCarsFaceTheOtherWay) {
+    object(0x7000, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 23, 3, 1});
+    // None of the car's points in the object; the object's first point in the car's box,
+    // crossing the car's face +2 (its y axis).
+    tables().inside = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    tables().crossings = {{1, 0.5f, 0.0f, 2}};
+    for (int i = 0; i < 8; ++i) {
+        tables().crossings.push_back({1, 0.75f});
+    }
+    step();
+    // The normal is the car's row 1 negated: the car backs off along -y, half of 2.5.
+    const auto p = position();
+    EXPECT_FLOAT_EQ(p[1], 20.0f - 1.25f);
+    EXPECT_FLOAT_EQ(object_position(0x7000)[1], 23.0f + 1.25f);
+    // The facing test took the object's pose and its own point.
+    const SpyCall facing = calls_to(isct_tag, isct_slot::quadrant_facing).at(0);
+    EXPECT_NE(facing.word(0), r_ + car::transform);
+}
+
+TEST_F(ContactStep, ABlinkingCarAsksForANewBlinkInPlaceOfAPush) {
+    object(0x7100, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 12, 25, 3, 1});
+    one_face_overlap(1, 0.75f);
+    ram.write_u8(r_ + car::blink_state, 1);
+    step();
+    EXPECT_EQ(ram.read_u8(r_ + car::blink_state), 2);
+    EXPECT_EQ(position(), (std::array<float, 3>{10.0f, 20.0f, 3.0f}));
+    EXPECT_EQ(object_position(0x7100), (std::array<float, 3>{12.0f, 25.0f, 3.0f}));
+    EXPECT_EQ(ram.read_u16(r_ + car::pushed_flag), 0);
+}
+
+TEST_F(ContactStep, AHeldCarAndAHeldObjectSlideAlongTheirPlanesOnly) {
+    // The face's normal rises out of the ground plane: (0, 0.6, 0.8); the object's own third
+    // row is straight up.
+    object(0x7200, {0, 0.6f, 0.8f, 0, 1, 0, 0, 0, 0, 0, 1, 0, 12, 25, 3, 1});
+    one_face_overlap(1, 0.75f);
+    ram.write_u16(r_ + car::hold_state, 2);
+    answer(udyn_tag, udyn_slot::get_body_plane_constraint, 1);
+    step();
+    // Half the push, 1.25 along the normal: the car and the object each keep only its part
+    // across their up axes, (0, 0, 1) both.
+    const auto p = position();
+    EXPECT_NEAR(p[0], 10.0f, 1e-6f);
+    EXPECT_NEAR(p[1], 20.0f + 0.6f * 1.25f, 1e-6f);
+    EXPECT_NEAR(p[2], 3.0f, 1e-6f);
+    const auto o = object_position(0x7200);
+    EXPECT_NEAR(o[0], 12.0f, 1e-6f);
+    EXPECT_NEAR(o[1], 25.0f - 0.6f * 1.25f, 1e-6f);
+    EXPECT_NEAR(o[2], 3.0f, 1e-6f);
+}
+
 TEST_F(ContactStep, AMoveIsBlockedByAnythingButPassableTerrain) {
     const uint32_t segment = zeroed(28);
     struct Case {
