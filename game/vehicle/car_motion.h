@@ -90,7 +90,17 @@
         routine(motn_copyCar, 0x01B74u)               /* func_motion_00401B74 */ \
         routine(motn_updateWheels, 0x05540u)          /* func_motion_00405540 */ \
         routine(motn_wheelPointVelocity, 0x05720u)    /* func_motion_00405720 */ \
-        routine(motn_updateSteerSpin, 0x04868u)       /* func_motion_00404868 */
+        routine(motn_updateSteerSpin, 0x04868u)       /* func_motion_00404868 */ \
+        routine(motn_pushPresentationState, 0x09B3Cu) /* func_motion_00409B3C */ \
+        routine(motn_stepDynamicsContacts, 0x0FE84u)  /* func_motion_0040FE84 */ \
+        routine(motn_moveBlocked, 0x11BB4u)           /* func_motion_00411BB4 */ \
+        routine(motn_hitTrackObject, 0x14BB0u)        /* func_motion_00414BB0 */ \
+        routine(motn_touchTrackObject, 0x154B8u)      /* func_motion_004154B8 */ \
+        routine(motn_drawLevelGauge, 0x05EBCu)        /* func_motion_00405EBC */ \
+        routine(motn_drawArrow, 0x06478u)             /* func_motion_00406478 */ \
+        routine(motn_drawProbeDisplay, 0x066E4u)      /* func_motion_004066E4 */ \
+        routine(motn_drawWheelForces, 0x06A58u)       /* func_motion_00406A58 */ \
+        routine(motn_drawSteeringGauges, 0x14774u)    /* func_motion_00414774 */
 KIT_DECLARE_ROUTINES(CAR_MOTION_ROUTINES)
 
 namespace game::vehicle::car_motion {
@@ -299,6 +309,31 @@ constexpr uint32_t level_pitch_up = 0x15F28;       // f32: ... when it is not
 constexpr uint32_t level_band_upper = 0x15F30;     // f64: angles strictly inside the band count as level
 constexpr uint32_t level_band_lower = 0x15F38;     // f64
 constexpr uint32_t debug_extra_switch = 0x16AB8;   // u32: non-zero runs the second debug drawer
+
+// The dynamics contact step, the presentation push, track object impacts and the debug
+// displays.
+constexpr uint32_t arrow_vertical_limit = 0x15E38;   // f64: a steeper arrow takes its side axis from x
+constexpr uint32_t arrow_scale = 0x15E40;            // f32
+constexpr uint32_t arrow_gauge_limit = 0x15E44;      // f32
+constexpr uint32_t probe_scale = 0x15E48;            // f32
+constexpr uint32_t probe_angle_factor = 0x15E4C;     // f32: times the probe's angle to its reference
+constexpr uint32_t probe_gauge_limit = 0x15E50;      // f32
+constexpr uint32_t wheel_display_scale = 0x15E54;    // f32
+constexpr uint32_t obstacle_probe_height = 0x15FB8;  // f32: added to the z of an obstacle's probe points
+constexpr uint32_t least_wheel_normal_z = 0x15FBC;   // f32: a steeper hit gives the wheel no ground
+constexpr uint32_t square_limit = 0x15FC0;           // f64: the pose's rows are square below it ...
+constexpr uint32_t square_lower_forward = 0x15FC8;   // f64: ... and above this (rows 2 and 1)
+constexpr uint32_t square_lower_side = 0x15FD0;      // f64: ... or this (rows 2 and 0)
+constexpr uint32_t steering_gauge_backing = 0x16060; // f32: red and green of the backing strip
+constexpr uint32_t object_lift = 0x16068;            // f32: a re-aimed object's aim above the ground found
+constexpr uint32_t hit_volume = 0x1606C;             // f32: times the approach speed
+constexpr uint32_t touch_volume = 0x16074;           // f32: times the approach speed
+constexpr uint32_t probe_vector = 0x16A18;           // f32[3]: the debug probe, car axes
+constexpr uint32_t probe_reference = 0x16A24;        // f32[3]: the direction its angle is measured from
+constexpr uint32_t initial_faces = 0x16A38;          // s16[2]: MODL's face outputs before an object's test
+constexpr uint32_t initial_fractions = 0x16A3C;      // f32[2]: its fraction outputs
+constexpr uint32_t hit_sound = 0x16A98;              // sound handle of a hit track object
+constexpr uint32_t touch_sound = 0x16AA0;            // sound handle of a touched track object
 } // namespace state
 
 // The export list, 22 slots as the game has them. Slots of routines still to be translated
@@ -311,7 +346,7 @@ constexpr uint32_t debug_extra_switch = 0x16AB8;   // u32: non-zero runs the sec
                     slot(wheel_point_velocity, motn_wheelPointVelocity) slot(empty_operation, motn_noopExport12)      \
                         slot(draw_debug_overlay, motn_drawDebugOverlay)                                               \
                             slot(clamp_velocity_change, motn_clampVelocityChange) slot(wreck_car, motn_wreckCar)      \
-                                cell(debug_gauges, kit::empty_export_slot) /* func_motion_00414774 */                 \
+                                slot(debug_gauges, motn_drawSteeringGauges)                                           \
         slot(export_17, motn_noopExport17) slot(start_boost, motn_startBoost)                                         \
             slot(step_vehicles, motn_stepToppledObjects) slot(steer_limit, motn_steerLimit)                           \
                 slot(motion_state, motn_motionState)
@@ -346,18 +381,11 @@ constexpr uint32_t re_place = 0x039BC; // func_motion_004039BC
 /// Routines the respawn, the collision callbacks, the debug drawing and the step hooks call
 /// that are translated elsewhere, at the game's offsets.
 namespace pending_for_reactions {
-constexpr uint32_t gauge_strip = 0x05EBC;         // func_motion_00405EBC: (f12 length, f14 width, red, green, blue)
-constexpr uint32_t debug_extra = 0x066E4;         // func_motion_004066E4: (focus car)
-constexpr uint32_t wheel_gauges = 0x06A58;        // func_motion_00406A58: (focus car)
 constexpr uint32_t hit_point_velocity = 0x08EF8;  // func_motion_00408EF8: (car, out vec3, hit filter record)
 constexpr uint32_t enter_water = 0x098B8;         // func_motion_004098B8: (car, DynHit)
-constexpr uint32_t sync_car_object = 0x09B3C;     // func_motion_00409B3C: (car)
 constexpr uint32_t read_body_state = 0x0B7B8;     // func_motion_0040B7B8: (car)
-constexpr uint32_t after_step_update = 0x0FE84;   // func_motion_0040FE84: (car)
 constexpr uint32_t reactivate_car = 0x12E44;      // func_motion_00412E44: (car)
 constexpr uint32_t wreck_car = 0x130E4;           // func_motion_004130E4: (car, position, 0 impact or 1 fall)
-constexpr uint32_t smash_ground_object = 0x14BB0; // func_motion_00414BB0: (car, DynHit)
-constexpr uint32_t start_toppling = 0x154B8;      // func_motion_004154B8: (car, key, hit point data)
 constexpr uint32_t play_cue_ea = 0x15878;         // func_motion_00415878: ()
 constexpr uint32_t play_random_cue = 0x15954;     // func_motion_00415954: ()
 } // namespace pending_for_reactions
@@ -393,6 +421,10 @@ constexpr uint32_t font = slot_word(10);            // FONT
 constexpr uint32_t models = slot_word(14);          // MODL
 constexpr uint32_t knockable_objects = 0x80025CA4u; // smak
 constexpr uint32_t rumble = 0x80025CE8u;            // rumb
+// Those of the debug displays.
+constexpr uint32_t geometry = slot_word(23);       // GEOM
+constexpr uint32_t frame_vertices = slot_word(24); // DGEO
+constexpr uint32_t render_state = slot_word(27);   // STAT
 } // namespace neighbours
 
 /// Main-data words it reads (the game globals record).

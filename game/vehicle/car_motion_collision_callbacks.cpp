@@ -125,7 +125,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
                                       {h.address(), r + car::inverse_transform});
             }
             rumble(rdram, ctx, o);
-            module.call(rdram, ctx, pending_for_reactions::start_toppling,
+            module.call(rdram, ctx, motn_touchTrackObject_offset,
                         {r, key, h.field_address(game::engine::collision_queries::hit::item_point)});
             reject();
         }
@@ -133,7 +133,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
     case smashable_ground_kind:
         if (surface_code(rdram, ctx, h.u32(material_word)) == smashable_ground) {
             rumble(rdram, ctx, o);
-            module.call(rdram, ctx, pending_for_reactions::smash_ground_object, {r, h.address()});
+            module.call(rdram, ctx, motn_hitTrackObject_offset, {r, h.address()});
             reject();
         }
         break;

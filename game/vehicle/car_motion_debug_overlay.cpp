@@ -47,7 +47,7 @@ void draw_strip(uint8_t* rdram, trelic_context* ctx, uint32_t x, uint32_t y, uin
     fmtx(rdram, ctx, fmtx_slot::load, {m, load_mode});
     kit::GuestCall strip(rdram, ctx);
     strip.single(length).single(width).word(colour.red).word(colour.green).word(0);
-    module.call(strip, pending_for_reactions::gauge_strip);
+    module.call(strip, motn_drawLevelGauge_offset);
     fmtx(rdram, ctx, fmtx_slot::pop);
 }
 
@@ -68,10 +68,10 @@ TRELIC_FUNC void motn_drawDebugOverlay(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     if (car_record(rdram, focus).s32(car::debug_forces) != 0) {
-        module.call(rdram, ctx, pending_for_reactions::wheel_gauges, {focus});
+        module.call(rdram, ctx, motn_drawWheelForces_offset, {focus});
     }
     if (s.u32(state::debug_extra_switch) != 0) {
-        module.call(rdram, ctx, pending_for_reactions::debug_extra, {focus});
+        module.call(rdram, ctx, motn_drawProbeDisplay_offset, {focus});
     }
 }
 

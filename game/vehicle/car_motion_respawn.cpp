@@ -95,7 +95,7 @@ TRELIC_FUNC void motn_respawnCar(uint8_t* rdram, trelic_context* ctx) {
     if (kit::guest_word(rdram, neighbours::ai_drivers) != 0) {
         kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::suspend_body_callbacks, {1});
     }
-    module.call(rdram, ctx, pending_for_reactions::sync_car_object, {r});
+    module.call(rdram, ctx, motn_pushPresentationState_offset, {r});
     module.call(rdram, ctx, pending_for_reactions::reactivate_car, {r});
     const uint32_t camera = kit::guest_word(rdram, o + owner::camera);
     kit::call_module_slot(rdram, ctx, neighbours::cameras, camm_slot::set_view, {camera, current_view});

@@ -152,7 +152,7 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t pitch_before = c.u32(car::second_angle);
 
     module.call(rdram, ctx, pending_for_reactions::read_body_state, {r});
-    module.call(rdram, ctx, pending_for_reactions::after_step_update, {r});
+    module.call(rdram, ctx, motn_stepDynamicsContacts_offset, {r});
     udyn(rdram, ctx, udyn_slot::get_body_vector,
          {c.u32(car::dynamics_body), body_velocity_vector, r + car::body_velocity});
     {
@@ -246,7 +246,7 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
         kit::guest_put_f32(rdram, point + 8, full_drop);
         fmtx(rdram, ctx, fmtx_slot::transform_point, {r + car::transform, w + wheel::world_point, point});
     }
-    module.call(rdram, ctx, pending_for_reactions::sync_car_object, {r});
+    module.call(rdram, ctx, motn_pushPresentationState_offset, {r});
 }
 
 TRELIC_FUNC void motn_carBlockedHook(uint8_t* rdram, trelic_context* ctx) {

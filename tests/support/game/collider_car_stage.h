@@ -115,8 +115,8 @@ inline std::vector<uint8_t> pole_model_file() {
 }
 
 /// A ROM with an asset directory of every module of the synthetic image, the synthetic
-/// terrain and its three chunks, and the three models.
-inline std::vector<uint8_t> stage_rom() {
+/// terrain and its three chunks (the flat one with `flat_placements` on it), and the three models.
+inline std::vector<uint8_t> stage_rom(const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {}) {
     namespace tf = sr::terrain;
     std::vector<uint8_t> files;
     const auto place = [&files](const std::vector<uint8_t>& file) {
@@ -135,7 +135,11 @@ inline std::vector<uint8_t> stage_rom() {
     const uint32_t terrain = place(tf::terrain_file(tf::synthetic_terrain()));
     std::vector<uint32_t> chunks;
     for (const tf::ChunkKind kind : {tf::ChunkKind::flat, tf::ChunkKind::ramp, tf::ChunkKind::wall}) {
-        chunks.push_back(place(tf::chunk_file(tf::synthetic_chunk(kind))));
+        tf::ChunkLayout chunk = tf::synthetic_chunk(kind);
+        if (kind == tf::ChunkKind::flat) {
+            chunk.placements = flat_placements;
+        }
+        chunks.push_back(place(tf::chunk_file(chunk)));
     }
     const std::vector<uint8_t> directory = sr::write_chunk_file(
         four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
@@ -169,13 +173,15 @@ struct Stage {
     /// Host code in place of modules' routines (those a test's modules do not have yet).
     std::vector<game::sections::ModulePlacedFunction> routines;
 
-    /// `spare_objects`: room in DOBJ's pool for display objects a test allocates itself.
+    /// `spare_objects`: room in DOBJ's pool for display objects a test allocates itself;
+    /// `flat_placements`: terrain placements of the flat chunk.
     Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
-          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {}, uint32_t spare_objects = 0)
+          std::vector<game::sections::ModulePlacedFunction> routines_in_place = {}, uint32_t spare_objects = 0,
+          const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {})
         : routines(std::move(routines_in_place)) {
         uint8_t* rdram = ram.rdram();
-        sections =
-            test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(), stage_parts::stage_rom(), routines);
+        sections = test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(),
+                                           stage_parts::stage_rom(flat_placements), routines);
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // no companion data in this ROM
         const uint32_t sizes = alloc(12);
         game::kit::guest_word(rdram, sizes) =

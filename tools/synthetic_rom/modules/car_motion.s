@@ -196,7 +196,13 @@ export_stubs_end:
     .float  4.75                  # 0x15e2c: ... its width
     .float  -0.013671875          # 0x15e30: length factor of the second friction strip
     .float  5.25                  # 0x15e34: ... its width
-    .space  0x15e58 - 0x15e38
+    .double 0.90625               # 0x15e38: debug arrow: |direction z| from which its side axis comes from x
+    .float  0.0234375             # 0x15e40: debug arrow: scale
+    .float  0.8125                # 0x15e44: debug arrow: gauge limit
+    .float  0.015625              # 0x15e48: probe display: scale
+    .float  1.0625                # 0x15e4c: probe display: angle factor
+    .float  2.375                 # 0x15e50: probe display: gauge limit
+    .float  0.0078125             # 0x15e54: wheel-force display: scale
     .float  -0.0625               # 0x15e58: highest box floor
     .float  1.25                  # 0x15e5c: initial bounding radius
     .float  0.875                 # 0x15e60: factor of the contact response limit
@@ -229,7 +235,12 @@ export_stubs_end:
     .double 0.90625               # 0x15fa8: aero: speed band, lower end
     .float  57.5                  # 0x15fb0: aero: travel angle factor, radians to the tested angle
     .float  0.078125              # 0x15fb4: aero: roll-damping switch
-    .space  0x15fe0 - 0x15fb8
+    .float  0.4375                # 0x15fb8: contact step: probe height of an obstacle's points
+    .float  0.34375               # 0x15fbc: contact step: least hit-normal z of a wheel's ground
+    .double 0.001953125           # 0x15fc0: contact step: pose rows square below this ...
+    .double -0.0029296875         # 0x15fc8: ... and above this (rows 2 and 1)
+    .double -0.00146484375        # 0x15fd0: ... or this (rows 2 and 0)
+    .space  0x15fe0 - 0x15fd8
     .float  0.0625                # 0x15fe0: least roll denominator: two front wheels
     .float  0.078125              # 0x15fe4: ... two rear wheels
     .space  0x15ff0 - 0x15fe8
@@ -258,11 +269,12 @@ export_stubs_end:
     .float  0.8125                # 0x16054: wall yaw: side ramp span
     .float  4.5                   # 0x16058: scrape drag: least |forward speed|
     .float  0.34375               # 0x1605c: scrape drag: parallel limit
-    .space  4
+    .float  0.3125                # 0x16060: steering gauges: backing red and green
     .float  0.8125                # 0x16064: boost sound volume factor
-    .space  0x16070 - 0x16068
+    .float  0.5625                # 0x16068: hit track object: aim above the ground found
+    .float  0.0859375             # 0x1606c: hit track object: sound volume factor
     .float  1.4375                # 0x16070: toppling: final angle
-    .space  4
+    .float  0.1171875             # 0x16074: touched track object: sound volume factor
     .float  0.4375                # 0x16078: tilt test: rate factor
     .float  0.6875                # 0x1607c: random cue: volume factor
     .float  7.75                  # 0x16080: forward assist: acceleration
@@ -446,7 +458,17 @@ export_stubs_end:
     .hword  0                     # 0x16a10: the contact solver's car-to-car pass request
     .space  2
     .hword  0                     # 0x16a14: the velocity guard's pass request
-    .space  0x16a44 - 0x16a16
+    .space  2
+    .float  0.25                  # 0x16a18: debug probe vector, car axes
+    .float  6.5                   # 0x16a1c:
+    .float  -0.75                 # 0x16a20:
+    .float  0.0                   # 0x16a24: the probe angle's reference direction
+    .float  0.96                  # 0x16a28:
+    .float  0.28                  # 0x16a2c:
+    .space  8
+    .hword  0, 0                  # 0x16a38: contact step: MODL's face outputs before a test
+    .float  0.6875                # 0x16a3c: ... and its two fraction outputs
+    .float  0.8125                # 0x16a40:
     .float  0.015625              # 0x16a44: levelling A of wheel 0
     .float  -0.03125              # 0x16a48: levelling A of wheel 1
     .float  0.046875              # 0x16a4c: levelling A of wheel 2
@@ -461,7 +483,13 @@ export_stubs_end:
     .space  32
     .float  -1.0                  # 0x16a90: water sound handle: idle
     .byte   255                   # 0x16a94: its channel: none
-    .space  19
+    .space  3
+    .float  -1.0                  # 0x16a98: hit track object sound handle
+    .byte   255                   # 0x16a9c: its channel
+    .space  3
+    .float  -1.0                  # 0x16aa0: touched track object sound handle
+    .byte   255                   # 0x16aa4: its channel
+    .space  3
     .float  -1.0                  # 0x16aa8: wreck sound handle
     .byte   255                   # 0x16aac: its channel
     .space  3

@@ -31,7 +31,18 @@ constexpr uint32_t smak_tag = four_cc("smak");
 constexpr uint32_t batl_tag = four_cc("batl");
 constexpr uint32_t rumb_tag = four_cc("rumb");
 constexpr uint32_t font_tag = four_cc("FONT");
-namespace reactions = game::vehicle::car_motion::pending_for_reactions;
+/// The routines the reactions call: those translated apart, and those of the module that
+/// these tests stand in for with probes, by what they do for the reactions.
+namespace reactions {
+using namespace game::vehicle::car_motion::pending_for_reactions;
+constexpr uint32_t gauge_strip = game::vehicle::car_motion::motn_drawLevelGauge_offset;
+constexpr uint32_t debug_extra = game::vehicle::car_motion::motn_drawProbeDisplay_offset;
+constexpr uint32_t wheel_gauges = game::vehicle::car_motion::motn_drawWheelForces_offset;
+constexpr uint32_t sync_car_object = game::vehicle::car_motion::motn_pushPresentationState_offset;
+constexpr uint32_t after_step_update = game::vehicle::car_motion::motn_stepDynamicsContacts_offset;
+constexpr uint32_t smash_ground_object = game::vehicle::car_motion::motn_hitTrackObject_offset;
+constexpr uint32_t start_toppling = game::vehicle::car_motion::motn_touchTrackObject_offset;
+} // namespace reactions
 
 /// What a probe does after its call is logged, by routine offset.
 inline std::map<uint32_t, std::function<void(uint8_t*, trelic_context*)>>& probe_behaviours() {
