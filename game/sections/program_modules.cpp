@@ -94,6 +94,7 @@
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
+#include "game/world/glare.h"
 
 namespace game::sections {
 
@@ -193,6 +194,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &effects::sparks::module,
         &effects::knockable_objects::module,
         &effects::splashes::module,
+        &world::glare::module,
     };
     return modules;
 }
