@@ -26,8 +26,8 @@ namespace chan = game::engine::view_channels;
 
 constexpr int32_t callback_order = 200;
 constexpr uint32_t matrix_bytes = 64;
-/// A quarter turn, a few steps of float past it (0xBFC90FE0), about x: the channel's
-/// projection turned to look along the world's axis the sun is set on.
+/// Minus a quarter turn about x (a few float steps past it: 0xBFC90FE0), taking the
+/// channel's first matrix from the world's z-up frame to the screen's.
 const float quarter_turn = std::bit_cast<float>(0xBFC90FE0u);
 constexpr float viewport_x = 22.0f, viewport_width = 276.0f;
 constexpr float viewport_y = 16.0f, viewport_height = 208.0f;
