@@ -56,7 +56,7 @@ void register_channel(uint8_t* rdram, trelic_context* ctx, uint32_t channel) {
     const struct {
         uint32_t word;
         uint32_t slot;
-    } optional[] = {{neighbour_words::glare, game::world::glare::slot::add_channel},
+    } optional[] = {{neighbour_words::glare, game::world::glare::slot::attach},
                     {neighbour_words::ripples, game::world::ripples::slot::attach},
                     {neighbour_words::skid_marks, game::effects::skid_marks::slot::add_channel},
                     {neighbour_words::spray, game::effects::spray_ribbons::slot::add_channel},

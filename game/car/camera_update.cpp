@@ -102,7 +102,7 @@ TRELIC_FUNC void camm_update(uint8_t* rdram, trelic_context* ctx) {
     call_word(rdram, ctx, neighbour_words::display_objects, game::engine::display_objects::slot::set_distance_scale,
               {channel, bits(lod)});
     if (loaded(rdram, neighbour_words::glare)) {
-        call_word(rdram, ctx, neighbour_words::glare, game::world::glare::slot::update_channel, {channel});
+        call_word(rdram, ctx, neighbour_words::glare, game::world::glare::slot::locate_sun, {channel});
     }
 }
 

@@ -1,4 +1,3 @@
-#include "game/sections/program_modules.h"
 
 #include "game/ai/drivers.h"
 #include "game/ai/handling_recorder.h"
@@ -9,16 +8,16 @@
 #include "game/car/environment_sound.h"
 #include "game/car/replay.h"
 #include "game/car/rumble.h"
+#include "game/effects/billboards.h"
+#include "game/effects/knockable_objects.h"
 #include "game/effects/particle_effect_asset.h"
 #include "game/effects/particle_effects.h"
-#include "game/effects/sprite_effects.h"
-#include "game/effects/skid_marks.h"
-#include "game/effects/spray_ribbons.h"
 #include "game/effects/shadows.h"
+#include "game/effects/skid_marks.h"
 #include "game/effects/sparks.h"
-#include "game/effects/knockable_objects.h"
 #include "game/effects/splashes.h"
-#include "game/effects/billboards.h"
+#include "game/effects/spray_ribbons.h"
+#include "game/effects/sprite_effects.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
 #include "game/engine/audio/emitters.h"
@@ -81,6 +80,7 @@
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
+#include "game/sections/program_modules.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
 #include "game/tracks/track_modules/track_01.h"
@@ -97,6 +97,7 @@
 #include "game/vehicle/player.h"
 #include "game/world/bubbles.h"
 #include "game/world/environment_zones.h"
+#include "game/world/glare.h"
 #include "game/world/rain.h"
 #include "game/world/ripples.h"
 
@@ -203,6 +204,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::rain::module,
         &world::ripples::module,
         &world::bubbles::module,
+        &world::glare::module,
     };
     return modules;
 }
