@@ -94,6 +94,8 @@
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
+#include "game/world/scene.h"
+#include "game/world/scene_lights.h"
 
 namespace game::sections {
 
@@ -193,6 +195,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &effects::sparks::module,
         &effects::knockable_objects::module,
         &effects::splashes::module,
+        &world::scene::module,
+        &world::scene_lights::module,
     };
     return modules;
 }

@@ -9,6 +9,7 @@ namespace game::world::glare {
 
 #define GLARE_SLOTS(slot) \
     slot(add_channel, 1) /* (channel) */ \
+    slot(set, 2) /* (key, doubles..., 0): key 3 the sun's position */ \
     slot(update_channel, 3) /* (channel) */
 KIT_UNTRANSLATED_MODULE_SLOTS(GLARE_SLOTS)
 
