@@ -86,7 +86,7 @@ protected:
 
 /// The golden trace: what tk04's set-up calls, in order.
 std::vector<Call> golden_trace() {
-    const uint32_t tdta = four_cc("tdta"), volt = four_cc("volt"), envm = four_cc("envm"), scen = four_cc("scen"),
+    const uint32_t tdta = four_cc("tdta"), volt = four_cc("volt"), envm = four_cc("envm"),
                    fmtx = four_cc("FMTX"), lght = four_cc("lght"), trig = four_cc("trig"), caud = four_cc("caud"),
                    esnd = four_cc("esnd"), sndm = four_cc("sndm"), emit = four_cc("EMIT"), upfx = four_cc("UPFX"),
                    dobj = four_cc("DOBJ"), udyn = four_cc("udyn"), janm = four_cc("JANM"), modl = four_cc("MODL"),
