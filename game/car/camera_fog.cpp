@@ -26,7 +26,8 @@ constexpr uint32_t range_key_kind_1 = 2;
 constexpr uint32_t range_key_other = 3;
 
 uint32_t scene_record(uint8_t* rdram, trelic_context* ctx) {
-    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene), game::world::scene::slot::scene_record);
+    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene),
+                                  game::world::scene::slot::scene_record);
 }
 
 void copy_fog(uint8_t* rdram, trelic_context* ctx, uint32_t dst, uint32_t src) {

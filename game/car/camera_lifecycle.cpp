@@ -38,7 +38,8 @@ constexpr int32_t environment_copies = 4;
 constexpr uint32_t channel_screen_key = 5;
 
 uint32_t scene_record(uint8_t* rdram, trelic_context* ctx) {
-    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene), game::world::scene::slot::scene_record);
+    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene),
+                                  game::world::scene::slot::scene_record);
 }
 
 /// The registrations of a new channel with every module that draws per view, in the game's order.

@@ -150,7 +150,8 @@ TRELIC_FUNC void cara_setupLighting(uint8_t* rdram, trelic_context* ctx) {
     if (c.u8(car_record::has_shadow) == 0) {
         return;
     }
-    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, words::scene), scen_slot::scene_record);
+    const uint32_t scene =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, words::scene), scen_slot::scene_record);
     const uint32_t owner = c.u32(car_record::owner);
     auto terrain = owner != 0 ? kit::guest_word(rdram, owner + owner_terrain)
                               : static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s8(rdram, scene + scene_record::terrain_id)));

@@ -75,7 +75,8 @@ TRELIC_FUNC void scen_buildDebugPage(uint8_t* rdram, trelic_context* ctx) {
     add_button(rdram, ctx, page, state::idle_button_label, scen_doNothing_offset);
 
     const uint32_t a = module.address_of(state::scene_state + scene_record::atmosphere);
-    const uint32_t mode = add_value(rdram, ctx, page, state::mode_label, entry_kind::choice, 0.0f, 2.0f, a + atmosphere::mode);
+    const uint32_t mode =
+        add_value(rdram, ctx, page, state::mode_label, entry_kind::choice, 0.0f, 2.0f, a + atmosphere::mode);
     toolkit(ugui::slot::set_slider_labels, {mode, module.address_of(state::mode_choice_labels)});
     add_value(rdram, ctx, page, state::range0_label, entry_kind::fraction, 0.0f, 1.0f, a + atmosphere::range0);
     add_value(rdram, ctx, page, state::range1_label, entry_kind::fraction, 0.0f, 1.0f, a + atmosphere::range1);
@@ -121,8 +122,8 @@ TRELIC_FUNC void scen_onWeatherEntry(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void scen_markScreens(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t screen = kit::export_slot(rdram, kit::guest_word(rdram, module_words::screen_layout),
-                                             scrn::slot::screen_state);
+    const uint32_t screen =
+        kit::export_slot(rdram, kit::guest_word(rdram, module_words::screen_layout), scrn::slot::screen_state);
     const int16_t count = kit::guest_s16(rdram, screen + scrn::screen::camera_count);
     for (int16_t k = 0; k < count; ++k) {
         const uint32_t camera = kit::guest_word(rdram, screen + scrn::screen::cameras + 4 * static_cast<uint32_t>(k));

@@ -19,8 +19,8 @@ namespace scene = game::world::scene;
 
 /// A point-light record of the scene, 0..2.
 uint32_t point_record(uint8_t* rdram, uint32_t c) {
-    const uint32_t scene_record = kit::export_slot(rdram, kit::guest_word(rdram, module_words::scene),
-                                                   scene::slot::scene_record);
+    const uint32_t scene_record =
+        kit::export_slot(rdram, kit::guest_word(rdram, module_words::scene), scene::slot::scene_record);
     return scene_record + scene::scene_record::light_records + c * scene::scene_record::light_record_bytes;
 }
 

@@ -24,8 +24,8 @@ uint32_t scene_record(uint8_t* rdram) {
 
 /// lght_setLight(record, group, 1, direction, 2, colour, 3, 1.0, 4, ambient, 0) with the
 /// triples read from guest memory.
-void set_main(uint8_t* rdram, trelic_context* ctx, uint32_t record, uint32_t group, uint32_t direction,
-              uint32_t colour, uint32_t ambient) {
+void set_main(uint8_t* rdram, trelic_context* ctx, uint32_t record, uint32_t group, uint32_t direction, uint32_t colour,
+              uint32_t ambient) {
     kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
     call.word(record).word(group);
     const auto triple = [&](uint32_t k, uint32_t address) {
@@ -98,7 +98,8 @@ TRELIC_FUNC void lght_applyZoneLight(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t light = module.cells(rdram).u32(state::zone_lights); light != 0;
          light = kit::guest_word(rdram, light + zone::next)) {
         const uint32_t volume = kit::guest_word(rdram, light + zone::volume);
-        if (kit::call_module_slot(rdram, ctx, module_words::volume_tests, volt_slot::query, {volume, car_in_volume, car})
+        if (kit::call_module_slot(rdram, ctx, module_words::volume_tests, volt_slot::query,
+                                  {volume, car_in_volume, car})
                 .v0 != 0) {
             set_main(rdram, ctx, scene_record(rdram) + scene::scene_record::light_data, group, light + zone::direction,
                      light + zone::colour, light + zone::ambient);

@@ -44,10 +44,14 @@ protected:
     void SetUp() override {
         EngineWorld::SetUp();
         const auto word = [](uint32_t index) { return game::main_segment::module_slots::audio_manager + 4 * index; };
-        for (const auto& [tag, w] : {std::pair{four_cc("DOBJ"), word(5)}, {four_cc("UENV"), word(8)},
-                                     {four_cc("FVEC"), word(11)}, {four_cc("TERR"), word(17)},
-                                     {four_cc("MATH"), word(21)}, {four_cc("LGHT"), word(30)},
-                                     {four_cc("isct"), word(37)}, {four_cc("sndm"), word(40)},
+        for (const auto& [tag, w] : {std::pair{four_cc("DOBJ"), word(5)},
+                                     {four_cc("UENV"), word(8)},
+                                     {four_cc("FVEC"), word(11)},
+                                     {four_cc("TERR"), word(17)},
+                                     {four_cc("MATH"), word(21)},
+                                     {four_cc("LGHT"), word(30)},
+                                     {four_cc("isct"), word(37)},
+                                     {four_cc("sndm"), word(40)},
                                      {four_cc("MIDI"), game::main_segment::module_slots::music}}) {
             const uint32_t table = acquire(tag);
             ASSERT_NE(table, 0u);

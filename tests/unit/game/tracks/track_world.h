@@ -97,7 +97,8 @@ protected:
         }
         ram.write_u8(scene_record_ + game::world::scene::scene_record::track_kind, 3);
         // The scene's slot 11 holds its record's address.
-        ram.write_u32(ram.read_u32(tdta::module_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
+        ram.write_u32(ram.read_u32(tdta::module_words::scene) + 4 * game::world::scene::slot::scene_record,
+                      scene_record_);
         load_module();
     }
 

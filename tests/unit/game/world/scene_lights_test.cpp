@@ -149,14 +149,15 @@ TEST_P(NearestLights, TheSlotsHoldTheNearestLightsInRangeInListOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NearestLights,
-    ::testing::Values(NearestCase{"FourthFartherDropped", {3, 2, 1, 4}, {9, 4, 1}},
-                      NearestCase{"FarthestReplaced", {4, 3, 2, 1}, {1, 9, 4}},
-                      NearestCase{"AtTheRadiusUsedDark", {10}, {100, -1, -1}},
-                      NearestCase{"OutOfRangeSkipped", {10.5f, 2}, {4, -1, -1}},
-                      NearestCase{"NoneInRange", {11, 12}, {-1, -1, -1}}),
-    [](const ::testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NearestLights,
+                         ::testing::Values(NearestCase{"FourthFartherDropped", {3, 2, 1, 4}, {9, 4, 1}},
+                                           NearestCase{"FarthestReplaced", {4, 3, 2, 1}, {1, 9, 4}},
+                                           NearestCase{"AtTheRadiusUsedDark", {10}, {100, -1, -1}},
+                                           NearestCase{"OutOfRangeSkipped", {10.5f, 2}, {4, -1, -1}},
+                                           NearestCase{"NoneInRange", {11, 12}, {-1, -1, -1}}),
+                         [](const ::testing::TestParamInfo<NearestCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Lights, AFixedDirectionStaysAndAComputedOneIsWrittenBack) {
     const uint32_t fixed = add_point(-3.0f, 1);

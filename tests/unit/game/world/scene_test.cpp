@@ -37,7 +37,7 @@ protected:
         ASSERT_NE(scene_, 0u);
         state_ = game::kit::export_slot(rdram(), scene_, scen::slot::scene_record);
         environment_ = {{1, {0.5f, 0.25f, 0.75f}}, {2, {0.5f, 0.125f}}, {3, {0.25f, 0.375f}},
-                        {6, {0, 0, -1}},          {7, {640.0f}},        {8, {0.1f, 0.1f, 0.1f}},
+                        {6, {0, 0, -1}},           {7, {640.0f}},       {8, {0.1f, 0.1f, 0.1f}},
                         {9, {0.7f, 0.6f, 0.5f}}};
         set_global(globals::current_game_state, 5);
         set_global(globals::opponent_count, 1);
@@ -145,7 +145,9 @@ TEST_F(Scene, Terrain34RainsAndTheGlareFlagAcquiresGlareWithTheTerrainsSun) {
     const auto sun = calls(four_cc("glar"), game::world::glare::slot::set);
     ASSERT_EQ(sun.size(), 1u);
     EXPECT_EQ(sun[0].word(0), 3u);
-    const auto dbl = [&](size_t w) { return std::bit_cast<double>((uint64_t{sun[0].word(w)} << 32) | sun[0].word(w + 1)); };
+    const auto dbl = [&](size_t w) {
+        return std::bit_cast<double>((uint64_t{sun[0].word(w)} << 32) | sun[0].word(w + 1));
+    };
     EXPECT_EQ((std::array<double, 3>{dbl(2), dbl(4), dbl(6)}), (std::array<double, 3>{-1200.0, 654.75, 3210.5}));
     EXPECT_EQ(sun[0].word(8), 0u);
 }

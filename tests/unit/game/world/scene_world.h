@@ -39,10 +39,10 @@ namespace lght = game::world::scene_lights;
 namespace globals = game::main_segment::game_globals;
 
 inline std::set<uint32_t> scene_spied_tags() {
-    return {four_cc("DOBJ"), four_cc("UENV"), four_cc("TERR"), four_cc("MATH"), four_cc("LGHT"), four_cc("ugui"),
-            four_cc("isct"), four_cc("sndm"), four_cc("misc"), four_cc("scrn"), four_cc("MIDI"), four_cc("volt"),
-            four_cc("rain"), four_cc("glar"), four_cc("tk01"), four_cc("QZTR"), four_cc("QZEN"), four_cc("QZDS"),
-            four_cc("QZMD")};
+    return {four_cc("DOBJ"), four_cc("UENV"), four_cc("TERR"), four_cc("MATH"), four_cc("LGHT"),
+            four_cc("ugui"), four_cc("isct"), four_cc("sndm"), four_cc("misc"), four_cc("scrn"),
+            four_cc("MIDI"), four_cc("volt"), four_cc("rain"), four_cc("glar"), four_cc("tk01"),
+            four_cc("QZTR"), four_cc("QZEN"), four_cc("QZDS"), four_cc("QZMD")};
 }
 
 /// What the world light was set to: direction, colour, ambient.
@@ -63,10 +63,19 @@ protected:
         const std::pair<uint32_t, uint32_t> published[] = {
             {four_cc("MIDI"), game::main_segment::module_slots::music},
             {four_cc("ugui"), game::main_segment::module_slots::gui_toolkit},
-            {four_cc("DOBJ"), word(5)},  {four_cc("UENV"), word(8)},  {four_cc("FVEC"), word(11)},
-            {four_cc("TERR"), word(17)}, {four_cc("MATH"), word(21)}, {four_cc("LGHT"), word(30)},
-            {four_cc("isct"), word(37)}, {four_cc("sndm"), word(40)}, {four_cc("misc"), word(42)},
-            {four_cc("scen"), word(43)}, {four_cc("scrn"), word(44)}, {four_cc("lght"), word(45)}, {four_cc("volt"), word(63)}};
+            {four_cc("DOBJ"), word(5)},
+            {four_cc("UENV"), word(8)},
+            {four_cc("FVEC"), word(11)},
+            {four_cc("TERR"), word(17)},
+            {four_cc("MATH"), word(21)},
+            {four_cc("LGHT"), word(30)},
+            {four_cc("isct"), word(37)},
+            {four_cc("sndm"), word(40)},
+            {four_cc("misc"), word(42)},
+            {four_cc("scen"), word(43)},
+            {four_cc("scrn"), word(44)},
+            {four_cc("lght"), word(45)},
+            {four_cc("volt"), word(63)}};
         for (const auto& [tag, w] : published) {
             ram.write_u32(w, acquire(tag));
         }
@@ -78,7 +87,9 @@ protected:
 
     // ---- Main data --------------------------------------------------------------------
 
-    void set_global(uint32_t field, int32_t value) { ram.write_u32(globals::record + field, static_cast<uint32_t>(value)); }
+    void set_global(uint32_t field, int32_t value) {
+        ram.write_u32(globals::record + field, static_cast<uint32_t>(value));
+    }
     int32_t global(uint32_t field) { return static_cast<int32_t>(ram.read_u32(globals::record + field)); }
 
     // ---- Guest helpers ----------------------------------------------------------------
@@ -160,7 +171,7 @@ private:
             game::kit::return_unsigned(ctx, holding_volumes_.count(game::kit::Arguments(rdram, ctx).word(0)));
         };
         b[{four_cc("MATH"), game::engine::scalar_math::slot::random_from_count}] = [this](uint8_t*,
-                                                                                         trelic_context* ctx) {
+                                                                                          trelic_context* ctx) {
             float draw = 0.0f;
             if (!draws_.empty()) {
                 draw = draws_.front();
