@@ -32,9 +32,8 @@ public:
         if (scene_ == 0 || lights_ == 0) {
             return false;
         }
-        environment_ = {{1, {0.5f, 0.5f, 0.5f}}, {2, {0.25f, 0.75f}},       {3, {0.0f, 0.0f}},
-                        {6, {0, 0, -1}},          {7, {500.0f}},            {8, {0.2f, 0.2f, 0.2f}},
-                        {9, {0.8f, 0.8f, 0.8f}}};
+        environment_ = {{1, {0.5f, 0.5f, 0.5f}}, {2, {0.25f, 0.75f}},     {3, {0.0f, 0.0f}},      {6, {0, 0, -1}},
+                        {7, {500.0f}},           {8, {0.2f, 0.2f, 0.2f}}, {9, {0.8f, 0.8f, 0.8f}}};
         call_slot(scene_, scen::slot::set_up, {12});
         if (game::kit::export_slot(rdram(), scene_, scen::slot::scene_record) == 0) {
             return false;
@@ -102,7 +101,9 @@ BENCHMARK(scene_frame_only)->Name("scene_frame:baseline")->Unit(benchmark::kMicr
 void scene_frame_with_car_lights(benchmark::State& state) {
     run(state, true);
 }
-BENCHMARK(scene_frame_with_car_lights)->Name("scene_frame:eight_cars_zone_and_point_lights")->Unit(benchmark::kMicrosecond);
+BENCHMARK(scene_frame_with_car_lights)
+    ->Name("scene_frame:eight_cars_zone_and_point_lights")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace scene_frame_bench

@@ -4,6 +4,7 @@
 
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
+#include "game/tracks/track_modules/track_module.h"
 #include "game/world/scene.h"
 #include "qev/translated_function.h"
 
@@ -12,14 +13,14 @@ namespace scene_atmosphere_cpp {
 using namespace game::world::scene;
 namespace kit = game::kit;
 
-constexpr uint32_t track_update_slot = 1;
+namespace track_slot = game::tracks::track_module::slot;
 
 TRELIC_FUNC void scen_update(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord scene = module.record(rdram, state::scene_state);
     const uint32_t track = scene.u32(scene_record::track_module);
     if (track != 0) {
-        kit::GuestCall(rdram, ctx).call_export(track, track_update_slot);
+        kit::GuestCall(rdram, ctx).call_export(track, track_slot::update);
     }
     const kit::GuestRecord a(rdram, scene.address() + scene_record::atmosphere);
     if (a.s32(atmosphere::mode) == 0) {

@@ -1,6 +1,7 @@
 // The synthetic track's scene set up and given back on the program's own modules: the
 // scene and light modules, the terrain with its chunks, the environment, the engine lights,
-// display objects and collision beneath them (the music modules and the drawing ones stand in as spies). Set-up
+// display objects, collision and the sound manager beneath them (the music player, the
+// audio manager and the drawing modules stand in as spies). Set-up
 // loads the image's terrain and environment, points the four light records at engine
 // lights, takes the atmosphere from the environment's fog and starts the scene's song;
 // once the state gives back what it took, the engine heap's use and every asset count are
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine_world.h"
+#include "game/engine/audio/music_player.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/main_segment/game_globals.h"
 #include "game/world/scene.h"
@@ -23,13 +25,16 @@ using namespace engine_test;
 namespace scen = game::world::scene;
 namespace globals = game::main_segment::game_globals;
 namespace tf = synthetic_rom::terrain;
+namespace sndm = game::engine::sound_manager;
+namespace midi_slot = game::engine::music_player::slot;
 
 class SyntheticScene : public EngineWorld {
 protected:
     SyntheticScene()
-        : EngineWorld({four_cc("sndm"), four_cc("MIDI"), four_cc("GMGR"), four_cc("CHAN"), four_cc("CBCK"),
-                       four_cc("STAT"), four_cc("IMTX"), four_cc("QZTX"), four_cc("MODL"), four_cc("DGEO"),
-                       four_cc("SORT"), four_cc("TEXT"), four_cc("TSEQ")}) {}
+        : EngineWorld({four_cc("MIDI"), four_cc("AMGR"), four_cc("EMIT"), four_cc("AEAR"), four_cc("scrn"),
+                       four_cc("rply"), four_cc("GMGR"), four_cc("CHAN"), four_cc("CBCK"), four_cc("STAT"),
+                       four_cc("IMTX"), four_cc("QZTX"), four_cc("MODL"), four_cc("DGEO"), four_cc("SORT"),
+                       four_cc("TEXT"), four_cc("TSEQ")}) {}
 
     std::vector<module_test::AssetFiles> asset_types() const override {
         return {{tf::terrain_asset_type, {tf::terrain_file(tf::synthetic_terrain())}},
@@ -44,15 +49,24 @@ protected:
     void SetUp() override {
         EngineWorld::SetUp();
         const auto word = [](uint32_t index) { return game::main_segment::module_slots::audio_manager + 4 * index; };
-        for (const auto& [tag, w] : {std::pair{four_cc("DOBJ"), word(5)},
+        // The sound manager's neighbours first: its entry calls them, and the engine modules
+        // below take it as theirs.
+        for (const auto& [tag, w] : {std::pair{four_cc("CHAN"), sndm::neighbours::channels},
+                                     {four_cc("MIDI"), sndm::neighbours::music},
+                                     {four_cc("AMGR"), sndm::neighbours::audio_manager},
+                                     {four_cc("AEAR"), sndm::neighbours::ears},
+                                     {four_cc("EMIT"), sndm::neighbours::emitters},
+                                     {four_cc("FMTX"), sndm::neighbours::float_matrices},
+                                     {four_cc("scrn"), sndm::neighbours::screen},
+                                     {four_cc("rply"), sndm::neighbours::replay_input},
+                                     {four_cc("sndm"), sndm::neighbours::own_slot},
+                                     {four_cc("DOBJ"), word(5)},
                                      {four_cc("UENV"), word(8)},
                                      {four_cc("FVEC"), word(11)},
                                      {four_cc("TERR"), word(17)},
                                      {four_cc("MATH"), word(21)},
                                      {four_cc("LGHT"), word(30)},
-                                     {four_cc("isct"), word(37)},
-                                     {four_cc("sndm"), word(40)},
-                                     {four_cc("MIDI"), game::main_segment::module_slots::music}}) {
+                                     {four_cc("isct"), word(37)}}) {
             const uint32_t table = acquire(tag);
             ASSERT_NE(table, 0u);
             ram.write_u32(w, table);
@@ -92,9 +106,11 @@ TEST_F(SyntheticScene, TheScenesTerrainEnvironmentLightsAndSongComeAndGoWithoutA
     EXPECT_EQ(ram.read_u32(a + scen::atmosphere::mode), 2u);
     EXPECT_EQ(float_at(a + scen::atmosphere::range0), synthetic_rom::image_environment().fog_start);
     EXPECT_EQ(float_at(a + scen::atmosphere::distance), synthetic_rom::image_environment().float_value);
-    const auto songs = calls_to(four_cc("sndm"), game::engine::sound_manager::slot::set_music_song);
+    // The sound manager starts the scene's song 3 on the music player.
+    const auto songs = calls_to(four_cc("MIDI"), midi_slot::set_song);
     ASSERT_EQ(songs.size(), 1u);
     EXPECT_EQ(songs[0].word(0), 3u);
+    EXPECT_EQ(calls_to(four_cc("MIDI"), midi_slot::play).size(), 1u);
     call_slot(scene, scen::slot::update);
 
     // The state's end gives back what the scene took.

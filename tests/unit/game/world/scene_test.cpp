@@ -12,6 +12,7 @@
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/front_end/utility.h"
+#include "game/tracks/track_modules/track_module.h"
 #include "game/world/glare.h"
 #include "scene_world.h"
 
@@ -229,7 +230,7 @@ TEST_F(Scene, TheFrameRunsTheTrackModule) {
     const uint32_t track = ram.read_u32(state_ + sr::track_module);
     ASSERT_NE(track, 0u);
     call_slot(scene_, scen::slot::update);
-    EXPECT_EQ(calls(four_cc("tk01"), 1).size(), 1u);
+    EXPECT_EQ(calls(four_cc("tk01"), game::tracks::track_module::slot::update).size(), 1u);
 }
 
 TEST_F(Scene, TheBlendMixesTheFloatsAndChoosesAMode) {
