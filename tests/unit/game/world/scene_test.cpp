@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <utility>
 #include <bit>
 #include <vector>
 
+#include "game/car/camera.h"
 #include "game/engine/audio/music_player.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/collision/collision_queries.h"
@@ -185,6 +188,53 @@ TEST_F(Scene, StateTwoHidesTheListedModelsAndSceneEightAlsoOnTerrain21) {
     const auto disabled = calls(four_cc("TERR"), terr_slot::set_placement_props);
     ASSERT_EQ(disabled.size(), 4u);
     EXPECT_EQ(disabled[0].registers(), (std::array<uint32_t, 4>{0x00050003u, 1, 0xFFFFFFFFu, 0}));
+}
+
+TEST_F(Scene, InARaceTheSelectorByteAndTwoPlayersHideFlaggedAndMarkedModels) {
+    // Models 1 and 3 loaded: 1 flagged (a bit of 0x70 in byte 5), 3 marked (word +0x20).
+    const std::map<uint32_t, std::pair<uint8_t, uint32_t>> loaded = {{1, {0x20, 0}}, {3, {0x80, 7}}};
+    spy_behaviours()[{four_cc("QZMD"), 1}] = [&](uint8_t* rdram, trelic_context* ctx) {
+        const uint32_t location = game::kit::Arguments(rdram, ctx).word(0);
+        uint32_t id = 0;
+        while (id < model_ids && call(qzAssetGetLocation, {four_cc("QZMD"), id}) != location) {
+            ++id;
+        }
+        const uint32_t m = zeroed(0x40);
+        game::kit::guest_put_u8(rdram, m + 5, loaded.at(id).first);
+        game::kit::guest_word(rdram, m + 0x20) = loaded.at(id).second;
+        game::kit::return_unsigned(ctx, m);
+    };
+    for (const auto& [id, fields] : loaded) {
+        ASSERT_NE(call(qzAssetAcquire, {four_cc("QZMD"), id}), 0u);
+    }
+    object_models_ = {3, 1, 2, 0};
+    const auto hidden = [&] {
+        std::vector<uint32_t> objects;
+        for (const auto& c : calls(four_cc("DOBJ"), dobj_slot::free)) {
+            objects.push_back(c.word(0));
+        }
+        spy_calls().clear();
+        return objects;
+    };
+    ram.write_u8(game::car::camera::main_data::fog_option, 1);
+    set_up(0);
+    EXPECT_EQ(hidden(), (std::vector<uint32_t>{0})) << "byte 1: the marked model";
+    set_global(globals::players, 2);
+    set_up(0);
+    EXPECT_EQ(hidden(), (std::vector<uint32_t>{0, 0, 1})) << "then marked and flagged for two players";
+    ram.write_u32(game::tracks::track_module::race_kind, 2);
+    set_up(0);
+    EXPECT_TRUE(hidden().empty()) << "not in race kind 2";
+
+    ram.write_u32(game::tracks::track_module::race_kind, 0);
+    set_global(globals::players, 1);
+    ram.write_u8(game::car::camera::main_data::fog_option, 2);
+    const uint32_t flag_word = zeroed(4);
+    const uint32_t terrain = ram.read_u32(scen::module_words::terrain);
+    ram.write_u32(terrain + 4 * terr_slot::hide_flagged_models, flag_word);
+    set_up(0);
+    EXPECT_EQ(ram.read_u32(flag_word), 1u) << "byte 2 leaves the flagged models to the terrain";
+    EXPECT_TRUE(hidden().empty());
 }
 
 TEST_F(Scene, NoTerrainHidesNothing) {
