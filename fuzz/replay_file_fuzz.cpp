@@ -56,9 +56,6 @@ void read_file(uint8_t* rdram, trelic_context* ctx) {
 void hand_out_files(uint8_t*, trelic_context* ctx) {
     ctx->r2 = tables + table_bytes; // the file module's table
 }
-void scene_record(uint8_t*, trelic_context* ctx) {
-    ctx->r2 = tables + 3 * table_bytes;
-}
 
 struct World {
     fuzz::terrain::Stage stage{four_cc("QZRW")};
@@ -84,7 +81,8 @@ struct World {
             place(hand_out_files);
         game::kit::guest_word(rdram, files + 4 * filr_slot::open) = place(open_file);
         game::kit::guest_word(rdram, files + 4 * filr_slot::read) = place(read_file);
-        game::kit::guest_word(rdram, scene + 4 * game::world::scene::slot::scene_record) = place(scene_record);
+        // Slot 11 holds the scene record's address: the record is the table's own block.
+        game::kit::guest_word(rdram, scene + 4 * game::world::scene::slot::scene_record) = scene;
         // The scene record's name, inside the scene's table block.
         const char name[] = "tk04";
         for (uint32_t k = 0; k < sizeof name; ++k) {

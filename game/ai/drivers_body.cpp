@@ -44,7 +44,8 @@ void set_body_vector(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_
 }
 
 float scene_surface(uint8_t* rdram, trelic_context* ctx) {
-    const uint32_t scene = slot_call(rdram, ctx, module_words::scene, scen::slot::scene_record).v0;
+    const uint32_t scene =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene), scen::slot::scene_record);
     return static_cast<float>(kit::guest_s8(rdram, scene + scen::scene_record::terrain_id));
 }
 

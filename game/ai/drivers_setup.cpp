@@ -168,7 +168,8 @@ TRELIC_FUNC void aimd_initDrivers(uint8_t* rdram, trelic_context* ctx) {
     const float start_offset = std::bit_cast<float>(args.word(1));
     const float speed = std::bit_cast<float>(args.word(2));
     const kit::GuestRecord s = module.cells(rdram);
-    const uint32_t scene = slot_call(rdram, ctx, module_words::scene, game::world::scene::slot::scene_record).v0;
+    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene),
+                                                  game::world::scene::slot::scene_record);
     s.set_u32(state::grid, kit::guest_word(rdram, scene + setup::grid_table));
     const int32_t count = driver_count(rdram);
     if (!track_data_loaded(rdram) || count <= 0) {

@@ -58,7 +58,8 @@ TRELIC_FUNC void aimd_surfaceEffects(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t surface = kit::guest_word(rdram, kit::guest_word(rdram, results));
         effect = slot_call(rdram, ctx, module_words::knockables, smak_slot::register_display_object, {surface & surface_bits}).v0;
     } else {
-        const uint32_t scene = slot_call(rdram, ctx, module_words::scene, scen::slot::scene_record).v0;
+        const uint32_t scene =
+            game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene), scen::slot::scene_record);
         kit::GuestCall terrain(rdram, ctx);
         terrain.word(static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s8(rdram, scene + scen::scene_record::terrain_id))));
         add_segment(terrain, from, to);

@@ -26,11 +26,12 @@ constexpr uint32_t range_key_kind_1 = 2;
 constexpr uint32_t range_key_other = 3;
 
 uint32_t scene_record(uint8_t* rdram, trelic_context* ctx) {
-    return call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::scene_record).v0;
+    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene),
+                                  game::world::scene::slot::scene_record);
 }
 
 void copy_fog(uint8_t* rdram, trelic_context* ctx, uint32_t dst, uint32_t src) {
-    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_fog, {dst, src});
+    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_atmosphere, {dst, src});
 }
 
 void blend_fog(uint8_t* rdram, trelic_context* ctx, uint32_t cam, uint32_t src) {

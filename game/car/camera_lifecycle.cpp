@@ -38,7 +38,8 @@ constexpr int32_t environment_copies = 4;
 constexpr uint32_t channel_screen_key = 5;
 
 uint32_t scene_record(uint8_t* rdram, trelic_context* ctx) {
-    return call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::scene_record).v0;
+    return game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene),
+                                  game::world::scene::slot::scene_record);
 }
 
 /// The registrations of a new channel with every module that draws per view, in the game's order.
@@ -158,9 +159,9 @@ TRELIC_FUNC void camm_create(uint8_t* rdram, trelic_context* ctx) {
     module.call(rdram, ctx, camm_bindEnvironment_offset,
                 {address, signed_word(kit::guest_s8(rdram, scene + foreign::scene_environment))});
     const uint32_t default_fog = scene + foreign::scene_default_fog;
-    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_fog,
+    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_atmosphere,
               {address + record::fog_current, default_fog});
-    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_fog,
+    call_word(rdram, ctx, neighbour_words::scene, game::world::scene::slot::copy_atmosphere,
               {address + record::fog_target, default_fog});
     cam.set_s32(record::fog_fixed, 0);
     cam.set_u8(record::fog_reset, 0);

@@ -140,17 +140,18 @@ TRELIC_FUNC void cara_setupLighting(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t m = frame.reserve(matrix_bytes);
         kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::get_joint_matrix,
                               {c.u32(car_record::display_object), 0, m});
-        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::setup_object,
+        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::apply_zone_light,
                               {c.u32(car_record::table_slot), env_id, light});
-        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::place_light,
+        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::apply_point_lights,
                               {m + translation_row, light});
     } else {
-        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::use_default, {env_id, light});
+        kit::call_module_slot(rdram, ctx, words::scene_lights, lght_game_slot::reset_lights, {env_id, light});
     }
     if (c.u8(car_record::has_shadow) == 0) {
         return;
     }
-    const uint32_t scene = kit::call_module_slot(rdram, ctx, words::scene, scen_slot::scene_record).v0;
+    const uint32_t scene =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, words::scene), scen_slot::scene_record);
     const uint32_t owner = c.u32(car_record::owner);
     auto terrain = owner != 0 ? kit::guest_word(rdram, owner + owner_terrain)
                               : static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s8(rdram, scene + scene_record::terrain_id)));

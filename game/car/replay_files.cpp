@@ -28,8 +28,8 @@ uint32_t file_module(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void make_name(uint8_t* rdram, trelic_context* ctx, uint32_t name, uint32_t format_cell, uint32_t text_cell) {
-    const uint32_t scene =
-        kit::call_module_slot(rdram, ctx, neighbour_words::scene, game::world::scene::slot::scene_record).v0;
+    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbour_words::scene),
+                                                  game::world::scene::slot::scene_record);
     kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
         .word(name)
         .word(module.address_of(format_cell))

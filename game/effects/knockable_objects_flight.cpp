@@ -121,7 +121,8 @@ TRELIC_FUNC void smak_collideObject(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, hit_record::bytes + 12);
     const uint32_t hit = frame.reserve(hit_record::bytes);
     const uint32_t up = frame.reserve(12);
-    const uint32_t scene = kit::call_module_slot(rdram, ctx, module_words::scene, scen_slot::scene_record).v0;
+    const uint32_t scene =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene), scen_slot::scene_record);
     const auto key = static_cast<int32_t>(kit::GuestRecord(rdram, scene).s8(scene_record::terrain_id));
     // Display objects (kind bit 2) are not among the kinds, so the one ignored has no effect.
     const uint32_t found =

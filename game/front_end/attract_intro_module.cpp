@@ -174,7 +174,7 @@ TRELIC_FUNC void intr_shutdown(uint8_t* rdram, trelic_context* ctx) {
     guest_word(rdram, globals::opponent_count) = s.u32(state::saved_opponents);
     if (game::kit::guest_s32(rdram, globals::next_game_state) != attract_state) {
         guest_word(rdram, globals::current_track) =
-            slot_call(rdram, ctx, slot_words::scene, scen_slot::get_track, {0}).v0;
+            slot_call(rdram, ctx, slot_words::scene, scen_slot::track_for_index, {0}).v0;
         guest_word(rdram, globals::demo_index) = 0;
         guest_word(rdram, globals::demo_recording) = 0;
         game::kit::guest_put_u16(rdram, globals::replay, 0);

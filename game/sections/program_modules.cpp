@@ -100,6 +100,8 @@
 #include "game/world/glare.h"
 #include "game/world/rain.h"
 #include "game/world/ripples.h"
+#include "game/world/scene.h"
+#include "game/world/scene_lights.h"
 
 namespace game::sections {
 
@@ -205,6 +207,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::ripples::module,
         &world::bubbles::module,
         &world::glare::module,
+        &world::scene::module,
+        &world::scene_lights::module,
     };
     return modules;
 }

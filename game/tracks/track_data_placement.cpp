@@ -116,7 +116,8 @@ TRELIC_FUNC void tdta_loadPlacementFile(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t name = frame.reserve(placement::name_bytes);
     const uint32_t record = frame.reserve(48, 8);
     const uint32_t m = frame.reserve(64, 8);
-    const uint32_t scene_record = kit::call_module_slot(rdram, ctx, module_words::scene, scene::slot::scene_record).v0;
+    const uint32_t scene_record =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene), scene::slot::scene_record);
     kit::GuestCall(rdram, ctx, kit::GuestCall::Prototype::variadic)
         .word(name)
         .word(module.address_of(state::placement_format))

@@ -40,7 +40,8 @@ void wrap_lap(uint8_t* rdram, trelic_context* ctx, uint32_t pos, float move, uin
     if (kit::guest_s32(rdram, infinite_laps) == 0 || !(move > 0.0f)) {
         return;
     }
-    const uint32_t scene_record = kit::call_module_slot(rdram, ctx, module_words::scene, scene::slot::scene_record).v0;
+    const uint32_t scene_record =
+        game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene), scene::slot::scene_record);
     const kit::GuestRecord record(rdram, scene_record);
     const float trigger = record.f32(scene::scene_record::lap_wrap_trigger);
     if (record.u8(scene::scene_record::track_kind) < wrapping_track_kind ||

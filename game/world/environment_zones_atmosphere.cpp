@@ -36,7 +36,7 @@ TRELIC_FUNC void envm_findZone(uint8_t* rdram, trelic_context* ctx) {
                 kit::call_module_slot(rdram, ctx, module_words::vectors, fvec_slot::dot, {g + gate::normal, d}).f0;
             const bool far_side = side > 0.0f && kit::guest_word(rdram, g + gate::two_way) != 0;
             const uint32_t source = n.u32(far_side ? zone::atmosphere_b : zone::atmosphere_a);
-            kit::call_module_slot(rdram, ctx, module_words::scene, scen_slot::copy_fog, {out, source});
+            kit::call_module_slot(rdram, ctx, module_words::scene, scen_slot::copy_atmosphere, {out, source});
             kit::guest_put_u8(rdram, id_out, n.u8(zone::id));
             kit::return_unsigned(ctx, 1);
             return;

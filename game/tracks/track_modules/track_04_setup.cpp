@@ -131,9 +131,8 @@ void add_square_zones(uint8_t* rdram, trelic_context* ctx, const Volumes& volume
 }
 
 void set_scene_values(uint8_t* rdram, trelic_context* ctx) {
-    const kit::GuestRecord scene(rdram, kit::call_module_slot(rdram, ctx, module_words::scene,
-                                                              world::scene::slot::scene_record)
-                                            .v0);
+    const kit::GuestRecord scene(rdram, game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene),
+                                                               world::scene::slot::scene_record));
     scene.set_u8(scene_record::track_kind, lap_count);
     scene.set_u32(scene_record::lap_wrap_target, word(rdram, state::lap_start));
     scene.set_u32(scene_record::lap_wrap_trigger, word(rdram, state::lap_end));
@@ -176,7 +175,7 @@ void add_distances_and_lights(uint8_t* rdram, trelic_context* ctx, const Volumes
         } else {
             call.single(0.0f).single(0.0f).single(0.0f).single(0.0f).single(0.0f).single(1.0f);
         }
-        call.call_export(table(rdram, module_words::scene_lights), lght_slot::add_volume_light);
+        call.call_export(table(rdram, module_words::scene_lights), lght_slot::add_zone_light);
     }
 }
 

@@ -54,7 +54,8 @@ TRELIC_FUNC void tk04_updateTerrainSwitch(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t views = frame.reserve(4 * max_views);
     const auto view_count = static_cast<int32_t>(
         kit::call_module_slot(rdram, ctx, module_words::screen, scrn_slot::get_cameras, {views}).v0);
-    const uint32_t scene = kit::call_module_slot(rdram, ctx, module_words::scene, game::world::scene::slot::scene_record).v0;
+    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene),
+                                                  game::world::scene::slot::scene_record);
     const uint32_t scene_terrain = kit::guest_u8(rdram, scene + game::world::scene::scene_record::terrain_id);
     for (int32_t v = 0; v < view_count; ++v) {
         const auto view = static_cast<uint32_t>(v);

@@ -93,7 +93,8 @@ void add_lights(uint8_t* rdram, trelic_context* ctx, const uint32_t (&volumes)[5
 }
 
 void add_skip_ranges(uint8_t* rdram, trelic_context* ctx) {
-    const uint32_t scene = kit::call_module_slot(rdram, ctx, words::scene, game::world::scene::slot::scene_record).v0;
+    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, words::scene),
+                                                  game::world::scene::slot::scene_record);
     // The lap count is read again after every pass (the set-up wrote 3 just before).
     for (int32_t lap = 0; lap < kit::guest_u8(rdram, scene + game::world::scene::scene_record::track_kind); ++lap) {
         const float d = static_cast<float>(lap_length * lap);

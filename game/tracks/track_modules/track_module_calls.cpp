@@ -94,7 +94,7 @@ void add_volume_light(uint8_t* rdram, trelic_context* ctx, const kit::GuestModul
     for (const Word& word : values) {
         call.word(bits_of(rdram, module, word));
     }
-    call.call_export(kit::guest_word(rdram, module_words::scene_lights), world::scene_lights::slot::add_volume_light);
+    call.call_export(kit::guest_word(rdram, module_words::scene_lights), world::scene_lights::slot::add_zone_light);
 }
 
 } // namespace game::tracks::track_module

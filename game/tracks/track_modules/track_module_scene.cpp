@@ -17,7 +17,8 @@ namespace record = world::scene::scene_record;
 } // namespace
 
 void set_scene_and_start(uint8_t* rdram, trelic_context* ctx, const SceneValues& values) {
-    const uint32_t scene = kit::call_module_slot(rdram, ctx, module_words::scene, world::scene::slot::scene_record).v0;
+    const uint32_t scene = game::kit::export_slot(rdram, game::kit::guest_word(rdram, module_words::scene),
+                                                  world::scene::slot::scene_record);
     kit::guest_put_u8(rdram, scene + record::track_kind, set_up_lap_count);
     kit::guest_word(rdram, scene + record::lap_wrap_target) = values.lap_wrap_target;
     kit::guest_word(rdram, scene + record::lap_wrap_trigger) = values.lap_wrap_trigger;

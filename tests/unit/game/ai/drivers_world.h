@@ -215,6 +215,8 @@ protected:
             put_floats(grid_ + k * aimd::grid_entry::size, {k % 2 == 0 ? -0.5f : 0.5f, 60.0f - 6.0f * k, 0, 0});
         }
         ram.write_u32(scene_ + aimd::setup::grid_table, grid_);
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(aimd::module_words::scene) + 4 * game::world::scene::slot::scene_record, scene_);
         cars_ = alloc(car_bytes * aimd::max_racers);
         cars_given_ = 0;
         next_object_ = 40;
@@ -293,9 +295,6 @@ protected:
 private:
     void behave_as_neighbours() {
         auto& b = spy_behaviours();
-        b[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_);
-        };
         b[{dobj_tag, game::engine::display_objects::slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, next_object_++);
         };

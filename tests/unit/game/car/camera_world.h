@@ -166,10 +166,7 @@ protected:
                 game::kit::guest_word(rdram, args.word(2)) = camm::state::table_channels;
             }
         };
-        behave[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_);
-        };
-        behave[{scen_tag, game::world::scene::slot::copy_fog}] = [](uint8_t* rdram, trelic_context* ctx) {
+        behave[{scen_tag, game::world::scene::slot::copy_atmosphere}] = [](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             game::kit::copy_guest_bytes(rdram, args.word(0), args.word(1), camm::fog::size);
         };
@@ -211,6 +208,8 @@ protected:
             ASSERT_NE(table, 0u);
             ram.write_u32(n.word, table);
         }
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(camm::neighbour_words::scene) + 4 * game::world::scene::slot::scene_record, scene_);
         module_ = acquire(four_cc("camm"));
         ASSERT_NE(module_, 0u);
         ram.write_u32(camm::main_data::frame_time, bits(1.0f / 30.0f));

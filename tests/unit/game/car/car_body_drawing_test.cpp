@@ -66,9 +66,8 @@ protected:
         };
         scene_ = alloc(0x100);
         ram.write_u8(scene_ + 0x08, 0xFE); // the scene's terrain id, -2
-        spy_behaviours()[{four_cc("scen"), cara::scen_slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            kit::return_unsigned(ctx, scene_);
-        };
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(cara::words::scene) + 4 * cara::scen_slot::scene_record, scene_);
         spy_behaviours()[{four_cc("shad"), cara::shad_slot::create}] = [](uint8_t*, trelic_context* ctx) {
             kit::return_unsigned(ctx, 0x6000);
         };
@@ -179,12 +178,12 @@ TEST_F(CarBodyDrawing, TheCarIsLitOnceAFrameInTheFirstViewAndItsShadowDrawnInEve
     spy_calls().clear();
     pre_draw();
     pre_draw(); // a second view of the same frame
-    const auto setups = calls(four_cc("lght"), cara::lght_game_slot::setup_object);
+    const auto setups = calls(four_cc("lght"), cara::lght_game_slot::apply_zone_light);
     ASSERT_EQ(setups.size(), 1u);
     EXPECT_EQ((std::array{setups[0].word(0), setups[0].word(1), setups[0].word(2)}),
               (std::array<uint32_t, 3>{0, 4, car_light}));
-    ASSERT_EQ(calls(four_cc("lght"), cara::lght_game_slot::place_light).size(), 1u);
-    EXPECT_EQ(calls(four_cc("lght"), cara::lght_game_slot::place_light)[0].word(1), car_light);
+    ASSERT_EQ(calls(four_cc("lght"), cara::lght_game_slot::apply_point_lights).size(), 1u);
+    EXPECT_EQ(calls(four_cc("lght"), cara::lght_game_slot::apply_point_lights)[0].word(1), car_light);
     EXPECT_EQ(lights_selected(), (std::vector<uint32_t>{car_light, car_light}));
     const auto draws = calls(four_cc("shad"), cara::shad_slot::draw);
     ASSERT_EQ(draws.size(), 2u);
@@ -215,10 +214,10 @@ TEST_F(CarBodyDrawing, TheCarIsLitOnceAFrameInTheFirstViewAndItsShadowDrawnInEve
     car(car_).set_u8(field::self_lit, 0);
     spy_calls().clear();
     pre_draw();
-    const auto defaults = calls(four_cc("lght"), cara::lght_game_slot::use_default);
+    const auto defaults = calls(four_cc("lght"), cara::lght_game_slot::reset_lights);
     ASSERT_EQ(defaults.size(), 1u);
     EXPECT_EQ((std::array{defaults[0].word(0), defaults[0].word(1)}), (std::array<uint32_t, 2>{4, car_light}));
-    EXPECT_TRUE(calls(four_cc("lght"), cara::lght_game_slot::setup_object).empty());
+    EXPECT_TRUE(calls(four_cc("lght"), cara::lght_game_slot::apply_zone_light).empty());
 }
 
 struct VariantCase {

@@ -241,9 +241,6 @@ protected:
         ram.write_string(scene_ + rply::foreign::scene_name, "tk04");
         auto& behave = spy_behaviours();
         namespace filr_slot = game::front_end::file_reader::slot;
-        behave[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_);
-        };
         behave[{filr_tag, filr_slot::open}] = [this](uint8_t* rdram, trelic_context* ctx) {
             opened_names.push_back(ram.read_string(game::kit::Arguments(rdram, ctx).word(0)));
             read_at = 0;
@@ -274,6 +271,8 @@ protected:
             ASSERT_NE(table, 0u);
             ram.write_u32(n.word, table);
         }
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(rply::neighbour_words::scene) + 4 * game::world::scene::slot::scene_record, scene_);
         set_frame_time(1.0f / 30.0f);
     }
 

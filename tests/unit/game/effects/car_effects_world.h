@@ -97,6 +97,8 @@ protected:
         }
         scene_record_ = alloc(0x40);
         ram.write_u32(scene_record_ + 8, 0);
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(word(43)) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave_as_neighbours();
     }
 
@@ -284,9 +286,6 @@ private:
         };
         b[{four_cc("sndm"), snd::get_volume_scale_a}] = [](uint8_t*, trelic_context* ctx) {
             kit::return_single(ctx, 1.0f);
-        };
-        b[{four_cc("scen"), game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            kit::return_unsigned(ctx, scene_record_);
         };
         b[{four_cc("QZMD"), 1}] = [this](uint8_t* rdram, trelic_context* ctx) {
             // The directory's ids lie in order: the id is the location's rank among them.

@@ -94,7 +94,7 @@ private:
         };
         b[{four_cc("GMGR"), game::engine::graphics_manager::slot::get_screen_height}] =
             [this](uint8_t*, trelic_context* ctx) { kit::return_unsigned(ctx, screen_height_); };
-        b[{four_cc("scen"), game::world::scene::slot::copy_fog}] = [](uint8_t* rdram, trelic_context* ctx) {
+        b[{four_cc("scen"), game::world::scene::slot::copy_atmosphere}] = [](uint8_t* rdram, trelic_context* ctx) {
             const kit::Arguments a(rdram, ctx);
             for (uint32_t k = 0; k < 32; k += 4) {
                 kit::guest_word(rdram, a.word(0) + k) = kit::guest_word(rdram, a.word(1) + k);

@@ -284,7 +284,7 @@ TEST_F(AttractIntro, TheShutdownRestoresTheDemosChangesAndResetsTheAttractModeWh
         EXPECT_EQ(ram.read_u32(selection::words), 0x1111u);
         EXPECT_EQ(ram.read_u32(selection::words + 4), 0x2222u);
         if (leaving) {
-            EXPECT_EQ(calls_to(four_cc("scen"), game::world::scene::slot::get_track).back().word(0), 0u);
+            EXPECT_EQ(calls_to(four_cc("scen"), game::world::scene::slot::track_for_index).back().word(0), 0u);
         }
     }
     // The recording switch too is put off on leaving.

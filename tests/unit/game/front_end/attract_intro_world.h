@@ -119,7 +119,7 @@ protected:
         behave[{four_cc("rply"), game::car::replay::slot::buttons}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, buttons_);
         };
-        behave[{four_cc("scen"), game::world::scene::slot::get_track}] = [](uint8_t*, trelic_context* ctx) {
+        behave[{four_cc("scen"), game::world::scene::slot::track_for_index}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, default_track);
         };
         behave[{four_cc("ugui"), game::engine::gui_toolkit::slot::alloc_menu_strip}] =

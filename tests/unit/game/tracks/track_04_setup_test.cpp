@@ -86,7 +86,7 @@ protected:
 
 /// The golden trace: what tk04's set-up calls, in order.
 std::vector<Call> golden_trace() {
-    const uint32_t tdta = four_cc("tdta"), volt = four_cc("volt"), envm = four_cc("envm"), scen = four_cc("scen"),
+    const uint32_t tdta = four_cc("tdta"), volt = four_cc("volt"), envm = four_cc("envm"),
                    fmtx = four_cc("FMTX"), lght = four_cc("lght"), trig = four_cc("trig"), caud = four_cc("caud"),
                    esnd = four_cc("esnd"), sndm = four_cc("sndm"), emit = four_cc("EMIT"), upfx = four_cc("UPFX"),
                    dobj = four_cc("DOBJ"), udyn = four_cc("udyn"), janm = four_cc("JANM"), modl = four_cc("MODL"),
@@ -103,10 +103,10 @@ std::vector<Call> golden_trace() {
     add({{volt, volt_slot::add_volume}}, 11);
     add({{envm, game::world::environment_zones::slot::add_volume_kind}});
     add({{tdta, tdta_slot::add_warp_zone}}, 24);
-    add({{tdta, tdta_slot::load_track}, {scen, game::world::scene::slot::scene_record}, {fmtx, fmtx_slot::identity},
+    add({{tdta, tdta_slot::load_track}, {fmtx, fmtx_slot::identity},
          {tdta, tdta_slot::set_warp_boxes}, {tdta, tdta_slot::add_skip_range}, {tdta, tdta_slot::load_placement_file}});
     add({{envm, game::world::environment_zones::slot::add_volume_value}}, 3);
-    add({{lght, game::world::scene_lights::slot::add_volume_light}}, 6);
+    add({{lght, game::world::scene_lights::slot::add_zone_light}}, 6);
     add({{trig, trig_slot::create_timed_object}}, 2);
     add({{caud, game::car::car_audio::slot::add_ambient_source}, {esnd, game::car::environment_sound::slot::set_table},
          {fmtx, fmtx_slot::identity}, {sndm, sndm_slot::init_handle}, {sndm, sndm_slot::prepare_handle},
@@ -214,7 +214,7 @@ TEST_F(Track04Setup, TheImagesValuesGoToTheSceneTheRaceAndTheNeighbours) {
     EXPECT_EQ(distances[2].word(0), tracker(38));
     EXPECT_EQ(distances[2].single_word(1), 545.0f);
 
-    const auto lights = calls_to(four_cc("lght"), game::world::scene_lights::slot::add_volume_light);
+    const auto lights = calls_to(four_cc("lght"), game::world::scene_lights::slot::add_zone_light);
     ASSERT_EQ(lights.size(), 6u);
     EXPECT_EQ(lights[1].word(0), tracker(32));
     EXPECT_EQ(lights[1].single_word(2), 0.3f);

@@ -89,6 +89,8 @@ protected:
         for (uint32_t k = 0; k < 0x40; k += 4) {
             ram.write_u32(scene_record_ + k, 0);
         }
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(w::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave_as_neighbours();
         set_global(game::main_segment::game_globals::current_game_state, 5);
         set_global(game::main_segment::game_globals::players, 1);
@@ -154,9 +156,6 @@ private:
             const game::kit::Arguments args(rdram, ctx);
             const auto found = inside_.find({args.word(1), args.word(2)});
             game::kit::return_unsigned(ctx, found != inside_.end() && found->second == args.word(0) ? 1 : 0);
-        };
-        b[{four_cc("scen"), game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_record_);
         };
         b[{four_cc("DOBJ"), dobj_slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, free_objects_-- > 0 ? next_handle_++ : game::engine::display_objects::no_object);

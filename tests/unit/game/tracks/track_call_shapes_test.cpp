@@ -70,7 +70,7 @@ TEST_F(TrackSetUpCallShapes, TheSetUpsCallsPlaceEveryArgumentWhereTheCompilersCa
               std::vector<uint32_t>(camera_words.begin() + 2, camera_words.end()))
         << "after f12 and f14, the floats' bit patterns in a2, a3 and the stack";
 
-    const auto lights = calls_to(four_cc("lght"), game::world::scene_lights::slot::add_volume_light);
+    const auto lights = calls_to(four_cc("lght"), game::world::scene_lights::slot::add_zone_light);
     EXPECT_EQ(logged_words(lights[5], 10), replaced(argument_words("light_setting", 10), P1, lights[5].word(0)));
     const auto timed = calls_to(four_cc("trig"), game::tracks::triggers::slot::create_timed_object);
     const uint32_t matrix = tk04::module.address_of(tk04_state::timed_matrix_b);

@@ -98,6 +98,8 @@ protected:
             ram.write_u32(word, acquire(track_setup::tag_of(tag)));
         }
         scene_record_ = alloc(0x40);
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         trigger_records_ = alloc(0x400);
         for (uint32_t k = 0; k < 0x400; k += 4) {
             ram.write_u32(trigger_records_ + k, 0);
@@ -297,8 +299,6 @@ protected:
             kit::return_unsigned(ctx, 40 + objects_++);
         } else if (tag == four_cc("DOBJ") && slot == 13) {
             kit::return_unsigned(ctx, 0x0F);
-        } else if (tag == four_cc("scen") && slot == game::world::scene::slot::scene_record) {
-            kit::return_unsigned(ctx, scene_record_);
         } else if (tag == four_cc("FMTX") && slot == game::engine::float_matrices::slot::identity) {
             for (uint32_t k = 0; k < 16; ++k) {
                 kit::guest_put_f32(rdram, args.word(0) + 4 * k, k % 5 == 0 ? 1.0f : 0.0f);

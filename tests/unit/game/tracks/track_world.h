@@ -96,6 +96,9 @@ protected:
                          static_cast<uint8_t>(track_files::course_tag[k]));
         }
         ram.write_u8(scene_record_ + game::world::scene::scene_record::track_kind, 3);
+        // The scene's slot 11 holds its record's address.
+        ram.write_u32(ram.read_u32(tdta::module_words::scene) + 4 * game::world::scene::slot::scene_record,
+                      scene_record_);
         load_module();
     }
 
@@ -195,9 +198,6 @@ private:
         };
         b[{misc_tag, misc_slot::release_file_reader}] = [](uint8_t* rdram, trelic_context* ctx) {
             game::kit::release_module(rdram, ctx, filr_tag);
-        };
-        b[{scen_tag, game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_record_);
         };
         b[{filr_tag, filr_slot::open}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const uint32_t name = game::kit::Arguments(rdram, ctx).word(0);
