@@ -10,6 +10,8 @@ namespace game::world::scene {
 
 #define SCENE_SLOTS(slot)                                            \
     slot(get_track, 1)     /* (i) -> track number i of six, clamped */ \
+    slot(load_scene, 5)    /* (track, 0 for none): loads its track module */ \
+    slot(update_level, 7)  /* (): runs the track module's update */    \
     slot(copy_fog, 9)      /* (FogRecord* dst, FogRecord* src) */      \
     slot(scene_record, 11) /* () -> SceneRecord* */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
