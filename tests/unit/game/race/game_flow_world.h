@@ -80,6 +80,7 @@ inline void flow_asset_acquire(uint8_t* rdram, trelic_context* ctx) {
     flow_main_segment().assets.emplace_back(args.word(0), args.word(1));
     game::kit::return_unsigned(ctx, 0);
 }
+inline void flow_nothing(uint8_t*, trelic_context*) {}
 inline void flow_timer_elapsed(uint8_t*, trelic_context* ctx) {
     game::kit::return_double(ctx, 0.0);
 }
@@ -120,7 +121,9 @@ protected:
                                    {game::main_segment::qzProfAdd_address, flow_prof_add, true},
                                    {game::main_segment::qzSetFrameDivider_address, flow_set_divider, true},
                                    {game::main_segment::qzAssetAcquire_address, flow_asset_acquire, true},
-                                   {game::main_segment::qzTimerElapsed_address, flow_timer_elapsed, true}};
+                                   {game::main_segment::qzTimerElapsed_address, flow_timer_elapsed, true},
+                                   // No scheduler runs in the world.
+                                   {game::main_segment::engine_calls::qzSchedClearClients_address, flow_nothing, true}};
     }
 
     void SetUp() override {
