@@ -1,7 +1,6 @@
 #include "synthetic_rom/image_module_lists.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <stdexcept>
 
@@ -16,8 +15,10 @@ namespace synthetic_rom {
 
 namespace {
 
-// Every module with a stand-in file is translated now.
-constexpr std::array<NotTranslatedModule, 0> not_translated{};
+constexpr NotTranslatedModule not_translated[] = {
+    // Only the attract race's frame step of the demo module is translated.
+    {four_cc("demo"), false},
+};
 
 /// The game module is loaded at every state change: packed, it takes module loading
 /// through the unpacking path too.
