@@ -1,8 +1,9 @@
 # The game module: 5 export slots, code to 0x1F30, then its data to 0x22A0: the
 # profiling sections' names and labels, the read-outs' formats and marks, the frame-time
 # limits, the debug modes' jump table, the meter's floor, the state table, the frame
-# dividers, the film-roll request, the engine parameter records (patterned, so that a
-# field the set-up leaves shows), the state words and the frame-rate ring. The values are
+# dividers, the film-roll request, the engine parameter records (the graphics manager's
+# with three framebuffers and a second callback list of 12, so that fields the set-up
+# leaves show), the state words and the frame-rate ring. The values are
 # deliberately unusual: frame-time limits of no round size, a ring index of 27 (it wraps
 # on the third frame), a film-roll request of 7 in the file. The zero-initialised data to
 # 0x2300 is the boot test's stand-in's state; the module keeps none there.
@@ -91,9 +92,13 @@ debug_modes:
     .word   7                               # 0x2120: the film-roll request (the entry makes it -1)
     .space  4
 parameter_records:
-    .rept   46                              # 0x2128: the engine parameter records, patterned
-    .word   0xA5000000 + (. - parameter_records)
-    .endr
+    .word   0, 0                            # 0x2128: key 11 (both written by the set-up)
+    .word   0, 0, 0                         # 0x2130: key 1: no framebuffers of its own
+    .half   0, 3                            # 0x213C: key 1: depth on, three framebuffers
+    .half   0, 0                            # 0x2140: key 1: the screen size left to the graphics manager
+    .half   0, 12                           # 0x2144: key 1: the first callback list's room (written), the second's
+    .word   0, 0, 0                         # 0x2148: key 1: the list length (written), no list buffers of its own
+    .space  0x21E0 - 0x2154                 # 0x2154: the other records: each module's defaults
     .space  0x40                            # 0x21E0: the state module, the film roll, the section handles, the first-frame word
     .space  120                             # 0x2220: the frame-rate ring, never written
     .word   27                              # 0x2298: the ring's write index

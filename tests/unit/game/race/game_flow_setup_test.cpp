@@ -161,8 +161,10 @@ TEST_F(GameFlowSetup, RecordsKeepTheFilesOtherFieldsAndReachTheEngineByKey) {
         EXPECT_EQ(ram.read_u16(cell(offset)), value) << std::hex << offset;
     }
     EXPECT_EQ(ram.read_u8(cell(0x21A8)), 4u);
-    // Fields the set-up leaves keep the file's patterned words.
-    for (const uint32_t offset : {0x2130u, 0x2140u, 0x214Cu, 0x2168u, 0x2178u, 0x2198u, 0x21B4u, 0x21D8u}) {
+    // Fields the set-up leaves keep the file's words.
+    EXPECT_EQ(ram.read_u16(cell(0x213E)), 3u);
+    EXPECT_EQ(ram.read_u16(cell(0x2146)), 12u);
+    for (const uint32_t offset : {0x2130u, 0x214Cu, 0x2168u, 0x2178u, 0x2198u, 0x21B4u, 0x21D8u}) {
         EXPECT_EQ(ram.read_u32(cell(offset)), file_word(offset)) << std::hex << offset;
     }
     const std::pair<int32_t, uint32_t> keyed[] = {{11, 0x2128}, {6, 0x2154},  {1, 0x2130},  {8, 0x2158}, {14, 0x215C},
