@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
 
@@ -30,6 +31,8 @@ KIT_MODULE_ROUTINES(routines, GAME_FLOW_ROUTINES)
 constexpr uint32_t code_bytes = 0x1F30;
 
 extern const kit::GuestModule module;
+/// The film-roll module, taken for the one frame of a film-roll request.
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells: the texts and tables of its image, then its state.
 namespace state {

@@ -17,7 +17,6 @@
 #include "game/front_end/film_roll.h"
 #include "game/front_end/screen_layout.h"
 #include "game/kit/engine_services.h"
-#include "game/kit/four_cc.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/profiling.h"
@@ -58,7 +57,6 @@ namespace frol_slot = game::front_end::film_roll::slot;
 /// The state module's exports the frame calls.
 constexpr uint32_t state_update_slot = 1;
 constexpr uint32_t state_draw_slot = 2;
-constexpr uint32_t film_roll_tag = game::kit::four_cc("frol");
 constexpr int32_t no_request = -1;
 /// Race phases in which a missing controller pauses the game.
 constexpr int16_t phase_before_start = 0;
@@ -165,9 +163,8 @@ void draw_overlays(uint8_t* rdram, trelic_context* ctx) {
 void run_draw(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s) {
     start(rdram, ctx, section::draw_phase);
     if (s.s32(state::film_roll_request) != no_request) {
-        s.set_u32(state::film_roll_module, game::kit::acquire_module(rdram, ctx, film_roll_tag));
-        call_module_slot(rdram, ctx, module.address_of(state::film_roll_module), frol_slot::prepare,
-                         {s.u32(state::film_roll_request)});
+        neighbours.acquire(rdram, ctx, state::film_roll_module);
+        neighbours.call(rdram, ctx, state::film_roll_module, frol_slot::prepare, {s.u32(state::film_roll_request)});
     }
     start(rdram, ctx, section::frame_begin);
     call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::begin_frame);
@@ -189,9 +186,8 @@ void run_draw(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord&
     }
 
     if (s.s32(state::film_roll_request) != no_request) {
-        call_module_slot(rdram, ctx, module.address_of(state::film_roll_module), frol_slot::roll);
-        game::kit::release_module(rdram, ctx, film_roll_tag);
-        s.set_u32(state::film_roll_module, 0);
+        neighbours.call(rdram, ctx, state::film_roll_module, frol_slot::roll);
+        neighbours.release(rdram, ctx, state::film_roll_module);
         s.set_s32(state::film_roll_request, no_request);
     }
     draw_overlays(rdram, ctx);

@@ -16,6 +16,11 @@ namespace game::race::game_flow {
 
 const kit::GuestModule module(kit::four_cc("game"), routines(), code_bytes, exports);
 
+// The modules of the state live in the main data's slot table and go with the heap at the
+// next state change; only the film roll is taken and given back by the module itself.
+constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("frol"), state::film_roll_module}};
+const kit::ModuleNeighbours neighbours(module, neighbour_list, {.released = kit::ReleasedHandle::cleared});
+
 } // namespace game::race::game_flow
 
 namespace game_flow_module_cpp {

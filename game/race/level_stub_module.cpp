@@ -1,4 +1,4 @@
-// The level stub's entry, which only registers its two empty exports.
+// The level stub's entry, which only registers its two exports, and its empty shutdown.
 #include "game/kit/guest_arguments.h"
 #include "game/race/level_stub.h"
 #include "qev/translated_function.h"
@@ -19,10 +19,6 @@ TRELIC_FUNC void lev1_init(uint8_t* rdram, trelic_context* ctx) {
 }
 
 TRELIC_FUNC void lev1_shutdown(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
-
-TRELIC_FUNC void lev1_update(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
 }
 
