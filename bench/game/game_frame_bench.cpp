@@ -46,7 +46,9 @@ public:
         ram.write_u32(cell(gf_state::state_module), state_module_);
         ram.write_u32(gf_globals::players, 2);
         ram.write_u16(gf_globals::race_phase, 3);
-        spy_behaviours()[{four_cc("CONT"), 2}] = [](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, 1); };
+        spy_behaviours()[{four_cc("CONT"), 2}] = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_unsigned(ctx, 1);
+        };
         spy_behaviours()[{four_cc("GMGR"), 13}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_single(ctx, 0.0331f);
         };
@@ -101,7 +103,9 @@ BENCHMARK(race_frame)->Name("game_frame:race_frame")->Unit(benchmark::kMicroseco
 void race_frame_with_read_outs(benchmark::State& state) {
     run(state, Variant::frame_with_read_outs);
 }
-BENCHMARK(race_frame_with_read_outs)->Name("game_frame:race_frame_with_meter_and_profiler")->Unit(benchmark::kMicrosecond);
+BENCHMARK(race_frame_with_read_outs)
+    ->Name("game_frame:race_frame_with_meter_and_profiler")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace game_frame_bench

@@ -28,9 +28,8 @@ constexpr uint32_t data_end = 0x2278;
 } // namespace state
 
 /// Export slots: each slot's name and what it holds, in slot order.
-#define ATTRACT_DEMO_EXPORTS(slot, cell)                                  \
-    cell(shutdown, kit::empty_export_slot) slot(update, demo_update)      \
-        cell(draw, kit::empty_export_slot)
+#define ATTRACT_DEMO_EXPORTS(slot, cell) \
+    cell(shutdown, kit::empty_export_slot) slot(update, demo_update) cell(draw, kit::empty_export_slot)
 KIT_MODULE_EXPORTS_WITH_CELLS(ATTRACT_DEMO_EXPORTS)
 
 /// The leader's record the attract step hands the camera, and the camera words it sets.

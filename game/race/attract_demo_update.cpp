@@ -32,11 +32,11 @@ namespace amgr_slot = game::engine::audio_manager::slot;
 constexpr uint32_t slot_word(uint32_t index) {
     return game::main_segment::module_slots::audio_manager + 4 * index;
 }
-constexpr uint32_t audio_manager = slot_word(0); // AMGR
-constexpr uint32_t dynamics = slot_word(31);     // udyn
+constexpr uint32_t audio_manager = slot_word(0);  // AMGR
+constexpr uint32_t dynamics = slot_word(31);      // udyn
 constexpr uint32_t camera_module = slot_word(41); // camm
-constexpr uint32_t replay = slot_word(46);       // rply
-constexpr uint32_t drivers = slot_word(53);      // aimd, per state
+constexpr uint32_t replay = slot_word(46);        // rply
+constexpr uint32_t drivers = slot_word(53);       // aimd, per state
 constexpr uint32_t current_game_state = g::record + g::current_game_state;
 constexpr uint32_t next_game_state = g::record + g::next_game_state;
 constexpr uint32_t frame_time = g::record + g::frame_time;
@@ -83,7 +83,9 @@ TRELIC_FUNC void demo_update(uint8_t* rdram, trelic_context* ctx) {
         call_module_slot(rdram, ctx, drivers, aimd_slot::sync_from_dynamics);
         follow_the_leader(rdram, ctx, s);
     }
-    game::kit::GuestCall(rdram, ctx).single(0.0f).call_export(guest_word(rdram, audio_manager), amgr_slot::set_sfx_volume);
+    game::kit::GuestCall(rdram, ctx)
+        .single(0.0f)
+        .call_export(guest_word(rdram, audio_manager), amgr_slot::set_sfx_volume);
 }
 
 } // namespace attract_demo_update_cpp

@@ -140,7 +140,8 @@ void emitter_list(uint8_t* rdram, trelic_context* ctx, bool drawn) {
 
 TRELIC_FUNC void game_drawDebugOverlay(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t menu = game::kit::export_slot(rdram, guest_word(rdram, slot_words::developer_menu), ggui_slot::menu_state);
+    const uint32_t menu =
+        game::kit::export_slot(rdram, guest_word(rdram, slot_words::developer_menu), ggui_slot::menu_state);
     const uint32_t port = game::kit::guest_u8(rdram, menu + ggui_record::controlling_port);
     call_module_slot(rdram, ctx, slot_words::view_channels, chan_slot::set, {0, 16, 0, 0});
     call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::set_show_depth, {0});
@@ -149,16 +150,12 @@ TRELIC_FUNC void game_drawDebugOverlay(uint8_t* rdram, trelic_context* ctx) {
         return call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {port, button_a}).v0 != 0;
     };
     switch (guest_word(rdram, globals::debug_display_mode)) {
-    case 1:
-        udbg(rdram, ctx, udbg_slot::draw, {6, 2, 2});
-        break;
+    case 1: udbg(rdram, ctx, udbg_slot::draw, {6, 2, 2}); break;
     case 2:
         udbg(rdram, ctx, udbg_slot::draw, {31, 2, 2});
         udbg(rdram, ctx, udbg_slot::draw_counters, {511, 2});
         break;
-    case 3:
-        udbg(rdram, ctx, udbg_slot::draw, {31, 1, 1});
-        break;
+    case 3: udbg(rdram, ctx, udbg_slot::draw, {31, 1, 1}); break;
     case 4:
         udbg(rdram, ctx, udbg_slot::draw, {31, 2, 2});
         udbg(rdram, ctx, udbg_slot::draw_counters, {1023, 2});
@@ -183,28 +180,16 @@ TRELIC_FUNC void game_drawDebugOverlay(uint8_t* rdram, trelic_context* ctx) {
             udbg(rdram, ctx, udbg_slot::memory_viewer, {port});
         }
         break;
-    case 9:
-        call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::set_show_depth, {1});
-        break;
-    case 10:
-        udbg(rdram, ctx, udbg_slot::draw_profile);
-        break;
-    case 11:
-        call_module_slot(rdram, ctx, slot_words::view_channels, chan_slot::set, {0, 16, 1, 0});
-        break;
+    case 9: call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::set_show_depth, {1}); break;
+    case 10: udbg(rdram, ctx, udbg_slot::draw_profile); break;
+    case 11: call_module_slot(rdram, ctx, slot_words::view_channels, chan_slot::set, {0, 16, 1, 0}); break;
     case 12:
         udbg(rdram, ctx, udbg_slot::draw_free_heap, {0, 2});
         udbg(rdram, ctx, udbg_slot::draw_free_heap, {0, 3});
         break;
-    case 13:
-        call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::call_init_list);
-        break;
-    case 14:
-        emitter_list(rdram, ctx, true);
-        break;
-    case 15:
-        emitter_list(rdram, ctx, false);
-        break;
+    case 13: call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::call_init_list); break;
+    case 14: emitter_list(rdram, ctx, true); break;
+    case 15: emitter_list(rdram, ctx, false); break;
     default: // 0, and every mode past the table
         break;
     }

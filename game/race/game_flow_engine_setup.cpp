@@ -81,11 +81,11 @@ struct KeyedRecord {
     uint32_t key;
     uint32_t record;
 };
-constexpr KeyedRecord keyed_records[] = {
-    {11, record::heap},   {6, record::key_6},   {1, record::graphics}, {8, record::key_8},
-    {14, record::key_14}, {2, record::audio},   {3, record::music},    {4, record::key_4},
-    {15, record::key_15}, {9, record::key_9},   {10, record::key_10},  {12, record::key_12},
-    {18, record::key_18}, {20, record::render_state}, {17, record::key_17}};
+constexpr KeyedRecord keyed_records[] = {{11, record::heap},   {6, record::key_6},         {1, record::graphics},
+                                         {8, record::key_8},   {14, record::key_14},       {2, record::audio},
+                                         {3, record::music},   {4, record::key_4},         {15, record::key_15},
+                                         {9, record::key_9},   {10, record::key_10},       {12, record::key_12},
+                                         {18, record::key_18}, {20, record::render_state}, {17, record::key_17}};
 
 void hand_records_to_engine(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall set(rdram, ctx, game::kit::GuestCall::Prototype::variadic);
@@ -96,10 +96,9 @@ void hand_records_to_engine(uint8_t* rdram, trelic_context* ctx) {
 }
 
 /// The slot words the module owns; the others belong to the running state's modules.
-constexpr uint32_t owned_slots[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
-                                    16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
-                                    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 51,
-                                    52, 56, 57, 58, 59, 60, 62, 68};
+constexpr uint32_t owned_slots[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                                    38, 39, 40, 41, 42, 43, 44, 45, 46, 51, 52, 56, 57, 58, 59, 60, 62, 68};
 
 /// The engine and presentation modules, in the order they are taken (tag 0: the slot is
 /// left empty).
@@ -122,11 +121,10 @@ constexpr uint32_t asset_loaders[] = {four_cc("QZTP"), four_cc("QZTX"), four_cc(
                                       four_cc("QZPX"), four_cc("QZTT"), four_cc("QZVL")};
 
 constexpr SlotModule game_modules[] = {
-    {four_cc("sndm"), 40}, {four_cc("caud"), 59}, {four_cc("esnd"), 60}, {four_cc("ggui"), 39},
-    {four_cc("misc"), 42}, {four_cc("camm"), 41}, {four_cc("scen"), 43}, {four_cc("scrn"), 44},
-    {four_cc("lght"), 45}, {four_cc("rply"), 46}, {four_cc("piec"), 52}, {four_cc("smak"), 51},
-    {four_cc("envm"), 56}, {four_cc("ripl"), 57}, {four_cc("spla"), 58}, {four_cc("expl"), 62},
-    {four_cc("rumb"), 68}};
+    {four_cc("sndm"), 40}, {four_cc("caud"), 59}, {four_cc("esnd"), 60}, {four_cc("ggui"), 39}, {four_cc("misc"), 42},
+    {four_cc("camm"), 41}, {four_cc("scen"), 43}, {four_cc("scrn"), 44}, {four_cc("lght"), 45}, {four_cc("rply"), 46},
+    {four_cc("piec"), 52}, {four_cc("smak"), 51}, {four_cc("envm"), 56}, {four_cc("ripl"), 57}, {four_cc("spla"), 58},
+    {four_cc("expl"), 62}, {four_cc("rumb"), 68}};
 
 void take_modules(uint8_t* rdram, trelic_context* ctx, std::span<const SlotModule> modules) {
     for (const SlotModule& taken : modules) {

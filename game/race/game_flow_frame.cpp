@@ -84,14 +84,17 @@ void call_present(uint8_t* rdram, trelic_context* ctx, uint32_t slot_word, uint3
 bool missing_controller_pauses(uint8_t* rdram) {
     const int16_t phase = game::kit::guest_s16(rdram, globals::race_phase);
     const int32_t game_state = game::kit::guest_s32(rdram, globals::current_game_state);
-    return game::kit::guest_s16(rdram, globals::replay) == 0 && (phase == phase_before_start || phase == phase_racing) &&
-           (game_state == race_state || game_state == battle_state) && game::kit::guest_s16(rdram, globals::paused) == 0;
+    return game::kit::guest_s16(rdram, globals::replay) == 0 &&
+           (phase == phase_before_start || phase == phase_racing) &&
+           (game_state == race_state || game_state == battle_state) &&
+           game::kit::guest_s16(rdram, globals::paused) == 0;
 }
 
 void check_controllers(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t i = 0; i < game::kit::guest_s32(rdram, globals::players); ++i) {
         const bool present =
-            call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_present, {static_cast<uint32_t>(i)}).v0 != 0;
+            call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_present, {static_cast<uint32_t>(i)})
+                .v0 != 0;
         if (!present && missing_controller_pauses(rdram)) {
             call_module_slot(rdram, ctx, slot_words::replay, rply_slot::request_pause, {1});
         }
@@ -206,10 +209,12 @@ TRELIC_FUNC void game_frame(uint8_t* rdram, trelic_context* ctx) {
     run_update(rdram, ctx, s);
     run_draw(rdram, ctx, s);
 
-    if (call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {reset_key_port, reset_key}).v0 != 0) {
+    if (call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {reset_key_port, reset_key}).v0 !=
+        0) {
         game::kit::GuestCall(rdram, ctx).call(ms::qzProfReset_address);
     }
-    if (call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {idle_key_port, idle_key}).v0 != 0) {
+    if (call_module_slot(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {idle_key_port, idle_key}).v0 !=
+        0) {
         game::kit::GuestCall(rdram, ctx).call(qzNop);
     }
     start(rdram, ctx, section::idle);

@@ -20,7 +20,8 @@ namespace gmgr_slot = game::engine::graphics_manager::slot;
 TRELIC_FUNC void game_updateFrameTime(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::GuestRecord s = module.cells(rdram);
-    const float raw = game::kit::call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::get_frame_time).f0;
+    const float raw =
+        game::kit::call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::get_frame_time).f0;
     const float lowest = game::kit::guest_f32(rdram, globals::minimum_frame_step);
     float step = raw;
     if (lowest > raw) {

@@ -35,10 +35,10 @@ struct ProfiledSection {
     uint32_t handle;
 };
 constexpr ProfiledSection profiled_sections[] = {
-    {0x1F30, section::frame},        {0x1F38, section::idle},        {0x1F40, section::update_phase},
-    {0x1F48, section::draw_phase},   {0x1F50, section::frame_begin}, {0x1F5C, section::frame_end},
-    {0x1F64, section::screen_draw},  {0x1F70, section::state_draw},  {0x1F7C, section::overlays},
-    {0x1F88, section::sound},        {0x1F90, section::menu_update}, {0x1F9C, section::effects},
+    {0x1F30, section::frame},       {0x1F38, section::idle},        {0x1F40, section::update_phase},
+    {0x1F48, section::draw_phase},  {0x1F50, section::frame_begin}, {0x1F5C, section::frame_end},
+    {0x1F64, section::screen_draw}, {0x1F70, section::state_draw},  {0x1F7C, section::overlays},
+    {0x1F88, section::sound},       {0x1F90, section::menu_update}, {0x1F9C, section::effects},
     {0x1FA8, section::state_update}};
 
 TRELIC_FUNC void game_init(uint8_t* rdram, trelic_context* ctx) {
@@ -52,7 +52,8 @@ TRELIC_FUNC void game_init(uint8_t* rdram, trelic_context* ctx) {
 
     game::kit::guest_put_u16(rdram, globals::paused, 0);
     game::kit::guest_put_f32(rdram, globals::cleared_at_setup, 0.0f);
-    const bool fresh_start = game::kit::guest_s16(rdram, globals::replay) == 0 && guest_word(rdram, globals::setup_word_0c) == 0;
+    const bool fresh_start =
+        game::kit::guest_s16(rdram, globals::replay) == 0 && guest_word(rdram, globals::setup_word_0c) == 0;
     guest_word(rdram, globals::setup_word_54) = fresh_start ? 1 : 0;
 
     const uint32_t divider_index = guest_word(rdram, globals::divider_index);

@@ -8,7 +8,7 @@
 #include "game/kit/routine_table.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
-#define LEVEL_STUB_ROUTINES(routine)                              \
+#define LEVEL_STUB_ROUTINES(routine)                            \
     routine(lev1_init, 0x000u)         /* func_lev1_00400000 */ \
         routine(lev1_shutdown, 0x03Cu) /* func_lev1_0040003C */ \
         routine(lev1_update, 0x044u)   /* func_lev1_00400044 */

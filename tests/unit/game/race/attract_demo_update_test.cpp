@@ -45,8 +45,10 @@ protected:
     }
     void SetUp() override {
         EngineWorld::SetUp();
-        const std::pair<uint32_t, uint32_t> slots[] = {{four_cc("AMGR"), 0}, {four_cc("udyn"), 31},
-                                                       {four_cc("camm"), 41}, {four_cc("rply"), 46},
+        const std::pair<uint32_t, uint32_t> slots[] = {{four_cc("AMGR"), 0},
+                                                       {four_cc("udyn"), 31},
+                                                       {four_cc("camm"), 41},
+                                                       {four_cc("rply"), 46},
                                                        {four_cc("aimd"), 53}};
         for (const auto& [tag, index] : slots) {
             ram.write_u32(slot_word(index), acquire(tag));
@@ -85,8 +87,8 @@ TEST_F(AttractDemoUpdate, EndsOnlyOnceTheTimeIsPastTheLimitOrOnAOrStart) {
         uint32_t buttons, game_state;
         bool ends;
     };
-    const Case cases[] = {{limit, 0, 3, false},        {limit + 0.125f, 0, 3, true}, {1.0f, 0x4000, 3, false},
-                          {1.0f, 0x8000, 3, true},     {1.0f, 0x1000, 5, true},      {limit + 9.0f, 0x9000, 4, false}};
+    const Case cases[] = {{limit, 0, 3, false},    {limit + 0.125f, 0, 3, true}, {1.0f, 0x4000, 3, false},
+                          {1.0f, 0x8000, 3, true}, {1.0f, 0x1000, 5, true},      {limit + 9.0f, 0x9000, 4, false}};
     for (const Case& c : cases) {
         ram.write_f32(image_ + demo::state::elapsed, c.elapsed);
         ram.write_u32(g::record + g::next_game_state, static_cast<uint32_t>(-1));

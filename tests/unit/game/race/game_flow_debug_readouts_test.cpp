@@ -50,9 +50,8 @@ protected:
         return out;
     }
     void answer_button(bool down) {
-        spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_pressed}] = [down](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, down ? 1 : 0);
-        };
+        spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_pressed}] =
+            [down](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, down ? 1 : 0); };
     }
     uint32_t menu_ = 0;
 };
@@ -139,13 +138,19 @@ TEST_F(GameFlowReadouts, TheEmitterListGrowsDownwardsAndIsBounded) {
     const SpyCall r = rect();
     EXPECT_EQ(std::vector<uint32_t>(r.words.begin(), r.words.begin() + 8),
               (std::vector<uint32_t>{30, 150, 152, 215, bits(0.0f), bits(2.0f), bits(0.0f), bits(2.0f)}));
-    EXPECT_EQ(lines, (std::vector<std::pair<uint32_t, std::string>>{
-                         {200, "VOICES 5"}, {191, " 10:    0"}, {182, " 11:  100"}, {173, " 12:  200"},
-                         {164, " 13:  300"}, {155, " 14:  400"}}));
+    EXPECT_EQ(lines, (std::vector<std::pair<uint32_t, std::string>>{{200, "VOICES 5"},
+                                                                    {191, " 10:    0"},
+                                                                    {182, " 11:  100"},
+                                                                    {173, " 12:  200"},
+                                                                    {164, " 13:  300"},
+                                                                    {155, " 14:  400"}}));
     const auto stat = tags_and_slots(calls_to(four_cc("STAT")));
-    EXPECT_EQ(stat, (std::vector<std::pair<uint32_t, uint32_t>>{
-                        {four_cc("STAT"), 20}, {four_cc("STAT"), 3}, {four_cc("STAT"), 4}, {four_cc("STAT"), 5},
-                        {four_cc("STAT"), 23}, {four_cc("STAT"), 21}}));
+    EXPECT_EQ(stat, (std::vector<std::pair<uint32_t, uint32_t>>{{four_cc("STAT"), 20},
+                                                                {four_cc("STAT"), 3},
+                                                                {four_cc("STAT"), 4},
+                                                                {four_cc("STAT"), 5},
+                                                                {four_cc("STAT"), 23},
+                                                                {four_cc("STAT"), 21}}));
     EXPECT_EQ(calls_to(four_cc("STAT"), 3).at(0).word(0), 0x04820FFFu);
     EXPECT_EQ(calls_to(four_cc("STAT"), 4).at(0).word(0), 0x9B7C0000u);
     EXPECT_EQ(calls_to(four_cc("STAT"), 5).at(0).word(0), 4095u);
@@ -168,8 +173,8 @@ TEST_F(GameFlowReadouts, TheProfilerLinesNameEachSectionAtItsHeight) {
     routine(gf::game_drawProfile_offset);
     const auto lines = calls_to(four_cc("misc"), 63);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"Frm", 190}, {"Update", 180},   {"Draw", 80},     {"GfxEnd", 30}, {"GfxBegin", 70}, {"ScrnDraw", 60},
-        {"StateDraw", 50}, {"Overlays", 40}, {"Effect", 170}, {"StUpd", 160}, {"Sound", 100}, {"DevMenu", 90}};
+        {"Frm", 190},      {"Update", 180},  {"Draw", 80},    {"GfxEnd", 30}, {"GfxBegin", 70}, {"ScrnDraw", 60},
+        {"StateDraw", 50}, {"Overlays", 40}, {"Effect", 170}, {"StUpd", 160}, {"Sound", 100},   {"DevMenu", 90}};
     const uint32_t handles[] = {0x2218, 0x21E8, 0x21EC, 0x21F0, 0x2214, 0x21F8,
                                 0x21F4, 0x21FC, 0x2204, 0x220C, 0x2208, 0x2200};
     ASSERT_EQ(lines.size(), expected.size());

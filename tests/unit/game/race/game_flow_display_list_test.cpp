@@ -52,7 +52,9 @@ protected:
         GameFlowWorld::TearDown();
         pallix::host_thread_state() = saved_thread_state_;
     }
-    uint32_t cursor() { return ram.read_u32(image_of(four_cc("GMGR"), get(four_cc("GMGR"))) + gm::state::list_pointer); }
+    uint32_t cursor() {
+        return ram.read_u32(image_of(four_cc("GMGR"), get(four_cc("GMGR"))) + gm::state::list_pointer);
+    }
     pallix::HostThreadState saved_thread_state_;
 };
 
@@ -78,15 +80,26 @@ TEST_P(EmitterListBackground, ItsExactCommands) {
     for (uint32_t at = start; at < cursor(); at += 8) {
         list.emplace_back(ram.read_u32(at), ram.read_u32(at + 4));
     }
-    const Commands expected = {
-        // The render state pushed and its flags set and cleared, as the words it sends.
-        {0xE7000000u, 0}, {0xE200001Cu, 0x0C1841C8u}, {0xE7000000u, 0}, {0xE200001Cu, 0x0C184340u},
-        {0xD9F9F9FEu, 0}, {0xE7000000u, 0},
-        // The primitive colour: black at 0.4 alpha (102).
-        {0xFA000000u, 0x00000066u}, {0xF7000000u, 0}, {0xE7000000u, 0}, {0xFCFFFFFFu, 0xFFFDF638u},
-        rectangle(entries), {0xE1000000u, 0}, {0xF1000000u, 0},
-        // The saved state put back.
-        {0xE7000000u, 0}, {0xE200001Cu, 0x0C182048u}, {0xD9F9FDFEu, 0}, {0xD9FFFFFFu, 0x00000400u}};
+    const Commands expected = {// The render state pushed and its flags set and cleared, as the words it sends.
+                               {0xE7000000u, 0},
+                               {0xE200001Cu, 0x0C1841C8u},
+                               {0xE7000000u, 0},
+                               {0xE200001Cu, 0x0C184340u},
+                               {0xD9F9F9FEu, 0},
+                               {0xE7000000u, 0},
+                               // The primitive colour: black at 0.4 alpha (102).
+                               {0xFA000000u, 0x00000066u},
+                               {0xF7000000u, 0},
+                               {0xE7000000u, 0},
+                               {0xFCFFFFFFu, 0xFFFDF638u},
+                               rectangle(entries),
+                               {0xE1000000u, 0},
+                               {0xF1000000u, 0},
+                               // The saved state put back.
+                               {0xE7000000u, 0},
+                               {0xE200001Cu, 0x0C182048u},
+                               {0xD9F9FDFEu, 0},
+                               {0xD9FFFFFFu, 0x00000400u}};
     EXPECT_EQ(list, expected) << entries << " entries";
 }
 INSTANTIATE_TEST_SUITE_P(Entries, EmitterListBackground, testing::Values(0u, 2u, 5u));

@@ -53,13 +53,28 @@ TEST_F(GameFlowFrame, UpdatesThenDrawsInTheFixedOrder) {
     answer_frame_time(0.02f);
     frame();
     const uint32_t race = four_cc("race");
-    const std::vector<TagSlot> expected = {
-        {four_cc("GMGR"), 13}, {four_cc("rply"), 6}, {four_cc("volt"), 2}, {four_cc("scen"), 7},
-        {four_cc("smak"), 2},  {four_cc("piec"), 1}, {four_cc("expl"), 2}, {four_cc("UPFX"), 8},
-        {four_cc("spla"), 2},  {four_cc("ripl"), 1}, {four_cc("flag"), 3}, {four_cc("rumb"), 2},
-        {race, 1},             {four_cc("sndm"), 12}, {four_cc("ggui"), 2}, {four_cc("GMGR"), 1},
-        {four_cc("scrn"), 3},  {four_cc("scrn"), 4}, {race, 2},             {four_cc("GMGR"), 7},
-        {four_cc("ggui"), 3},  {four_cc("GMGR"), 8}};
+    const std::vector<TagSlot> expected = {{four_cc("GMGR"), 13},
+                                           {four_cc("rply"), 6},
+                                           {four_cc("volt"), 2},
+                                           {four_cc("scen"), 7},
+                                           {four_cc("smak"), 2},
+                                           {four_cc("piec"), 1},
+                                           {four_cc("expl"), 2},
+                                           {four_cc("UPFX"), 8},
+                                           {four_cc("spla"), 2},
+                                           {four_cc("ripl"), 1},
+                                           {four_cc("flag"), 3},
+                                           {four_cc("rumb"), 2},
+                                           {race, 1},
+                                           {four_cc("sndm"), 12},
+                                           {four_cc("ggui"), 2},
+                                           {four_cc("GMGR"), 1},
+                                           {four_cc("scrn"), 3},
+                                           {four_cc("scrn"), 4},
+                                           {race, 2},
+                                           {four_cc("GMGR"), 7},
+                                           {four_cc("ggui"), 3},
+                                           {four_cc("GMGR"), 8}};
     EXPECT_EQ(calls_among({four_cc("GMGR"), four_cc("rply"), four_cc("volt"), four_cc("scen"), four_cc("smak"),
                            four_cc("piec"), four_cc("expl"), four_cc("UPFX"), four_cc("spla"), four_cc("ripl"),
                            four_cc("flag"), four_cc("rumb"), race, four_cc("sndm"), four_cc("ggui"), four_cc("scrn")}),
@@ -71,13 +86,15 @@ TEST_F(GameFlowFrame, UpdatesThenDrawsInTheFixedOrder) {
 TEST_F(GameFlowFrame, TheCreditsDrawTheBordersAfterTheState) {
     ram.write_u32(gf_globals::current_game_state, static_cast<uint32_t>(gf::credits_state));
     frame();
-    EXPECT_EQ(calls_among({four_cc("scrn"), four_cc("race")}),
-              (std::vector<TagSlot>{{four_cc("race"), 1}, {four_cc("scrn"), 3}, {four_cc("race"), 2}, {four_cc("scrn"), 4}}));
+    EXPECT_EQ(
+        calls_among({four_cc("scrn"), four_cc("race")}),
+        (std::vector<TagSlot>{{four_cc("race"), 1}, {four_cc("scrn"), 3}, {four_cc("race"), 2}, {four_cc("scrn"), 4}}));
 }
 
 TEST_F(GameFlowFrame, AMissingControllerAsksForThePauseFromTheSecondFrame) {
     ram.write_u32(gf_globals::players, 2);
-    spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_present}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_present}] = [](uint8_t* rdram,
+                                                                                         trelic_context* ctx) {
         game::kit::return_unsigned(ctx, game::kit::Arguments(rdram, ctx).word(0) == 1 ? 0 : 1);
     };
     struct Case {
@@ -119,9 +136,15 @@ TEST_F(GameFlowFrame, AFilmRollRequestOfZeroSpansOneFrame) {
     ram.write_u32(cell(gf_state::film_roll_request), 0);
     frame();
     EXPECT_EQ(calls_among({four_cc("frol"), four_cc("GMGR"), four_cc("race")}),
-              (std::vector<TagSlot>{{four_cc("GMGR"), 13}, {four_cc("race"), 1}, {four_cc("frol"), 1},
-                                    {four_cc("GMGR"), 1}, {four_cc("race"), 2}, {four_cc("frol"), 2},
-                                    {four_cc("frol"), 0}, {four_cc("GMGR"), 7}, {four_cc("GMGR"), 8}}));
+              (std::vector<TagSlot>{{four_cc("GMGR"), 13},
+                                    {four_cc("race"), 1},
+                                    {four_cc("frol"), 1},
+                                    {four_cc("GMGR"), 1},
+                                    {four_cc("race"), 2},
+                                    {four_cc("frol"), 2},
+                                    {four_cc("frol"), 0},
+                                    {four_cc("GMGR"), 7},
+                                    {four_cc("GMGR"), 8}}));
     EXPECT_EQ(calls_to(four_cc("frol"), 1).at(0).word(0), 0u);
     EXPECT_EQ(get(four_cc("frol")), 0u);
     EXPECT_EQ(ram.read_u32(cell(gf_state::film_roll_module)), 0u);
@@ -136,18 +159,19 @@ TEST_F(GameFlowFrame, TheProfilingBracketAndKeys) {
     namespace sec = gf::section;
     frame();
     const std::vector<std::string> first = {
-        "start " + handle(sec::frame),        "start " + handle(sec::update_phase), "start " + handle(sec::effects),
-        "stop " + handle(sec::effects),       "start " + handle(sec::state_update), "stop " + handle(sec::state_update),
-        "start " + handle(sec::sound),        "stop " + handle(sec::sound),         "start " + handle(sec::menu_update),
-        "stop " + handle(sec::menu_update),   "stop " + handle(sec::update_phase),  "start " + handle(sec::draw_phase),
-        "start " + handle(sec::frame_begin),  "stop " + handle(sec::frame_begin),   "start " + handle(sec::screen_draw),
-        "stop " + handle(sec::screen_draw),   "start " + handle(sec::state_draw),   "stop " + handle(sec::state_draw),
-        "start " + handle(sec::overlays),     "stop " + handle(sec::overlays),      "stop " + handle(sec::draw_phase),
-        "start " + handle(sec::frame_end),    "stop " + handle(sec::frame_end),     "start " + handle(sec::idle)};
+        "start " + handle(sec::frame),       "start " + handle(sec::update_phase), "start " + handle(sec::effects),
+        "stop " + handle(sec::effects),      "start " + handle(sec::state_update), "stop " + handle(sec::state_update),
+        "start " + handle(sec::sound),       "stop " + handle(sec::sound),         "start " + handle(sec::menu_update),
+        "stop " + handle(sec::menu_update),  "stop " + handle(sec::update_phase),  "start " + handle(sec::draw_phase),
+        "start " + handle(sec::frame_begin), "stop " + handle(sec::frame_begin),   "start " + handle(sec::screen_draw),
+        "stop " + handle(sec::screen_draw),  "start " + handle(sec::state_draw),   "stop " + handle(sec::state_draw),
+        "start " + handle(sec::overlays),    "stop " + handle(sec::overlays),      "stop " + handle(sec::draw_phase),
+        "start " + handle(sec::frame_end),   "stop " + handle(sec::frame_end),     "start " + handle(sec::idle)};
     EXPECT_EQ(flow_main_segment().log, first);
 
     flow_main_segment().log.clear();
-    spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_pressed}] = [](uint8_t* rdram, trelic_context* ctx) {
+    spy_behaviours()[{four_cc("CONT"), game::engine::controller::slot::is_pressed}] = [](uint8_t* rdram,
+                                                                                         trelic_context* ctx) {
         const game::kit::Arguments args(rdram, ctx);
         game::kit::return_unsigned(ctx, args.word(0) == 1 && args.word(1) == 0x0200 ? 1 : 0);
     };
@@ -173,12 +197,12 @@ TEST_F(GameFlowFrame, TheFrameStepTable) {
         float lowest, raw, step;
     };
     const Case cases[] = {
-        {0.01f, 0.0234f, 0.023f},     // whole milliseconds
-        {0.01f, 0.07f, 0.05f},        // the cap, not cut
-        {0.01f, 0.25f, 0.05f},        // the ceiling, then the cap
-        {0.0f, 0.0004f, fallback},    // 0 ms
-        {-0.5f, -0.25f, 0.255f},      // a negative step counts as -1 ms
-        {0.3f, 0.2f, 0.044f},         // the lower limit of 0.3 s passes the cap test: 300 & 0xFF
+        {0.01f, 0.0234f, 0.023f},       // whole milliseconds
+        {0.01f, 0.07f, 0.05f},          // the cap, not cut
+        {0.01f, 0.25f, 0.05f},          // the ceiling, then the cap
+        {0.0f, 0.0004f, fallback},      // 0 ms
+        {-0.5f, -0.25f, 0.255f},        // a negative step counts as -1 ms
+        {0.3f, 0.2f, 0.044f},           // the lower limit of 0.3 s passes the cap test: 300 & 0xFF
         {0.01f, std::nanf(""), 0.255f}, // NaN falls through every test and truncates to the largest word
     };
     for (const Case& c : cases) {

@@ -31,16 +31,7 @@ TEST_F(GameFlowSetup, FillsEveryOwnedSlotInLoadOrderAndLeavesThePerStateSlots) {
     load();
 
     EXPECT_EQ(spy_loads(), taken_tags());
-    const std::pair<uint32_t, uint32_t> filled[] = {
-        {0, four_cc("AMGR")},  {1, four_cc("CHAN")},  {2, four_cc("CBCK")},  {3, four_cc("MIDI")},  {4, four_cc("CONT")},  {5, four_cc("DOBJ")},  {6, four_cc("AEAR")},
-        {7, four_cc("EMIT")},  {8, four_cc("UENV")},  {9, four_cc("FMTX")},  {10, four_cc("FONT")}, {11, four_cc("FVEC")}, {12, four_cc("GMGR")}, {13, four_cc("IMTX")},
-        {14, four_cc("MODL")}, {15, four_cc("SPRT")}, {16, four_cc("STRG")}, {17, four_cc("TERR")}, {18, four_cc("TEXT")}, {19, four_cc("JANM")}, {20, four_cc("ISCT")},
-        {21, four_cc("MATH")}, {23, four_cc("GEOM")}, {24, four_cc("DGEO")}, {25, four_cc("TSEQ")}, {26, four_cc("FXFX")}, {27, four_cc("STAT")}, {28, four_cc("TANM")},
-        {29, four_cc("SORT")}, {30, four_cc("LGHT")}, {31, four_cc("udyn")}, {32, four_cc("UDBG")}, {33, four_cc("QUAT")}, {34, four_cc("QERY")}, {36, four_cc("grph")},
-        {37, four_cc("isct")}, {38, four_cc("UPFX")}, {39, four_cc("ggui")}, {40, four_cc("sndm")}, {41, four_cc("camm")}, {42, four_cc("misc")}, {43, four_cc("scen")},
-        {44, four_cc("scrn")}, {45, four_cc("lght")}, {46, four_cc("rply")}, {51, four_cc("smak")}, {52, four_cc("piec")}, {56, four_cc("envm")}, {57, four_cc("ripl")},
-        {58, four_cc("spla")}, {59, four_cc("caud")}, {60, four_cc("esnd")}, {62, four_cc("expl")}, {68, four_cc("rumb")}};
-    for (const auto& [slot, tag] : filled) {
+    for (const auto& [slot, tag] : owned_slot_modules()) {
         EXPECT_EQ(slot_word(slot), get(tag)) << "slot " << slot;
         EXPECT_NE(slot_word(slot), 0u) << "slot " << slot;
     }
@@ -80,9 +71,9 @@ TEST_F(GameFlowSetup, ExportsProfilingAndTheWordsAStateStartsFrom) {
     EXPECT_EQ(ram.read_u32(block_ + 4 * gf::slot::film_roll_request), cell(gf_state::film_roll_request));
     EXPECT_EQ(ram.read_u32(cell(gf_state::film_roll_request)), 0xFFFFFFFFu);
     EXPECT_EQ(ram.read_u32(block_ + 4 * gf::slot::enter_state), cell(gf::game_enterState_offset));
-    const std::vector<std::string> added = {"add FRAME",     "add IDLE",      "add UPDATE",     "add DRAW",
-                                            "add GFX BEGIN", "add GFXEND",    "add SCRN DRAW",  "add STATE DRAW",
-                                            "add OVERLAYS",  "add SNDM",      "add DEV UPDATE", "add EFFECTS UP",
+    const std::vector<std::string> added = {"add FRAME",     "add IDLE",   "add UPDATE",     "add DRAW",
+                                            "add GFX BEGIN", "add GFXEND", "add SCRN DRAW",  "add STATE DRAW",
+                                            "add OVERLAYS",  "add SNDM",   "add DEV UPDATE", "add EFFECTS UP",
                                             "add STATE UPD"};
     EXPECT_EQ(flow_main_segment().log, added);
     const uint32_t handle_cells[] = {0x2218, 0x2210, 0x21E8, 0x21EC, 0x2214, 0x21F0, 0x21F8,
@@ -148,15 +139,14 @@ TEST_F(GameFlowSetup, RecordsKeepTheFilesOtherFieldsAndReachTheEngineByKey) {
     ram.write_u32(gf_globals::parameter_18_source, 0x0001F00Du);
     ram.write_u32(gf_globals::parameter_17_source, 0x4242);
     load();
-    const std::pair<uint32_t, uint32_t> written[] = {
-        {0x2128, 4},   {0x212C, 50},  {0x2154, 20},  {0x21A0, 18}, {0x21A4, 8},
-        {0x21AC, 12},  {0x21B0, 180}, {0x21B8, 420}, {0x21C0, 60}, {0x21D0, 32},
-        {0x21D4, 16},  {0x21DC, 0x4242}};
+    const std::pair<uint32_t, uint32_t> written[] = {{0x2128, 4},  {0x212C, 50}, {0x2154, 20},  {0x21A0, 18},
+                                                     {0x21A4, 8},  {0x21AC, 12}, {0x21B0, 180}, {0x21B8, 420},
+                                                     {0x21C0, 60}, {0x21D0, 32}, {0x21D4, 16},  {0x21DC, 0x4242}};
     for (const auto& [offset, value] : written) {
         EXPECT_EQ(ram.read_u32(cell(offset)), value) << std::hex << offset;
     }
-    const std::pair<uint32_t, uint16_t> halves[] = {{0x2144, 50}, {0x2188, 8},  {0x218A, 360}, {0x218C, 16},
-                                                   {0x2190, 40}, {0x2194, 360}, {0x21C8, 0xF00D}};
+    const std::pair<uint32_t, uint16_t> halves[] = {{0x2144, 50}, {0x2188, 8},   {0x218A, 360},   {0x218C, 16},
+                                                    {0x2190, 40}, {0x2194, 360}, {0x21C8, 0xF00D}};
     for (const auto& [offset, value] : halves) {
         EXPECT_EQ(ram.read_u16(cell(offset)), value) << std::hex << offset;
     }
@@ -167,7 +157,7 @@ TEST_F(GameFlowSetup, RecordsKeepTheFilesOtherFieldsAndReachTheEngineByKey) {
     for (const uint32_t offset : {0x2130u, 0x214Cu, 0x2168u, 0x2178u, 0x2198u, 0x21B4u, 0x21D8u}) {
         EXPECT_EQ(ram.read_u32(cell(offset)), file_word(offset)) << std::hex << offset;
     }
-    const std::pair<int32_t, uint32_t> keyed[] = {{11, 0x2128}, {6, 0x2154},  {1, 0x2130},  {8, 0x2158}, {14, 0x215C},
+    const std::pair<int32_t, uint32_t> keyed[] = {{11, 0x2128}, {6, 0x2154},  {1, 0x2130},  {8, 0x2158},  {14, 0x215C},
                                                   {2, 0x2160},  {3, 0x2180},  {4, 0x2190},  {15, 0x21A0}, {9, 0x21AC},
                                                   {10, 0x21B0}, {12, 0x21C0}, {18, 0x21C8}, {20, 0x21D0}, {17, 0x21D8}};
     for (const auto& [key, offset] : keyed) {

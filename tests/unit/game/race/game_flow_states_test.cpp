@@ -159,7 +159,9 @@ TEST_F(GameFlowStates, TheMainSegmentChangesStatesThroughTheGameModule) {
     EXPECT_EQ(spy_loads(), loads);
     EXPECT_EQ(ram.read_u32(gf_words::slot_word(47)), 0u);
     EXPECT_EQ(ram.read_u32(gf_words::slot_word(63)), 0u);
-    EXPECT_EQ(ram.read_u32(gf_words::slot_word(12)), get(four_cc("GMGR")));
+    for (const auto& [slot, tag] : owned_slot_modules()) {
+        EXPECT_EQ(ram.read_u32(gf_words::slot_word(slot)), get(tag)) << "slot " << slot;
+    }
     const uint32_t second_game = ram.read_u32(ms::qzGameModule);
     const uint32_t second_image = second_game + file_of(four_cc("game")).module.header.export_size;
     EXPECT_EQ(ram.read_u32(second_image + gf_state::state_module), get(four_cc("race")));

@@ -101,6 +101,24 @@ inline std::vector<uint32_t> taken_tags() {
             four_cc("spla"), four_cc("expl"), four_cc("rumb")};
 }
 
+/// The slots the set-up fills, each with the module it holds.
+inline std::vector<std::pair<uint32_t, uint32_t>> owned_slot_modules() {
+    return {{0, four_cc("AMGR")},  {1, four_cc("CHAN")},  {2, four_cc("CBCK")},  {3, four_cc("MIDI")},
+            {4, four_cc("CONT")},  {5, four_cc("DOBJ")},  {6, four_cc("AEAR")},  {7, four_cc("EMIT")},
+            {8, four_cc("UENV")},  {9, four_cc("FMTX")},  {10, four_cc("FONT")}, {11, four_cc("FVEC")},
+            {12, four_cc("GMGR")}, {13, four_cc("IMTX")}, {14, four_cc("MODL")}, {15, four_cc("SPRT")},
+            {16, four_cc("STRG")}, {17, four_cc("TERR")}, {18, four_cc("TEXT")}, {19, four_cc("JANM")},
+            {20, four_cc("ISCT")}, {21, four_cc("MATH")}, {23, four_cc("GEOM")}, {24, four_cc("DGEO")},
+            {25, four_cc("TSEQ")}, {26, four_cc("FXFX")}, {27, four_cc("STAT")}, {28, four_cc("TANM")},
+            {29, four_cc("SORT")}, {30, four_cc("LGHT")}, {31, four_cc("udyn")}, {32, four_cc("UDBG")},
+            {33, four_cc("QUAT")}, {34, four_cc("QERY")}, {36, four_cc("grph")}, {37, four_cc("isct")},
+            {38, four_cc("UPFX")}, {39, four_cc("ggui")}, {40, four_cc("sndm")}, {41, four_cc("camm")},
+            {42, four_cc("misc")}, {43, four_cc("scen")}, {44, four_cc("scrn")}, {45, four_cc("lght")},
+            {46, four_cc("rply")}, {51, four_cc("smak")}, {52, four_cc("piec")}, {56, four_cc("envm")},
+            {57, four_cc("ripl")}, {58, four_cc("spla")}, {59, four_cc("caud")}, {60, four_cc("esnd")},
+            {62, four_cc("expl")}, {68, four_cc("rumb")}};
+}
+
 inline std::set<uint32_t> spied_tags() {
     std::vector<uint32_t> tags = taken_tags();
     for (const uint32_t tag : {four_cc("slct"), four_cc("race"), four_cc("demo"), four_cc("intr"), four_cc("frol"),
