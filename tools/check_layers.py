@@ -61,7 +61,7 @@ LAYERS = {
 # The main segment's state loop drives the game module, CONT and GMGR through their export
 # tables and names their slots only through the owners' headers (which need only the kit).
 EXPORT_CONTRACTS = {
-    "game/main_segment/game_state.cpp": ("game/race/game_module.h", "game/engine/ui/controller.h",
+    "game/main_segment/game_state.cpp": ("game/race/game_flow.h", "game/engine/ui/controller.h",
                                          "game/engine/render_core/graphics_manager.h"),
 }
 

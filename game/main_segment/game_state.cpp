@@ -14,14 +14,14 @@
 #include "game/main_segment/boot.h"
 #include "game/main_segment/chunk_file.h"
 #include "game/main_segment/game_globals.h"
-#include "game/race/game_module.h"
+#include "game/race/game_flow.h"
 #include "qev/translated_function.h"
 
 namespace game_state_cpp {
 
 using game::kit::call_module_slot;
 // The modules the state loop drives, through their export tables.
-namespace game_module_slot = game::race::game_module::slot;
+namespace game_module_slot = game::race::game_flow::slot;
 namespace controller_slot = game::engine::controller::slot;
 namespace graphics_manager_slot = game::engine::graphics_manager::slot;
 using game::kit::guest_word;

@@ -80,6 +80,8 @@
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
+#include "game/race/game_flow.h"
+#include "game/race/level_stub.h"
 #include "game/sections/program_modules.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -209,6 +211,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::glare::module,
         &world::scene::module,
         &world::scene_lights::module,
+        &race::game_flow::module,
+        &race::level_stub::module,
     };
     return modules;
 }

@@ -9,6 +9,7 @@ namespace game::world::explosions {
 
 #define EXPLOSION_SLOTS(slot)                      \
     slot(start, 1) /* (position, f32 bits size) */ \
+    slot(update, 2) /* () once a frame */          \
     slot(probe, 3) /* (position, f32* strength) -> nonzero when an explosion reaches the position */
 KIT_UNTRANSLATED_MODULE_SLOTS(EXPLOSION_SLOTS)
 

@@ -6,7 +6,10 @@
 
 namespace game::world::flags {
 
-#define FLAG_SLOTS(slot) slot(create, 1) /* (x, y, z words, f32, then nine stack words) */
+#define FLAG_SLOTS(slot)                                                     \
+    slot(create, 1) /* (x, y, z words, f32, then nine stack words) */        \
+    slot(update, 3) /* () once a frame */                                    \
+    slot(enabled, 6) /* data: s32 switch word, 1 = on */
 KIT_UNTRANSLATED_MODULE_SLOTS(FLAG_SLOTS)
 
 } // namespace game::world::flags

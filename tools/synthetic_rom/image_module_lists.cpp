@@ -1,6 +1,7 @@
 #include "synthetic_rom/image_module_lists.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "game/kit/guest_module.h"
@@ -15,10 +16,18 @@ namespace synthetic_rom {
 namespace {
 
 constexpr NotTranslatedModule not_translated[] = {
-    // The game module is loaded at every state change: packed, it takes module loading
-    // through the unpacking path too.
-    {four_cc("game"), true},
+    // Only the attract race's frame step of the demo module is translated.
+    {four_cc("demo"), false},
 };
+
+/// The game module is loaded at every state change: packed, it takes module loading
+/// through the unpacking path too.
+constexpr uint32_t packed_program_modules[] = {four_cc("game")};
+
+bool packed(uint32_t tag) {
+    return std::find(std::begin(packed_program_modules), std::end(packed_program_modules), tag) !=
+           std::end(packed_program_modules);
+}
 
 std::string tag_text(uint32_t tag) {
     std::string text = "'";
@@ -157,7 +166,7 @@ std::vector<ImageModuleSource> image_module_sources() {
         sources.push_back({module.tag, module.packed_code, object_of(module.tag)});
     }
     for (const uint32_t tag : lists.program) {
-        sources.push_back({tag, false, object_of(tag)});
+        sources.push_back({tag, packed(tag), object_of(tag)});
     }
     return sources;
 }

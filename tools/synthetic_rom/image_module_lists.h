@@ -22,7 +22,7 @@ struct NotTranslatedModule {
     bool packed_code; // its 'CODE' chunk is stored as a 'GZIP' chunk
 };
 
-/// In the image's order; the image's first module, 'game', goes packed.
+/// In the image's order, before the program's modules (whose 'game' goes packed).
 std::span<const NotTranslatedModule> not_translated_modules();
 
 /// The tag an assembled stand-in's `.module_tag` section names; throws for an object without one.

@@ -38,6 +38,7 @@
 #include "game/main_segment/module_directory.h"
 #include "game/main_segment/scheduler.h"
 #include "game/main_segment/scheduler_state.h"
+#include "game/race/game_flow.h"
 #include "pallix/gfx.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
@@ -47,10 +48,10 @@
 
 // The module's routines at their places in the image's 'game' module file.
 #define GAME_STAND_IN_ROUTINES(routine) \
-    routine(game_stand_in_entry, 0x0Cu)  \
-    routine(game_stand_in_pass, 0x40u)   \
-    routine(game_stand_in_enter, 0x48u)  \
-    routine(game_stand_in_leave, 0x50u)
+    routine(game_stand_in_entry, 0x00u)  \
+    routine(game_stand_in_pass, 0x34u)   \
+    routine(game_stand_in_enter, 0x3Cu)  \
+    routine(game_stand_in_leave, 0x44u)
 
 namespace boot_e2e::stand_in {
 namespace boot_e2e_game_module {
@@ -62,10 +63,10 @@ using game::kit::guest_word;
 namespace {
 
 KIT_MODULE_ROUTINES(game_routines, GAME_STAND_IN_ROUTINES)
-constexpr uint32_t game_code_size = 0x60;
-constexpr auto game_exports = stub_exports<4>(game_stand_in_entry_offset);
+constexpr uint32_t game_code_size = game::race::game_flow::code_bytes;
+constexpr auto game_exports = stub_exports<game::race::game_flow::slot::count>(game_stand_in_entry_offset);
 /// The module's state, at the start of its zero-initialised data.
-constexpr uint32_t game_state = 0x80;
+constexpr uint32_t game_state = game::race::game_flow::state::data_end;
 
 } // namespace
 } // namespace boot_e2e_game_module

@@ -307,7 +307,9 @@ TEST_F(SyntheticRomFiles, ModuleFilesCarryRealTagsAndConsistentHeaders) {
             EXPECT_LE(record >> 28, 3u);
         }
     }
-    EXPECT_TRUE(image().modules[0].packed_code);
+    for (const sr::TestModule& module : image().modules) {
+        EXPECT_EQ(module.packed_code, module.tag == four_cc("game")) << std::hex << module.tag;
+    }
     EXPECT_EQ(image().assets[0].location, layout::asset_area_rom); // directory value 0
 }
 
