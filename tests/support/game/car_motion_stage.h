@@ -37,12 +37,14 @@ struct Stage {
     float ground = 0.0f;
     std::vector<uint32_t> cars;
 
-    /// `count` cars placed with `heading`.
-    Stage(uint32_t count, float heading) {
+    /// `count` cars placed with `heading`; `spare_objects`: room in DOBJ's pool for display
+    /// objects a test gives the cars.
+    Stage(uint32_t count, float heading, uint32_t spare_objects = 0) {
         stage = std::make_unique<collider_car::Stage>(
             std::vector<collider_car::Placed>{}, std::array<float, 3>{250.0f, 250.0f, 50.0f},
             std::vector<game::sections::ModulePlacedFunction>{
-                {motn::module.tag(), motn::motn_setModelHandling_offset, tuner_left_out}});
+                {motn::module.tag(), motn::motn_setModelHandling_offset, tuner_left_out}},
+            spare_objects);
         if (!stage->ready() || !publish()) {
             stage.reset();
             return;
