@@ -100,7 +100,16 @@
         routine(motn_drawArrow, 0x06478u)             /* func_motion_00406478 */ \
         routine(motn_drawProbeDisplay, 0x066E4u)      /* func_motion_004066E4 */ \
         routine(motn_drawWheelForces, 0x06A58u)       /* func_motion_00406A58 */ \
-        routine(motn_drawSteeringGauges, 0x14774u)    /* func_motion_00414774 */
+        routine(motn_drawSteeringGauges, 0x14774u)    /* func_motion_00414774 */ \
+        routine(motn_probePointOverlap, 0x07C10u)     /* func_motion_00407C10 */ \
+        routine(motn_bodyOverlap, 0x07FC0u)           /* func_motion_00407FC0 */ \
+        routine(motn_settleOnMove, 0x08254u)          /* func_motion_00408254 */ \
+        routine(motn_listTouchingObjects, 0x087DCu)   /* func_motion_004087DC */ \
+        routine(motn_settleOnContacts, 0x08A84u)      /* func_motion_00408A84 */ \
+        routine(motn_hitPointVelocity, 0x08EF8u)      /* func_motion_00408EF8 */ \
+        routine(motn_recordBodyContact, 0x08FD4u)     /* func_motion_00408FD4 */ \
+        routine(motn_solveCarContacts, 0x0A3CCu)      /* func_motion_0040A3CC */ \
+        routine(motn_guardContactVelocity, 0x0B7B8u)  /* func_motion_0040B7B8 */
 KIT_DECLARE_ROUTINES(CAR_MOTION_ROUTINES)
 
 namespace game::vehicle::car_motion {
@@ -334,6 +343,24 @@ constexpr uint32_t initial_faces = 0x16A38;          // s16[2]: MODL's face outp
 constexpr uint32_t initial_fractions = 0x16A3C;      // f32[2]: its fraction outputs
 constexpr uint32_t hit_sound = 0x16A98;              // sound handle of a hit track object
 constexpr uint32_t touch_sound = 0x16AA0;            // sound handle of a touched track object
+
+// The dynamics callbacks: the overlap callbacks' race-progress windows of track 8, the body
+// contact recorder's feedback and crash factors, the contact solver's limits and the ground
+// settle's initial floor flags.
+constexpr uint32_t solid_window_1_low = 0x15EC4;    // f32: the first window ends at 4960.0
+constexpr uint32_t solid_window_2_low = 0x15EC8;    // f32
+constexpr uint32_t solid_window_2_high = 0x15ECC;   // f32
+constexpr uint32_t solid_window_3_low = 0x15ED0;    // f32
+constexpr uint32_t solid_window_3_high = 0x15ED4;   // f32
+constexpr uint32_t contact_rumble_factor = 0x15F08; // f32: rumble strength per unit of approach speed
+constexpr uint32_t crash_check_factor = 0x15F0C;    // f32: times crash threshold a, the speed that checks a crash
+constexpr uint32_t crash_scale = 0x15F10;           // f32: of crash thresholds b and c
+constexpr uint32_t object_crash_limit = 0x15F14;    // f32: an object's +0x3C below it can wreck the car
+constexpr uint32_t settled_least_up = 0x15F40;      // f32: least cosine of body up and ground normal to settle
+constexpr uint32_t least_determinant = 0x15F44;     // f32: smallest usable |det| of two contacts
+constexpr uint32_t yaw_lock_least_forward = 0x15F48; // f32: least contact 0 vector along body y for the yaw lock
+constexpr uint32_t yaw_lock_most_up = 0x15F4C;       // f32: the contact 0 vector's z stays below it
+constexpr uint32_t settle_floor_flags = 0x16A30;     // u16[4]: per wheel, 1 takes the extension step
 } // namespace state
 
 // The export list, 22 slots as the game has them. Slots of routines still to be translated
@@ -352,43 +379,18 @@ constexpr uint32_t touch_sound = 0x16AA0;            // sound handle of a touche
                 slot(motion_state, motn_motionState)
 KIT_MODULE_EXPORTS_WITH_CELLS(CAR_MOTION_EXPORTS)
 
-/// Routines of the module that its built routines call or hand on but that are translated
-/// elsewhere: their offsets are the game's, so a call reaches whatever stands there.
-namespace pending {
+/// The callbacks the registration installs on the car's dynamics objects.
+namespace dynamics_callbacks {
 /// Collider callbacks 2 to 5 (udyn export 68), in the order they are installed.
-constexpr uint32_t collider_callbacks[4] = {
-    0x08FD4, // func_motion_00408FD4
-    0x077A8, // func_motion_004077A8
-    0x07C10, // func_motion_00407C10
-    0x07B44, // func_motion_00407B44
-};
+constexpr uint32_t collider_callbacks[4] = {motn_recordBodyContact_offset, motn_filterCarHit_offset,
+                                            motn_probePointOverlap_offset, motn_onCarCrossing_offset};
 constexpr uint32_t collider_callback_slots[4] = {2, 3, 4, 5};
 /// Body callbacks (udyn export 40) and their slots, in the order they are installed.
 constexpr uint32_t body_callbacks[7] = {
-    0x09C68, // func_motion_00409C68
-    0x0A3CC, // func_motion_0040A3CC
-    0x0B4EC, // func_motion_0040B4EC
-    0x07FC0, // func_motion_00407FC0
-    0x08254, // func_motion_00408254
-    0x08A84, // func_motion_00408A84
-    0x09734, // func_motion_00409734
-};
+    motn_carStepEndHook_offset, motn_solveCarContacts_offset, motn_carBlockedHook_offset,    motn_bodyOverlap_offset,
+    motn_settleOnMove_offset,   motn_settleOnContacts_offset, motn_onCarContactUpdate_offset};
 constexpr uint32_t body_callback_slots[7] = {1, 2, 3, 7, 9, 6, 8};
-/// Handlers the motion step runs that are translated elsewhere.
-constexpr uint32_t re_place = 0x039BC; // func_motion_004039BC
-} // namespace pending
-
-/// Routines the respawn, the collision callbacks, the debug drawing and the step hooks call
-/// that are translated elsewhere, at the game's offsets.
-namespace pending_for_reactions {
-constexpr uint32_t hit_point_velocity = 0x08EF8;  // func_motion_00408EF8: (car, out vec3, hit filter record)
-constexpr uint32_t enter_water = 0x098B8;         // func_motion_004098B8: (car, DynHit)
-constexpr uint32_t read_body_state = 0x0B7B8;     // func_motion_0040B7B8: (car)
-constexpr uint32_t reactivate_car = 0x12E44;      // func_motion_00412E44: (car)
-constexpr uint32_t wreck_car = 0x130E4;           // func_motion_004130E4: (car, position, 0 impact or 1 fall)
-constexpr uint32_t play_cue_ea = 0x15878;         // func_motion_00415878: ()
-constexpr uint32_t play_random_cue = 0x15954;     // func_motion_00415954: ()
-} // namespace pending_for_reactions
+} // namespace dynamics_callbacks
 
 /// The modules it calls: their words of the main data's module slot table.
 namespace neighbours {
@@ -782,8 +784,11 @@ constexpr uint32_t hold_car = 0x58;       // u32: non-zero brakes harder
 namespace body_contact {
 constexpr uint32_t size = 40;
 constexpr uint32_t kind = 0x00;      // s16: 4, 5 front corners, 6, 7 rear corners, 8..11 body
+constexpr uint32_t id = 0x02;        // u16: the contact's id
+constexpr uint32_t party = 0x04;     // s32: the other party's class
 constexpr uint32_t vector = 0x08;    // f32[3]: contact normal
 constexpr uint32_t car_class = 0x20; // u16: 1 human, 2 computer-driven, 3 neither
+constexpr uint32_t car_index = 0x22; // s16: player or AI driver index, -1 none
 constexpr uint32_t impact = 0x24;    // f32: the rest test needs entry 0's below 10.0
 } // namespace body_contact
 

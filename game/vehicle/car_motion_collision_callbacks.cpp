@@ -95,7 +95,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
         } else if (code == ignored_surface_a || code == ignored_surface_b) {
             reject();
         } else if (code == water_surface) {
-            module.call(rdram, ctx, pending_for_reactions::enter_water, {r, h.address()});
+            module.call(rdram, ctx, motn_enterWater_offset, {r, h.address()});
             reject();
         }
         break;
@@ -110,7 +110,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
         object = smak(rdram, ctx, smak_slot::register_display_object, {key & udyn::hit::key_object_mask});
         break;
     case udyn::hit::pass_through_kind:
-        module.call(rdram, ctx, pending_for_reactions::enter_water, {r, h.address()});
+        module.call(rdram, ctx, motn_enterWater_offset, {r, h.address()});
         reject();
         break;
     case udyn::hit::terrain_object_kind:
@@ -143,7 +143,7 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
     if (object != 0) {
         kit::GuestStackFrame frame(ctx, 12);
         const uint32_t velocity = frame.reserve(12);
-        module.call(rdram, ctx, pending_for_reactions::hit_point_velocity, {r, velocity, filter});
+        module.call(rdram, ctx, motn_hitPointVelocity_offset, {r, velocity, filter});
         if (smak(rdram, ctx, smak_slot::hit, {object, velocity, o}) != 0) {
             c.set_u32(car::last_smash_id, key);
             reject();
@@ -229,8 +229,8 @@ TRELIC_FUNC void motn_onCarContactUpdate(uint8_t* rdram, trelic_context* ctx) {
     if (c.u16(car::hold_state) == holding &&
         approach < -(constant(rdram, state::wreck_impact) * c.f32(car::crash_threshold_b)) &&
         kit::guest_s32(rdram, globals::current_game_state) != globals::battle_game_state) {
-        module.call(rdram, ctx, pending_for_reactions::wreck_car, {r, pose + pose_translation, 0});
-        module.call(rdram, ctx, pending_for_reactions::play_random_cue, {});
+        module.call(rdram, ctx, motn_wreckCar_offset, {r, pose + pose_translation, 0});
+        module.call(rdram, ctx, motn_playRandomCue_offset, {});
         return;
     }
     c.set_u16(car::crash_arm, 1);

@@ -52,7 +52,8 @@ TRELIC_FUNC void motn_registerCar(uint8_t* rdram, trelic_context* ctx) {
     udyn(rdram, ctx, udyn_slot::mark_collider, {collider});
     for (uint32_t i = 0; i < 4; ++i) {
         udyn(rdram, ctx, udyn_slot::collider_set_callback,
-             {collider, pending::collider_callback_slots[i], module.address_of(pending::collider_callbacks[i]), r});
+             {collider, dynamics_callbacks::collider_callback_slots[i],
+              module.address_of(dynamics_callbacks::collider_callbacks[i]), r});
     }
 
     c.set_u32(car::dynamics_body, udyn(rdram, ctx, udyn_slot::create_body).v0);
@@ -64,7 +65,8 @@ TRELIC_FUNC void motn_registerCar(uint8_t* rdram, trelic_context* ctx) {
     udyn(rdram, ctx, udyn_slot::add_body_part, {body, collider});
     for (uint32_t i = 0; i < 7; ++i) {
         udyn(rdram, ctx, udyn_slot::set_body_callback,
-             {body, pending::body_callback_slots[i], module.address_of(pending::body_callbacks[i]), r});
+             {body, dynamics_callbacks::body_callback_slots[i],
+              module.address_of(dynamics_callbacks::body_callbacks[i]), r});
     }
 
     for (uint32_t i = 0; i < 3; ++i) {

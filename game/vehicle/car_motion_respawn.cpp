@@ -96,7 +96,7 @@ TRELIC_FUNC void motn_respawnCar(uint8_t* rdram, trelic_context* ctx) {
         kit::call_module_slot(rdram, ctx, neighbours::ai_drivers, aimd_slot::suspend_body_callbacks, {1});
     }
     module.call(rdram, ctx, motn_pushPresentationState_offset, {r});
-    module.call(rdram, ctx, pending_for_reactions::reactivate_car, {r});
+    module.call(rdram, ctx, motn_endWreck_offset, {r});
     const uint32_t camera = kit::guest_word(rdram, o + owner::camera);
     kit::call_module_slot(rdram, ctx, neighbours::cameras, camm_slot::set_view, {camera, current_view});
     kit::call_module_slot(rdram, ctx, neighbours::cameras, camm_slot::reset_fog, {camera});
@@ -111,8 +111,8 @@ TRELIC_FUNC void motn_fallOutOfWorld(uint8_t* rdram, trelic_context* ctx) {
         kit::call_module_slot(rdram, ctx, neighbours::battle, batl_slot::car_event,
                               {car_record(rdram, r).u32(car::owner)});
     }
-    module.call(rdram, ctx, pending_for_reactions::wreck_car, {r, r + car::position, 1});
-    module.call(rdram, ctx, pending_for_reactions::play_cue_ea, {});
+    module.call(rdram, ctx, motn_wreckCar_offset, {r, r + car::position, 1});
+    module.call(rdram, ctx, motn_chanceSound_offset, {});
 }
 
 } // namespace car_motion_respawn_cpp

@@ -84,7 +84,7 @@ void wreck_stage(uint8_t* rdram, trelic_context* ctx, uint32_t r) {
         break;
     case 3:
         module.call(rdram, ctx, motn_endWreck_offset, {r});
-        module.call(rdram, ctx, pending::re_place, {r});
+        module.call(rdram, ctx, motn_respawnCar_offset, {r});
         c.set_u16(car::wreck_stage, 0);
         break;
     default:
@@ -304,7 +304,7 @@ TRELIC_FUNC void motn_stepCar(uint8_t* rdram, trelic_context* ctx) {
         water_handlers(rdram, ctx, r, in);
         break;
     case re_placing:
-        module.call(rdram, ctx, pending::re_place, {r});
+        module.call(rdram, ctx, motn_respawnCar_offset, {r});
         return;
     case wrecked:
         wreck_stage(rdram, ctx, r);

@@ -151,7 +151,7 @@ TRELIC_FUNC void motn_carStepEndHook(uint8_t* rdram, trelic_context* ctx) {
     const float l = p.f32(params::rest_offset);
     const uint32_t pitch_before = c.u32(car::second_angle);
 
-    module.call(rdram, ctx, pending_for_reactions::read_body_state, {r});
+    module.call(rdram, ctx, motn_guardContactVelocity_offset, {r});
     module.call(rdram, ctx, motn_stepDynamicsContacts_offset, {r});
     udyn(rdram, ctx, udyn_slot::get_body_vector,
          {c.u32(car::dynamics_body), body_velocity_vector, r + car::body_velocity});

@@ -177,7 +177,7 @@ TRELIC_FUNC void motn_waterStep(uint8_t* rdram, trelic_context* ctx) {
                           {c.u32(car::dynamics_collider), 0, bits(1.0f)});
     car_event(rdram, ctx, o.u32(owner::car_object), {water_key, 1, 0});
     camera_event(rdram, ctx, o.u32(owner::camera), camera_water, 0);
-    module.call(rdram, ctx, pending::re_place, {r});
+    module.call(rdram, ctx, motn_respawnCar_offset, {r});
 }
 
 TRELIC_FUNC void motn_startBoost(uint8_t* rdram, trelic_context* ctx) {

@@ -206,7 +206,17 @@ export_stubs_end:
     .float  -0.0625               # 0x15e58: highest box floor
     .float  1.25                  # 0x15e5c: initial bounding radius
     .float  0.875                 # 0x15e60: factor of the contact response limit
-    .space  0x15f18 - 0x15e64
+    .space  0x15ec4 - 0x15e64
+    .float  4875.5                # 0x15ec4: track 8: the first solid window's lower end (to 4960.0)
+    .float  5210.25               # 0x15ec8: ... the second window's lower end
+    .float  5388.75               # 0x15ecc: ... its upper end
+    .float  6101.5                # 0x15ed0: ... the third window's lower end
+    .float  6333.25               # 0x15ed4: ... its upper end
+    .space  0x15f08 - 0x15ed8
+    .float  0.021484375           # 0x15f08: body contacts: rumble per unit of approach speed
+    .float  0.6875                # 0x15f0c: ... times crash threshold a: the speed that checks a crash
+    .float  1.1875                # 0x15f10: ... the scale of crash thresholds b and c
+    .float  0.34375               # 0x15f14: ... an object's +0x3C below it can wreck the car
     .float  0.625                 # 0x15f18: times crash threshold a: an impact this fast marks a crash
     .float  1.375                 # 0x15f1c: times crash threshold b: ... wrecks a held car
     .float  0.001953125           # 0x15f20: levelling: least horizontal length of the tilt's row 1
@@ -215,7 +225,10 @@ export_stubs_end:
     .space  0x15f30 - 0x15f2c
     .double 0.0029296875          # 0x15f30: upper bound of the angles taken as level
     .double -0.00341796875        # 0x15f38: lower bound
-    .space  0x15f50 - 0x15f40
+    .float  0.921875              # 0x15f40: contact solver: least cosine of body up and ground normal to settle
+    .float  0.000732421875        # 0x15f44: ... smallest usable two-contact determinant
+    .float  0.59375               # 0x15f48: ... yaw lock: least contact 0 vector along body y
+    .float  0.40625               # 0x15f4c: ... yaw lock: the contact 0 vector's z below it
     .float  0.015625              # 0x15f50: K_SUM, least sum of two contact accelerations
     .float  0.0390625             # 0x15f54: K_TAN, least tangent length
     .float  0.828125              # 0x15f58: bypass: least cosine of body up and ground normal
@@ -465,7 +478,7 @@ export_stubs_end:
     .float  0.0                   # 0x16a24: the probe angle's reference direction
     .float  0.96                  # 0x16a28:
     .float  0.28                  # 0x16a2c:
-    .space  8
+    .hword  0, 1, 0, 0            # 0x16a30: ground settle: initial floor flags, wheel 1 set
     .hword  0, 0                  # 0x16a38: contact step: MODL's face outputs before a test
     .float  0.6875                # 0x16a3c: ... and its two fraction outputs
     .float  0.8125                # 0x16a40:

@@ -165,8 +165,8 @@ TEST_F(CarCreation, RegistrationCallsCollisionAndDynamicsInTheGamesOrder) {
         {udyn_tag, udyn_slot::mark_collider, {collider}}};
     for (uint32_t i = 0; i < 4; ++i) {
         expected.push_back({udyn_tag, udyn_slot::collider_set_callback,
-                            {collider, motn::pending::collider_callback_slots[i],
-                             image() + motn::pending::collider_callbacks[i], r}});
+                            {collider, motn::dynamics_callbacks::collider_callback_slots[i],
+                             image() + motn::dynamics_callbacks::collider_callbacks[i], r}});
     }
     expected.insert(expected.end(),
                     {Call{udyn_tag, udyn_slot::create_body, {}},
@@ -177,7 +177,8 @@ TEST_F(CarCreation, RegistrationCallsCollisionAndDynamicsInTheGamesOrder) {
                      Call{udyn_tag, udyn_slot::add_body_part, {body, collider}}});
     for (uint32_t i = 0; i < 7; ++i) {
         expected.push_back({udyn_tag, udyn_slot::set_body_callback,
-                            {body, motn::pending::body_callback_slots[i], image() + motn::pending::body_callbacks[i], r}});
+                            {body, motn::dynamics_callbacks::body_callback_slots[i],
+                             image() + motn::dynamics_callbacks::body_callbacks[i], r}});
     }
     expected.insert(
         expected.end(),

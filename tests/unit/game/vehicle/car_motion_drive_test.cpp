@@ -43,7 +43,7 @@ protected:
             {motn::motn_updateWheels_offset, pending_probe<motn::motn_updateWheels_offset>},
             {motn::motn_wheelPointVelocity_offset, pending_probe<motn::motn_wheelPointVelocity_offset>},
             {motn::motn_resolveContacts_offset, pending_probe<motn::motn_resolveContacts_offset>},
-            {pending::re_place, pending_probe<pending::re_place>}};
+            {motn_respawnCar_offset, pending_probe<motn_respawnCar_offset>}};
         for (const auto& [offset, probe] : probes) {
             module_stand_ins_.push_back({motn::module.tag(), offset, probe});
         }
@@ -338,7 +338,7 @@ TEST_F(Drive, TheWreckRunsItsStagesThroughTheCountdown) {
     EXPECT_EQ(ram.read_u16(r_ + car::wreck_stage), 3);
     step(0, 0, 0, 0.0f);
     EXPECT_EQ(ram.read_u16(r_ + car::wreck_stage), 0);
-    EXPECT_EQ(pending_calls().back(), pending::re_place);
+    EXPECT_EQ(pending_calls().back(), motn_respawnCar_offset);
 }
 
 TEST_F(Drive, SupportNeedsThreeContactsOrTheirMeanBelowAndAirborneContactsDamp) {

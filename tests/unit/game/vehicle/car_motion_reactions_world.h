@@ -34,7 +34,13 @@ constexpr uint32_t font_tag = four_cc("FONT");
 /// The routines the reactions call: those translated apart, and those of the module that
 /// these tests stand in for with probes, by what they do for the reactions.
 namespace reactions {
-using namespace game::vehicle::car_motion::pending_for_reactions;
+constexpr uint32_t hit_point_velocity = game::vehicle::car_motion::motn_hitPointVelocity_offset;
+constexpr uint32_t enter_water = game::vehicle::car_motion::motn_enterWater_offset;
+constexpr uint32_t read_body_state = game::vehicle::car_motion::motn_guardContactVelocity_offset;
+constexpr uint32_t reactivate_car = game::vehicle::car_motion::motn_endWreck_offset;
+constexpr uint32_t wreck_car = game::vehicle::car_motion::motn_wreckCar_offset;
+constexpr uint32_t play_cue_ea = game::vehicle::car_motion::motn_chanceSound_offset;
+constexpr uint32_t play_random_cue = game::vehicle::car_motion::motn_playRandomCue_offset;
 constexpr uint32_t gauge_strip = game::vehicle::car_motion::motn_drawLevelGauge_offset;
 constexpr uint32_t debug_extra = game::vehicle::car_motion::motn_drawProbeDisplay_offset;
 constexpr uint32_t wheel_gauges = game::vehicle::car_motion::motn_drawWheelForces_offset;

@@ -46,7 +46,7 @@ std::vector<tf::ChunkPlacementLayout> one_object() {
 class TrackObjectRun : public testing::Test {
 protected:
     void SetUp() override {
-        stage_ = std::make_unique<car_motion_stage::Stage>(1, 0.0f, one_object());
+        stage_ = std::make_unique<car_motion_stage::Stage>(1, 0.0f, 0, one_object());
         ASSERT_TRUE(stage_->ready());
         r_ = stage_->cars[0];
         // The sound manager: every slot an empty routine of the motion module.

@@ -40,7 +40,7 @@ protected:
         for (const uint32_t offset :
              {motn::motn_applyForwardAssist_offset, motn::motn_applyAeroForces_offset,
               motn::motn_updateSteerSpin_offset, motn::motn_updateWheels_offset, motn::motn_wheelPointVelocity_offset,
-              motn::motn_resolveContacts_offset, game::vehicle::car_motion::pending::re_place}) {
+              motn::motn_resolveContacts_offset, game::vehicle::car_motion::motn_respawnCar_offset}) {
             module_stand_ins_.push_back({motn::module.tag(), offset, silent_probe});
         }
     }
