@@ -12,7 +12,8 @@ namespace game::world::rain {
     slot(enable_view, 2) /* (rain state, flag) */ \
     slot(set_source, 3) /* (rain state, word) */ \
     slot(add_distance_setting, 7) /* (f12 track distance, f14, f32, f32, f32 on the stack) */ \
-    slot(add_volume_setting, 8) /* (volume tracker*, f32, f32, f32, f32 on the stack) */
+    slot(add_volume_setting, 8) /* (volume tracker*, f32, f32, f32, f32 on the stack) */ \
+    slot(switch_word, 9) /* data: the rain's switch that the developer menu edits */
 KIT_UNTRANSLATED_MODULE_SLOTS(RAIN_SLOTS)
 
 } // namespace game::world::rain

@@ -10,6 +10,7 @@ namespace game::world::scene {
 
 #define SCENE_SLOTS(slot)                                            \
     slot(get_track, 1)     /* (i) -> track number i of six, clamped */ \
+    slot(add_menu_items, 8) /* (page): the scene's developer-menu items */ \
     slot(copy_fog, 9)      /* (FogRecord* dst, FogRecord* src) */      \
     slot(scene_record, 11) /* () -> SceneRecord* */
 KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
@@ -18,6 +19,7 @@ KIT_UNTRANSLATED_MODULE_SLOTS(SCENE_SLOTS)
 namespace scene_record {
 constexpr uint32_t track_tag = 0x04;        // text: the track's tag
 constexpr uint32_t terrain_id = 0x08;       // s8
+constexpr uint32_t drivers_wanted = 0x12;   // u8: non-zero when the scene races computer drivers
 constexpr uint32_t track_kind = 0x13;       // u8: the track set-ups store 3
 constexpr uint32_t lap_wrap_target = 0x14;  // f32
 constexpr uint32_t lap_wrap_trigger = 0x18; // f32
