@@ -1,9 +1,10 @@
-# The attract demo: 3 export slots, code to 0x1DCC with the credits' texts after the
-# routines, then the state menu's texts, the 138 credit lines, the three language tables
-# of 44 words, the prompts, the two time fields and the credits' flags to 0x2250, and the
-# race's state zero-initialised to 0x2278. The values are deliberately unusual: a time
-# limit of 37.25 s and a second field of 12.5, headings that name words 6 and 5 and spacers
-# word 11 of their language's table, and a last line that is plain text.
+# The attract demo: 3 export slots, code to 0x1DCC (the file's to 0x1DC0, its data being
+# 16-byte aligned) with the credits' texts after the routines, then the state menu's texts,
+# the 138 credit lines, the three language tables of 44 words, the prompts, the two time
+# fields and the credits' flags to 0x2250, and the race's state zero-initialised to 0x2278.
+# The values are deliberately unusual: a time limit of 37.25 s and a second field of 12.5,
+# headings that name words 6 and 5 and spacers word 11 of their language's table, and a
+# last line that is plain text.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "demo"
     .popsection
@@ -71,9 +72,10 @@ prompt_1:
 prompt_2:
     .asciz  "DRUCK A"
 texts_end:
-    .space  0x1DCC - (texts_end - module_entry)
+    .space  0x1DC0 - (texts_end - module_entry)
 
     .data
+    .space  0xC                     # 0x1DC0: the data starts 16-byte aligned
     .asciz  "DEMO 3"                # 0x1DCC: the state menu's page
     .byte   0
     .asciz  "TUNE 4"                # 0x1DD4: its sub-menu
