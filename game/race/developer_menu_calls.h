@@ -30,9 +30,13 @@ inline bool developer_tools_on(uint8_t* rdram) {
 
 /// Loads the toolkit into its slot, with the display-list editor and the menu's font.
 void load_toolkit(uint8_t* rdram, trelic_context* ctx);
-/// Loads the toolkit when it is not loaded and the heap has room for it; false when the
-/// toolkit is still missing.
+/// Loads the toolkit when it is not loaded and the heap has room for it; false when there
+/// was no room.
 bool load_toolkit_if_room(uint8_t* rdram, trelic_context* ctx);
+/// True while the toolkit is in its slot.
+inline bool toolkit_loaded(uint8_t* rdram) {
+    return kit::guest_word(rdram, slot_words::gui_toolkit) != 0;
+}
 
 /// A new sub-menu of the toolkit titled `title`, attached to `parent`.
 uint32_t add_sub_menu(uint8_t* rdram, trelic_context* ctx, uint32_t parent, uint32_t title);

@@ -27,7 +27,7 @@ bool controller_says(uint8_t* rdram, trelic_context* ctx, uint32_t slot, uint32_
 }
 
 /// The first port holding L and R takes the menu (the toolkit loaded first); false when
-/// the toolkit cannot load, which ends the frame's update.
+/// the heap has no room for the toolkit, which ends the frame's update.
 bool claim(uint8_t* rdram, trelic_context* ctx) {
     for (uint32_t port = 0; port < port_count; ++port) {
         if (!controller_says(rdram, ctx, cont_slot::is_held, port, button::l) ||
@@ -37,8 +37,10 @@ bool claim(uint8_t* rdram, trelic_context* ctx) {
         if (!load_toolkit_if_room(rdram, ctx)) {
             return false;
         }
-        toolkit(rdram, ctx, ugui_slot::set_param, {module.address_of(state::root), gui_key::port, port});
-        game::kit::guest_word(rdram, globals::menu_port) = port;
+        if (toolkit_loaded(rdram)) {
+            toolkit(rdram, ctx, ugui_slot::set_param, {module.address_of(state::root), gui_key::port, port});
+            game::kit::guest_word(rdram, globals::menu_port) = port;
+        }
         return true;
     }
     return true;
@@ -59,7 +61,9 @@ uint8_t flag_after_press(const game::kit::GuestRecord& s, int32_t closes_in) {
 
 /// Opens a menu after a press: false when the toolkit cannot load (the menu stays closed).
 bool open_menu(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s, int32_t mode) {
-    if (!load_toolkit_if_room(rdram, ctx)) {
+    // MENDED: a toolkit that failed to load (with room on the heap) was called through an
+    // empty slot by the reset; the menu stays closed as it does without room.
+    if (!load_toolkit_if_room(rdram, ctx) || !toolkit_loaded(rdram)) {
         s.set_u8(state::open, 0);
         return false;
     }

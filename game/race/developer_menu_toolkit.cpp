@@ -22,7 +22,7 @@ void load_toolkit(uint8_t* rdram, trelic_context* ctx) {
 }
 
 bool load_toolkit_if_room(uint8_t* rdram, trelic_context* ctx) {
-    if (kit::guest_word(rdram, slot_words::gui_toolkit) != 0) {
+    if (toolkit_loaded(rdram)) {
         return true;
     }
     const uint32_t free_bytes = kit::GuestCall(rdram, ctx).call(main_segment::qzMemFreeTotal_address).v0;
@@ -30,7 +30,7 @@ bool load_toolkit_if_room(uint8_t* rdram, trelic_context* ctx) {
         return false;
     }
     load_toolkit(rdram, ctx);
-    return kit::guest_word(rdram, slot_words::gui_toolkit) != 0;
+    return true;
 }
 
 } // namespace game::race::developer_menu
@@ -51,7 +51,7 @@ TRELIC_FUNC void ggui_resetMenu(uint8_t* rdram, trelic_context* ctx) {
     if (!developer_tools_on(rdram)) {
         return;
     }
-    if (game::kit::guest_word(rdram, slot_words::gui_toolkit) == 0) {
+    if (!toolkit_loaded(rdram)) {
         load_toolkit(rdram, ctx);
     }
     const uint32_t root = module.address_of(state::root);
