@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,15 +55,22 @@ inline void demo_asset_acquire(uint8_t* rdram, trelic_context* ctx) {
 /// The attract step's offset in the module (its routine is the game module's side's).
 constexpr uint32_t attract_step_offset = 0x290;
 class AttractDemoWorld : public engine_test::EngineWorld {
+public:
+    /// The modules that stand in as spies.
+    static std::set<uint32_t> spied() {
+        return {four_cc("FONT"), four_cc("STAT"), four_cc("GEOM"), four_cc("sndm"), four_cc("MIDI"),
+                four_cc("scen"), four_cc("camm"), four_cc("scrn"), four_cc("udyn"), four_cc("ggui"),
+                four_cc("ugui"), four_cc("misc"), four_cc("rply"), four_cc("aimd"), four_cc("cara")};
+    }
 protected:
     static constexpr uint32_t line_height = 11;
     static constexpr uint32_t text_width = 77;
 
-    AttractDemoWorld()
-        : EngineWorld({four_cc("FONT"), four_cc("STAT"), four_cc("GEOM"), four_cc("sndm"), four_cc("MIDI"),
-                       four_cc("scen"), four_cc("camm"), four_cc("scrn"), four_cc("udyn"), four_cc("ggui"),
-                       four_cc("ugui"), four_cc("misc"), four_cc("rply"), four_cc("aimd"), four_cc("cara")}) {
+    AttractDemoWorld() : AttractDemoWorld(spied()) {
         main_segment_stand_ins_ = {{game::main_segment::qzAssetAcquire_address, demo_asset_acquire, true}};
+    }
+    /// With other spies, and the asset directory answering for real.
+    explicit AttractDemoWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {
         module_stand_ins_ = {{demo::module.tag(), attract_step_offset, attract_step}};
     }
 
