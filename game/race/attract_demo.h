@@ -13,14 +13,14 @@
 
 // The module's routines at the game's offsets in its image. The attract step (slot 1,
 // func_demo_00400290) is written beside the game module.
-#define ATTRACT_DEMO_ROUTINES(routine)                        \
-    routine(demo_init, 0x0000u)               /* chosen */    \
-    routine(demo_numberCars, 0x0200u)         /* chosen */    \
-    routine(demo_shutdown, 0x0240u)           /* chosen */    \
-    routine(demo_draw, 0x0600u)               /* chosen */    \
-    routine(demo_drawCredits, 0x0700u)        /* chosen */    \
-    routine(demo_drawCreditsPanel, 0x0B00u)   /* chosen */    \
-    routine(demo_buildStateMenu, 0x0C00u)     /* chosen */
+#define ATTRACT_DEMO_ROUTINES(routine)                       \
+    routine(demo_init, 0x0000u)                 /* chosen */ \
+        routine(demo_numberCars, 0x0200u)       /* chosen */ \
+        routine(demo_shutdown, 0x0240u)         /* chosen */ \
+        routine(demo_draw, 0x0600u)             /* chosen */ \
+        routine(demo_drawCredits, 0x0700u)      /* chosen */ \
+        routine(demo_drawCreditsPanel, 0x0B00u) /* chosen */ \
+        routine(demo_buildStateMenu, 0x0C00u)   /* chosen */
 KIT_DECLARE_ROUTINES(ATTRACT_DEMO_ROUTINES)
 
 namespace game::race::attract_demo {
@@ -38,27 +38,26 @@ constexpr uint32_t time_limit_label = 0x1DDC;  // text
 constexpr uint32_t second_time_label = 0x1DE8; // text
 constexpr uint32_t credit_lines = 0x1DF0;      // u32[138]: the lines' texts in scrolling order
 constexpr uint32_t last_credit_line = 0x2014;
-constexpr uint32_t credit_words = 0x2018;      // u32[3][44]: headings and spacers by language
-constexpr uint32_t prompts = 0x2228;           // u32[3]: the prompt by language
-constexpr uint32_t second_time = 0x2234;       // f32: the state menu's second field
-constexpr uint32_t time_limit = 0x2238;        // f32: seconds the attract race lasts
-constexpr uint32_t music_pending = 0x223C;     // s32: the credits' song is still to start
-constexpr uint32_t credits_ended = 0x2240;     // s32: the last line has passed the panel
-constexpr uint32_t blink_timer = 0x2244;       // f32: the prompt shows while above 0
-constexpr uint32_t fade = 0x2248;              // f32: the credits' fade, 0 to 1
+constexpr uint32_t credit_words = 0x2018;  // u32[3][44]: headings and spacers by language
+constexpr uint32_t prompts = 0x2228;       // u32[3]: the prompt by language
+constexpr uint32_t second_time = 0x2234;   // f32: the state menu's second field
+constexpr uint32_t time_limit = 0x2238;    // f32: seconds the attract race lasts
+constexpr uint32_t music_pending = 0x223C; // s32: the credits' song is still to start
+constexpr uint32_t credits_ended = 0x2240; // s32: the last line has passed the panel
+constexpr uint32_t blink_timer = 0x2244;   // f32: the prompt shows while above 0
+constexpr uint32_t fade = 0x2248;          // f32: the credits' fade, 0 to 1
 constexpr uint32_t data_end = 0x2250;
-constexpr uint32_t camera = 0x2268;            // u32: the race's camera
-constexpr uint32_t elapsed = 0x226C;           // f32: seconds in the state
-constexpr uint32_t saved_opponents = 0x2270;   // s32: the opponent count before the state
-constexpr uint32_t car_module = 0x2274;        // u32: cara's export table (looked up)
+constexpr uint32_t camera = 0x2268;          // u32: the race's camera
+constexpr uint32_t elapsed = 0x226C;         // f32: seconds in the state
+constexpr uint32_t saved_opponents = 0x2270; // s32: the opponent count before the state
+constexpr uint32_t car_module = 0x2274;      // u32: cara's export table (looked up)
 constexpr uint32_t bss_end = 0x2278;
 } // namespace state
 
 /// Export slots: each slot's name and what it holds, in slot order.
-#define ATTRACT_DEMO_EXPORTS(slot, cell)                                    \
-    slot(shutdown, demo_shutdown)                                           \
-    cell(update, kit::empty_export_slot) /* () the attract step */          \
-    slot(draw, demo_draw)
+#define ATTRACT_DEMO_EXPORTS(slot, cell)                                                         \
+    slot(shutdown, demo_shutdown) cell(update, kit::empty_export_slot) /* () the attract step */ \
+        slot(draw, demo_draw)
 KIT_MODULE_EXPORTS_WITH_CELLS(ATTRACT_DEMO_EXPORTS)
 
 constexpr uint32_t credit_line_count = 138;
@@ -151,15 +150,15 @@ constexpr uint32_t drivers = slot_word(53);        // aimd, loaded here when the
 /// The main data's words of the attract race.
 namespace globals {
 namespace g = main_segment::game_globals;
-constexpr uint32_t next_game_state = g::record + g::next_game_state;       // s32
+constexpr uint32_t next_game_state = g::record + g::next_game_state;           // s32
 constexpr uint32_t music_level = engine::sound_manager::settings::music_level; // s32
-constexpr uint32_t opponent_count = g::record + g::opponent_count;         // s32
-constexpr uint32_t current_track = g::record + g::current_track;           // s32
-constexpr uint32_t frame_time = g::record + g::frame_time;                 // f32
-constexpr uint32_t dynamics_world = g::record + g::dynamics_world;         // u32
-constexpr uint32_t current_game_state = g::record + g::current_game_state; // s32
-constexpr uint32_t language = g::record + 0x174;                           // s32: 0..2
-constexpr uint32_t demo_flag = g::record + 0x180;                          // s32
+constexpr uint32_t opponent_count = g::record + g::opponent_count;             // s32
+constexpr uint32_t current_track = g::record + g::current_track;               // s32
+constexpr uint32_t frame_time = g::record + g::frame_time;                     // f32
+constexpr uint32_t dynamics_world = g::record + g::dynamics_world;             // u32
+constexpr uint32_t current_game_state = g::record + g::current_game_state;     // s32
+constexpr uint32_t language = g::record + 0x174;                               // s32: 0..2
+constexpr uint32_t demo_flag = g::record + 0x180;                              // s32
 } // namespace globals
 
 } // namespace game::race::attract_demo

@@ -55,8 +55,10 @@ TRELIC_FUNC void demo_init(uint8_t* rdram, trelic_context* ctx) {
     if (game::kit::guest_u8(rdram, scene + scene_record::drivers_wanted) != 0) {
         guest_word(rdram, slot_words::drivers) = game::kit::acquire_module(rdram, ctx, game::kit::four_cc("aimd"));
     }
-    s.set_u32(state::car_module,
-              game::kit::GuestCall(rdram, ctx).word(game::kit::four_cc("cara")).call(game::main_segment::qzModuleGet_address).v0);
+    s.set_u32(state::car_module, game::kit::GuestCall(rdram, ctx)
+                                     .word(game::kit::four_cc("cara"))
+                                     .call(game::main_segment::qzModuleGet_address)
+                                     .v0);
 
     const uint32_t world = guest_word(rdram, globals::dynamics_world);
     if (world != 0) {

@@ -42,8 +42,8 @@ void stop_sound(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecor
 
 /// The sound's rate over the divisor, kept between the floor and 2.0.
 float natural_pitch(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s, uint32_t sound) {
-    const int32_t rate = static_cast<int32_t>(
-        slot_call(rdram, ctx, slot_words::sound_manager, sndm_slot::get_sound_rate, {sound}).v0);
+    const int32_t rate =
+        static_cast<int32_t>(slot_call(rdram, ctx, slot_words::sound_manager, sndm_slot::get_sound_rate, {sound}).v0);
     float ratio = static_cast<float>(rate) / s.f32(state::rate_divisor);
     const float lowest = s.f32(state::lowest_pitch_ratio);
     if (ratio < lowest) {

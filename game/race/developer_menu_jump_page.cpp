@@ -11,7 +11,7 @@ using namespace game::race::developer_menu;
 using game::kit::guest_word;
 
 struct JumpRow {
-    uint32_t label; // cell
+    uint32_t label;   // cell
     uint32_t handler; // routine offset
 };
 

@@ -54,7 +54,8 @@ TRELIC_FUNC void ggui_addRaceSetupMenu(uint8_t* rdram, trelic_context* ctx) {
         add_field_row(rdram, ctx, menu, module.address_of(field.label), integer_field, field.min, field.max,
                       field.variable);
     }
-    add_action_row(rdram, ctx, menu, module.address_of(state::start_race_label), module.address_of(ggui_startRace_offset));
+    add_action_row(rdram, ctx, menu, module.address_of(state::start_race_label),
+                   module.address_of(ggui_startRace_offset));
     add_action_row(rdram, ctx, menu, module.address_of(state::start_multi_race_label),
                    module.address_of(ggui_startMultiRace_offset));
 }

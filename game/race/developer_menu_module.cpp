@@ -21,6 +21,8 @@ TRELIC_FUNC void ggui_init(uint8_t* rdram, trelic_context* ctx) {
 }
 
 // The toolkit stays in its slot: the state change clears the heap with every module.
-TRELIC_FUNC void ggui_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
+TRELIC_FUNC void ggui_shutdown(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
 
 } // namespace developer_menu_module_cpp

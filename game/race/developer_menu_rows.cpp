@@ -27,10 +27,10 @@ FieldRow add_field_row(uint8_t* rdram, trelic_context* ctx, uint32_t menu, uint3
     kit::GuestStackFrame frame(ctx, 4);
     const uint32_t value_word = frame.reserve(4);
     kit::guest_word(rdram, value_word) = 0;
-    const uint32_t item = slot_call(rdram, ctx, slot_words::utility, misc_slot::add_value_item,
-                                    {menu, label, kind, std::bit_cast<uint32_t>(min), std::bit_cast<uint32_t>(max),
-                                     variable, value_word})
-                              .v0;
+    const uint32_t item =
+        slot_call(rdram, ctx, slot_words::utility, misc_slot::add_value_item,
+                  {menu, label, kind, std::bit_cast<uint32_t>(min), std::bit_cast<uint32_t>(max), variable, value_word})
+            .v0;
     return {item, kit::guest_word(rdram, value_word)};
 }
 

@@ -43,7 +43,7 @@ constexpr uint32_t action = 0; // the kind of an action row
 constexpr uint32_t none = 0;
 
 struct Row {
-    uint8_t page; // 0..3
+    uint8_t page;   // 0..3
     uint32_t label; // cell
     uint32_t kind;  // field kind, or `action`
     float min = 0.0f;
@@ -184,10 +184,8 @@ constexpr uint32_t page_titles[] = {state::general_page_title, state::race_page_
 /// The address of a row's variable, or 0 when its owner is not loaded (the row is left out).
 uint32_t variable_of(uint8_t* rdram, const Row& row, uint32_t player_module) {
     switch (row.bound) {
-    case Bound::main_data:
-        return row.where;
-    case Bound::own_cell:
-        return module.address_of(row.where);
+    case Bound::main_data: return row.where;
+    case Bound::own_cell: return module.address_of(row.where);
     case Bound::owner_export: {
         const uint32_t owner = guest_word(rdram, row.where);
         return owner == 0 ? 0 : game::kit::export_slot(rdram, owner, row.owner_slot);
@@ -205,14 +203,11 @@ float last_of(uint32_t count) {
 
 float max_of(uint8_t* rdram, trelic_context* ctx, const Row& row) {
     switch (row.limit) {
-    case Limit::fixed:
-        return row.max;
-    case Limit::sound_count:
-        return last_of(slot_call(rdram, ctx, slot_words::emitters, emit_slot::get_sound_count).v0);
+    case Limit::fixed: return row.max;
+    case Limit::sound_count: return last_of(slot_call(rdram, ctx, slot_words::emitters, emit_slot::get_sound_count).v0);
     case Limit::song_count:
         return last_of(slot_call(rdram, ctx, slot_words::music_player, midi_slot::get_song_count).v0);
-    case Limit::own_cell:
-        return module.cells(rdram).f32(state::race_value_max);
+    case Limit::own_cell: return module.cells(rdram).f32(state::race_value_max);
     }
     return row.max;
 }
@@ -249,8 +244,10 @@ void add_row(uint8_t* rdram, trelic_context* ctx, uint32_t menu, const Row& row,
 TRELIC_FUNC void ggui_addSettingsPages(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t root = game::kit::Arguments(rdram, ctx).word(0);
-    const uint32_t player_module =
-        game::kit::GuestCall(rdram, ctx).word(game::kit::four_cc("plyr")).call(game::main_segment::qzModuleGet_address).v0;
+    const uint32_t player_module = game::kit::GuestCall(rdram, ctx)
+                                       .word(game::kit::four_cc("plyr"))
+                                       .call(game::main_segment::qzModuleGet_address)
+                                       .v0;
     int32_t page = -1;
     uint32_t menu = 0;
     for (const Row& row : rows) {

@@ -86,8 +86,8 @@ protected:
 
     /// The frame around the list the flush wrote, as the font's own device test frames it.
     uint32_t write_frame() {
-        const float projection[16] = {2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0,
-                                      -1.0f / 64.0f, 0, 0, 0, 0, 1};
+        const float projection[16] = {
+            2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0, -1.0f / 64.0f, 0, 0, 0, 0, 1};
         std::array<double, 16> p{};
         for (uint32_t k = 0; k < 16; ++k) {
             p[k] = projection[k];

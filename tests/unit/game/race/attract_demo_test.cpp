@@ -76,8 +76,8 @@ protected:
     std::vector<Printed> printed() {
         std::vector<Printed> lines;
         for (const SpyCall& call : calls_to(four_cc("FONT"), font_slot::print)) {
-            lines.push_back({static_cast<int32_t>(call.word(0)), static_cast<int32_t>(call.word(1)),
-                             text_at(call.word(2))});
+            lines.push_back(
+                {static_cast<int32_t>(call.word(0)), static_cast<int32_t>(call.word(1)), text_at(call.word(2))});
         }
         return lines;
     }
@@ -189,7 +189,8 @@ TEST_F(AttractDemo, ThePromptHidesForItsFirstHalfSecondThenBlinks) {
     EXPECT_EQ(calls_to(four_cc("FONT"), font_slot::set).at(0).word(0), 1u);
 
     // The prompt of the language; a language past the table takes the first.
-    for (const auto& [language, text] : {std::pair<uint32_t, const char*>{1, "APPUYEZ"}, {2, "DRUCK A"}, {5, "PRESS A"}}) {
+    for (const auto& [language, text] :
+         {std::pair<uint32_t, const char*>{1, "APPUYEZ"}, {2, "DRUCK A"}, {5, "PRESS A"}}) {
         ram.write_u32(demo_globals::language, language);
         ram.write_u32(cell(demo_state::blink_timer), bits(0.25f));
         spy_calls().clear();

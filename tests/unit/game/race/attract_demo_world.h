@@ -62,6 +62,7 @@ public:
                 four_cc("scen"), four_cc("camm"), four_cc("scrn"), four_cc("udyn"), four_cc("ggui"),
                 four_cc("ugui"), four_cc("misc"), four_cc("rply"), four_cc("aimd"), four_cc("cara")};
     }
+
 protected:
     static constexpr uint32_t line_height = 11;
     static constexpr uint32_t text_width = 77;
@@ -79,12 +80,12 @@ protected:
         demo_acquired_assets().clear();
         buttons() = 0;
         const std::pair<uint32_t, uint32_t> published[] = {
-            {four_cc("FONT"), demo_words::font},          {four_cc("STAT"), demo_words::render_state},
-            {four_cc("GEOM"), demo_words::geometry},      {four_cc("sndm"), demo_words::sound_manager},
-            {four_cc("MIDI"), demo_words::music_player},  {four_cc("scen"), demo_words::scene},
-            {four_cc("camm"), demo_words::camera},        {four_cc("scrn"), demo_words::screen_layout},
-            {four_cc("udyn"), demo_words::dynamics},      {four_cc("ggui"), demo_words::developer_menu},
-            {four_cc("ugui"), demo_words::gui_toolkit},   {four_cc("misc"), demo_words::utility},
+            {four_cc("FONT"), demo_words::font},         {four_cc("STAT"), demo_words::render_state},
+            {four_cc("GEOM"), demo_words::geometry},     {four_cc("sndm"), demo_words::sound_manager},
+            {four_cc("MIDI"), demo_words::music_player}, {four_cc("scen"), demo_words::scene},
+            {four_cc("camm"), demo_words::camera},       {four_cc("scrn"), demo_words::screen_layout},
+            {four_cc("udyn"), demo_words::dynamics},     {four_cc("ggui"), demo_words::developer_menu},
+            {four_cc("ugui"), demo_words::gui_toolkit},  {four_cc("misc"), demo_words::utility},
             {four_cc("rply"), demo_words::replay}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);

@@ -134,11 +134,14 @@ TEST_F(DeveloperMenuActions, TheSoundTestPlaysTheSelectionOnOneEmitterAtItsNatur
     for (const SpyCall& call : spy_calls()) {
         order.emplace_back(call.tag, call.slot);
     }
-    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{
-                         {four_cc("sndm"), sndm_slot::get_sound_name}, {four_cc("ugui"), ugui_slot::set_slider_name},
-                         {four_cc("EMIT"), emit_slot::alloc},         {four_cc("EMIT"), emit_slot::set_sound},
-                         {four_cc("EMIT"), emit_slot::set_params},    {four_cc("sndm"), sndm_slot::get_sound_rate},
-                         {four_cc("EMIT"), emit_slot::set_pitch},     {four_cc("EMIT"), emit_slot::play}}));
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, uint32_t>>{{four_cc("sndm"), sndm_slot::get_sound_name},
+                                                                 {four_cc("ugui"), ugui_slot::set_slider_name},
+                                                                 {four_cc("EMIT"), emit_slot::alloc},
+                                                                 {four_cc("EMIT"), emit_slot::set_sound},
+                                                                 {four_cc("EMIT"), emit_slot::set_params},
+                                                                 {four_cc("sndm"), sndm_slot::get_sound_rate},
+                                                                 {four_cc("EMIT"), emit_slot::set_pitch},
+                                                                 {four_cc("EMIT"), emit_slot::play}}));
     const SpyCall name = calls_to(four_cc("ugui"), ugui_slot::set_slider_name).at(0);
     EXPECT_EQ(name.word(0), value);
     EXPECT_EQ(name.word(1), 0x80440000u + 12);

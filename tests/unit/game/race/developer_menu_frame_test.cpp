@@ -99,8 +99,7 @@ TEST_F(DeveloperMenuFrame, LAndRHeldOnPortTwoClaimTheMenuAndItsDPadAlone) {
     const uint32_t toolkit = ram.read_u32(ggui_words::gui_toolkit);
     EXPECT_EQ(toolkit, get(four_cc("ugui")));
     EXPECT_EQ(ram.read_u32(cell(ggui_state::display_list_editing)), get(four_cc("dled")));
-    EXPECT_EQ(menu_main_segment().acquired_assets,
-              (std::vector<std::pair<uint32_t, uint32_t>>{{four_cc("QZFT"), 3}}));
+    EXPECT_EQ(menu_main_segment().acquired_assets, (std::vector<std::pair<uint32_t, uint32_t>>{{four_cc("QZFT"), 3}}));
     // Port 2 claims: the root's port and the main data's word; port 3 is not asked.
     const auto params = calls_to(four_cc("ugui"), ugui_slot::set_param);
     ASSERT_EQ(params.size(), 1u);

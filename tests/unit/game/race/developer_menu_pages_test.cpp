@@ -29,17 +29,21 @@ namespace midi_slot = game::engine::music_player::slot;
 namespace scen_slot = game::world::scene::slot;
 
 /// The toolkit's records as its spy hands them out: pages and menus by their index.
-constexpr uint32_t page_record(uint32_t index) { return 0x80500000u + 0x100 * index; }
-constexpr uint32_t menu_record(uint32_t index) { return 0x80510000u + 0x100 * index; }
+constexpr uint32_t page_record(uint32_t index) {
+    return 0x80500000u + 0x100 * index;
+}
+constexpr uint32_t menu_record(uint32_t index) {
+    return 0x80510000u + 0x100 * index;
+}
 
 // The labels of the settings pages' numeric rows in table order, and the rows of the
 // optional modules among them.
-constexpr uint32_t field_labels[] = {
-    0x2584, 0x2590, 0x259C, 0x25AC, 0x25B8, 0x25C4, 0x2694, 0x26AC, 0x26B8, 0x26C8, 0x26D4, 0x26E0, 0x26F0, 0x2710,
-    0x272C, 0x2740, 0x274C, 0x2754, 0x2760, 0x276C, 0x2774, 0x2778, 0x27A0, 0x27D0, 0x2898, 0x289C, 0x28A4, 0x28B0,
-    0x28B8, 0x28C4, 0x28CC, 0x28E0, 0x28E8, 0x28F4, 0x2900, 0x290C, 0x2918, 0x2924, 0x2930, 0x293C, 0x2948, 0x2950,
-    0x2958, 0x2960, 0x2974, 0x299C, 0x29AC, 0x29B8, 0x29C0, 0x29CC, 0x29D8, 0x29E4, 0x29F0, 0x29F8, 0x2A00, 0x2A08,
-    0x2A10};
+constexpr uint32_t field_labels[] = {0x2584, 0x2590, 0x259C, 0x25AC, 0x25B8, 0x25C4, 0x2694, 0x26AC, 0x26B8, 0x26C8,
+                                     0x26D4, 0x26E0, 0x26F0, 0x2710, 0x272C, 0x2740, 0x274C, 0x2754, 0x2760, 0x276C,
+                                     0x2774, 0x2778, 0x27A0, 0x27D0, 0x2898, 0x289C, 0x28A4, 0x28B0, 0x28B8, 0x28C4,
+                                     0x28CC, 0x28E0, 0x28E8, 0x28F4, 0x2900, 0x290C, 0x2918, 0x2924, 0x2930, 0x293C,
+                                     0x2948, 0x2950, 0x2958, 0x2960, 0x2974, 0x299C, 0x29AC, 0x29B8, 0x29C0, 0x29CC,
+                                     0x29D8, 0x29E4, 0x29F0, 0x29F8, 0x2A00, 0x2A08, 0x2A10};
 constexpr uint32_t player_rows[] = {0x2740, 0x2A08};
 constexpr uint32_t environment_rows[] = {0x29B8, 0x29C0};
 constexpr uint32_t terrain_rows[] = {0x29CC, 0x29D8};
@@ -197,13 +201,13 @@ TEST_F(DeveloperMenuPages, RowsBindTheirVariablesWithTheirKindsRangesAndExtras) 
     const uint32_t hook = ram.read_u32(ggui_words::channel_hook);
     const Case cases[] = {
         {0x2584, 18, bits(1.0f), bits(12.0f), 0x8002CFF4u},
-        {0x25B8, 18, bits(0.0f), bits(249.0f), cell(ggui_state::sound_number)},  // sounds less one
-        {0x25C4, 18, bits(0.0f), bits(16.0f), cell(ggui_state::song_number)},    // songs less one
+        {0x25B8, 18, bits(0.0f), bits(249.0f), cell(ggui_state::sound_number)}, // sounds less one
+        {0x25C4, 18, bits(0.0f), bits(16.0f), cell(ggui_state::song_number)},   // songs less one
         {0x2694, 2, bits(0.0f), bits(15.0f), 0x80025CF0u},
-        {0x26D4, 17, bits(0.0f), bits(37.5f), 0x80025D1Cu},                      // the image's limit
-        {0x26E0, 17, 0x3DCCCCCDu, bits(300.0f), 0x80025D20u},                    // 0.1
+        {0x26D4, 17, bits(0.0f), bits(37.5f), 0x80025D1Cu},   // the image's limit
+        {0x26E0, 17, 0x3DCCCCCDu, bits(300.0f), 0x80025D20u}, // 0.1
         {0x2740, 17, bits(0.0f), bits(1.0f), game::kit::export_slot(rdram(), player, plyr_slot::speed_scale)},
-        {0x274C, 17, 0x3C23D70Au, bits(1.0f), 0x8002CC90u},                      // 0.01
+        {0x274C, 17, 0x3C23D70Au, bits(1.0f), 0x8002CC90u}, // 0.01
         {0x2760, 18, bits(1.0f), bits(500.0f), 0x80025CF4u},
         {0x2950, 2, bits(0.0f), bits(2.0f), cell(ggui_state::display_value_a)},
         {0x2960, 17, bits(-1.0f), bits(1.0f), cell(ggui_state::display_value_c)},
@@ -244,15 +248,17 @@ TEST_F(DeveloperMenuPages, RowsBindTheirVariablesWithTheirKindsRangesAndExtras) 
     // The sound count is asked after row 4, the song count after the sound row's handler.
     const auto order = spy_calls();
     const auto at = [&](uint32_t tag, uint32_t slot) {
-        return std::find_if(order.begin(), order.end(), [&](const SpyCall& c) { return c.tag == tag && c.slot == slot; }) -
+        return std::find_if(order.begin(), order.end(),
+                            [&](const SpyCall& c) { return c.tag == tag && c.slot == slot; }) -
                order.begin();
     };
     EXPECT_LT(at(four_cc("EMIT"), emit_slot::get_sound_count), at(four_cc("ugui"), ugui_slot::set_slider_callback));
     EXPECT_LT(at(four_cc("ugui"), ugui_slot::set_slider_callback), at(four_cc("MIDI"), midi_slot::get_song_count));
     // The action rows' handlers.
     const auto buttons = calls_to(four_cc("misc"), misc_slot::add_button_item);
-    const uint32_t handlers[] = {ggui::ggui_walkTextures_offset, ggui::ggui_toggleReplay_offset, ggui::ggui_midiAction_offset,
-                                 ggui::ggui_stopEmitterVoices_offset, ggui::ggui_audioAction_offset};
+    const uint32_t handlers[] = {ggui::ggui_walkTextures_offset, ggui::ggui_toggleReplay_offset,
+                                 ggui::ggui_midiAction_offset, ggui::ggui_stopEmitterVoices_offset,
+                                 ggui::ggui_audioAction_offset};
     for (uint32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(buttons[2 + i].word(2), image() + handlers[i]) << i;
     }
@@ -267,7 +273,10 @@ TEST_F(DeveloperMenuPages, RowsOfModulesThatAreNotLoadedAreLeftOutAndTheOthersKe
     };
     const Case cases[] = {
         {"player", four_cc("plyr"), 0, {std::begin(player_rows), std::end(player_rows)}},
-        {"environment", four_cc("UENV"), ggui_words::environment, {std::begin(environment_rows), std::end(environment_rows)}},
+        {"environment",
+         four_cc("UENV"),
+         ggui_words::environment,
+         {std::begin(environment_rows), std::end(environment_rows)}},
         {"terrain", four_cc("TERR"), ggui_words::terrain, {std::begin(terrain_rows), std::end(terrain_rows)}},
     };
     for (const Case& c : cases) {

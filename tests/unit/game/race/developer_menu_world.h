@@ -58,10 +58,10 @@ constexpr uint32_t channel_hook_tag = four_cc("flag");
 class DeveloperMenuWorld : public engine_test::EngineWorld {
 protected:
     DeveloperMenuWorld()
-        : EngineWorld({four_cc("ugui"), four_cc("misc"), four_cc("CONT"), four_cc("EMIT"), four_cc("MIDI"),
-                       four_cc("sndm"), four_cc("AMGR"), four_cc("UDBG"), four_cc("FONT"), four_cc("scen"),
-                       four_cc("plyr"), four_cc("dled"), four_cc("UPFX"), four_cc("DOBJ"), four_cc("UENV"),
-                       four_cc("TERR"), four_cc("STAT"), four_cc("skid"), four_cc("rain"), four_cc("scrn"),
+        : EngineWorld({four_cc("ugui"),  four_cc("misc"), four_cc("CONT"), four_cc("EMIT"), four_cc("MIDI"),
+                       four_cc("sndm"),  four_cc("AMGR"), four_cc("UDBG"), four_cc("FONT"), four_cc("scen"),
+                       four_cc("plyr"),  four_cc("dled"), four_cc("UPFX"), four_cc("DOBJ"), four_cc("UENV"),
+                       four_cc("TERR"),  four_cc("STAT"), four_cc("skid"), four_cc("rain"), four_cc("scrn"),
                        channel_hook_tag, four_cc("CHAN"), four_cc("CBCK"), four_cc("GMGR")}) {
         main_segment_stand_ins_ = {{game::main_segment::qzAssetAcquire_address, menu_asset_acquire, true},
                                    {game::main_segment::qzMemFreeTotal_address, menu_free_total, true}};
@@ -71,16 +71,16 @@ protected:
         EngineWorld::SetUp();
         menu_main_segment() = {};
         const std::pair<uint32_t, uint32_t> published[] = {
-            {four_cc("misc"), ggui_words::utility},        {four_cc("CONT"), ggui_words::controller},
-            {four_cc("EMIT"), ggui_words::emitters},       {four_cc("MIDI"), ggui_words::music_player},
-            {four_cc("sndm"), ggui_words::sound_manager},  {four_cc("AMGR"), ggui_words::audio_manager},
-            {four_cc("UDBG"), ggui_words::debug_display},  {four_cc("FONT"), ggui_words::font},
-            {four_cc("scen"), ggui_words::scene},          {four_cc("UPFX"), ggui_words::particle_effects},
+            {four_cc("misc"), ggui_words::utility},         {four_cc("CONT"), ggui_words::controller},
+            {four_cc("EMIT"), ggui_words::emitters},        {four_cc("MIDI"), ggui_words::music_player},
+            {four_cc("sndm"), ggui_words::sound_manager},   {four_cc("AMGR"), ggui_words::audio_manager},
+            {four_cc("UDBG"), ggui_words::debug_display},   {four_cc("FONT"), ggui_words::font},
+            {four_cc("scen"), ggui_words::scene},           {four_cc("UPFX"), ggui_words::particle_effects},
             {four_cc("DOBJ"), ggui_words::display_objects}, {four_cc("UENV"), ggui_words::environment},
-            {four_cc("TERR"), ggui_words::terrain},        {four_cc("STAT"), ggui_words::render_state},
-            {four_cc("skid"), ggui_words::skid_marks},     {four_cc("rain"), ggui_words::rain},
-            {four_cc("scrn"), ggui_words::screen},         {channel_hook_tag, ggui_words::channel_hook},
-            {four_cc("CHAN"), ggui_words::channels},       {four_cc("CBCK"), ggui_words::callback_lists},
+            {four_cc("TERR"), ggui_words::terrain},         {four_cc("STAT"), ggui_words::render_state},
+            {four_cc("skid"), ggui_words::skid_marks},      {four_cc("rain"), ggui_words::rain},
+            {four_cc("scrn"), ggui_words::screen},          {channel_hook_tag, ggui_words::channel_hook},
+            {four_cc("CHAN"), ggui_words::channels},        {four_cc("CBCK"), ggui_words::callback_lists},
             {four_cc("GMGR"), ggui_words::graphics_manager}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
