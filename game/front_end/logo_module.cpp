@@ -50,7 +50,7 @@ TRELIC_FUNC void logo_moduleEntry(uint8_t* rdram, trelic_context* ctx) {
                      {0, width & 0xFFFFu, 0, height & 0xFFFFu});
     call_module_slot(rdram, ctx, neighbours::developer_menu, ggui_slot::set_menu_visible, {0});
     const uint32_t state_menu = game::kit::export_slot(rdram, game::kit::guest_word(rdram, neighbours::developer_menu),
-                                                       ggui_slot::build_state_menu);
+                                                       ggui_slot::open_main_menu);
     call_module_slot(rdram, ctx, neighbours::developer_menu, ggui_slot::set_tuning_callback, {state_menu});
     call_module_slot(rdram, ctx, neighbours::screen_layout, scrn_slot::set_layout, {whole_screen_layout, 0});
 }

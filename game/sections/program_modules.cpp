@@ -80,6 +80,8 @@
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/utility.h"
+#include "game/race/attract_demo.h"
+#include "game/race/developer_menu.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
 #include "game/sections/program_modules.h"
@@ -189,6 +191,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::film_roll::module,
         &front_end::logo::module,
         &front_end::attract_intro::module,
+        &race::developer_menu::module,
+        &race::attract_demo::module,
         &car::camera::module,
         &car::car::module,
         &car::car_audio::module,

@@ -1,6 +1,7 @@
 #include "synthetic_rom/image_module_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <stdexcept>
 
@@ -15,10 +16,9 @@ namespace synthetic_rom {
 
 namespace {
 
-constexpr NotTranslatedModule not_translated[] = {
-    // Only the attract race's frame step of the demo module is translated.
-    {four_cc("demo"), false},
-};
+// Modules the image carries before their host code exists (none at present): their
+// stand-ins go in without a place in the program's module list.
+constexpr std::array<NotTranslatedModule, 0> not_translated{};
 
 /// The game module is loaded at every state change: packed, it takes module loading
 /// through the unpacking path too.

@@ -117,7 +117,7 @@ TEST_F(Logo, TheEntrySetsUpTheBlackSpriteTheViewportTheMenuAndOneView) {
     const uint32_t ggui = ram.read_u32(logo::neighbours::developer_menu);
     ASSERT_EQ(calls_to(four_cc("ggui"), ggui_slot::set_tuning_callback).size(), 1u);
     EXPECT_EQ(calls_to(four_cc("ggui"), ggui_slot::set_tuning_callback)[0].word(0),
-              ram.read_u32(ggui + 4 * ggui_slot::build_state_menu));
+              ram.read_u32(ggui + 4 * ggui_slot::open_main_menu));
     const auto layout = calls_to(four_cc("scrn"), scrn_slot::set_layout);
     ASSERT_EQ(layout.size(), 1u);
     EXPECT_EQ(layout[0].word(0), 0u);
