@@ -54,7 +54,9 @@ void EngineWorld::SetUp() {
     slots_.clear();
     for (const uint32_t tag : world_tags) {
         const bool in_image = std::any_of(files_.begin(), files_.end(), [tag](const auto& f) { return f.tag == tag; });
-        if (spied_.count(tag) != 0) {
+        if (left_out_.count(tag) != 0) {
+            slots_.emplace_back(std::nullopt);
+        } else if (spied_.count(tag) != 0) {
             slots_.emplace_back(test::spies::spy_file(tag, engine_world::spy_slots, engine_world::spy_code));
         } else if (in_image) {
             slots_.emplace_back(file_of(tag).module.bytes);

@@ -121,6 +121,8 @@ protected:
     /// test's among the real ones), or stand for a module the program has not yet, set
     /// before SetUp.
     std::vector<const game::kit::GuestModule*> replacements_;
+    /// Tags the directory leaves out, as a cartridge without those modules would, set before SetUp.
+    std::set<uint32_t> left_out_;
     /// Host functions standing in for main-segment routines at their guest addresses, set before SetUp.
     std::vector<game::sections::PlacedFunction> main_segment_stand_ins_;
     /// Host functions standing at offsets of a module's image (in place of routines a

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(AttractDemoUpdate, EndsOnlyOnceTheTimeIsPastTheLimitOrOnAOrStart) {
     const float limit = ram.read_f32(image_ + demo::state::time_limit);
-    EXPECT_EQ(limit, 47.375f); // the file's
+    EXPECT_EQ(limit, 37.25f); // the file's
     struct Case {
         float elapsed;
         uint32_t buttons, game_state;

@@ -15,6 +15,7 @@
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/kit/module_exports.h"
+#include "game/race/game_flow.h"
 #include "game/vehicle/player.h"
 #include "game/world/scene.h"
 
@@ -207,7 +208,7 @@ TEST_F(DeveloperMenuPages, RowsBindTheirVariablesWithTheirKindsRangesAndExtras) 
         {0x26D4, 17, bits(0.0f), bits(37.5f), 0x80025D1Cu},   // the image's limit
         {0x26E0, 17, 0x3DCCCCCDu, bits(300.0f), 0x80025D20u}, // 0.1
         {0x2740, 17, bits(0.0f), bits(1.0f), game::kit::export_slot(rdram(), player, plyr_slot::speed_scale)},
-        {0x274C, 17, 0x3C23D70Au, bits(1.0f), 0x8002CC90u}, // 0.01
+        {0x274C, 17, 0x3C23D70Au, bits(1.0f), game::race::game_flow::globals::minimum_frame_step}, // 0.01
         {0x2760, 18, bits(1.0f), bits(500.0f), 0x80025CF4u},
         {0x2950, 2, bits(0.0f), bits(2.0f), cell(ggui_state::display_value_a)},
         {0x2960, 17, bits(-1.0f), bits(1.0f), cell(ggui_state::display_value_c)},

@@ -44,15 +44,10 @@ TEST_F(GameFlowSetup, FillsEveryOwnedSlotInLoadOrderAndLeavesThePerStateSlots) {
     EXPECT_NE(get(four_cc("QZVL")), 0u);
 }
 
-/// The ripples have no module file: the directory does not know their tag.
+/// The cartridge has no ripples: the directory does not know their tag.
 class GameFlowWithoutRipples : public GameFlowWorld {
 protected:
-    static std::set<uint32_t> without_ripples() {
-        std::set<uint32_t> tags = spied_tags();
-        tags.erase(four_cc("ripl"));
-        return tags;
-    }
-    GameFlowWithoutRipples() : GameFlowWorld(without_ripples()) {}
+    GameFlowWithoutRipples() { left_out_.insert(four_cc("ripl")); }
 };
 
 TEST_F(GameFlowWithoutRipples, AModuleTheDirectoryLacksLeavesItsSlotEmpty) {

@@ -18,7 +18,7 @@ namespace car_motion_drive_test {
 namespace {
 
 using namespace vehicle_test;
-namespace pending = game::vehicle::car_motion::pending;
+using game::vehicle::car_motion::motn_respawnCar_offset;
 namespace body_contact = game::vehicle::car_motion::body_contact;
 namespace owner = game::vehicle::car_motion::owner;
 namespace wheel_entry = game::vehicle::car_motion::wheel_entry;
