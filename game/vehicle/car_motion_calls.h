@@ -84,4 +84,20 @@ inline float vector_length(uint8_t* rdram, trelic_context* ctx, uint32_t vector)
     return kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::length, {vector}).f0;
 }
 
+/// Sets a dynamics body's vector of `kind` to the float[3] at `v` (udyn takes its three words).
+inline void set_body_vector(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t kind, uint32_t v) {
+    kit::call_module_slot(
+        rdram, ctx, neighbours::dynamics, udyn_slot::set_body_vector,
+        {body, kind, kit::guest_word(rdram, v), kit::guest_word(rdram, v + 4), kit::guest_word(rdram, v + 8)});
+}
+
+/// The car motion record of human player `index`, through the player module the car
+/// motion keeps in its cells.
+inline uint32_t car_of_player(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
+    const uint32_t record = kit::call_module_slot(rdram, ctx, module.address_of(state::player_module),
+                                                  plyr_slot::player_of_channel, {index})
+                                .v0;
+    return kit::guest_word(rdram, record + owner::car_motion);
+}
+
 } // namespace game::vehicle::car_motion

@@ -45,17 +45,6 @@ kit::CallResult fmtx(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::in
 float dot(uint8_t* rdram, trelic_context* ctx, uint32_t a, uint32_t b) {
     return fvec(rdram, ctx, fvec_slot::dot, {a, b}).f0;
 }
-void set_vector(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t kind, uint32_t v) {
-    kit::call_module_slot(
-        rdram, ctx, neighbours::dynamics, udyn_slot::set_body_vector,
-        {body, kind, kit::guest_word(rdram, v), kit::guest_word(rdram, v + 4), kit::guest_word(rdram, v + 8)});
-}
-uint32_t car_of_player(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
-    const uint32_t record = kit::call_module_slot(rdram, ctx, module.address_of(state::player_module),
-                                                  plyr_slot::player_of_channel, {index})
-                                .v0;
-    return kit::guest_word(rdram, record + owner::car_motion);
-}
 
 /// The cars of human players that touch one other car, and the human car they touch,
 /// flagged for this dynamics step from their single body contacts.
@@ -152,8 +141,8 @@ TRELIC_FUNC void motn_solveCarContacts(uint8_t* rdram, trelic_context* ctx) {
         c.set_u32(car::body_velocity + 4, kit::guest_word(rdram, v + 4));
         c.set_u32(car::angular_velocity, kit::guest_word(rdram, w));
         c.set_u32(car::angular_velocity + 8, kit::guest_word(rdram, w + 8));
-        set_vector(rdram, ctx, body, linear_velocity, v);
-        set_vector(rdram, ctx, body, spin, w);
+        set_body_vector(rdram, ctx, body, linear_velocity, v);
+        set_body_vector(rdram, ctx, body, spin, w);
         return;
     }
     fvec(rdram, ctx, fvec_slot::sub, {d, w, r + car::angular_velocity});
@@ -170,7 +159,7 @@ TRELIC_FUNC void motn_solveCarContacts(uint8_t* rdram, trelic_context* ctx) {
     }
     if (limited) {
         fvec(rdram, ctx, fvec_slot::add, {w, d, r + car::angular_velocity});
-        set_vector(rdram, ctx, body, spin, w);
+        set_body_vector(rdram, ctx, body, spin, w);
         fvec(rdram, ctx, fvec_slot::copy, {r + car::angular_velocity, w});
     }
     if (c.u16(car::hold_state) == 0) {
@@ -331,8 +320,8 @@ TRELIC_FUNC void motn_solveCarContacts(uint8_t* rdram, trelic_context* ctx) {
     if (c.f32(car::wall_timer_front) > 0.0f || c.f32(car::wall_timer_rear) > 0.0f) {
         kit::guest_word(rdram, w + 8) = c.u32(car::angular_velocity + 8);
     }
-    set_vector(rdram, ctx, body, linear_velocity, v);
-    set_vector(rdram, ctx, body, spin, w);
+    set_body_vector(rdram, ctx, body, linear_velocity, v);
+    set_body_vector(rdram, ctx, body, spin, w);
     fvec(rdram, ctx, fvec_slot::copy, {r + car::angular_velocity, w});
     fvec(rdram, ctx, fvec_slot::copy, {r + car::body_velocity, v});
 }

@@ -21,17 +21,6 @@ constexpr uint16_t righting_frames = 3;
 constexpr uint32_t linear_velocity = 17;
 constexpr uint32_t spin = 18;
 
-void set_vector(uint8_t* rdram, trelic_context* ctx, uint32_t body, uint32_t kind, uint32_t v) {
-    kit::call_module_slot(
-        rdram, ctx, neighbours::dynamics, udyn_slot::set_body_vector,
-        {body, kind, kit::guest_word(rdram, v), kit::guest_word(rdram, v + 4), kit::guest_word(rdram, v + 8)});
-}
-uint32_t car_of_player(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
-    const uint32_t record = kit::call_module_slot(rdram, ctx, module.address_of(state::player_module),
-                                                  plyr_slot::player_of_channel, {index})
-                                .v0;
-    return kit::guest_word(rdram, record + owner::car_motion);
-}
 
 /// Every human player's car flag cleared, then set again on the cars whose point contacts
 /// touch another car (and on the human car a single one touches).
@@ -93,8 +82,8 @@ TRELIC_FUNC void motn_guardContactVelocity(uint8_t* rdram, trelic_context* ctx) 
         c.set_u32(car::body_velocity + 4, kit::guest_word(rdram, v + 4));
         c.set_u32(car::angular_velocity, kit::guest_word(rdram, w));
         c.set_u32(car::angular_velocity + 8, kit::guest_word(rdram, w + 8));
-        set_vector(rdram, ctx, body, linear_velocity, v);
-        set_vector(rdram, ctx, body, spin, w);
+        set_body_vector(rdram, ctx, body, linear_velocity, v);
+        set_body_vector(rdram, ctx, body, spin, w);
         return;
     }
     kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::sub, {d, w, r + car::angular_velocity});
@@ -111,11 +100,11 @@ TRELIC_FUNC void motn_guardContactVelocity(uint8_t* rdram, trelic_context* ctx) 
     }
     if (limited) {
         kit::call_module_slot(rdram, ctx, neighbours::vectors, fvec_slot::add, {w, d, r + car::angular_velocity});
-        set_vector(rdram, ctx, body, spin, w);
+        set_body_vector(rdram, ctx, body, spin, w);
     }
     if (c.f32(car::wall_timer_front) > 0.0f || c.f32(car::wall_timer_rear) > 0.0f) {
         kit::guest_word(rdram, w + 8) = c.u32(car::angular_velocity + 8);
-        set_vector(rdram, ctx, body, spin, w);
+        set_body_vector(rdram, ctx, body, spin, w);
     }
 }
 
