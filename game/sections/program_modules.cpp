@@ -94,6 +94,9 @@
 #include "game/tracks/volume_tests.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
+#include "game/world/debris.h"
+#include "game/world/explosions.h"
+#include "game/world/flags.h"
 
 namespace game::sections {
 
@@ -193,6 +196,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &effects::sparks::module,
         &effects::knockable_objects::module,
         &effects::splashes::module,
+        &world::flags::module,
+        &world::debris::module,
+        &world::explosions::module,
     };
     return modules;
 }
