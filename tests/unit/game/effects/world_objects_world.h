@@ -31,6 +31,8 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
+#include "game/main_segment/engine_parameters.h"
+#include "game/engine/render_core/engine_exports.h"
 #include "game/main_segment/game_globals.h"
 
 namespace engine_test {
@@ -74,6 +76,10 @@ protected:
         assets_ = {{four_cc("QZTX"), std::vector<module_test::ModuleSlot>(texture_ids, std::vector<uint8_t>(16, 0))},
                    {four_cc("QZPX"), std::vector<module_test::ModuleSlot>(4, std::vector<uint8_t>(16, 0))}};
         EngineWorld::SetUp();
+        // Room in DGEO's buffers, where it is the program's, for a flag's whole grid.
+        const uint32_t vertex_room = alloc(4);
+        ram.write_u32(vertex_room, 2000);
+        ram.write_u32(game::main_segment::engine_parameter_word(game::engine::parameter::frame_vertices), vertex_room);
         namespace g = game::main_segment;
         const auto word = [](uint32_t index) { return g::module_slots::audio_manager + 4 * index; };
         const std::pair<uint32_t, uint32_t> published[] = {
