@@ -98,7 +98,7 @@ TRELIC_FUNC void expl_update(uint8_t* rdram, trelic_context* ctx) {
         if (e.s32(explosion::handle) < 0) {
             continue;
         }
-        kit::guest_word(rdram, active) = 0;
+        kit::guest_word(rdram, active) = 0; // an instance the effects do not answer for has ended
         kit::GuestCall(rdram, ctx, Prototype::variadic)
             .word(e.u32(explosion::handle))
             .word(effect_key::active)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/world/flags.h"
@@ -21,10 +22,7 @@ uint8_t colour_byte(float component) {
     if (!(product >= 0.0f)) {
         return 0xFF;
     }
-    if (product >= 4294967296.0f) {
-        return 0xFF;
-    }
-    return static_cast<uint8_t>(static_cast<uint64_t>(product));
+    return static_cast<uint8_t>(game::engine::truncate_to<int64_t>(product));
 }
 
 /// A fresh point buffer of `points` cleared to 0, or 0 when the heap has no room.

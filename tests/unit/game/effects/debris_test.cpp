@@ -268,6 +268,32 @@ TEST_F(Debris, TheLiveCountHoldsAtMostTheByteAndNoPartsTakeNoGroup) {
     EXPECT_EQ(group(1).u32(piec::group::pieces), 0u);
 }
 
+TEST_F(Debris, AGroupTheHeapHasNoRoomForStaysFree) {
+    models_[debris_model] = {4, 1.0f, {0, 1, 1, 1}};
+    exhaust_heap_but(8);
+    EXPECT_EQ(shatter(), 20u) << "the debris object is made all the same";
+    EXPECT_EQ(group(0).u8(piec::group::live), 0u);
+    EXPECT_EQ(group(0).s32(piec::group::count), 0);
+    update();
+    EXPECT_TRUE(calls(four_cc("DOBJ"), dobj_slot::get_joint_matrix).size() <= 1u) << "nothing flies";
+}
+
+TEST_F(Debris, AnInstanceTheTerrainDoesNotKnowIsLeftUntouched) {
+    models_[debris_model] = {1, 1.0f, {}};
+    instance_ = 0;
+    for (const int32_t replacement : {-1, 41}) {
+        const uint32_t made =
+            call_slot(piec_, piec::slot::shatter_instance,
+                      {0x5007, debris_model, 0, bits(1.0f), bits(1.0f), static_cast<uint32_t>(replacement)})
+                .v0;
+        EXPECT_NE(made, 0xFFFFFFFFu);
+        EXPECT_EQ(piece(replacement == -1 ? 0 : 1, 0).f32(piec::piece::fall_limit), -37.5f);
+    }
+    const auto replaced = calls(four_cc("TERR"), terr_slot::set_placement_model);
+    ASSERT_EQ(replaced.size(), 1u) << "the replacement still goes to the terrain";
+    EXPECT_EQ(replaced[0].word(1), 41u);
+}
+
 TEST_F(Debris, SourceMatricesAreCopiedWholeOnlyForTheSameModel) {
     models_[debris_model] = {3, 1.0f, {0, 1, 1}};
     models_[source_model] = {3, 1.0f, {0, 1, 1}};

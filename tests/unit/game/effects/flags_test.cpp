@@ -158,6 +158,19 @@ TEST_F(Flags, AFlagOfNoColumnsOrRowsHasOneCellEachWay) {
     }
 }
 
+TEST_F(Flags, AFlagTheHeapHasNoRoomForIsNotMade) {
+    // Room for the record but not its buffers: nothing is listed and the record goes back.
+    call(qzMemFree, {exhaust_heap_but(128)});
+    const uint32_t room = free_total();
+    EXPECT_EQ(create(), 0u);
+    EXPECT_EQ(cells().u32(flag::state::list), 0u);
+    EXPECT_EQ(free_total(), room);
+    EXPECT_EQ(call(qzAssetGetRefCount, {four_cc("QZTX"), textured}), 0u) << "the texture given back too";
+    exhaust_heap_but(8);
+    EXPECT_EQ(create(), 0u) << "no room for the record";
+    EXPECT_EQ(cells().u32(flag::state::list), 0u);
+}
+
 TEST_F(Flags, TheListKeepsCreationOrderAndDestroyUnlinksOnlyListedFlags) {
     const uint32_t a = create(), b = create(), c = create();
     const auto listed = [&] {

@@ -126,6 +126,15 @@ protected:
     std::array<float, 3> vec_at(uint32_t address) {
         return {float_at(address), float_at(address + 4), float_at(address + 8)};
     }
+    /// Takes every block the heap can give but one of `spare` bytes; the spare block's address.
+    uint32_t exhaust_heap_but(uint32_t spare) {
+        const uint32_t kept = alloc(spare);
+        for (uint32_t size = 1u << 23; size >= 8; size /= 2) {
+            while (alloc(size) != 0) {
+            }
+        }
+        return kept;
+    }
     static std::array<float, 16> placed(float x, float y, float z) {
         return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
     }
