@@ -172,6 +172,8 @@ TRELIC_FUNC void piec_spawnPieces(uint8_t* rdram, trelic_context* ctx) {
         }
         const float moving =
             slot_call(rdram, ctx, module_words::vectors, fvec_slot::length, {p.field_address(piece::velocity)}).f0;
+        // QUIRK: the fastest speed is not reset when a group is taken again, so a slower
+        // group keeps the fastest piece of an earlier one.
         if (moving > g.f32(group::fastest_speed)) {
             g.set_f32(group::fastest_speed, moving);
             g.set_u8(group::fastest_index, static_cast<uint8_t>(i));
