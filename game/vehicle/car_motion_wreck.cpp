@@ -129,11 +129,10 @@ TRELIC_FUNC void motn_fireWreckEffects(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 12);
     const uint32_t parameters = frame.reserve(12);
     kit::copy_guest_bytes(rdram, parameters, module.address_of(state::debris_parameters), 12);
-    const uint32_t debris =
-        kit::call_module_slot(
-            rdram, ctx, neighbours::debris, game::world::debris::slot::shatter_object,
-            {o.u32(owner::object_set), 99, parameters, bits(8.0f), bits(2.0f), static_cast<uint32_t>(-1)})
-            .v0;
+    const uint32_t debris = kit::call_module_slot(rdram, ctx, neighbours::debris, game::world::debris::slot::shatter_object,
+                                                  {o.u32(owner::object_set), 99, parameters, bits(8.0f), bits(2.0f),
+                                                   static_cast<uint32_t>(-1)})
+                                .v0;
     kit::call_module_slot(rdram, ctx, module.address_of(state::car_module), cara_slot::attach_linked_object,
                           {debris, o.u32(owner::car_object)});
 }

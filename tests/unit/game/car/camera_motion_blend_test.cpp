@@ -151,15 +151,15 @@ TEST_F(MotionBlend, AnExplosionAtTheWantedPlacePushesOutAndShakes) {
     std::array<float, 3> probed{};
     for (const bool reached : {false, true}) {
         SCOPED_TRACE(reached);
-        spy_behaviours()[{four_cc("expl"), game::world::explosions::slot::nearest_distance}] =
-            [reached, &probed](uint8_t* rdram, trelic_context* ctx) {
-                const game::kit::Arguments args(rdram, ctx);
-                for (uint32_t k = 0; k < 3; ++k) {
-                    probed[k] = game::kit::guest_f32(rdram, args.word(0) + 4 * k);
-                }
-                game::kit::guest_put_f32(rdram, args.word(1), 7.5f);
-                ctx->r2 = reached ? 1 : 0;
-            };
+        spy_behaviours()[{four_cc("expl"), game::world::explosions::slot::nearest_distance}] = [reached, &probed](uint8_t* rdram,
+                                                                                                 trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            for (uint32_t k = 0; k < 3; ++k) {
+                probed[k] = game::kit::guest_f32(rdram, args.word(0) + 4 * k);
+            }
+            game::kit::guest_put_f32(rdram, args.word(1), 7.5f);
+            ctx->r2 = reached ? 1 : 0;
+        };
         at(cam_).set_f32(rec::target_dist, 5.0f);
         at(cam_).set_u8(rec::shake_kind, 0);
         routine(camm::camm_checkExplosions_offset, {cam_, car_, preset_address(1)});
