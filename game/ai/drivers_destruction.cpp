@@ -65,7 +65,7 @@ void explode(uint8_t* rdram, trelic_context* ctx, uint32_t d) {
     kit::GuestCall pieces(rdram, ctx);
     pieces.word(r.u32(driver::display_object)).word(debris_model).word(d + driver::world_velocity).single(8.0f);
     pieces.single(2.0f).word(0xFFFFFFFFu);
-    const uint32_t debris = slot_call(pieces, module_words::debris, piec_slot::spawn_from_display_object).v0;
+    const uint32_t debris = slot_call(pieces, module_words::debris, piec_slot::shatter_object).v0;
     neighbours.call(rdram, ctx, state::car_module, cara_slot::attach_linked_object, {debris, r.u32(driver::car)});
     const float volume = volume_factor(rdram, ctx);
     kit::GuestCall play(rdram, ctx);

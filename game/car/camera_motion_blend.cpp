@@ -108,7 +108,7 @@ TRELIC_FUNC void camm_checkExplosions(uint8_t* rdram, trelic_context* ctx) {
                    cam.f32(record::target_yaw) - camera_cells(rdram).f32(state::explosion_yaw),
                    cam.f32(record::target_pitch), position);
     vector_op(rdram, ctx, fvec_slot::add, position, position, address + record::target_pos);
-    if (call_word(rdram, ctx, neighbour_words::explosions, game::world::explosions::slot::probe, {position, strength}).v0 !=
+    if (call_word(rdram, ctx, neighbour_words::explosions, game::world::explosions::slot::nearest_distance, {position, strength}).v0 !=
         0) {
         kit::GuestCall shake(rdram, ctx, kit::GuestCall::Prototype::variadic);
         shake.word(address).word(attribute::shake).word(3).double_precision(kit::guest_f32(rdram, strength)).word(0);

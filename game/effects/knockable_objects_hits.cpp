@@ -211,7 +211,7 @@ TRELIC_FUNC void smak_shatterObject(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (p.u8(params::explode) != 0) {
-        kit::call_module_slot(rdram, ctx, module_words::explosions, expl_slot::start,
+        kit::call_module_slot(rdram, ctx, module_words::explosions, expl_slot::spawn,
                               {m + 48, bits(effect_scale * scale)});
     }
     const float spread = p.f32(params::debris_speed_scale);
@@ -230,11 +230,11 @@ TRELIC_FUNC void smak_shatterObject(uint8_t* rdram, trelic_context* ctx) {
         .word(2)
         .word(0)
         .word(0)
-        .call_export(kit::guest_word(rdram, module_words::debris), piec_slot::set_spawn_params);
+        .call_export(kit::guest_word(rdram, module_words::debris), piec_slot::set_params);
     const float a = p.f32(params::debris_a) + p.f32(params::debris_a_per_speed) * speed;
     const float b = p.f32(params::debris_b) + p.f32(params::debris_b_per_speed) * speed;
     kit::call_module_slot(rdram, ctx, module_words::debris,
-                          is_display ? piec_slot::spawn_from_display_object : piec_slot::spawn_from_terrain_object,
+                          is_display ? piec_slot::shatter_object : piec_slot::shatter_instance,
                           {display, p.u32(params::debris_kind), v, bits(a), bits(b), p.u32(params::solid)});
     r.set_u8(object::release_pending, 1);
 }

@@ -116,7 +116,7 @@ void update_world(uint8_t* rdram, trelic_context* ctx) {
     }
     call_present(rdram, ctx, slot_words::splashes, spla_slot::update);
     call_present(rdram, ctx, slot_words::ripples, ripl_slot::update);
-    call_present(rdram, ctx, slot_words::state_extra, flag_slot::update);
+    call_present(rdram, ctx, slot_words::state_extra, flag_slot::step_all);
 }
 
 void run_update(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s) {

@@ -88,7 +88,7 @@ void reset_switches(uint8_t* rdram, trelic_context* ctx) {
         set_switch(rdram, slot_words::rain, rain_slot::suspend_word, suppress_off);
     }
     if (guest_word(rdram, slot_words::state_extra) != 0) {
-        set_switch(rdram, slot_words::state_extra, flag_slot::enabled, enable_on);
+        set_switch(rdram, slot_words::state_extra, flag_slot::hidden, suppress_off);
     }
     if (guest_word(rdram, slot_words::environment) != 0) {
         set_switch(rdram, slot_words::environment, uenv_slot::fog_overlay_off, suppress_off);

@@ -100,7 +100,10 @@
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
 #include "game/world/bubbles.h"
+#include "game/world/debris.h"
 #include "game/world/environment_zones.h"
+#include "game/world/explosions.h"
+#include "game/world/flags.h"
 #include "game/world/glare.h"
 #include "game/world/rain.h"
 #include "game/world/ripples.h"
@@ -217,6 +220,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::scene_lights::module,
         &race::game_flow::module,
         &race::level_stub::module,
+        &world::flags::module,
+        &world::debris::module,
+        &world::explosions::module,
     };
     return modules;
 }

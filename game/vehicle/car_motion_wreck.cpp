@@ -102,7 +102,7 @@ TRELIC_FUNC void motn_wreckCar(uint8_t* rdram, trelic_context* ctx) {
         }
     }
     if (explodes) {
-        kit::call_module_slot(rdram, ctx, neighbours::explosions, game::world::explosions::slot::start,
+        kit::call_module_slot(rdram, ctx, neighbours::explosions, game::world::explosions::slot::spawn,
                               {position, bits(c.f32(car::bound_radius) * 4.0f)});
     }
     c.set_u16(car::state, wrecked);
@@ -129,7 +129,7 @@ TRELIC_FUNC void motn_fireWreckEffects(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, 12);
     const uint32_t parameters = frame.reserve(12);
     kit::copy_guest_bytes(rdram, parameters, module.address_of(state::debris_parameters), 12);
-    const uint32_t debris = kit::call_module_slot(rdram, ctx, neighbours::debris, game::world::debris::slot::spawn_from_display_object,
+    const uint32_t debris = kit::call_module_slot(rdram, ctx, neighbours::debris, game::world::debris::slot::shatter_object,
                                                   {o.u32(owner::object_set), 99, parameters, bits(8.0f), bits(2.0f),
                                                    static_cast<uint32_t>(-1)})
                                 .v0;

@@ -151,7 +151,7 @@ TEST_F(MotionBlend, AnExplosionAtTheWantedPlacePushesOutAndShakes) {
     std::array<float, 3> probed{};
     for (const bool reached : {false, true}) {
         SCOPED_TRACE(reached);
-        spy_behaviours()[{four_cc("expl"), game::world::explosions::slot::probe}] = [reached, &probed](uint8_t* rdram,
+        spy_behaviours()[{four_cc("expl"), game::world::explosions::slot::nearest_distance}] = [reached, &probed](uint8_t* rdram,
                                                                                                  trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             for (uint32_t k = 0; k < 3; ++k) {

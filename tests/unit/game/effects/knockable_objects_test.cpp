@@ -244,7 +244,7 @@ TEST_F(KnockableObjects, AHitsOutcomeFollowsItsSpeedAndTheModel) {
     EXPECT_EQ(vec_at(knocked + smak::object::velocity), (std::array<float, 3>{9.0f, 12.0f, 10.0f * 0.375f}));
     EXPECT_NE(rec(knocked).f32(smak::object::spin), 0.0f) << "above 8: it tumbles about x and y too";
     EXPECT_NE(rec(knocked).f32(smak::object::spin + 8), 0.0f);
-    EXPECT_TRUE(calls(four_cc("piec"), piec_slot::set_spawn_params).empty());
+    EXPECT_TRUE(calls(four_cc("piec"), piec_slot::set_params).empty());
     EXPECT_EQ(hit(knocked, {6.0f, 8.0f, 0.0f}), 1u) << "already hit";
     EXPECT_EQ(calls(four_cc("caud"), caud_slot::play_object_hit).size(), 1u) << "and silent";
     const uint32_t gentle = register_object(object(plain_model));
@@ -318,18 +318,18 @@ TEST_F(KnockableObjects, AShatterStartsTheEffectTheExplosionAndTheDebris) {
     EXPECT_EQ(params[0].word(1), 0x1003u);
     EXPECT_EQ(std::bit_cast<double>(uint64_t{params[0].word(2)} << 32 | params[0].word(3)), 3.0) << "scale 2 x 1.5";
     EXPECT_EQ(calls(four_cc("UPFX"), upfx_slot::restart).size(), 1u);
-    const auto blast = calls(four_cc("expl"), expl_slot::start);
+    const auto blast = calls(four_cc("expl"), expl_slot::spawn);
     ASSERT_EQ(blast.size(), 1u);
     EXPECT_EQ(vec_at(blast[0].word(0)), (std::array<float, 3>{4, 5, 6}));
     EXPECT_EQ(blast[0].single_word(1), 3.0f);
-    const auto settings = calls(four_cc("piec"), piec_slot::set_spawn_params);
+    const auto settings = calls(four_cc("piec"), piec_slot::set_params);
     ASSERT_EQ(settings.size(), 1u);
     const double cooldown = std::bit_cast<double>(uint64_t{settings[0].word(2)} << 32 | settings[0].word(3));
     EXPECT_EQ(cooldown, 0.75);
     EXPECT_EQ((std::vector<uint32_t>{settings[0].word(0), settings[0].word(1), settings[0].word(4), settings[0].word(5),
                                      settings[0].word(6), settings[0].word(7), settings[0].word(8), settings[0].word(9)}),
               (std::vector<uint32_t>{0, 3, 1, 0, 5, 3, 2, 0}));
-    const auto spawn = calls(four_cc("piec"), piec_slot::spawn_from_display_object);
+    const auto spawn = calls(four_cc("piec"), piec_slot::shatter_object);
     ASSERT_EQ(spawn.size(), 1u);
     EXPECT_EQ(spawn[0].word(0), h);
     EXPECT_EQ(spawn[0].word(1), 4u);

@@ -99,7 +99,7 @@ TEST_F(GameFlowStates, TheSwitchResetTurnsEverySubsystemBackOn) {
     EXPECT_EQ(ram.read_u32(fog), 0u);
     EXPECT_EQ(ram.read_u32(blank), 0u);
     EXPECT_EQ(ram.read_u32(rain), 0u); // the rain's word suspends it
-    EXPECT_EQ(ram.read_u32(flag), 1u);
+    EXPECT_EQ(ram.read_u32(flag), 0u); // the flags' word hides them
     EXPECT_EQ(ram.read_u32(stat_1), 1u);
     EXPECT_EQ(ram.read_u32(stat_2), 1u);
 }
