@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "car_effects_world.h"
+#include "../effects/car_effects_world.h"
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/view_channels.h"
