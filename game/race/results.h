@@ -11,10 +11,14 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
+#include "game/engine/audio/sound_manager.h"
+#include "game/front_end/menu.h"
+#include "game/main_segment/game_globals.h"
+#include "game/tracks/track_modules/track_module.h"
 
 // The module's routines at the game's offsets in its image.
 #define RESULTS_ROUTINES(routine)                                                        \
-    routine(resu_init, 0x0000u)                     /* module entry */                   \
+    routine(resu_init, 0x0000u)                     /* chosen */                         \
         routine(resu_shutdown, 0x0100u)             /* chosen */                         \
         routine(resu_getClassTarget, 0x02A8u)       /* func_results_004002A8 */          \
         routine(resu_getClassTrackValue, 0x02C0u)   /* chosen */                         \
@@ -237,25 +241,26 @@ constexpr int32_t five = 5;
 
 /// The main data's words the results read and write.
 namespace globals {
-constexpr uint32_t next_game_state = 0x80025CF8u;  // s32, -1 = none
+namespace g = main_segment::game_globals;
+constexpr uint32_t next_game_state = g::record + g::next_game_state; // s32, -1 = none
 constexpr uint32_t track_rotation = 0x80025D00u;   // s32
-constexpr uint32_t voice_level = 0x80025D10u;      // s32
-constexpr uint32_t players = 0x80025D14u;          // s32
-constexpr uint32_t opponent_count = 0x80025D18u;   // s32
-constexpr uint32_t current_track = 0x80025D34u;    // s32
-constexpr uint32_t game_time = 0x80025D6Cu;        // f32
-constexpr uint32_t frame_time = 0x80025D70u;       // f32
-constexpr uint32_t replay = 0x80025D8Cu;           // s16
+constexpr uint32_t voice_level = engine::sound_manager::settings::category1_level; // s32
+constexpr uint32_t players = g::record + g::players;               // s32
+constexpr uint32_t opponent_count = g::record + g::opponent_count; // s32
+constexpr uint32_t current_track = g::record + g::current_track;   // s32
+constexpr uint32_t game_time = g::record + g::game_clock;          // f32
+constexpr uint32_t frame_time = g::record + g::frame_time;         // f32
+constexpr uint32_t replay = g::record + g::replay;                 // s16
 constexpr uint32_t results_started = 0x80025DA8u;  // f32, cleared when the results start
-constexpr uint32_t race_clock = 0x80025DD4u;       // f32
-constexpr uint32_t race_distance = 0x80025DDCu;    // f32
-constexpr uint32_t track_title = 0x80025DE0u;      // u32 text
+constexpr uint32_t race_clock = 0x80025DD4u;       // f32: the race clock, seconds
+constexpr uint32_t race_distance = 0x80025DDCu;    // f32: the distance of the whole race
+constexpr uint32_t track_title = g::record + g::scene_name;       // u32 text
 constexpr uint32_t player_name = 0x80025E40u;      // 16 bytes
-constexpr uint32_t language = 0x80025E64u;         // s32 0..2
+constexpr uint32_t language = front_end::menu::language;          // s32 0..2
 constexpr uint32_t race_class = 0x80025E70u;       // s32 0..3
 constexpr uint32_t series_race_count = 0x80025E74u; // s32
 constexpr uint32_t flags_expected = 0x80025E78u;   // s32
-constexpr uint32_t results_state = 0x8002CB8Cu;    // s32 0..12
+constexpr uint32_t results_state = engine::sound_manager::settings::results_sequence; // s32 0..12
 constexpr uint32_t new_record_ranks = 0x8002CB90u; // s32[2]
 constexpr uint32_t car_marks = 0x8002CB98u;        // u8 per car
 constexpr uint32_t unlock_b_notice = 0x8002CB9Au;  // u8
@@ -270,30 +275,33 @@ constexpr uint32_t bonus_counter = 0x8002CC54u;    // s32
 constexpr uint32_t series_pending = 0x8002CC58u;   // s32
 constexpr uint32_t count_target = 0x8002CC5Cu;     // s32
 constexpr uint32_t player_series_points = 0x8002CC60u; // s32
-constexpr uint32_t race_kind = 0x8002CC64u;        // s32
+constexpr uint32_t race_kind = tracks::track_module::race_kind;   // s32
 constexpr uint32_t state_time = 0x8002CC78u;       // f32
 constexpr uint32_t state_time_limit = 0x8002CC7Cu; // f32
 constexpr uint32_t player_rank = 0x8002CC80u;      // s32
 constexpr uint32_t save_file_chosen = 0x8002CC84u; // s16
 constexpr uint32_t progress_changed = 0x8002CC86u; // s16
 constexpr uint32_t track_records = 0x8002CD98u;    // 6 x 100 bytes
-constexpr uint32_t unlock_level_a = 0x8002CFF0u;   // s32
-constexpr uint32_t unlock_level_b = 0x8002CFF4u;   // s32
-constexpr uint32_t unlock_level_c = 0x8002CFF8u;   // s32
-constexpr uint32_t award_level = 0x8002CFFCu;      // s32
+constexpr uint32_t unlock_level_a = main_segment::progress::unlockLevelA; // s32
+constexpr uint32_t unlock_level_b = main_segment::progress::unlockLevelB; // s32
+constexpr uint32_t unlock_level_c = main_segment::progress::unlockLevelC; // s32
+constexpr uint32_t award_level = main_segment::progress::awardLevel; // s32
 constexpr uint32_t race_flags = 0x8002D003u;       // u8 per series race
 } // namespace globals
 
 /// The modules it finds through their words of the main data's module slot table.
 namespace slot_words {
-constexpr uint32_t emitters = 0x80025BF4u;      // EMIT
-constexpr uint32_t font = 0x80025C00u;          // FONT
-constexpr uint32_t strings = 0x80025C18u;       // STRG
-constexpr uint32_t render_state = 0x80025C44u;  // STAT
-constexpr uint32_t sound_manager = 0x80025C78u; // sndm
-constexpr uint32_t scene = 0x80025C84u;         // scen
-constexpr uint32_t replay = 0x80025C90u;        // rply
-constexpr uint32_t drivers = 0x80025CACu;       // aimd, 0 when no computer drivers are loaded
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t emitters = slot_word(7);       // EMIT
+constexpr uint32_t font = slot_word(10);          // FONT
+constexpr uint32_t strings = slot_word(16);       // STRG
+constexpr uint32_t render_state = slot_word(27);  // STAT
+constexpr uint32_t sound_manager = slot_word(40); // sndm
+constexpr uint32_t scene = slot_word(43);         // scen
+constexpr uint32_t replay = slot_word(46);        // rply
+constexpr uint32_t drivers = slot_word(53);       // aimd, 0 when no computer drivers are loaded
 } // namespace slot_words
 
 /// The game states the results request.

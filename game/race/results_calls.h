@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/font.h"
 #include "game/engine/ui/strings.h"
 #include "game/front_end/menu.h"

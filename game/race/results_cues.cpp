@@ -56,7 +56,7 @@ TRELIC_FUNC void resu_playCue(uint8_t* rdram, trelic_context* ctx) {
     }
     if (!(wait < 0.0f)) {
         const uint32_t volume = unit_volume(rdram, ctx);
-        const int32_t spacing = static_cast<int32_t>(s.f32(state::cue_spacing_scale) * wait);
+        const int32_t spacing = game::engine::truncate_to_word(s.f32(state::cue_spacing_scale) * wait);
         sound(rdram, ctx, sndm_slot::play_one_shot, {sound_id(id), full_volume, volume, u(spacing)});
     } else {
         wait = 0.0f;

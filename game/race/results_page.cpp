@@ -41,10 +41,10 @@ void Page::copy_time_format(uint32_t buffer, uint32_t format_cell) const {
 }
 
 void Page::time_fields(float t, uint32_t fields[3]) {
-    const int32_t s = static_cast<int32_t>(t);
+    const int32_t s = game::engine::truncate_to_word(t);
     fields[0] = u(s / 60);
     fields[1] = u(s % 60);
-    fields[2] = u(static_cast<int32_t>(t * 100.0f) % 100);
+    fields[2] = u(game::engine::truncate_to_word(t * 100.0f) % 100);
 }
 
 bool button_pressed(uint8_t* rdram, trelic_context* ctx, uint32_t pad, uint32_t mask) {
