@@ -284,7 +284,7 @@ texts_end:
 
     .data
 data_start:
-    .space  0x6FE8 - 0x6FE0 - (. - data_start)
+    .space  8
     # 0x6FE8
     .asciz  "%c"
     .space  1
@@ -293,7 +293,6 @@ data_start:
     .asciz  "%s>"
     .asciz  "%s+%s"
     .space  2
-    .space  0x7000 - 0x6FE0 - (. - data_start)
     # 0x7000
     .asciz  "%2d  m%02d  s%02d"
     .space  2
@@ -301,7 +300,6 @@ data_start:
     .space  2
     .asciz  "%d)%s"
     .space  2
-    .space  0x7024 - 0x6FE0 - (. - data_start)
     # 0x7024
     .asciz  "%2d  :%02d  .%02d"
     .space  2
@@ -313,7 +311,7 @@ data_start:
     .asciz  "!%s"
     .asciz  "%s/%s"
     .space  2
-    .space  0x7098 - 0x6FE0 - (. - data_start)
+    .space  52
     # 0x7098
     .asciz  "%2d  -%02d  ~%02d"
     .space  2
@@ -328,7 +326,7 @@ data_start:
     .asciz  "(%s"
     .asciz  "@%s"
     .space  4
-    .space  0x7108 - 0x6FE0 - (. - data_start)
+    .space  48
     # 0x7108
     .asciz  "%2d  =%02d  +%02d"
     .space  2
@@ -346,7 +344,6 @@ data_start:
     .asciz  "%d}%s"
     .space  2
     .asciz  "%d:"
-    .space  0x7154 - 0x6FE0 - (. - data_start)
     # 0x7154
     .asciz  "%s|%s"
     .space  2
@@ -366,42 +363,39 @@ data_start:
     .asciz  "%d#%s"
     .space  2
     .asciz  "%dR"
-    .space  0x7244 - 0x6FE0 - (. - data_start)
+    .space  156
     # 0x7244
     .float  0.625
     .float  -41.5, 0.3, 0.7
     .float  42.5, 0.35, 0.75
     .float  43.5, 0.4, 0.8
     .float  -44.5, 0.45, 0.85
-    .space  0x7278 - 0x6FE0 - (. - data_start)
     # 0x7278
     .double 1.75
     .float  0.125, 0.0625, 0.375
-    .space  0x7290 - 0x6FE0 - (. - data_start)
+    .space  4
     # 0x7290
     .double 1.25
     .double 1.375
     .double 1.125
     .float  599.5, 37.5
-    .space  0x72E0 - 0x6FE0 - (. - data_start)
+    .space  48
     # 0x72E0
     .word   class_0_0, class_0_1, class_0_2, class_0_3
     .word   class_1_0, class_1_1, class_1_2, class_1_3
     .word   class_2_0, class_2_1, class_2_2, class_2_3
-    .space  0x7310 - 0x6FE0 - (. - data_start)
     # 0x7310
     .word   171, 47
     .byte   0
     .space  3
     .word   0, 0, 0, 0
     .word   0
-    .space  0x7330 - 0x6FE0 - (. - data_start)
     # 0x7330
     .word   standings_right_0, standings_right_1, standings_right_2
     .word   standings_title_0, standings_title_1, standings_title_2
     .word   rank_second_0, rank_second_1, rank_second_2
     .word   series_second_0, series_second_1, series_second_2
-    .space  0x7378 - 0x6FE0 - (. - data_start)
+    .space  24
     # 0x7378
     .word   summary_title_0, summary_title_1, summary_title_2
     .word   race_time_label_0, race_time_label_1, race_time_label_2
@@ -432,7 +426,7 @@ data_start:
     .word   303, 310, 317, 324, 331, 338
     .half   13, 9, 6, 4, 3, 2, 1, 0
     .ascii  "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.!?"
-    .space  0x75A4 - 0x6FE0 - (. - data_start)
+    .space  4
     # 0x75A4
     .word   1, 1, 1, 1, 1, 1, 1, 1
     .float  0.0, 0.0, 0.0, 0.0
@@ -442,7 +436,7 @@ data_start:
     .word   0
     .word   table_title_0, table_title_1, table_title_2
     .word   series_title_0, series_title_1, series_title_2
-    .space  0x7610 - 0x6FE0 - (. - data_start)
+    .space  12
 
     .bss
     .globl  module_state
