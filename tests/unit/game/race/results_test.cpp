@@ -83,6 +83,7 @@ TEST_F(Results, EntryCountsTheCarsAndResetsTheSixSoundHandles) {
     };
     for (const Case c : {Case{3, 9, 8}, Case{1, 2, 3}, Case{4, 0, 4}}) {
         spy_calls().clear();
+        clear_drawn();
         ram.write_u32(resu_globals::players, c.players);
         ram.write_u32(resu_globals::opponent_count, c.opponents);
         load();
@@ -101,6 +102,7 @@ TEST_F(Results, EntryCountsTheCarsAndResetsTheSixSoundHandles) {
 TEST_F(Results, ShutdownStopsTheHandlesAndFreesBothEmitters) {
     load();
     spy_calls().clear();
+    clear_drawn();
     resu_call(resu::slot::shutdown);
     const auto stops = calls_to(four_cc("sndm"), sndm_slot::stop_handle);
     ASSERT_EQ(stops.size(), 6u);
@@ -351,6 +353,7 @@ TEST_F(Results, CuesPlayOnceSpacedTwoSecondsAndWaitForTheVoiceLevel) {
     ram.write_u32(resu_globals::voice_level, 0);
     ram.write_u32(resu_globals::game_time, bits(10.0f));
     spy_calls().clear();
+    clear_drawn();
     // The threshold cue is asked for while voices are off: it stays pending.
     ram.write_u32(resu_globals::race_kind, 2);
     ram.write_u32(resu_globals::count_target, 0);
@@ -443,6 +446,7 @@ TEST_F(ResultsDispatch, EachStateDrawsItsPage) {
     for (const Case& c : cases) {
         pages_called().clear();
         spy_calls().clear();
+        clear_drawn();
         ram.write_u32(resu_globals::results_state, static_cast<uint32_t>(c.state));
         ram.write_u32(resu_globals::race_kind, static_cast<uint32_t>(c.kind));
         ram.write_u32(resu_globals::player_rank, 0);
@@ -482,6 +486,7 @@ TEST_F(ResultsDispatch, TheFinaleAndTheSeriesResultScreens) {
     EXPECT_EQ(calls_to(four_cc("sndm"), sndm_slot::play_handle).size(), 1u);
 
     spy_calls().clear();
+    clear_drawn();
     ram.write_u32(resu_globals::results_state, rs::series_result);
     ram.write_u32(resu_globals::player_rank, 2);
     resu_call(resu::slot::draw);

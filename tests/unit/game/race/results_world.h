@@ -106,6 +106,13 @@ protected:
         namespace font_slot = game::engine::font::slot;
         namespace rply_slot = game::car::replay::slot;
         auto& behave = spy_behaviours();
+        drawn_.clear();
+        // Texts are formatted into buffers the next text reuses: each is read as it is drawn.
+        behave[{four_cc("menu"), game::front_end::menu::slot::draw_text}] = [this](uint8_t*, trelic_context*) {
+            const SpyCall& c = spy_calls().back();
+            drawn_.push_back({static_cast<int32_t>(c.word(0)), static_cast<int32_t>(c.word(1)), c.word(2), c.word(3),
+                              c.word(4), c.word(5), c.word(6), text_at(c.word(7))});
+        };
         behave[{four_cc("FONT"), font_slot::get_line_height}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, line_height);
         };
@@ -187,14 +194,9 @@ protected:
     }
     /// A text of the image: word [language] of a table of three.
     std::string image_text(uint32_t table, uint32_t language = 0) { return text_at(ram.read_u32(cell(table + 4 * language))); }
-    std::vector<DrawnText> drawn_texts() {
-        std::vector<DrawnText> texts;
-        for (const SpyCall& c : calls_to(four_cc("menu"), game::front_end::menu::slot::draw_text)) {
-            texts.push_back({static_cast<int32_t>(c.word(0)), static_cast<int32_t>(c.word(1)), c.word(2), c.word(3),
-                             c.word(4), c.word(5), c.word(6), text_at(c.word(7))});
-        }
-        return texts;
-    }
+    /// The texts drawn since the last `clear_drawn`, as they read when drawn.
+    std::vector<DrawnText> drawn_texts() const { return drawn_; }
+    void clear_drawn() { drawn_.clear(); }
     const DrawnText* find_text(const std::vector<DrawnText>& texts, const std::string& text) {
         for (const DrawnText& t : texts) {
             if (t.text == text) {
@@ -208,6 +210,7 @@ protected:
     std::set<std::pair<uint32_t, uint32_t>> pressed_;
     std::set<std::pair<uint32_t, uint32_t>> held_;
     std::vector<FinishRecord> records_;
+    std::vector<DrawnText> drawn_;
     uint32_t block_ = 0;
     uint32_t track_title_ = 0;
 };
