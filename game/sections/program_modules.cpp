@@ -84,6 +84,7 @@
 #include "game/race/developer_menu.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
+#include "game/race/results.h"
 #include "game/sections/program_modules.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -196,6 +197,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &race::developer_menu::module,
         &race::attract_demo::module,
+        &race::results::module,
         &car::camera::module,
         &car::car::module,
         &car::car_audio::module,

@@ -56,12 +56,12 @@ constexpr uint32_t race_phase = g::record + g::race_phase;         // s16
 constexpr uint32_t dynamics_world = g::record + g::dynamics_world; // u32, 0 = none
 constexpr uint32_t start_distance = 0x80025D1Cu;                   // f32: added to a start slot's distance
 constexpr uint32_t car_model = 0x80025D84u;                        // u16
-constexpr uint32_t overlay_selector = 0x80025DA8u;                 // s32: 1 overlay A, 2 overlay B, 3 both
-constexpr uint32_t race_clock = 0x80025DD4u;                       // f32: seconds
-constexpr uint32_t finish_distance = 0x80025DDCu;                  // f32: the distance along the track that finishes
+constexpr uint32_t overlay_selector = race::results::globals::results_started;                 // s32: 1 overlay A, 2 overlay B, 3 both
+constexpr uint32_t race_clock = race::results::globals::race_clock;                 // f32: seconds
+constexpr uint32_t finish_distance = race::results::globals::race_distance;                 // f32: the distance along the track that finishes
 constexpr uint32_t text_set = front_end::menu::language;           // s32: 0..2
 constexpr uint32_t speed_unit = 0x80025E6Au;                       // u8: 0 selects the first speed conversion
-constexpr uint32_t finisher_score = 0x8002CC5Cu;                   // s32: written at the finish in game mode 2
+constexpr uint32_t finisher_score = race::results::globals::count_target;                 // s32: written at the finish in game mode 2
 constexpr uint32_t game_mode = tracks::track_module::race_kind;    // s32: 2 is game mode 2
 constexpr uint32_t game_mode_flag =
     front_end::selection::race_setup::look_option; // u8: not 0 also turns game mode 2 on
@@ -76,7 +76,7 @@ constexpr uint32_t debug_flag = car::camera::main_data::camera_extras_on; // s32
 constexpr uint32_t horn_override =
     front_end::selection::race_setup::sound_cheat; // u8: not 0 picks horn sound (value - 1)
 constexpr uint32_t results_running = engine::sound_manager::settings::results_sequence; // s32
-constexpr uint32_t score_target_index = 0x80025E70u; // s32: handed to the results module
+constexpr uint32_t score_target_index = race::results::globals::race_class; // s32: handed to the results module
 constexpr uint32_t hud_layout = 0x80025E6Bu;         // u8: 1 the close-up map, 2 the overview map
 constexpr uint32_t hud_enabled = 0x80025E6Cu;        // u8
 } // namespace globals

@@ -118,7 +118,7 @@ void announce_place_and_score(uint8_t* rdram, trelic_context* ctx, const kit::Gu
         return;
     }
     const auto target = static_cast<int32_t>(neighbours
-                                                 .call(rdram, ctx, state::results_module, resu_slot::score_target,
+                                                 .call(rdram, ctx, state::results_module, resu_slot::class_target,
                                                        {kit::guest_word(rdram, globals::score_target_index)})
                                                  .v0);
     const int32_t score = p.s32(record::score);

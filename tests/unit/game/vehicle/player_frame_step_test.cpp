@@ -49,7 +49,7 @@ protected:
         ram.write_u32(cell(plyr_state::players_by_channel), record_);
         ram.write_u32(cell(plyr_state::players_by_channel + 4), 0);
         ram.write_u8(scene_ + 0x13, 1);
-        spy_behaviours()[{four_cc("resu"), plyr::resu_slot::score_target}] = [this](uint8_t*, trelic_context* ctx) {
+        spy_behaviours()[{four_cc("resu"), plyr::resu_slot::class_target}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_signed(ctx, target_);
         };
     }
@@ -160,7 +160,7 @@ TEST_F(FrameStep, InGameModeTwoTheScoreAnnouncementsPlayOnceAndStartTheMessage) 
         put_floats(record_ + plyr_record::pulse_clock, {0.0f});
         frame();
         EXPECT_EQ(announced(), c.sounds);
-        EXPECT_EQ(calls_to(four_cc("resu"), plyr::resu_slot::score_target).at(0).word(0), 3u);
+        EXPECT_EQ(calls_to(four_cc("resu"), plyr::resu_slot::class_target).at(0).word(0), 3u);
         EXPECT_EQ(float_at(record_ + plyr_record::pulse_clock), c.sounds.empty() ? 0.0f : 5.0f);
         frame();
         EXPECT_EQ(announced(), c.sounds) << "once";
