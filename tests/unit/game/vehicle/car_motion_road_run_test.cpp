@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,9 +21,10 @@ namespace car = game::vehicle::car_motion::car;
 namespace params = game::vehicle::car_motion::params;
 using car_motion_road_stage::Inputs;
 
-constexpr int throttle_frames = 60;
+constexpr int throttle_frames = 50;
 constexpr int turn_frames = 30;
-constexpr int brake_frames = 30;
+constexpr int brake_frames = 40;
+constexpr int settle_frames = 10;
 constexpr int16_t first_gear = 2;
 constexpr uint16_t at_rest = 0;
 
@@ -69,6 +69,9 @@ Drive drive() {
     run.upshift_speed =
         s.cars.params_f32(r, params::upshift_rpm) / ratio * s.cars.params_f32(r, params::wheel_radius) * circumference / 60.0f;
     run.ground = s.cars.ground;
+    // The image's stand-in engine gains a few engine turns a minute each second and would
+    // idle through the whole run: the engine here revs as a road car's does.
+    game::kit::guest_put_f32(ram, game::kit::guest_word(ram, r + car::params) + params::rpm_rate, 6000.0f);
     for (int f = 0; f < throttle_frames + turn_frames + brake_frames; ++f) {
         s.frame(inputs_at(f));
         Frame k;
@@ -95,7 +98,8 @@ TEST(RoadRun, ACarDrivenOverTheFlatSpeedsUpTurnsWhileSteeredAndBrakesToRest) {
             ASSERT_TRUE(std::isfinite(v)) << "frame " << i;
         }
         EXPECT_GE(f[i].wheels, 3u) << "frame " << i << ": the car keeps its wheels on the flat";
-        EXPECT_NEAR(f[i].z, run.ground + 0.5f, 0.1f) << "frame " << i;
+        // Placed a little high, the car settles onto its springs over the first frames.
+        EXPECT_NEAR(f[i].z, run.ground + 0.5f, i < settle_frames ? 0.25f : 0.01f) << "frame " << i;
     }
 
     // Throttle: the forward speed rises frame on frame (the sub-steps may hold it for one).
@@ -105,7 +109,7 @@ TEST(RoadRun, ACarDrivenOverTheFlatSpeedsUpTurnsWhileSteeredAndBrakesToRest) {
     }
     EXPECT_GT(f[straight_end].forward, 3.0f);
     EXPECT_GT(f[straight_end].y, f[0].y) << "heading 0 drives along +y";
-    EXPECT_NEAR(f[straight_end].heading, 0.0f, 1e-3f) << "no turn without steering";
+    EXPECT_NEAR(f[straight_end].heading, 0.0f, 0.03f) << "no turn without steering but the settling's";
 
     // First gear all the way: the car never reaches the image's up-shift speed of that gear.
     const float top = std::max_element(f.begin(), f.end(), [](const Frame& a, const Frame& b) {

@@ -7,8 +7,10 @@
 // The car and player modules stand in: their entries register their real export tables and
 // the routines the motion module reaches answer in place (one surface record for every
 // surface, no player behind any display object); the camera, car audio, rumble, knockable
-// object and sound manager modules answer 0 in every slot.
+// object and sound manager modules answer 0 in every slot. After the world step each car is
+// measured as the player's follow-up measures it (velocities, height above ground, speed).
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "car_motion_stage.h"
 #include "game/car/car.h"
 #include "game/engine/dynamics/dynamics.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/vehicle/car_motion.h"
@@ -27,6 +30,8 @@ namespace motn = game::vehicle::car_motion;
 namespace udyn = game::engine::dynamics;
 namespace cara = game::car::car;
 namespace plyr = game::vehicle::player;
+namespace fmtx_slot = game::engine::float_matrices::slot;
+namespace isct_slot = game::engine::collision_queries::slot;
 
 /// One frame's inputs of a car, as the player's control step hands them to the motion step.
 struct Inputs {
@@ -114,6 +119,11 @@ struct Stage {
         }
         dynamics(udyn::slot::world_set_param, {world, 0, bits(1.0f)});
         for (const uint32_t r : cars.cars) {
+            // The body's reach is the car's bound, as the player's creation sets it: the
+            // dynamics keep a body inside the sphere its reach sweeps.
+            dynamics(udyn::slot::set_body_float, {game::kit::guest_word(rdram, r + motn::car::dynamics_body),
+                                                  udyn::body_param::reach,
+                                                  game::kit::guest_word(rdram, r + motn::car::bound_radius)});
             // Enabled, as a car in a race is.
             dynamics(udyn::slot::set_collider_param,
                      {game::kit::guest_word(rdram, r + motn::car::dynamics_collider), udyn::collider_param::enabled,
@@ -148,13 +158,17 @@ struct Stage {
         dynamics(udyn::slot::set_time_step, {0, bits(frame_time)});
         dynamics(udyn::slot::world_step, {container()});
     }
-    /// One frame of every car with the same inputs, then the world step.
+    /// One frame of every car with the same inputs: the motion steps, the world step and
+    /// each car's follow-up.
     void frame(const Inputs& in) {
         game::kit::guest_put_f32(rdram(), motn::globals::frame_step, frame_time);
         for (uint32_t n = 0; n < cars.cars.size(); ++n) {
             step_car(n, in);
         }
         world_step();
+        for (const uint32_t r : cars.cars) {
+            follow_up(r);
+        }
     }
 
 private:
@@ -194,6 +208,50 @@ private:
         }
     }
 
+    /// What the player's follow-up measures of the car once the world has stepped: the
+    /// body's velocities read back and turned into world axes, the height above the ground
+    /// below, the ground's normal while no wheel touches, and the speed.
+    void follow_up(uint32_t r) {
+        namespace car = motn::car;
+        constexpr uint32_t velocity = 17, spin = 18;
+        uint8_t* ram = rdram();
+        const uint32_t body = game::kit::guest_word(ram, r + car::dynamics_body);
+        dynamics(udyn::slot::get_body_vector, {body, velocity, r + car::body_velocity});
+        dynamics(udyn::slot::get_body_vector, {body, spin, r + car::angular_velocity});
+        cars.call(game::kit::guest_word(ram, motn::neighbours::float_matrices), fmtx_slot::transform_vector,
+                  {r + car::transform, r + car::world_velocity, r + car::body_velocity});
+        if (scratch_ == 0) {
+            scratch_ = cars.zeroed(24);
+        }
+        const uint32_t key = scratch_, ground = scratch_ + 4, normal = scratch_ + 8;
+        const bool found = cars.call(game::kit::guest_word(ram, motn::neighbours::collision_queries),
+                                     isct_slot::terrain_height,
+                                     {key, ground, normal, 0, r + car::position,
+                                      synthetic_rom::terrain::synthetic_terrain_id}) != 0;
+        const float z = cars.f32(r + car::height);
+        if (found) {
+            game::kit::guest_put_f32(ram, r + car::ground_height, z - cars.f32(ground));
+        } else {
+            for (uint32_t j = 0; j < 3; ++j) {
+                game::kit::guest_put_f32(ram, normal + 4 * j, j == 2 ? 1.0f : 0.0f);
+            }
+            const uint16_t state = game::kit::guest_u16(ram, r + car::state);
+            game::kit::guest_put_f32(ram, r + car::ground_height, state == 1 || state == 3 ? 0.0f : z);
+        }
+        if (game::kit::guest_u16(ram, r + car::wheel_contact_count) == 0) {
+            for (uint32_t j = 0; j < 3; ++j) {
+                game::kit::guest_word(ram, r + car::ground_normal + 4 * j) = game::kit::guest_word(ram, normal + 4 * j);
+            }
+        }
+        float sum = 0.0f;
+        for (uint32_t j = 0; j < 3; ++j) {
+            const float v = cars.f32(r + car::body_velocity + 4 * j);
+            sum += v * v;
+        }
+        game::kit::guest_put_f32(ram, r + car::speed, std::sqrt(sum));
+    }
+
+    uint32_t scratch_ = 0;
     bool ready_ = false;
 };
 
