@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "car_motion_stage.h"
@@ -81,12 +82,23 @@ inline std::vector<game::sections::ModulePlacedFunction> stand_in_routines() {
             {player, plyr::plyr_playerOfChannel_offset, answer_zero}};
 }
 
+inline std::vector<game::sections::ModulePlacedFunction>
+with_stand_ins(std::vector<game::sections::ModulePlacedFunction> routines) {
+    for (const auto& r : stand_in_routines()) {
+        routines.push_back(r);
+    }
+    return routines;
+}
+
 struct Stage {
     car_motion_stage::Stage cars;
     float frame_time = 1.0f / 30.0f;
 
-    /// `count` cars on the flat at (150 + 4n, 50), facing `heading`.
-    Stage(uint32_t count, float heading) : cars(count, heading, 0, {}, stand_in_routines()) {
+    /// `count` cars on the flat at (150 + 4n, 50), facing `heading`; `flat_placements`:
+    /// terrain placements of the flat chunk; `routines`: host code in place of more routines.
+    Stage(uint32_t count, float heading, const std::vector<synthetic_rom::terrain::ChunkPlacementLayout>& flat_placements = {},
+          std::vector<game::sections::ModulePlacedFunction> routines = {})
+        : cars(count, heading, 0, flat_placements, with_stand_ins(std::move(routines))) {
         if (!cars.ready()) {
             return;
         }
