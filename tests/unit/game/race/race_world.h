@@ -149,9 +149,9 @@ protected:
         for (const uint32_t loader : asset_loaders()) {
             ASSERT_NE(acquire(loader), 0u);
         }
-        scene_record_ = alloc(0x100);
+        scene_record_ = zeroed(0x100);
         for (uint32_t i = 0; i < 4; ++i) {
-            Player p{alloc(0x80), alloc(0x700), alloc(0x410), alloc(0x200)};
+            Player p{zeroed(0x80), zeroed(0x700), zeroed(0x410), zeroed(0x200)};
             ram.write_u32(p.record + rc::player_record::motion, p.motion);
             ram.write_u32(p.record + rc::player_record::car, p.car);
             ram.write_u32(p.record + rc::player_record::view, p.view);
@@ -190,6 +190,15 @@ protected:
                                                                                     trelic_context* ctx) {
             game::kit::return_unsigned(ctx, players_.at(game::kit::Arguments(rdram, ctx).word(0)).record);
         };
+    }
+
+    /// Heap bytes cleared, as the player and car modules' records start.
+    uint32_t zeroed(uint32_t bytes) {
+        const uint32_t block = alloc(bytes);
+        for (uint32_t k = 0; k < bytes; k += 4) {
+            ram.write_u32(block + k, 0);
+        }
+        return block;
     }
 
     struct Player {
