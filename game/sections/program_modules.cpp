@@ -82,6 +82,7 @@
 #include "game/front_end/utility.h"
 #include "game/race/attract_demo.h"
 #include "game/race/developer_menu.h"
+#include "game/race/eight_car_scene.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
 #include "game/race/race.h"
@@ -219,6 +220,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &race::game_flow::module,
         &race::level_stub::module,
         &race::race::module,
+        &race::eight_car_scene::module,
     };
     return modules;
 }
