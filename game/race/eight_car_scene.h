@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
 
@@ -25,6 +26,7 @@ KIT_MODULE_ROUTINES(routines, EIGHT_CAR_SCENE_ROUTINES)
 constexpr uint32_t code_bytes = 0x570;
 
 extern const kit::GuestModule module;
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells: its texts, the start value and the placements, then its state.
 namespace state {

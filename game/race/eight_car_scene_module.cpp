@@ -27,7 +27,6 @@ const kit::GuestModule module(kit::four_cc("prof"), routines(), code_bytes, expo
 
 constexpr kit::Neighbour neighbour_list[] = {{kit::four_cc("ufov"), state::view_module},
                                              {kit::four_cc("cara"), state::car_module}};
-extern const kit::ModuleNeighbours neighbours;
 const kit::ModuleNeighbours neighbours(module, neighbour_list);
 
 } // namespace game::race::eight_car_scene

@@ -7,10 +7,6 @@
 #include "game/race/eight_car_scene.h"
 #include "qev/translated_function.h"
 
-namespace game::race::eight_car_scene {
-extern const kit::ModuleNeighbours neighbours;
-} // namespace game::race::eight_car_scene
-
 namespace eight_car_scene_update_cpp {
 
 using namespace game::race::eight_car_scene;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/main_segment/game_globals.h"
@@ -53,6 +54,7 @@ KIT_MODULE_ROUTINES(routines, RACE_ROUTINES)
 constexpr uint32_t code_bytes = 0x4620;
 
 extern const kit::GuestModule module;
+extern const kit::ModuleNeighbours neighbours;
 
 /// The module's cells: the texts, tables and factors of its image, then its state.
 namespace state {

@@ -13,8 +13,6 @@
 
 namespace game::race::race {
 
-extern const kit::ModuleNeighbours neighbours;
-
 /// The players of this race (the table's count, set at entry).
 inline int32_t player_count(uint8_t* rdram) {
     return module.cells(rdram).s32(state::player_table + player_table::count);

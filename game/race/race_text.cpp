@@ -47,6 +47,10 @@ bool is_flag(char c) {
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
+/// Where a text argument can stand: the console's 8 MiB of RAM.
+constexpr uint32_t ram_start = 0x80000000u;
+constexpr uint32_t ram_bytes = 8u << 20;
+
 /// The length of the terminated text at `address`, none past `limit`.
 std::optional<uint32_t> text_length(uint8_t* rdram, uint32_t address, uint32_t limit) {
     uint32_t length = 0;
@@ -125,6 +129,11 @@ std::optional<uint32_t> longest_text(uint8_t* rdram, uint32_t format, std::span<
                                              sign_or_prefix);
             break;
         case 's': {
+            // A word that is no address of the console's RAM is not measured: the format
+            // has taken a word meant for another conversion.
+            if (word < ram_start || word - ram_start >= ram_bytes - limit) {
+                return std::nullopt;
+            }
             const std::optional<uint32_t> length = text_length(rdram, word, limit);
             if (!length) {
                 return std::nullopt;

@@ -18,7 +18,8 @@ constexpr uint32_t text_bytes = 64;
 /// The most characters the printf-style format at `format` writes with these word
 /// arguments: d, i, u, o, x, X, b, c, s and %% conversions with their flags, widths and
 /// precisions, a text argument measured where it stands. None for any other conversion,
-/// a `*` width, too few arguments, or a format or text longer than `limit`.
+/// a `*` width, too few arguments, a text argument outside the console's RAM, or a format
+/// or text longer than `limit`.
 std::optional<uint32_t> longest_text(uint8_t* rdram, uint32_t format, std::span<const uint32_t> words, uint32_t limit);
 
 /// Formats the words with STRG into `buffer` (text_bytes long) when the longest text

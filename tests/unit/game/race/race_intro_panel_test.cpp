@@ -7,7 +7,7 @@
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/textures/sprites.h"
 #include "game/race/results.h"
-#include "race_world.h"
+#include "race_module_world.h"
 
 namespace race_test {
 namespace race_intro_panel_test {

@@ -10,7 +10,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/front_end/utility.h"
 #include "game/race/results.h"
-#include "race_world.h"
+#include "race_module_world.h"
 
 namespace race_test {
 namespace race_messages_test {

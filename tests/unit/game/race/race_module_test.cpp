@@ -13,7 +13,7 @@
 #include "game/engine/textures/sprites.h"
 #include "game/front_end/screen_layout.h"
 #include "game/vehicle/car_motion.h"
-#include "race_world.h"
+#include "race_module_world.h"
 
 namespace race_test {
 namespace race_module_test {

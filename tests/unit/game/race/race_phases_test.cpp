@@ -15,7 +15,7 @@
 #include "game/race/results.h"
 #include "game/tracks/triggers.h"
 #include "game/vehicle/car_motion.h"
-#include "race_world.h"
+#include "race_module_world.h"
 
 namespace race_test {
 namespace race_phases_test {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/vehicle/car_motion.h"
-#include "race_world.h"
+#include "race_module_world.h"
 
 namespace race_test {
 namespace race_targets_test {
