@@ -17,6 +17,7 @@ namespace ufov_slot = game::dev_tools::free_camera_view::slot;
 TRELIC_FUNC void prof_update(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::GuestRecord s = module.cells(rdram);
+    // MENDED: as at the entry, no more views than the table holds are flown.
     for (uint32_t i = 0; static_cast<int32_t>(i) < s.s32(state::view_count) && i < view_capacity; ++i) {
         neighbours.call(rdram, ctx, state::view_module, ufov_slot::update, {s.u32(state::views + 4 * i)});
     }

@@ -6,6 +6,7 @@
 
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/scalar_math.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_arguments.h"
 #include "game/race/race_shared.h"
 #include "qev/translated_function.h"
@@ -73,7 +74,7 @@ TRELIC_FUNC void race_playPlaceCue(uint8_t* rdram, trelic_context* ctx) {
 
 /// The announcer's phrase for a cue 1..7 and a random value, 0 for none.
 uint32_t announcer_sound(int32_t cue, float random) {
-    const int32_t pick = static_cast<int32_t>(cue == 1 ? random * 3.0f : random);
+    const int32_t pick = game::engine::truncate_to_word(cue == 1 ? random * 3.0f : random);
     switch (cue) {
     case 1:
         return pick == 0 ? 198 : pick == 1 ? 208 : pick == 2 ? 209 : 0;
@@ -104,7 +105,7 @@ TRELIC_FUNC void race_announcePlace(uint8_t* rdram, trelic_context* ctx) {
             .f0;
     };
     if (cue == 8) {
-        const int32_t pick = static_cast<int32_t>(random() * 3.0f);
+        const int32_t pick = game::engine::truncate_to_word(random() * 3.0f);
         module.call(rdram, ctx, race_playPlaceCue_offset, {static_cast<uint32_t>(pick)});
     } else {
         const uint32_t sound = announcer_sound(cue, cue <= 4 ? random() : 0.0f);

@@ -9,6 +9,7 @@
 #include "game/engine/ui/font.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/utility.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/race/pause.h"
@@ -107,9 +108,9 @@ void draw_time_panel(uint8_t* rdram, trelic_context* ctx, uint32_t p) {
     draw_text(rdram, ctx, screen_centre_x - text_width(rdram, ctx, title_a) / 2, record_title_y, 0, blue, title_a);
     select_font(rdram, ctx, 1);
     int32_t h = line_height(rdram, ctx);
-    const int32_t record_whole = static_cast<int32_t>(record);
+    const int32_t record_whole = game::engine::truncate_to_word(record);
     format_time(rdram, ctx, line, state::record_template, record_whole,
-                static_cast<int32_t>((record - static_cast<float>(record_whole)) * 100.0f));
+                game::engine::truncate_to_word((record - static_cast<float>(record_whole)) * 100.0f));
     draw_text(rdram, ctx, screen_centre_x - text_width(rdram, ctx, line) / 2, record_title_y - 2 * h, 1, gold, line);
 
     select_font(rdram, ctx, 0);
@@ -117,9 +118,9 @@ void draw_time_panel(uint8_t* rdram, trelic_context* ctx, uint32_t p) {
     draw_text(rdram, ctx, screen_centre_x - text_width(rdram, ctx, title_b) / 2, time_title_y, 0, blue, title_b);
     select_font(rdram, ctx, 1);
     h = line_height(rdram, ctx);
-    const int32_t time_whole = static_cast<int32_t>(time);
+    const int32_t time_whole = game::engine::truncate_to_word(time);
     format_time(rdram, ctx, line, state::time_template, time_whole,
-                static_cast<int32_t>((time - static_cast<double>(time_whole)) * 100.0));
+                game::engine::truncate_to_word((time - static_cast<double>(time_whole)) * 100.0));
     draw_text(rdram, ctx, screen_centre_x - text_width(rdram, ctx, line) / 2, time_title_y - 2 * h, 1, grey, line);
 }
 

@@ -8,6 +8,7 @@
 #include "game/engine/textures/sprites.h"
 #include "game/engine/ui/font.h"
 #include "game/front_end/menu.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/race/race_shared.h"
 #include "game/race/race_text.h"
@@ -119,8 +120,8 @@ TRELIC_FUNC void race_drawIntro(uint8_t* rdram, trelic_context* ctx) {
                 {s.u32(state::panel_track_names + 12 * language + 4 * name_column)});
     const float record = game::kit::guest_f32(rdram, globals::track_records + globals::track_record_stride *
                                                                                   track_slot(rdram, ctx));
-    const int32_t seconds = static_cast<int32_t>(record);
-    const int32_t hundredths = static_cast<int32_t>(record * 100.0f) % 100;
+    const int32_t seconds = game::engine::truncate_to_word(record);
+    const int32_t hundredths = game::engine::truncate_to_word(record * 100.0f) % 100;
     format_text(rdram, ctx, values + text_bytes, time_format,
                 {static_cast<uint32_t>(seconds / 60), static_cast<uint32_t>(seconds % 60), static_cast<uint32_t>(hundredths)});
     format_text(rdram, ctx, values + 2 * text_bytes, module.address_of(state::panel_value_format_2),
