@@ -7,11 +7,11 @@
 
 namespace game::race::pause {
 
-#define PAUSE_SLOTS(slot)                                                 \
-    slot(open_menu, 1) /* (menu) opens one of the pause module's menus */ \
-    slot(run_menu, 2)  /* () runs the open menu for one frame */          \
-    slot(draw, 3)      /* () draws the current page */                    \
-    slot(random_cue, 5) /* () plays one of the cheering cues */
+#define PAUSE_SLOTS(slot)                                                         \
+    slot(open_menu, 1)       /* (menu) opens one of the pause module's menus */   \
+    slot(update, 2)          /* () runs the open menu for one frame */            \
+    slot(draw, 3)            /* () draws the current page */                      \
+    slot(play_random_cue, 5) /* () plays one of the cheering cues */
 KIT_UNTRANSLATED_MODULE_SLOTS(PAUSE_SLOTS)
 
 } // namespace game::race::pause

@@ -67,7 +67,7 @@ void draw_series_result(const Page& page) {
         const uint32_t second = page.word(state::rank_texts + 12);
         const int32_t second_width = page.text_width(second);
         page.draw_text(centre_x - second_width / 2, message_y - page.line_height(), font, cyan, second);
-        neighbours.call(page.rdram(), page.ctx(), state::pause_module, paus_slot::random_cue, {});
+        neighbours.call(page.rdram(), page.ctx(), state::pause_module, paus_slot::play_random_cue, {});
     }
     page.flush();
 }

@@ -97,7 +97,7 @@ void request_next_game_state(uint8_t* rdram, trelic_context* ctx) {
 }
 
 void run_pause_menu(uint8_t* rdram, trelic_context* ctx) {
-    neighbours.call(rdram, ctx, state::pause_module, paus_slot::run_menu, {});
+    neighbours.call(rdram, ctx, state::pause_module, paus_slot::update, {});
     if (guest_s32(rdram, globals::next_game_state) != -1) {
         set_state(rdram, ctx, rs::none);
         end_replay(rdram);

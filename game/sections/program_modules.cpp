@@ -82,8 +82,10 @@
 #include "game/front_end/utility.h"
 #include "game/race/attract_demo.h"
 #include "game/race/developer_menu.h"
+#include "game/race/eight_car_scene.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
+#include "game/race/race.h"
 #include "game/race/results.h"
 #include "game/sections/program_modules.h"
 #include "game/tracks/track_data.h"
@@ -225,6 +227,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::flags::module,
         &world::debris::module,
         &world::explosions::module,
+        &race::race::module,
+        &race::eight_car_scene::module,
     };
     return modules;
 }

@@ -88,7 +88,7 @@ void make_first_targets(uint8_t* rdram, trelic_context* ctx) {
         kit::call_module_slot(rdram, ctx, module_words::display_objects, dobj_slot::set_joint_matrix,
                               {object, 0, module.address_of(state::targets_1_matrices + target_matrix_bytes * i)});
     }
-    kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, race_module, game::race::race::slot::set_markers),
+    kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, race_module, game::race::race::slot::set_targets),
                                     {target_count, module.address_of(state::targets_1_objects),
                                      module.address_of(state::targets_1_flags)});
 }

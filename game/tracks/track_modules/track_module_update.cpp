@@ -43,7 +43,7 @@ void place_markers(uint8_t* rdram, trelic_context* ctx, const TrackModuleLayout&
     }
     const uint32_t race = kit::GuestCall(rdram, ctx).word(kit::four_cc("race")).call(main_segment::qzModuleGet_address).v0;
     if (race != 0) {
-        kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, race, game::race::race::slot::set_markers),
+        kit::GuestCall::call_with_words(rdram, ctx, kit::export_slot(rdram, race, game::race::race::slot::set_targets),
                                         {marker_count, layout.module.address_of(layout.marker_handles),
                                          layout.module.address_of(layout.marker_info)});
     }

@@ -29,7 +29,7 @@ protected:
         ResultsWorld::SetUp();
         // The pause module's menus end the results by asking for the start state, unless a
         // state is asked for already.
-        spy_behaviours()[{four_cc("paus"), paus_slot::run_menu}] = [this](uint8_t*, trelic_context*) {
+        spy_behaviours()[{four_cc("paus"), paus_slot::update}] = [this](uint8_t*, trelic_context*) {
             if (next_state() == -1) {
                 ram.write_u32(resu_globals::next_game_state, 14);
             }
@@ -496,7 +496,7 @@ TEST_F(ResultsDispatch, TheFinaleAndTheSeriesResultScreens) {
     EXPECT_EQ(texts[0].y, 130);
     EXPECT_EQ(texts[1].text, "RB1");
     EXPECT_EQ(texts[1].y, 110);
-    EXPECT_EQ(calls_to(four_cc("paus"), paus_slot::random_cue).size(), 1u);
+    EXPECT_EQ(calls_to(four_cc("paus"), paus_slot::play_random_cue).size(), 1u);
 }
 
 } // namespace

@@ -130,7 +130,7 @@ std::vector<Call> golden_trace() {
     // The first targets, then the replay cameras (c) and points (p).
     add({{qzmd, 415}});
     add({{dobj, dobj_slot::alloc}, {dobj, dobj_slot::set_model}, {dobj, dobj_slot::set_joint_matrix}}, 3);
-    add({{race, game::race::race::slot::set_markers}});
+    add({{race, game::race::race::slot::set_targets}});
     for (const char kind : std::string("cpppppppccppppccpc")) {
         add({{rply, kind == 'c' ? game::car::replay::slot::add_camera_point : game::car::replay::slot::add_camera_zone}});
     }
@@ -246,7 +246,7 @@ TEST_F(Track04Setup, TheImagesValuesGoToTheSceneTheRaceAndTheNeighbours) {
     EXPECT_EQ(std::vector<uint32_t>(configured[0].words.begin(), configured[0].words.begin() + 6),
               (std::vector<uint32_t>{track_04_world::trigger_object, 1, 0, 4, 1, 0}));
 
-    const auto markers = calls_to(four_cc("race"), game::race::race::slot::set_markers);
+    const auto markers = calls_to(four_cc("race"), game::race::race::slot::set_targets);
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_EQ(markers[0].registers(), (std::array<uint32_t, 4>{3, tk04::module.address_of(tk04_state::targets_1_objects),
                                                                tk04::module.address_of(tk04_state::targets_1_flags),

@@ -103,7 +103,7 @@ TEST_F(Track04Frame, TheFrameRunsTheTriggersFirstThenItsOwnStepsThenTheMarkers) 
     for (int k = 0; k < 2; ++k) {
         frame();
     }
-    const auto markers = calls_to(four_cc("race"), game::race::race::slot::set_markers);
+    const auto markers = calls_to(four_cc("race"), game::race::race::slot::set_targets);
     ASSERT_EQ(markers.size(), 1u) << "the second set once per load";
     EXPECT_EQ(markers[0].word(1), tk04::module.address_of(tk04_state::targets_2_objects));
     EXPECT_EQ(markers[0].word(2), tk04::module.address_of(tk04_state::targets_2_flags));

@@ -168,7 +168,7 @@ TEST_F(TrackModuleFrame, TheMarkersArePlacedOncePerLoadAReloadPlacesThemAgainASe
             EXPECT_EQ(placements[i].word(2), track.address_of(layout.marker_placement + 64 * i));
         }
         EXPECT_FLOAT_EQ(float_at(placements[0].word(2) + 0x30), -125.5f) << "the image's placement";
-        const auto announced = calls_to(race_tag, game::race::race::slot::set_markers);
+        const auto announced = calls_to(race_tag, game::race::race::slot::set_targets);
         ASSERT_EQ(announced.size(), 1u);
         EXPECT_EQ(announced[0].word(0), 3u);
         EXPECT_EQ(announced[0].word(1), track.address_of(layout.marker_handles));
