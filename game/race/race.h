@@ -12,6 +12,7 @@
 #include "game/kit/routine_table.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/main_segment/game_globals.h"
+#include "game/race/results.h"
 #include "game/tracks/track_modules/track_module.h"
 
 // The module's routines at the game's offsets in its image.
@@ -328,9 +329,9 @@ constexpr uint32_t panel_row_3_index = g::record + 0x180;  // s32 0..3
 constexpr uint32_t flags_expected = g::record + 0x188;     // s32
 constexpr uint32_t dev_tools = g::record + 0x18C;          // s32
 constexpr uint32_t results_state = engine::sound_manager::settings::results_sequence; // s32
-constexpr uint32_t car_marks = 0x8002CB98u;                // bytes
-constexpr uint32_t retired_in_kind_2 = 0x8002CC58u;        // s32
-constexpr uint32_t panel_row_5_value = 0x8002CC54u;        // s32
+constexpr uint32_t car_marks = results::globals::car_marks;                 // bytes
+constexpr uint32_t retired_in_kind_2 = results::globals::series_pending;    // s32
+constexpr uint32_t panel_row_5_value = results::globals::bonus_counter;     // s32
 constexpr uint32_t race_kind = tracks::track_module::race_kind; // s32: the results kind
 constexpr uint32_t track_records = 0x8002CDE8u;            // f32 at + 100 x track slot
 constexpr uint32_t track_record_stride = 100;

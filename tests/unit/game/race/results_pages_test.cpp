@@ -24,7 +24,7 @@ const Rgb orange_rgb{255, 127, 30};
 const Rgb cyan_rgb{30, 227, 255};
 const Rgb blue_grey_rgb{120, 120, 190};
 
-Rgb rgb(const DrawnText& t) { return {t.r, t.g, t.b}; }
+Rgb rgb(const ResultsText& t) { return {t.r, t.g, t.b}; }
 
 class ResultsPages : public ResultsWorld {
 protected:
@@ -298,7 +298,7 @@ TEST_F(Summary, CountsUpWithTheTickReachesTheThresholdAndEndsWithItsSound) {
     EXPECT_EQ(cue_count(235), 1u);
     // Count line: orange from the threshold on.
     const auto texts = drawn_texts();
-    const DrawnText* shown = find_text(texts, "#50");
+    const ResultsText* shown = find_text(texts, "#50");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(rgb(*shown), orange_rgb);
     EXPECT_EQ(shown->x, 260 - 18);
@@ -317,7 +317,7 @@ TEST_F(Summary, SkipGrantsTheFullCountAwardOnceAndThenEndsTheState) {
     EXPECT_EQ(ram.read_u32(resu_globals::award_level), 3u);
     EXPECT_EQ(ram.read_u16(resu_globals::progress_changed), 1u);
     const auto texts = drawn_texts();
-    const DrawnText* message = find_text(texts, "FC0");
+    const ResultsText* message = find_text(texts, "FC0");
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(rgb(*message), orange_rgb);
     EXPECT_EQ(float_at(resu_globals::state_time_limit), 60.0f);
@@ -339,7 +339,7 @@ TEST_F(Summary, ACountAlreadyAwardedOrOfNothingGrantsNothing) {
     SetUp();
     ram.write_u32(resu_globals::count_target, 0);
     draw();
-    const DrawnText* shown = find_text(drawn_texts(), "#0");
+    const ResultsText* shown = find_text(drawn_texts(), "#0");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(rgb(*shown), gold_rgb);
     EXPECT_TRUE(calls_to(four_cc("sndm"), sndm_slot::play_handle_persistent).empty());

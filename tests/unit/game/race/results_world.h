@@ -47,7 +47,7 @@ struct FinishRecord {
 };
 
 /// A text a page drew through the menu module.
-struct DrawnText {
+struct ResultsText {
     int32_t x, y;
     uint32_t font;
     uint32_t r, g, b, a;
@@ -195,10 +195,10 @@ protected:
     /// A text of the image: word [language] of a table of three.
     std::string image_text(uint32_t table, uint32_t language = 0) { return text_at(ram.read_u32(cell(table + 4 * language))); }
     /// The texts drawn since the last `clear_drawn`, as they read when drawn.
-    std::vector<DrawnText> drawn_texts() const { return drawn_; }
+    std::vector<ResultsText> drawn_texts() const { return drawn_; }
     void clear_drawn() { drawn_.clear(); }
-    const DrawnText* find_text(const std::vector<DrawnText>& texts, const std::string& text) {
-        for (const DrawnText& t : texts) {
+    const ResultsText* find_text(const std::vector<ResultsText>& texts, const std::string& text) {
+        for (const ResultsText& t : texts) {
             if (t.text == text) {
                 return &t;
             }
@@ -210,7 +210,7 @@ protected:
     std::set<std::pair<uint32_t, uint32_t>> pressed_;
     std::set<std::pair<uint32_t, uint32_t>> held_;
     std::vector<FinishRecord> records_;
-    std::vector<DrawnText> drawn_;
+    std::vector<ResultsText> drawn_;
     uint32_t block_ = 0;
     uint32_t track_title_ = 0;
 };
