@@ -7,7 +7,9 @@
 
 namespace game::race::results {
 
-#define RESULTS_SLOTS(slot) slot(score_target, 1) /* (index) -> the score target of that index */
+#define RESULTS_SLOTS(slot)                                                \
+    slot(score_target, 1) /* (index) -> the score target of that index */ \
+    slot(set_state, 2)    /* (results state) */
 KIT_UNTRANSLATED_MODULE_SLOTS(RESULTS_SLOTS)
 
 } // namespace game::race::results

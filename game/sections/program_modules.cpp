@@ -84,6 +84,7 @@
 #include "game/race/developer_menu.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
+#include "game/race/pause.h"
 #include "game/sections/program_modules.h"
 #include "game/tracks/track_data.h"
 #include "game/tracks/track_data_asset.h"
@@ -217,6 +218,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::scene_lights::module,
         &race::game_flow::module,
         &race::level_stub::module,
+        &race::pause::module,
     };
     return modules;
 }

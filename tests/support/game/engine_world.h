@@ -82,7 +82,8 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad"), four_cc("slct"),
                                    four_cc("resu"), four_cc("tk04"), four_cc("expl"), four_cc("rumb"), four_cc("spla"),
                                    four_cc("piec"), four_cc("aied"), four_cc("airc"),
-                                   four_cc("ufov"), four_cc("ripl"), four_cc("BILL"), four_cc("bubl"), four_cc("glar"), four_cc("game"), four_cc("lev1"), four_cc("demo")};
+                                   four_cc("ufov"), four_cc("ripl"), four_cc("BILL"), four_cc("bubl"), four_cc("glar"), four_cc("game"), four_cc("lev1"), four_cc("demo"),
+                                   four_cc("paus")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
