@@ -39,8 +39,8 @@ void quit_keeping_track(uint8_t* rdram, uint32_t option_index) {
                             static_cast<uint8_t>(guest_word(rdram, globals::current_track)));
 }
 
-TRELIC_FUNC void paus_noAction(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void paus_noAction2(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void paus_noAction(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
+    void paus_noAction2(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE}
 
 TRELIC_FUNC void paus_resume(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
@@ -99,17 +99,16 @@ TRELIC_FUNC void paus_nextSeriesRace(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int16_t index = static_cast<int16_t>(guest_s16(rdram, globals::series_race) + 1);
     game::kit::guest_put_u16(rdram, globals::series_race, static_cast<uint16_t>(index));
-    guest_word(rdram, globals::current_track) =
-        slot_call(rdram, ctx, slot_words::scene, scen_slot::track_for_index,
-                  {static_cast<uint32_t>(static_cast<int32_t>(index))})
-            .v0;
+    guest_word(rdram, globals::current_track) = slot_call(rdram, ctx, slot_words::scene, scen_slot::track_for_index,
+                                                          {static_cast<uint32_t>(static_cast<int32_t>(index))})
+                                                    .v0;
     request_state(rdram, game_state::race);
     const int32_t cars = module.cells(rdram).s32(state::car_count);
     for (int32_t i = 0; i < cars; ++i) {
         const uint32_t at = 2 * static_cast<uint32_t>(i);
-        game::kit::guest_put_u16(
-            rdram, globals::points_before + at,
-            static_cast<uint16_t>(guest_s16(rdram, globals::race_points + at) + guest_s16(rdram, globals::bonus_points + at)));
+        game::kit::guest_put_u16(rdram, globals::points_before + at,
+                                 static_cast<uint16_t>(guest_s16(rdram, globals::race_points + at) +
+                                                       guest_s16(rdram, globals::bonus_points + at)));
     }
 }
 

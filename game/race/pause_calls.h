@@ -36,7 +36,9 @@ inline kit::CallResult menu_call(uint8_t* rdram, trelic_context* ctx, uint32_t s
 /// outside the table runs nothing.
 void run_handler(uint8_t* rdram, trelic_context* ctx, int32_t number, std::initializer_list<uint32_t> words = {});
 
-inline uint32_t current_page(uint8_t* rdram) { return module.cells(rdram).u32(state::current_page); }
+inline uint32_t current_page(uint8_t* rdram) {
+    return module.cells(rdram).u32(state::current_page);
+}
 /// The first list of `page_address`.
 inline uint32_t first_list(uint8_t* rdram, uint32_t page_address) {
     return kit::guest_word(rdram, page_address + page::lists);

@@ -15,20 +15,26 @@
 namespace pause_menus_cpp {
 
 using namespace game::race::pause;
+using game::kit::guest_put_u16;
+using game::kit::guest_put_u8;
 using game::kit::guest_s16;
 using game::kit::guest_s32;
 using game::kit::guest_u8;
-using game::kit::guest_put_u8;
-using game::kit::guest_put_u16;
 namespace menu_slot = game::front_end::menu::slot;
 namespace sndm_slot = game::engine::sound_manager::slot;
 namespace cont_slot = game::engine::controller::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace font_slot = game::engine::font::slot;
 
-uint32_t latch_address(uint32_t which) { return module.address_of(state::latches + which); }
-bool latch_held(uint8_t* rdram, uint32_t which) { return guest_u8(rdram, latch_address(which)) != 0; }
-void set_latch(uint8_t* rdram, uint32_t which, bool held) { guest_put_u8(rdram, latch_address(which), held ? 1 : 0); }
+uint32_t latch_address(uint32_t which) {
+    return module.address_of(state::latches + which);
+}
+bool latch_held(uint8_t* rdram, uint32_t which) {
+    return guest_u8(rdram, latch_address(which)) != 0;
+}
+void set_latch(uint8_t* rdram, uint32_t which, bool held) {
+    guest_put_u8(rdram, latch_address(which), held ? 1 : 0);
+}
 
 uint32_t first_list_of_image_page(uint8_t* rdram, uint32_t page_offset) {
     return first_list(rdram, module.address_of(page_offset));
@@ -105,8 +111,8 @@ TRELIC_FUNC void paus_update(uint8_t* rdram, trelic_context* ctx) {
     set_item_state(rdram, race_menu, 0, item_state::selectable);
     set_item_state(rdram, battle_menu, 0, item_state::selectable);
     for (int32_t player = 0; player < guest_s32(rdram, globals::players); ++player) {
-        if (slot_call(rdram, ctx, slot_words::controller, cont_slot::is_present, {static_cast<uint32_t>(player)})
-                .v0 != 0) {
+        if (slot_call(rdram, ctx, slot_words::controller, cont_slot::is_present, {static_cast<uint32_t>(player)}).v0 !=
+            0) {
             continue;
         }
         const int32_t game_state = guest_s32(rdram, globals::current_game_state);
@@ -133,8 +139,7 @@ TRELIC_FUNC void paus_updatePage(uint8_t* rdram, trelic_context* ctx) {
     if (current_page(rdram) == module.address_of(state::options_page)) {
         mark_sound(rdram, ctx, sound::options_mark);
     }
-    menu_call(rdram, ctx, menu_slot::navigate_vertical,
-              {latch_address(0), 0, first_list(rdram, current_page(rdram))});
+    menu_call(rdram, ctx, menu_slot::navigate_vertical, {latch_address(0), 0, first_list(rdram, current_page(rdram))});
     {
         const uint32_t menu = first_list(rdram, current_page(rdram));
         const int16_t cursor = cursor_of(rdram, menu);

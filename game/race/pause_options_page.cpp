@@ -47,8 +47,8 @@ TRELIC_FUNC void paus_drawOptionsPage(uint8_t* rdram, trelic_context* ctx) {
     slot_call(scale.doubleword(std::bit_cast<uint64_t>(1.0)).doubleword(std::bit_cast<uint64_t>(1.0)), rdram,
               slot_words::font, font_slot::set_scale);
     const int32_t step = static_cast<int16_t>(line_height(rdram, ctx) + 4);
-    const int32_t x = layout_x(rdram, page_address) +
-                      text_width(rdram, ctx, module.address_of(state::options_reference_text));
+    const int32_t x =
+        layout_x(rdram, page_address) + text_width(rdram, ctx, module.address_of(state::options_reference_text));
     int32_t y = layout_y(rdram, page_address);
 
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::push);
@@ -82,7 +82,8 @@ TRELIC_FUNC void paus_drawOptionsPage(uint8_t* rdram, trelic_context* ctx) {
                   {shadow.red, shadow.green, shadow.blue, shadow.alpha});
         slot_call(rdram, ctx, slot_words::font, font_slot::print,
                   {static_cast<uint32_t>(x + 2), static_cast<uint32_t>(y - 2), text});
-        const Colour colour = cursor_of(rdram, menu) == static_cast<int32_t>(k + first_setting_item) ? amber : light_grey;
+        const Colour colour =
+            cursor_of(rdram, menu) == static_cast<int32_t>(k + first_setting_item) ? amber : light_grey;
         slot_call(rdram, ctx, slot_words::font, font_slot::set_colour,
                   {colour.red, colour.green, colour.blue, colour.alpha});
         slot_call(rdram, ctx, slot_words::font, font_slot::print,

@@ -11,16 +11,22 @@
 namespace pause_pages_cpp {
 
 using namespace game::race::pause;
+using game::kit::guest_put_u8;
 using game::kit::guest_s16;
 using game::kit::guest_s32;
 using game::kit::guest_u8;
-using game::kit::guest_put_u8;
 namespace menu_slot = game::front_end::menu::slot;
 namespace strg_slot = game::engine::strings::slot;
 
-uint32_t latch_address(uint32_t which) { return module.address_of(state::latches + which); }
-bool latch_held(uint8_t* rdram, uint32_t which) { return guest_u8(rdram, latch_address(which)) != 0; }
-void set_latch(uint8_t* rdram, uint32_t which, bool held) { guest_put_u8(rdram, latch_address(which), held ? 1 : 0); }
+uint32_t latch_address(uint32_t which) {
+    return module.address_of(state::latches + which);
+}
+bool latch_held(uint8_t* rdram, uint32_t which) {
+    return guest_u8(rdram, latch_address(which)) != 0;
+}
+void set_latch(uint8_t* rdram, uint32_t which, bool held) {
+    guest_put_u8(rdram, latch_address(which), held ? 1 : 0);
+}
 void run_item_handler(uint8_t* rdram, trelic_context* ctx, int32_t index) {
     const uint32_t menu = first_list(rdram, current_page(rdram));
     run_handler(rdram, ctx, guest_s16(rdram, list_item(rdram, menu, index) + item::handler));

@@ -14,12 +14,12 @@
 namespace pause_pak_save_cpp {
 
 using namespace game::race::pause;
+using game::kit::guest_put_u16;
+using game::kit::guest_put_u8;
 using game::kit::guest_s16;
 using game::kit::guest_s32;
 using game::kit::guest_u8;
 using game::kit::guest_word;
-using game::kit::guest_put_u8;
-using game::kit::guest_put_u16;
 namespace cont_slot = game::engine::controller::slot;
 namespace menu_slot = game::front_end::menu::slot;
 namespace strg_slot = game::engine::strings::slot;
@@ -34,12 +34,18 @@ constexpr uint32_t results_after_series = 11;
 constexpr uint32_t results_after_save = 8;
 constexpr int32_t title_y = 66;
 
-int16_t message(uint8_t* rdram) { return guest_s16(rdram, globals::pak_message); }
+int16_t message(uint8_t* rdram) {
+    return guest_s16(rdram, globals::pak_message);
+}
 void set_message(uint8_t* rdram, int16_t value) {
     guest_put_u16(rdram, globals::pak_message, static_cast<uint16_t>(value));
 }
-bool is_fault(int16_t value) { return value >= pak_message::no_file && value <= pak_message::refused; }
-uint32_t entered_word(uint8_t* rdram) { return current_page(rdram) + page::entered; }
+bool is_fault(int16_t value) {
+    return value >= pak_message::no_file && value <= pak_message::refused;
+}
+uint32_t entered_word(uint8_t* rdram) {
+    return current_page(rdram) + page::entered;
+}
 void results_state(uint8_t* rdram, trelic_context* ctx, uint32_t value) {
     neighbours.call(rdram, ctx, state::results_module, resu_slot::set_state, {value});
 }
@@ -80,10 +86,10 @@ int16_t run_save(uint8_t* rdram, trelic_context* ctx, int32_t status, int32_t pr
         if (file < 0 || file != guest_s32(rdram, globals::pak_expected_file)) {
             return pak_message::no_file;
         }
-        const uint32_t result = slot_call(rdram, ctx, slot_words::controller, cont_slot::write_file,
-                                          {pak_port, static_cast<uint32_t>(file), 0, globals::save_block_bytes,
-                                           globals::save_block})
-                                    .v0;
+        const uint32_t result =
+            slot_call(rdram, ctx, slot_words::controller, cont_slot::write_file,
+                      {pak_port, static_cast<uint32_t>(file), 0, globals::save_block_bytes, globals::save_block})
+                .v0;
         return message_for_write_result(result);
     }
     case 2: return pak_message::refused;
@@ -113,7 +119,9 @@ void leave_save(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-uint32_t latch_address(uint32_t which) { return module.address_of(state::latches + which); }
+uint32_t latch_address(uint32_t which) {
+    return module.address_of(state::latches + which);
+}
 /// True on the first frame the menu module reports `code`; the latch keeps the press.
 bool first_frame_of(uint8_t* rdram, uint32_t which, bool reported) {
     const uint32_t latch = latch_address(which);
@@ -154,8 +162,8 @@ void page_input(uint8_t* rdram, trelic_context* ctx, bool back_only) {
 TRELIC_FUNC void paus_updatePakPage(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t previous_status = guest_s16(rdram, globals::pak_status);
-    const int32_t status = static_cast<int16_t>(
-        slot_call(rdram, ctx, slot_words::controller, cont_slot::get_pak_flags, {pak_port}).v0);
+    const int32_t status =
+        static_cast<int16_t>(slot_call(rdram, ctx, slot_words::controller, cont_slot::get_pak_flags, {pak_port}).v0);
     guest_put_u16(rdram, globals::pak_status, static_cast<uint16_t>(status));
     const int16_t now = message(rdram);
     if (now == pak_message::run) {
@@ -266,8 +274,8 @@ TRELIC_FUNC void paus_drawPakPage(uint8_t* rdram, trelic_context* ctx) {
     }
     case pak_message::no_file:
         mark_message_sounds(rdram, ctx);
-        draw_lines(rdram, ctx, font_b, {state::pak_no_file_lines, state::pak_no_file_lines + 12,
-                                        state::pak_no_file_lines + 24});
+        draw_lines(rdram, ctx, font_b,
+                   {state::pak_no_file_lines, state::pak_no_file_lines + 12, state::pak_no_file_lines + 24});
         set_message(rdram, pak_message::run);
         break;
     case pak_message::absent:
@@ -311,9 +319,9 @@ TRELIC_FUNC void paus_abortPakSave(uint8_t* rdram, trelic_context* ctx) {
     clear_sound_marks(rdram, ctx);
     mark_sound(rdram, ctx, sound::menu_mark);
     set_message(rdram, pak_message::idle);
-    guest_put_u16(rdram, globals::pak_status,
-                  static_cast<uint16_t>(
-                      slot_call(rdram, ctx, slot_words::controller, cont_slot::get_pak_flags, {pak_port}).v0));
+    guest_put_u16(
+        rdram, globals::pak_status,
+        static_cast<uint16_t>(slot_call(rdram, ctx, slot_words::controller, cont_slot::get_pak_flags, {pak_port}).v0));
     guest_word(rdram, entered_word(rdram)) = 1;
 }
 

@@ -10,14 +10,16 @@
 namespace pause_settings_cpp {
 
 using namespace game::race::pause;
+using game::kit::guest_put_u8;
 using game::kit::guest_s16;
 using game::kit::guest_s32;
 using game::kit::guest_u8;
-using game::kit::guest_put_u8;
 namespace menu_slot = game::front_end::menu::slot;
 namespace sndm_slot = game::engine::sound_manager::slot;
 
-uint32_t option_byte(uint32_t index) { return globals::game_options + index; }
+uint32_t option_byte(uint32_t index) {
+    return globals::game_options + index;
+}
 uint32_t direction(uint8_t* rdram, trelic_context* ctx) {
     return menu_call(rdram, ctx, menu_slot::horizontal_direction, {0, current_page(rdram)}).v0;
 }

@@ -15,7 +15,9 @@ using game::kit::guest_s32;
 namespace strg_slot = game::engine::strings::slot;
 
 constexpr uint32_t english = 0;
-uint32_t extra_lines_font(uint8_t* rdram) { return language_index(rdram) == english ? 1 : 11; }
+uint32_t extra_lines_font(uint8_t* rdram) {
+    return language_index(rdram) == english ? 1 : 11;
+}
 
 void title_call(uint8_t* rdram, trelic_context* ctx, uint32_t table, int32_t y, uint32_t font = 0) {
     draw_centred(rdram, ctx, y, font, title_colour, language_text(rdram, table));

@@ -27,9 +27,7 @@ protected:
         PauseWorld::SetUp();
         load();
     }
-    uint32_t random_seed() {
-        return call_slot(ram.read_u32(paus_words::scalar_math), math_slot::get_random_seed).v0;
-    }
+    uint32_t random_seed() { return call_slot(ram.read_u32(paus_words::scalar_math), math_slot::get_random_seed).v0; }
 };
 
 TEST_F(PauseCues, DisarmedRandomCueStillAdvancesTheGenerator) {
@@ -203,8 +201,8 @@ TEST_F(PauseCues, FaultStaysShownAndBackReturnsToIdle) {
         spy_calls().clear();
         run(paus::paus_drawPakPage_offset);
         EXPECT_EQ(drawn_texts(), (std::vector<std::string>{table_text(paus_state::pak_title, 0),
-                                                          table_text(paus_state::pak_absent_line, 0),
-                                                          table_text(paus_state::pak_fault_second_line, 0)}));
+                                                           table_text(paus_state::pak_absent_line, 0),
+                                                           table_text(paus_state::pak_fault_second_line, 0)}));
         EXPECT_EQ(ram.read_u16(paus_globals::pak_message), pak::run);
     }
     run(paus::paus_updatePakPage_offset);
@@ -238,9 +236,9 @@ TEST_F(PauseCues, LeavingTheSaveGoesToTheResultsOrTheMenuAfterIt) {
         int32_t results_state; // -1 none
         bool menu_opened;
     };
-    for (const Case c : {Case{2, 1, 1, pak::idle, -1, true}, Case{2, 1, 3, pak::idle, 9, false},
-                         Case{2, 0, 1, pak::idle, 11, false}, Case{1, 1, 5, pak::idle, -1, true},
-                         Case{1, 0, 5, pak::leave, -1, false}}) {
+    for (const Case c :
+         {Case{2, 1, 1, pak::idle, -1, true}, Case{2, 1, 3, pak::idle, 9, false}, Case{2, 0, 1, pak::idle, 11, false},
+          Case{1, 1, 5, pak::idle, -1, true}, Case{1, 0, 5, pak::leave, -1, false}}) {
         show(paus_state::page_5b58);
         ram.write_u32(paus_globals::race_kind, static_cast<uint32_t>(c.race_kind));
         ram.write_u16(paus_globals::progress_changed, c.changed);

@@ -126,19 +126,18 @@ TEST_P(AbsentController, TakesTheFirstItemOutOfThePausePage) {
     EXPECT_EQ(calls_to(four_cc("CONT"), cont_slot::is_present).size(), c.controller_queries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AbsentController,
-    ::testing::Values(
-        // Everyone present: both first items selectable, cursors stay.
-        AbsentCase{5, 2, 0b11, 1, 0, 1, 0, 2},
-        // Player 1 missing in the race: the cursor moves to the first selectable item.
-        AbsentCase{5, 2, 0b01, 0, 2, 1, 0, 2},
-        // Player 0 missing: the loop stops at player 0.
-        AbsentCase{5, 4, 0b1110, 0, 2, 1, 0, 1},
-        // In battle the cursor goes straight to item 1.
-        AbsentCase{6, 2, 0b01, 1, 0, 0, 1, 2},
-        // In another state a missing controller changes nothing and the loop goes on.
-        AbsentCase{9, 3, 0b000, 1, 0, 1, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentController,
+                         ::testing::Values(
+                             // Everyone present: both first items selectable, cursors stay.
+                             AbsentCase{5, 2, 0b11, 1, 0, 1, 0, 2},
+                             // Player 1 missing in the race: the cursor moves to the first selectable item.
+                             AbsentCase{5, 2, 0b01, 0, 2, 1, 0, 2},
+                             // Player 0 missing: the loop stops at player 0.
+                             AbsentCase{5, 4, 0b1110, 0, 2, 1, 0, 1},
+                             // In battle the cursor goes straight to item 1.
+                             AbsentCase{6, 2, 0b01, 1, 0, 0, 1, 2},
+                             // In another state a missing controller changes nothing and the loop goes on.
+                             AbsentCase{9, 3, 0b000, 1, 0, 1, 0, 3}));
 
 TEST_F(PauseMenu, ReconnectedControllerMakesTheItemSelectableAgain) {
     load(5);
@@ -246,7 +245,7 @@ TEST_F(PauseMenu, NextSeriesRaceAddsThePointsOfEveryCar) {
     load();
     ram.write_u16(paus_globals::series_race, 1);
     spy_behaviours()[{four_cc("scen"), game::world::scene::slot::track_for_index}] = [](uint8_t* rdram,
-                                                                                          trelic_context* ctx) {
+                                                                                        trelic_context* ctx) {
         game::kit::return_unsigned(ctx, 40 + game::kit::Arguments(rdram, ctx).word(0));
     };
     for (uint32_t car = 0; car < 4; ++car) {

@@ -84,11 +84,9 @@ TEST_P(ThreeWay, StepsOncePerPressSkippingTheMiddleWithTwoPlayers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThreeWay,
-                         ::testing::Values(ThreeWayCase{1, 0, 2, 1}, ThreeWayCase{1, 2, 2, 0},
-                                           ThreeWayCase{3, 0, 1, 2}, ThreeWayCase{4, 1, 1, 0},
-                                           ThreeWayCase{2, 0, 2, 2}, ThreeWayCase{2, 2, 1, 0},
-                                           ThreeWayCase{2, 2, 2, 0}, ThreeWayCase{2, 0, 1, 2},
-                                           ThreeWayCase{1, 1, 0, 1},
+                         ::testing::Values(ThreeWayCase{1, 0, 2, 1}, ThreeWayCase{1, 2, 2, 0}, ThreeWayCase{3, 0, 1, 2},
+                                           ThreeWayCase{4, 1, 1, 0}, ThreeWayCase{2, 0, 2, 2}, ThreeWayCase{2, 2, 1, 0},
+                                           ThreeWayCase{2, 2, 2, 0}, ThreeWayCase{2, 0, 1, 2}, ThreeWayCase{1, 1, 0, 1},
                                            // A value outside the range comes back in.
                                            ThreeWayCase{1, 7, 1, 2}, ThreeWayCase{1, 7, 2, 0}));
 
@@ -102,7 +100,8 @@ TEST_F(PauseOptions, LanguageWrapsAndStaysWithinItsThreeValues) {
                          Case{9, 2, 0}, Case{-4, 2, 0}, Case{-4, 1, 2}}) {
         ram.write_u32(paus_globals::language, static_cast<uint32_t>(c.before));
         press(paus::paus_stepLanguage_offset, c.direction);
-        EXPECT_EQ(static_cast<int32_t>(ram.read_u32(paus_globals::language)), c.after) << c.before << " " << c.direction;
+        EXPECT_EQ(static_cast<int32_t>(ram.read_u32(paus_globals::language)), c.after)
+            << c.before << " " << c.direction;
     }
     // Held: once.
     ram.write_u32(paus_globals::language, 0);
@@ -208,9 +207,9 @@ TEST_F(PauseOptions, VolumesGoToTheSoundManagerVoiceFirst) {
         seen.emplace_back(call.slot, call.word(0));
     }
     const std::vector<std::pair<uint32_t, uint32_t>> expected = {
-        {sndm_slot::set_category1_level, 7}, {sndm_slot::set_category0_level, 5}, {sndm_slot::set_music_level, 3},
-        {sndm_slot::allow_all_cues, seen.size() > 3 ? seen[3].second : 0}, {sndm_slot::suppress_cue, 219},
-        {sndm_slot::suppress_cue, 14}};
+        {sndm_slot::set_category1_level, 7}, {sndm_slot::set_category0_level, 5},
+        {sndm_slot::set_music_level, 3},     {sndm_slot::allow_all_cues, seen.size() > 3 ? seen[3].second : 0},
+        {sndm_slot::suppress_cue, 219},      {sndm_slot::suppress_cue, 14}};
     EXPECT_EQ(seen, expected);
 }
 

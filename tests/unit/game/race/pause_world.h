@@ -37,13 +37,13 @@ namespace cont_slot = game::engine::controller::slot;
 
 /// What the spies answer, set by the tests.
 struct SpyAnswers {
-    uint32_t input_code = 0;       // menu: confirm_or_back
-    uint32_t direction = 0;        // menu: horizontal_direction
-    int32_t first_selectable = 0;  // menu: first_normal_item
-    uint32_t present_ports = 0xF;  // CONT: bit n set while controller n is present
-    uint32_t pak_status = 0;       // CONT: get_pak_flags
-    int32_t found_file = 0;        // CONT: pak_find_file
-    uint32_t write_result = 0;     // CONT: write_file
+    uint32_t input_code = 0;      // menu: confirm_or_back
+    uint32_t direction = 0;       // menu: horizontal_direction
+    int32_t first_selectable = 0; // menu: first_normal_item
+    uint32_t present_ports = 0xF; // CONT: bit n set while controller n is present
+    uint32_t pak_status = 0;      // CONT: get_pak_flags
+    int32_t found_file = 0;       // CONT: pak_find_file
+    uint32_t write_result = 0;    // CONT: write_file
 };
 inline SpyAnswers& answers() {
     static SpyAnswers a;
@@ -67,12 +67,16 @@ protected:
     void SetUp() override {
         EngineWorld::SetUp();
         answers() = SpyAnswers{};
-        const std::pair<uint32_t, uint32_t> published[] = {
-            {four_cc("CONT"), paus_words::controller},   {four_cc("FONT"), paus_words::font},
-            {four_cc("GMGR"), paus_words::graphics_manager}, {four_cc("STRG"), paus_words::strings},
-            {four_cc("TEXT"), paus_words::texture_binding},  {four_cc("MATH"), paus_words::scalar_math},
-            {four_cc("STAT"), paus_words::render_state}, {four_cc("sndm"), paus_words::sound_manager},
-            {four_cc("scen"), paus_words::scene},        {four_cc("rply"), paus_words::replay}};
+        const std::pair<uint32_t, uint32_t> published[] = {{four_cc("CONT"), paus_words::controller},
+                                                           {four_cc("FONT"), paus_words::font},
+                                                           {four_cc("GMGR"), paus_words::graphics_manager},
+                                                           {four_cc("STRG"), paus_words::strings},
+                                                           {four_cc("TEXT"), paus_words::texture_binding},
+                                                           {four_cc("MATH"), paus_words::scalar_math},
+                                                           {four_cc("STAT"), paus_words::render_state},
+                                                           {four_cc("sndm"), paus_words::sound_manager},
+                                                           {four_cc("scen"), paus_words::scene},
+                                                           {four_cc("rply"), paus_words::replay}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
@@ -123,7 +127,8 @@ protected:
     void show(uint32_t page_offset) { ram.write_u32(cell(paus_state::current_page), cell(page_offset)); }
     uint32_t first_list(uint32_t page_offset) { return ram.read_u32(cell(page_offset) + paus::page::lists); }
     uint32_t item(uint32_t page_offset, int32_t index) {
-        return ram.read_u32(first_list(page_offset) + paus::list::items) + static_cast<uint32_t>(index) * paus::item::bytes;
+        return ram.read_u32(first_list(page_offset) + paus::list::items) +
+               static_cast<uint32_t>(index) * paus::item::bytes;
     }
     int16_t cursor(uint32_t page_offset) {
         return static_cast<int16_t>(ram.read_u16(first_list(page_offset) + paus::list::cursor));
