@@ -1,8 +1,6 @@
 // The options page's drawing: its title and dimming box, three level sliders, four
 // settings with their values in the current language (the selected one amber), the two
 // section labels left of the rows; and the slider itself.
-#include <bit>
-
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/ui/font.h"
 #include "game/kit/guest_arguments.h"
@@ -44,8 +42,7 @@ TRELIC_FUNC void paus_drawOptionsPage(uint8_t* rdram, trelic_context* ctx) {
 
     select_font(rdram, ctx, 1);
     game::kit::GuestCall scale(rdram, ctx);
-    slot_call(scale.doubleword(std::bit_cast<uint64_t>(1.0)).doubleword(std::bit_cast<uint64_t>(1.0)), rdram,
-              slot_words::font, font_slot::set_scale);
+    slot_call(scale.double_precision(1.0).double_precision(1.0), rdram, slot_words::font, font_slot::set_scale);
     const int32_t step = static_cast<int16_t>(line_height(rdram, ctx) + 4);
     const int32_t x =
         layout_x(rdram, page_address) + text_width(rdram, ctx, module.address_of(state::options_reference_text));
