@@ -4,6 +4,7 @@
 
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/scalar_math.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/race/pause_calls.h"
 #include "qev/translated_function.h"
 
@@ -40,7 +41,7 @@ TRELIC_FUNC void paus_playCue246(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void paus_playRandomCue(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const float r = slot_call(rdram, ctx, slot_words::scalar_math, math_slot::random).f0;
-    const int32_t k = static_cast<int32_t>(r * 3.0f);
+    const int32_t k = static_cast<int32_t>(trelic::truncate_to_word(r * 3.0f));
     if (k < 0 || k > 2) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/ui/font.h"
 #include "game/kit/guest_arguments.h"
+#include "game/engine/render_core/console_float.h"
 #include "game/race/pause_calls.h"
 #include "qev/translated_function.h"
 
@@ -128,7 +129,7 @@ TRELIC_FUNC void paus_drawSlider(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     const float ratio = static_cast<float>(value) / static_cast<float>(maximum);
-    const int32_t fill = static_cast<int32_t>(static_cast<float>(slider_width) * ratio);
+    const int32_t fill = static_cast<int32_t>(trelic::truncate_to_word(static_cast<float>(slider_width) * ratio));
     textured_rectangle(rdram, ctx, slider_fill_texture, x, x + fill, y, y + slider_height, ratio);
 }
 
