@@ -85,6 +85,7 @@
 #include "game/race/eight_car_scene.h"
 #include "game/race/game_flow.h"
 #include "game/race/level_stub.h"
+#include "game/race/pause.h"
 #include "game/race/race.h"
 #include "game/race/results.h"
 #include "game/sections/program_modules.h"
@@ -229,6 +230,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &world::explosions::module,
         &race::race::module,
         &race::eight_car_scene::module,
+        &race::pause::module,
     };
     return modules;
 }
