@@ -13,6 +13,7 @@
 #include "game/kit/guest_module.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
+#include "game/race/results.h"
 #include "game/tracks/track_modules/track_module.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
@@ -272,13 +273,13 @@ constexpr uint32_t paused = g::record + g::paused;                              
 constexpr uint32_t current_game_state = g::record + g::current_game_state;           // s32
 constexpr uint32_t language = front_end::menu::language;                             // s32 0..2
 constexpr uint32_t game_options = 0x80025E68u;                                       // u8[8]
-constexpr uint32_t series_race = 0x8002CB9Eu;                                        // s16
-constexpr uint32_t points_before = 0x8002CBB0u;                                      // s16 per car
-constexpr uint32_t bonus_counter = 0x8002CC54u;                                      // s32
-constexpr uint32_t series_pending = 0x8002CC58u;                                     // s32
+constexpr uint32_t series_race = results::globals::series_race_index;                 // s16
+constexpr uint32_t points_before = results::globals::points_before;                   // s16 per car
+constexpr uint32_t bonus_counter = results::globals::bonus_counter;                   // s32
+constexpr uint32_t series_pending = results::globals::series_pending;                 // s32
 constexpr uint32_t race_kind = tracks::track_module::race_kind;                      // s32
-constexpr uint32_t player_rank = 0x8002CC80u;                                        // s32
-constexpr uint32_t progress_changed = 0x8002CC86u;                                   // s16
+constexpr uint32_t player_rank = results::globals::player_rank;                       // s32
+constexpr uint32_t progress_changed = results::globals::progress_changed;             // s16
 constexpr uint32_t pak_message = 0x8002CC88u;                                        // s16
 constexpr uint32_t pak_status = 0x8002CC8Au;                                         // s16
 constexpr uint32_t pak_expected_file = 0x8002CC8Cu;                                  // s32
@@ -288,7 +289,7 @@ constexpr uint32_t pak_id_half = 0x8002CCA8u;                                   
 constexpr uint32_t pak_id_word = 0x8002CCACu;                                        // word
 constexpr uint32_t race_points = 0x8002CDB0u;                                        // s16 per car
 constexpr uint32_t bonus_points = 0x8002CDC0u;                                       // s16 per car
-constexpr uint32_t save_block = 0x8002CD98u;                                         // 1024 bytes
+constexpr uint32_t save_block = results::globals::track_records; // 1024 bytes, the track records first
 constexpr uint32_t save_block_bytes = 1024;
 } // namespace globals
 
