@@ -38,14 +38,16 @@ struct Stage {
     std::vector<uint32_t> cars;
 
     /// `count` cars placed with `heading`; `spare_objects`: room in DOBJ's pool for display
-    /// objects a test gives the cars; `flat_placements`: terrain placements of the flat chunk.
+    /// objects a test gives the cars; `flat_placements`: terrain placements of the flat chunk;
+    /// `extra`: asset types besides the stage's own.
     Stage(uint32_t count, float heading, uint32_t spare_objects = 0,
-          const std::vector<synthetic_rom::terrain::ChunkPlacementLayout>& flat_placements = {}) {
+          const std::vector<synthetic_rom::terrain::ChunkPlacementLayout>& flat_placements = {},
+          const std::vector<collider_car::stage_parts::ExtraAssets>& extra = {}) {
         stage = std::make_unique<collider_car::Stage>(
             std::vector<collider_car::Placed>{}, std::array<float, 3>{250.0f, 250.0f, 50.0f},
             std::vector<game::sections::ModulePlacedFunction>{
                 {motn::module.tag(), motn::motn_setModelHandling_offset, tuner_left_out}},
-            spare_objects, flat_placements);
+            spare_objects, flat_placements, extra);
         if (!stage->ready() || !publish()) {
             stage.reset();
             return;
