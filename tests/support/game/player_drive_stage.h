@@ -3,11 +3,13 @@
 // (the real car motion, dynamics, collision queries and terrain on the synthetic terrain),
 // the real player module and controller module, and the real track data with the synthetic
 // course loaded. The car's owner is its player record. A frame is what the race frame does
-// for a human player: the pad read by CONT, the player's control step (which runs the car
-// motion's step and hands the body to the dynamics), the dynamics' world step, and the
-// wrong-way warning. The render state stands in as a table whose picture choice is logged.
-// The course's first straight and its ends lie on the terrain's flat row; the rest of the
-// course runs over the ramps and walls, so a drive stays near the first straight.
+// for a human player: the pad read by CONT (and, with the replay module loaded, its update),
+// the player's control step (which runs the car motion's step and hands the body to the
+// dynamics), the dynamics' world step, and the wrong-way warning. The render state, the
+// sound manager and the other neighbours the stage has not loaded stand in as a table
+// answering 0, the render state's picture choice logged. The course's first straight and
+// its ends lie on the terrain's flat row; the rest of the course runs over the ramps and
+// walls, so a drive stays near the first straight.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "pallix/events.h"
 #include "pallix/libultra_entry_points.h"
 #include "car_contact_stage.h"
+#include "game/car/replay.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/ui/controller.h"
 #include "game/main_segment/controller_setup.h"
@@ -86,7 +89,7 @@ constexpr uint32_t table_slots = 128;
 struct Stage {
     std::unique_ptr<car_contact_stage::Stage> cars;
     test::RegisteredFunctions functions;
-    uint32_t player = 0, motion = 0, controller = 0, track = 0, players = 0;
+    uint32_t player = 0, motion = 0, controller = 0, track = 0, players = 0, replay = 0;
 
     Stage() {
         pad() = {};
@@ -123,9 +126,29 @@ struct Stage {
         return cars->cars.call(module, slot, words);
     }
 
+    /// The replay module loaded for one player, over the pad hub's CONT; the frames run its
+    /// update after the pad's read from then on.
+    bool load_replay() {
+        namespace rply = game::car::replay;
+        game::kit::guest_word(rdram(), rply::main_data::players) = 1;
+        for (const uint32_t w : {rply::neighbour_words::texture_sequences, rply::neighbour_words::sprite_effects,
+                                 rply::neighbour_words::texture_scrolling, rply::neighbour_words::gui_toolkit,
+                                 rply::neighbour_words::camera}) {
+            if (word(w) == 0) {
+                game::kit::guest_word(rdram(), w) = stand_in_table_;
+            }
+        }
+        replay = cars->cars.acquire(rply::module.tag());
+        game::kit::guest_word(rdram(), rply::neighbour_words::replay) = replay;
+        return replay != 0;
+    }
+
     /// One frame with the pad as `pad()` has it; whether the wrong-way picture was drawn.
     bool frame() {
         call(controller, game::engine::controller::slot::update, {});
+        if (replay != 0) {
+            call(replay, game::car::replay::slot::update, {});
+        }
         call(players, plyr::slot::process_input, {player});
         cars->frame_time = f32(plyr::globals::frame_time);
         call(word(plyr::module_words::dynamics), game::engine::dynamics::slot::set_time_step,
