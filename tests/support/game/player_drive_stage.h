@@ -85,6 +85,8 @@ inline std::vector<uint32_t>& pictures_used() {
 
 /// Slots of the stand-in tables: more than any stood-in module has.
 constexpr uint32_t table_slots = 128;
+/// The car motion stage's scene table: 16 slots.
+constexpr uint32_t scene_slots = 16;
 
 struct Stage {
     std::unique_ptr<car_contact_stage::Stage> cars;
@@ -126,18 +128,24 @@ struct Stage {
         return cars->cars.call(module, slot, words);
     }
 
+    /// Each of `words` of the module slot table that holds no module yet takes the stage's
+    /// table answering 0.
+    void stand_in_where_missing(std::initializer_list<uint32_t> words) {
+        for (const uint32_t w : words) {
+            if (word(w) == 0) {
+                game::kit::guest_word(rdram(), w) = stand_in_table_;
+            }
+        }
+    }
+
     /// The replay module loaded for one player, over the pad hub's CONT; the frames run its
     /// update after the pad's read from then on.
     bool load_replay() {
         namespace rply = game::car::replay;
         game::kit::guest_word(rdram(), rply::main_data::players) = 1;
-        for (const uint32_t w : {rply::neighbour_words::texture_sequences, rply::neighbour_words::sprite_effects,
-                                 rply::neighbour_words::texture_scrolling, rply::neighbour_words::gui_toolkit,
-                                 rply::neighbour_words::camera}) {
-            if (word(w) == 0) {
-                game::kit::guest_word(rdram(), w) = stand_in_table_;
-            }
-        }
+        stand_in_where_missing({rply::neighbour_words::texture_sequences, rply::neighbour_words::sprite_effects,
+                                rply::neighbour_words::texture_scrolling, rply::neighbour_words::gui_toolkit,
+                                rply::neighbour_words::camera});
         replay = cars->cars.acquire(rply::module.tag());
         game::kit::guest_word(rdram(), rply::neighbour_words::replay) = replay;
         return replay != 0;
@@ -222,6 +230,13 @@ private:
         }
         game::kit::guest_word(ram, words::render_state) = render_state;
         stand_in_table_ = render_state;
+        // The car motion stage's scene answers its record only: its routines answer 0.
+        const uint32_t scene = word(words::scene);
+        for (uint32_t k = 0; k < scene_slots; ++k) {
+            if (word(scene + 4 * k) == 0) {
+                game::kit::guest_word(ram, scene + 4 * k) = functions_block;
+            }
+        }
 
         controller = contact.acquire(game::kit::four_cc("CONT"));
         track = contact.acquire(game::kit::four_cc("tdta"));
