@@ -194,6 +194,8 @@ struct Stage {
         return {f32(row), f32(row + 4), f32(row + 8)};
     }
     float speed() { return f32(motion + motn::car::speed); }
+    uint16_t motion_state() { return game::kit::guest_u16(rdram(), motion + motn::car::state); }
+    void set_u32(uint32_t address, uint32_t value) { game::kit::guest_word(rdram(), address) = value; }
     float course_distance() { return f32(motion + motn::car::track_distance); }
     float off_course() { return f32(motion + motn::car::track_progress + 8); }
     float wrong_way_time() { return f32(player + plyr::record::wrong_way_time); }

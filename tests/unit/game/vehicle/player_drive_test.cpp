@@ -126,6 +126,30 @@ TEST_F(PlayerDrive, HeldOnTheBrakeTheCarStaysAndThePadsBrakeReachesTheMotionStep
     EXPECT_EQ(stage_->word(stage_->player + plyr::record::throttle), 0u);
 }
 
+TEST_F(PlayerDrive, TheResetButtonPutsACarOffTheLineBackOnTheCourse) {
+    constexpr uint16_t reset_button = 0x0020; // L, as the stage's layout sets it here
+    stage_->set_u32(plyr::globals::button_layouts + 0x18, reset_button);
+    ASSERT_TRUE(stage_->place(140.0f, line_y - 12.0f, -std::numbers::pi_v<float> / 2.0f));
+    player_drive_stage::pad() = {};
+    for (int k = 0; k < 20; ++k) { // landing and settling
+        stage_->frame();
+    }
+    const float distance = stage_->course_distance();
+    ASSERT_GT(std::fabs(stage_->position()[1] - line_y), 10.0f);
+
+    // The watch asks the car motion to put the car back (its state 6), which the motion
+    // step of the same control step does.
+    player_drive_stage::pad().buttons = reset_button;
+    stage_->frame();
+    EXPECT_LT(std::fabs(stage_->position()[1] - line_y), 0.5f) << "on the course's line";
+    EXPECT_NEAR(stage_->course_distance(), distance, 1.0f) << "where it was";
+    EXPECT_GT(stage_->forward()[0], 0.9f) << "facing along the course";
+    EXPECT_NEAR(stage_->speed(), 17.8816f, 0.5f) << "restarted at forty miles an hour";
+    player_drive_stage::pad().buttons = 0;
+    stage_->frame();
+    EXPECT_GT(stage_->course_distance(), distance + 0.3f) << "moving on";
+}
+
 } // namespace
 } // namespace player_drive_test
 } // namespace vehicle_test
