@@ -158,7 +158,6 @@ struct Stage {
             call(replay, game::car::replay::slot::update, {});
         }
         call(players, plyr::slot::process_input, {player});
-        cars->frame_time = f32(plyr::globals::frame_time);
         call(word(plyr::module_words::dynamics), game::engine::dynamics::slot::set_time_step,
              {0, word(plyr::globals::frame_time)});
         call(word(plyr::module_words::dynamics), game::engine::dynamics::slot::world_step, {cars->container()});
