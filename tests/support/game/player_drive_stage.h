@@ -93,7 +93,8 @@ struct Stage {
     test::RegisteredFunctions functions;
     uint32_t player = 0, motion = 0, controller = 0, track = 0, players = 0, replay = 0;
 
-    Stage() {
+    /// `spare_objects`: room in DOBJ's pool for display objects a test places itself.
+    explicit Stage(uint32_t spare_objects = 0) {
         pad() = {};
         channels_before_ = pallix::cont_channel_count();
         pallix::input_callbacks_t input{};
@@ -106,7 +107,8 @@ struct Stage {
             1, 0.0f,
             std::vector<collider_car::stage_parts::ExtraAssets>{
                 {track_files::track_asset_type,
-                 {track_files::track_file(track_files::course_track(track_files::synthetic_course()), true)}}});
+                 {track_files::track_file(track_files::course_track(track_files::synthetic_course()), true)}}},
+            spare_objects);
         if (!cars->ready() || !set_up()) {
             cars.reset();
         }

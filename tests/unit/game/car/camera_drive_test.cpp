@@ -4,7 +4,8 @@
 // program's camera module following it. The car module stands in, so its body matrix is
 // the motion's transform each frame, as its presentation sets it. Every frame the view
 // matrix keeps the car straight ahead at the chase preset's distance and its height below
-// the camera's axis.
+// the camera's axis; a pole set between the car and the camera brings the camera in front
+// of it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <numbers>
 
 #include "game/car/camera.h"
+#include "game/engine/objects/display_objects.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
@@ -34,7 +36,7 @@ constexpr float cruising_speed = 8.0f;
 class CameraDrive : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage_ = std::make_unique<player_drive_stage::Stage>();
+        stage_ = std::make_unique<player_drive_stage::Stage>(1); // room for a pole
         ASSERT_TRUE(stage_->ready());
         ASSERT_TRUE(stage_->place(130.0f, 70.0f, -std::numbers::pi_v<float> / 2.0f));
         uint8_t* ram = stage_->rdram();
@@ -137,6 +139,29 @@ TEST_F(CameraDrive, TheChaseCameraKeepsTheRealCarInPlaceThroughATurn) {
     }
     EXPECT_LT(stage_->forward()[0], 0.8f) << "the car turned";
     EXPECT_LT(stage_->forward()[1], -0.5f) << "to the right";
+}
+
+TEST_F(CameraDrive, APoleBetweenTheCarAndTheCameraBringsTheCameraInFrontOfIt) {
+    for (int f = 0; f < 60; ++f) {
+        frame(0);
+    }
+    const std::array<double, 3> clear = seen();
+    ASSERT_NEAR(clear[1], dist, 0.1);
+    // A pole stands on the car's track, half the chase distance behind it, as the car drives on.
+    namespace dobj = game::engine::display_objects;
+    auto& parts = *stage_->cars->cars.stage;
+    const uint32_t pole = parts.call(parts.objects, dobj::slot::alloc, {});
+    parts.call(parts.objects, dobj::slot::set_model, {pole, collider_car::pole_model});
+    parts.call(parts.objects, dobj::slot::add_flags, {pole, dobj::flag::queried});
+    const auto car = stage_->position();
+    const float pole_x = car[0] - dist / 2.0f;
+    parts.call(parts.objects, dobj::slot::set_joint_matrix,
+               {pole, 0, parts.new_matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, pole_x, car[1], 0, 1}), 0});
+    frame(0);
+    const float camera_x = stage_->f32(cam_ + rec::view_position);
+    EXPECT_GT(camera_x, pole_x) << "in front of the pole";
+    EXPECT_LT(camera_x, stage_->position()[0] - 1.0f) << "still behind the car";
+    EXPECT_NEAR(seen()[0], 0.0, 0.1) << "the car in the middle of the picture";
 }
 
 } // namespace
