@@ -111,7 +111,9 @@ TRELIC_FUNC void motn_applyAeroForces(uint8_t* rdram, trelic_context* ctx) {
     if (std::fabs(vz) >= constant(rdram, state::travel_least_vertical)) {
         const double speed = s;
         const bool in_band = speed > constant_f64(rdram, state::travel_band_low) && speed < constant_f64(rdram, state::travel_band_high);
-        const float reciprocal = in_band ? 1.0f : 1.0f / s;
+        // MENDED: a car falling with no speed (a dropped car) divided by 0.0, and the infinite
+        // direction made the lift's 0.0 a NaN that spread to the whole pose; it is not divided then.
+        const float reciprocal = in_band || s == 0.0f ? 1.0f : 1.0f / s;
         uz = vz * reciprocal;
         uy = vy * reciprocal;
         kit::GuestCall call(rdram, ctx);

@@ -57,8 +57,12 @@ struct Stage {
     uint32_t surface = 0;
     float frame_time = 1.0f / 30.0f;
 
-    /// `count` cars, each with a display object and at `heights` above the flat, in the air.
-    Stage(uint32_t count, float height_above_ground) : cars(count, 0.0f, count) {
+    /// `count` cars, each with a display object and at `heights` above the flat, in the air;
+    /// `extra`: asset types besides the stage's own; `spare_objects`: room in DOBJ's pool
+    /// for display objects a test places itself.
+    Stage(uint32_t count, float height_above_ground,
+          const std::vector<collider_car::stage_parts::ExtraAssets>& extra = {}, uint32_t spare_objects = 0)
+        : cars(count, 0.0f, count + spare_objects, {}, {}, extra) {
         if (!cars.ready()) {
             return;
         }

@@ -39,14 +39,16 @@ struct Stage {
 
     /// `count` cars placed with `heading`; `spare_objects`: room in DOBJ's pool for display
     /// objects a test gives the cars; `flat_placements`: terrain placements of the flat chunk;
-    /// `routines`: host code in place of more modules' routines.
+    /// `routines`: host code in place of more modules' routines; `extra`: asset types
+    /// besides the stage's own.
     Stage(uint32_t count, float heading, uint32_t spare_objects = 0,
           const std::vector<synthetic_rom::terrain::ChunkPlacementLayout>& flat_placements = {},
-          std::vector<game::sections::ModulePlacedFunction> routines = {}) {
+          std::vector<game::sections::ModulePlacedFunction> routines = {},
+          const std::vector<collider_car::stage_parts::ExtraAssets>& extra = {}) {
         routines.push_back({motn::module.tag(), motn::motn_setModelHandling_offset, tuner_left_out});
         stage = std::make_unique<collider_car::Stage>(std::vector<collider_car::Placed>{},
                                                       std::array<float, 3>{250.0f, 250.0f, 50.0f},
-                                                      std::move(routines), spare_objects, flat_placements);
+                                                      std::move(routines), spare_objects, flat_placements, extra);
         if (!stage->ready() || !publish()) {
             stage.reset();
             return;

@@ -3,7 +3,7 @@
 // program's own engine modules from the synthetic image: the display objects, the
 // terrain with the image's 3 x 3 synthetic terrain and its chunks, the models, the
 // intersection, query-buffer, texture and math modules. The graphics manager, the render
-// state and the lights stand in, every slot answering 0: nothing of a run draws.
+// state and the lights stand in, every slot answering 0: nothing of a run draws; so does the car module.
 // Display objects of two box-shaped models (2 x 2 across, 0.5 high from their
 // placement) stand on the flats: model 0 is solid, model 1 carries a pass record, which
 // cars pass through once the stage's pass threshold is negative. Model 2 is a pole along z
@@ -23,6 +23,7 @@
 #include "emulated_ram.h"
 #include "engine_stage_boot.h"
 #include "game/binding/port_replacements.h"
+#include "game/car/car.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
 #include "game/engine/objects/display_objects.h"
@@ -74,7 +75,10 @@ inline std::vector<const game::kit::GuestModule*> modules_with_stand_ins() {
     using Graphics = stand_in_modules::StandInModule<four_cc("GMGR"), game::engine::graphics_manager::slot::count>;
     using RenderState = stand_in_modules::StandInModule<four_cc("STAT"), game::engine::render_state::slot::count>;
     using Lights = stand_in_modules::StandInModule<four_cc("LGHT"), game::engine::lights::slot::count>;
-    const game::kit::GuestModule* const stand_ins[] = {&Graphics::module, &RenderState::module, &Lights::module};
+    // The car module's set-up reaches every effect module: a player module loaded here finds it answering 0.
+    using Car = stand_in_modules::StandInModule<four_cc("cara"), game::car::car::slot::count>;
+    const game::kit::GuestModule* const stand_ins[] = {&Graphics::module, &RenderState::module, &Lights::module,
+                                                       &Car::module};
     return stand_in_modules::modules_with(stand_ins);
 }
 
@@ -114,9 +118,17 @@ inline std::vector<uint8_t> pole_model_file() {
     return sr::write_model_file(one_part_model(shape_flag::box_test | shape_flag::pole_z, 4.5f, pole_box));
 }
 
+/// Files of an asset type besides the stage's own, by id.
+struct ExtraAssets {
+    uint32_t type;
+    std::vector<std::vector<uint8_t>> files;
+};
+
 /// A ROM with an asset directory of every module of the synthetic image, the synthetic
-/// terrain and its three chunks (the flat one with `flat_placements` on it), and the three models.
-inline std::vector<uint8_t> stage_rom(const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {}) {
+/// terrain and its three chunks (the flat one with `flat_placements` on it), the three
+/// models and the `extra` asset types.
+inline std::vector<uint8_t> stage_rom(const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {},
+                                      const std::vector<ExtraAssets>& extra = {}) {
     namespace tf = sr::terrain;
     std::vector<uint8_t> files;
     const auto place = [&files](const std::vector<uint8_t>& file) {
@@ -141,12 +153,19 @@ inline std::vector<uint8_t> stage_rom(const std::vector<sr::terrain::ChunkPlacem
         }
         chunks.push_back(place(tf::chunk_file(chunk)));
     }
-    const std::vector<uint8_t> directory = sr::write_chunk_file(
-        four_cc("DIRF"), {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
-                          {ms::module_asset_tag, be32_bytes(modules), false},
-                          {four_cc("QZMD"), be32_bytes({solid, passing, pole}), false},
-                          {tf::terrain_asset_type, be32_bytes({terrain}), false},
-                          {tf::chunk_asset_type, be32_bytes(chunks), false}});
+    std::vector<sr::Chunk> entries = {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
+                                      {ms::module_asset_tag, be32_bytes(modules), false},
+                                      {four_cc("QZMD"), be32_bytes({solid, passing, pole}), false},
+                                      {tf::terrain_asset_type, be32_bytes({terrain}), false},
+                                      {tf::chunk_asset_type, be32_bytes(chunks), false}};
+    for (const ExtraAssets& type : extra) {
+        std::vector<uint32_t> offsets;
+        for (const std::vector<uint8_t>& file : type.files) {
+            offsets.push_back(place(file));
+        }
+        entries.push_back({type.type, be32_bytes(offsets), false});
+    }
+    const std::vector<uint8_t> directory = sr::write_chunk_file(four_cc("DIRF"), entries);
     return test::directory_rom(directory, files);
 }
 
@@ -174,14 +193,15 @@ struct Stage {
     std::vector<game::sections::ModulePlacedFunction> routines;
 
     /// `spare_objects`: room in DOBJ's pool for display objects a test allocates itself;
-    /// `flat_placements`: terrain placements of the flat chunk.
+    /// `flat_placements`: terrain placements of the flat chunk; `extra`: more asset types.
     Stage(const std::vector<Placed>& placed, std::array<float, 3> centre,
           std::vector<game::sections::ModulePlacedFunction> routines_in_place = {}, uint32_t spare_objects = 0,
-          const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {})
+          const std::vector<sr::terrain::ChunkPlacementLayout>& flat_placements = {},
+          const std::vector<stage_parts::ExtraAssets>& extra = {})
         : routines(std::move(routines_in_place)) {
         uint8_t* rdram = ram.rdram();
         sections = test::boot_engine_stage(rdram, stage_parts::modules_with_stand_ins(),
-                                           stage_parts::stage_rom(flat_placements), routines);
+                                           stage_parts::stage_rom(flat_placements, extra), routines);
         game::kit::guest_word(rdram, ms::rawDataSwitch) = 0; // no companion data in this ROM
         const uint32_t sizes = alloc(12);
         game::kit::guest_word(rdram, sizes) =

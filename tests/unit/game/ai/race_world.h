@@ -55,6 +55,8 @@ private:
 class RaceWorld : public DriversWorld {
 protected:
     RaceWorld() : DriversWorld(false, race_spies()) {}
+    /// With the spies of `spied` only.
+    explicit RaceWorld(std::set<uint32_t> spied) : DriversWorld(false, std::move(spied)) {}
 
     static std::set<uint32_t> race_spies() {
         std::set<uint32_t> spied = neighbour_spies();

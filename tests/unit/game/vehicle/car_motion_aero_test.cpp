@@ -91,6 +91,21 @@ TEST_F(Aero, TheLiftFadesOutBetween45And60DegreesOfTravel) {
     EXPECT_FLOAT_EQ(c32(car::linear_accel + 8), full * c32(car::inverse_mass));
 }
 
+TEST_F(Aero, ACarDroppedWithNoSpeedFallsWithoutLiftAndWithFiniteForces) {
+    param(params::drag_z_down, 0.5f);
+    param(params::drag_scale, 1.0f);
+    param(params::lift, 1.0f);
+    param(params::lift_base, 1.0f);
+    travel(0.0f, 0.0f);
+    const float falling = -2.0f * image_float(motn_state::travel_least_vertical);
+    put_floats(r_ + car::body_velocity, {0.0f, 0.0f, falling});
+    aero();
+    // Only the drag against the fall: no speed, no lift, and nothing of 0.0 / 0.0.
+    EXPECT_EQ(c32(car::linear_accel + 4), 0.0f);
+    EXPECT_FLOAT_EQ(c32(car::linear_accel + 8),
+                    falling * falling * 0.5f * image_float(motn_state::drag_scale_factor) * c32(car::inverse_mass));
+}
+
 TEST_F(Aero, TheLiftAddOnComesInBetweenHeightsFourAndFive) {
     param(params::lift, 1.0f);
     param(params::lift_base, -1.0f);

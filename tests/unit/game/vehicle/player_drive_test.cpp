@@ -1,180 +1,153 @@
 // A player driving the synthetic course: a scripted pad through the program's CONT, the
-// control step and the frame step of the player module, the program's tdta with the
-// synthetic image's track file. The car motion's step is a scripted stand-in under the
-// motn tag (the real one is not in this build): it moves the car's course position by
-// its throttle, turns it round when the stick is pushed fully, and places the car on the
-// course line facing the way it goes. The pad is fed to CONT as the runtime reads it. The wrong-way warning shows once the car has been
-// turned round for two and a half seconds, and goes the frame it turns back.
+// player's control step and the real car motion on the synthetic terrain, with the
+// dynamics' world step after it, as a race frame runs them. The pad's driver holds its
+// speed and steers by what it sees: along the first straight, round in a U-turn, back
+// along the course, and round again. The wrong-way warning shows once the car has pointed
+// against the course for two and a half seconds, and goes the frame it points along it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <memory>
+#include <numbers>
+#include <vector>
 
-#include "../engine/ui/controller_world.h"
-#include "player_step_world.h"
-#include "synthetic_rom/track_files.h"
+#include "player_drive_stage.h"
 
 namespace vehicle_test {
 namespace player_drive_test {
 namespace {
 
-namespace track_files = synthetic_rom::track;
-namespace tdta = game::tracks::track_data;
+namespace plyr = game::vehicle::player;
 
-constexpr float frame_seconds = 1.0f / 30.0f;
-constexpr float cruising_speed = 10.0f;
-constexpr uint32_t throttle_button = 0x8000; // A in the player's layout below
-constexpr uint32_t warning_picture = 201;
-/// The raw stick bytes of a stick pushed fully left and right: -1.0 and 1.0 once CONT has them.
-constexpr int8_t full_left = -68;
-constexpr int8_t full_right = 68;
+constexpr uint16_t throttle_button = 0x8000; // A in the stage's layout
+constexpr uint16_t brake_button = 0x4000;    // B
+constexpr float line_y = 70.0f;              // the first straight runs along +x here
+constexpr float cruising_speed = 8.0f;
+/// The raw stick byte CONT reads as fully over.
+constexpr float full_stick = 68.0f;
 
-class PlayerDrive : public PlayerStepWorld {
-protected:
-    static std::set<uint32_t> drive_neighbours() {
-        std::set<uint32_t> tags = step_neighbours();
-        tags.erase(four_cc("CONT"));
-        tags.erase(four_cc("tdta"));
-        return tags;
-    }
-    PlayerDrive() : PlayerStepWorld(drive_neighbours()) {
-        // The directory's own acquisition, for the track file.
-        std::erase_if(main_segment_stand_ins_,
-                      [](const auto& s) { return s.address == game::main_segment::qzAssetAcquire_address; });
-        // The boot's controller set-up, as the controller module's own tests stand it in.
-        main_segment_stand_ins_.push_back(
-            {game::main_segment::qzContInit_address, engine_test::controller_world::controller_setup_stand_in, true});
-        assets_ = {{track_files::track_asset_type,
-                    {track_files::track_file(track_files::course_track(track_files::synthetic_course()), true)}}};
-    }
-    void SetUp() override {
-        engine_test::controller_world::pads() = {};
-        engine_test::controller_world::pads()[0].present = true;
-        channels_before_ = pallix::cont_channel_count();
-        pallix::input_callbacks_t input{};
-        input.get_input = engine_test::controller_world::pad_input;
-        input.get_connected_device_info = engine_test::controller_world::connected_device;
-        pallix::set_input_callbacks(input);
-        PlayerStepWorld::SetUp();
-        tdta_ = acquire(four_cc("tdta"));
-        ASSERT_NE(tdta_, 0u);
-        ram.write_u32(plyr_words::track, tdta_);
-        call_slot(tdta_, tdta::slot::load_track, {track_files::synthetic_track_id});
-        ASSERT_NE(call_slot(tdta_, tdta::slot::segment_total).v0, 0u);
-        cont_ = ram.read_u32(plyr_words::controller);
-
-        ram.write_u32(cell(plyr_state::players_by_channel), record_);
-        // The player's layout: A throttles, B brakes.
-        for (const auto& [k, mask] : {std::pair<uint32_t, uint32_t>{0, 0x8000}, {1, 0x4000}}) {
-            ram.write_u32(plyr_globals::button_layouts + 4 * k, mask);
-        }
-        put_floats(plyr_globals::frame_time, {frame_seconds});
-        // From the start line to the middle of the first straight.
-        ram.fill(car_ + motion::track_progress, 16, 0);
-        call_slot(tdta_, tdta::slot::update_pos, {car_ + motion::track_progress, bits(40.0f), 0});
-        place_the_car();
-        spy_behaviours()[{four_cc("motn"), plyr::motn_slot::step_car}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments args(rdram, ctx);
-            const float steer = std::bit_cast<float>(args.word(4));
-            if (std::fabs(steer) > 0.9f && !turning_) {
-                direction_ = -direction_;
-            }
-            turning_ = std::fabs(steer) > 0.9f;
-            const float speed = args.word(1) != 0 ? cruising_speed : 0.0f;
-            call_slot(tdta_, tdta::slot::update_pos,
-                      {car_ + motion::track_progress, bits(direction_ * speed * frame_seconds), 0});
-            place_the_car();
-        };
-    }
-    void TearDown() override {
-        PlayerStepWorld::TearDown();
-        pallix::set_input_callbacks({});
-        pallix::cont_set_ch(static_cast<uint32_t>(channels_before_));
-        pallix::set_event_message(rdram(), pallix::event_si, 0, 0);
-    }
-    /// On the course line at the car's course position, facing the way it drives.
-    void place_the_car() {
-        const uint32_t key = alloc(4);
-        call_slot(tdta_, tdta::slot::cursor_to_world, {key, car_ + motion::track_progress, car_ + motion::position, 0});
-        const uint32_t segment = call_slot(tdta_, tdta::slot::segment, {ram.read_u32(car_ + motion::track_progress)}).v0;
-        ASSERT_NE(segment, 0u);
-        const std::vector<float> forward = floats_at(segment + tdta::segment::forward, 3);
-        put_floats(car_ + motion::transform + 0x10,
-                   {direction_ * forward[0], direction_ * forward[1], direction_ * forward[2]});
-    }
-    /// One frame: the pad, the control step, the frame step; whether the warning was drawn.
-    bool drive_frame(uint32_t buttons, int8_t stick_x) {
-        call_slot(cont_, plyr::cont_slot::set_raw,
-                  {0, previous_buttons_, buttons, static_cast<uint32_t>(static_cast<int32_t>(stick_x)), 0});
-        previous_buttons_ = buttons;
-        spy_calls().clear();
-        control();
-        plyr_call(plyr::slot::draw_hook, {0});
-        for (const SpyCall& c : calls_to(four_cc("STAT"), plyr::stat_slot::set_texture_index)) {
-            if (c.word(0) == warning_picture) {
-                return true;
-            }
-        }
-        return false;
-    }
-    /// Frames of driving with the throttle down, from the first frame with the stick at `stick_x`;
-    /// the frames in which the warning showed.
-    std::vector<bool> drive(int frames, int8_t stick_x = 0) {
-        std::vector<bool> shown;
-        for (int f = 0; f < frames; ++f) {
-            shown.push_back(drive_frame(throttle_button, f == 0 ? stick_x : int8_t{0}));
-        }
-        return shown;
-    }
-    float progress() { return float_at(car_ + motion::track_distance); }
-
-    int channels_before_ = 0;
-    uint32_t tdta_ = 0, cont_ = 0;
-    uint32_t previous_buttons_ = 0;
-    float direction_ = 1.0f;
-    bool turning_ = false;
+/// One frame of the drive: what the car did and whether the warning showed.
+struct Frame {
+    bool shown;
+    bool backwards; // the car's forward axis against the straight's direction
 };
 
-int first_shown(const std::vector<bool>& shown) {
-    for (size_t f = 0; f < shown.size(); ++f) {
-        if (shown[f]) {
-            return static_cast<int>(f);
+class PlayerDrive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stage_ = std::make_unique<player_drive_stage::Stage>();
+        ASSERT_TRUE(stage_->ready());
+        // On the first straight, facing along it (+x).
+        ASSERT_TRUE(stage_->place(130.0f, line_y, -std::numbers::pi_v<float> / 2.0f));
+    }
+    void TearDown() override { stage_.reset(); }
+
+    /// The driver's stick: towards `direction` (+1 along the straight, -1 against it) on the
+    /// straight's line; fully right while it still faces away from it (a U-turn).
+    int8_t steer_towards(float direction) {
+        const auto f = stage_->forward();
+        const auto p = stage_->position();
+        const float along = direction * f[0];
+        if (along < 0.5f) {
+            return static_cast<int8_t>(full_stick);
+        }
+        const float heading_error = std::atan2(direction * f[1], along); // > 0: turned left of the line
+        const float left_of_line = direction * (p[1] - line_y);
+        const float steer = std::clamp(2.0f * heading_error + 0.15f * left_of_line, -1.0f, 1.0f);
+        return static_cast<int8_t>(std::lround(full_stick * steer));
+    }
+    /// `frames` frames driving towards `direction` at the driver's cruising speed.
+    std::vector<Frame> drive(int frames, float direction) {
+        std::vector<Frame> out;
+        for (int k = 0; k < frames; ++k) {
+            player_drive_stage::pad().buttons = stage_->speed() < cruising_speed ? throttle_button : 0;
+            player_drive_stage::pad().raw_x = steer_towards(direction);
+            const bool shown = stage_->frame();
+            out.push_back({shown, stage_->forward()[0] < 0.0f});
+        }
+        return out;
+    }
+
+    std::unique_ptr<player_drive_stage::Stage> stage_;
+};
+
+int first(const std::vector<Frame>& frames, bool Frame::*field, bool value = true) {
+    for (size_t k = 0; k < frames.size(); ++k) {
+        if (frames[k].*field == value) {
+            return static_cast<int>(k);
         }
     }
     return -1;
 }
 
 TEST_F(PlayerDrive, TheWrongWayWarningAppearsWhenTheCarTurnsRoundAndGoesWhenItTurnsBack) {
-    const float start = progress();
-    EXPECT_EQ(first_shown(drive(60)), -1) << "two seconds the right way";
-    EXPECT_NEAR(progress(), start + 20.0f, 0.5f) << "the pad's throttle drove it";
+    const float start = stage_->course_distance();
+    const std::vector<Frame> along = drive(60, 1.0f);
+    EXPECT_EQ(first(along, &Frame::shown), -1) << "two seconds the right way";
+    EXPECT_GT(stage_->course_distance(), start + 5.0f) << "the pad's throttle drove it along the course";
+    EXPECT_LT(std::fabs(stage_->position()[1] - line_y), 1.0f) << "the pad's stick kept it on the line";
 
-    const std::vector<bool> turned = drive(100, full_left); // turned round: three and a third seconds
-    // The timer counts from the frame it turned, a thirtieth at a time, until past 2.5.
-    int expected = 0;
-    for (float t = frame_seconds; !(t > 2.5f); t += frame_seconds) {
+    const std::vector<Frame> back = drive(150, -1.0f);
+    const int turned = first(back, &Frame::backwards);
+    ASSERT_GE(turned, 0) << "the U-turn";
+    ASSERT_EQ(first(std::vector<Frame>(back.begin() + turned, back.end()), &Frame::backwards, false), -1)
+        << "it keeps facing back";
+    // The timer counts a thirtieth at a time from the frame it first points back, until past 2.5.
+    const float dt = stage_->f32(plyr::globals::frame_time);
+    int expected = turned;
+    for (float t = dt; !(t > 2.5f); t += dt) {
         ++expected;
     }
-    EXPECT_EQ(first_shown(turned), expected);
-    EXPECT_TRUE(std::all_of(turned.begin() + expected, turned.end(), [](bool b) { return b; }))
+    EXPECT_EQ(first(back, &Frame::shown), expected);
+    EXPECT_TRUE(std::all_of(back.begin() + expected, back.end(), [](const Frame& f) { return f.shown; }))
         << "it stays while facing back";
-    EXPECT_LT(progress(), start + 20.0f - 25.0f) << "driving back along the course";
-    EXPECT_GT(float_at(record_ + plyr_record::wrong_way_time), 3.0f);
+    EXPECT_LT(stage_->course_distance(), start) << "driven back along the course";
+    EXPECT_LT(std::fabs(stage_->off_course()), 1.0f) << "on the course, near its line";
 
-    const std::vector<bool> back = drive(30, full_right);
-    EXPECT_EQ(first_shown(back), -1) << "gone the frame it turned back";
-    EXPECT_EQ(float_at(record_ + plyr_record::wrong_way_time), 0.0f);
+    const std::vector<Frame> again = drive(60, 1.0f);
+    const int turned_back = first(again, &Frame::backwards, false);
+    ASSERT_GE(turned_back, 0) << "the second U-turn";
+    EXPECT_EQ(first(again, &Frame::shown, false), turned_back) << "gone the frame it points along the course";
+    EXPECT_EQ(stage_->wrong_way_time(), 0.0f);
 }
 
-TEST_F(PlayerDrive, WithoutThrottleTheCarStaysAndTheBrakeFromThePadReachesTheMotionStep) {
-    const float start = progress();
-    for (int f = 0; f < 10; ++f) {
-        drive_frame(0x4000, 0);
+TEST_F(PlayerDrive, HeldOnTheBrakeTheCarStaysAndThePadsBrakeReachesTheMotionStep) {
+    player_drive_stage::pad().buttons = brake_button;
+    for (int k = 0; k < 30; ++k) { // landing and settling on its springs
+        stage_->frame();
     }
-    EXPECT_EQ(progress(), start);
-    EXPECT_EQ(ram.read_u32(record_ + plyr_record::brake), 1u);
-    EXPECT_EQ(ram.read_u32(record_ + plyr_record::throttle), 0u);
+    const auto settled = stage_->position();
+    for (int k = 0; k < 30; ++k) {
+        stage_->frame();
+    }
+    EXPECT_NEAR(stage_->position()[0], settled[0], 0.01f);
+    EXPECT_EQ(stage_->word(stage_->player + plyr::record::brake), 1u);
+    EXPECT_EQ(stage_->word(stage_->player + plyr::record::throttle), 0u);
+}
+
+TEST_F(PlayerDrive, TheResetButtonPutsACarOffTheLineBackOnTheCourse) {
+    constexpr uint16_t reset_button = 0x0020; // L, as the stage's layout sets it here
+    stage_->set_u32(plyr::globals::button_layouts + 0x18, reset_button);
+    ASSERT_TRUE(stage_->place(140.0f, line_y - 12.0f, -std::numbers::pi_v<float> / 2.0f));
+    player_drive_stage::pad() = {};
+    for (int k = 0; k < 20; ++k) { // landing and settling
+        stage_->frame();
+    }
+    const float distance = stage_->course_distance();
+    ASSERT_GT(std::fabs(stage_->position()[1] - line_y), 10.0f);
+
+    // The watch asks the car motion to put the car back (its state 6), which the motion
+    // step of the same control step does.
+    player_drive_stage::pad().buttons = reset_button;
+    stage_->frame();
+    EXPECT_LT(std::fabs(stage_->position()[1] - line_y), 0.5f) << "on the course's line";
+    EXPECT_NEAR(stage_->course_distance(), distance, 1.0f) << "where it was";
+    EXPECT_GT(stage_->forward()[0], 0.9f) << "facing along the course";
+    EXPECT_NEAR(stage_->speed(), 17.8816f, 0.5f) << "restarted at forty miles an hour";
+    player_drive_stage::pad().buttons = 0;
+    stage_->frame();
+    EXPECT_GT(stage_->course_distance(), distance + 0.3f) << "moving on";
 }
 
 } // namespace
