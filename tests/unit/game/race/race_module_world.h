@@ -116,7 +116,9 @@ protected:
     static constexpr uint32_t char_width = 6;
     static constexpr uint32_t track_slot = 3;
 
-    RaceWorld() : EngineWorld(spied()) {
+    RaceWorld() : RaceWorld(spied()) {}
+    /// With other spies, the modules left out of them answering for real.
+    explicit RaceWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {
         namespace ms = game::main_segment;
         main_segment_stand_ins_ = {{ms::qzProfAdd_address, race_prof_add, true},
                                    {ms::qzProfStart_address, race_nothing, true},
