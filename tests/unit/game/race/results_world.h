@@ -67,6 +67,8 @@ protected:
     static constexpr uint32_t track_slot = 2;
 
     ResultsWorld() : EngineWorld(spied()) {}
+    /// A world with its own spies, for tests that run some of the neighbours for real.
+    explicit ResultsWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {}
 
     void SetUp() override {
         EngineWorld::SetUp();
