@@ -110,6 +110,24 @@ bool read_profiles(const json& root) {
     return true;
 }
 
+// One of the identity's numbers, as the file wrote it: a whole number of 32 bits. A
+// fraction, a negative or a larger number names no controller (and converting one
+// would be undefined).
+std::optional<uint32_t> identity_number(const json& in, const char* member) {
+    const auto found = in.find(member);
+    if (found == in.end() || !found->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (found->is_number_unsigned()) {
+        const auto v = found->get<uint64_t>();
+        return v <= std::numeric_limits<uint32_t>::max() ? std::optional<uint32_t>(static_cast<uint32_t>(v))
+                                                         : std::nullopt;
+    }
+    const auto v = found->get<int64_t>();
+    return v >= 0 && v <= std::numeric_limits<uint32_t>::max() ? std::optional<uint32_t>(static_cast<uint32_t>(v))
+                                                               : std::nullopt;
+}
+
 // Remembers the controller elements whose "profile" names a profile and whose
 // "guid" is a whole identity; set_controller_profile skips keyboard profiles.
 void read_controllers(const json& controllers) {
@@ -126,13 +144,11 @@ void read_controllers(const json& controllers) {
         if (index < 0) {
             continue;
         }
-        ControllerIdentity identity;
-        try {
-            from_json(*guid, identity);
-        } catch (const json::exception&) {
-            continue; // a member missing or of another type: not an identity
+        const std::optional<ControllerIdentity> identity = read_controller_identity(*guid);
+        if (!identity) {
+            continue;
         }
-        set_controller_profile(identity, index);
+        set_controller_profile(*identity, index);
     }
 }
 
@@ -146,15 +162,27 @@ void to_json(json& out, const ControllerIdentity& identity) {
                {"crc16", identity.crc16}};
 }
 
-void from_json(const json& in, ControllerIdentity& identity) {
+std::optional<ControllerIdentity> read_controller_identity(const json& in) {
+    if (!in.is_object()) {
+        return std::nullopt;
+    }
+    const auto serial = in.find("serial");
+    const auto vendor = identity_number(in, "vendor");
+    const auto product = identity_number(in, "product");
+    const auto version = identity_number(in, "version");
+    const auto crc16 = identity_number(in, "crc16");
+    if (serial == in.end() || !serial->is_string() || !vendor || !product || !version || !crc16) {
+        return std::nullopt;
+    }
     ControllerIdentity read;
-    in.at("serial").get_to(read.serial);
-    in.at("vendor").get_to(read.vendor);
-    in.at("product").get_to(read.product);
-    in.at("version").get_to(read.version);
-    in.at("crc16").get_to(read.crc16);
-    identity = std::move(read);
+    read.serial = serial->get<std::string>();
+    read.vendor = *vendor;
+    read.product = *product;
+    read.version = *version;
+    read.crc16 = *crc16;
+    return read;
 }
+
 
 void to_json(json& out, const InputField& field) {
     out = json{{"input_type", field.input_type}, {"input_id", field.input_id}};

@@ -4,6 +4,7 @@
 // the older layout (one keyboard and one controller mapping, no "version") are
 // read into the single-player profiles.
 #include <filesystem>
+#include <optional>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -33,8 +34,9 @@ nlohmann::json build_profiles_document();
 
 void to_json(nlohmann::json& out, const InputField& field);
 void to_json(nlohmann::json& out, const ControllerIdentity& identity);
-/// Each of the five members is required (a JSON error otherwise); the hash stays 0.
-void from_json(const nlohmann::json& in, ControllerIdentity& identity);
+/// The identity a "guid" object names: each of the five members is required, the
+/// numbers whole and within 32 bits (nothing otherwise); the hash stays 0.
+std::optional<ControllerIdentity> read_controller_identity(const nlohmann::json& in);
 void to_json(nlohmann::json& out, const InputDevice& device);
 /// "Keyboard" reads as Keyboard; any other value as Controller.
 void from_json(const nlohmann::json& in, InputDevice& device);

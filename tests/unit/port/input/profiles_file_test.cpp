@@ -324,6 +324,15 @@ TEST_F(ProfilesFileTest, RememberedControllersRoundTripAndBadEntriesAreSkipped) 
         {{"guid", {{"serial", 5}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}}, {"profile", "controller_sp"}},
         {{"guid", {{"serial", "RT-number"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}}, {"profile", 3}},
         "not an object",
+        // Numbers no controller reports (a file edited by hand, or damaged).
+        {{"guid", {{"serial", "RT-huge"}, {"vendor", 8.9e117}, {"product", 2}, {"version", 3}, {"crc16", 4}}},
+         {"profile", "controller_sp"}},
+        {{"guid", {{"serial", "RT-wide"}, {"vendor", 1}, {"product", 4294967296u}, {"version", 3}, {"crc16", 4}}},
+         {"profile", "controller_sp"}},
+        {{"guid", {{"serial", "RT-negative"}, {"vendor", 1}, {"product", 2}, {"version", -3}, {"crc16", 4}}},
+         {"profile", "controller_sp"}},
+        {{"guid", {{"serial", "RT-fraction"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4.5}}},
+         {"profile", "controller_sp"}},
         {{"guid", {{"serial", "RT-good"}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}}},
          {"profile", "controller_sp"}},
     });
@@ -332,6 +341,15 @@ TEST_F(ProfilesFileTest, RememberedControllersRoundTripAndBadEntriesAreSkipped) 
     ASSERT_TRUE(load_profiles(path()));
     for (const char* serial : {"RT-none", "RT-keys", "RT-partial", "RT-number"}) {
         EXPECT_EQ(find_controller_entry({0, serial, 1, 2, 3, 4}), -1) << serial;
+    }
+    // Nor as the identity a plain conversion would make of those numbers.
+    const ControllerIdentity converted[] = {
+        {0, "RT-wide", 1, 0, 3, 4}, {0, "RT-negative", 1, 2, 4294967293u, 4}, {0, "RT-fraction", 1, 2, 3, 4}};
+    for (const auto& identity : converted) {
+        EXPECT_EQ(find_controller_entry(identity), -1) << identity.serial;
+    }
+    for (int32_t e = 0; e < get_controller_entry_count(); ++e) {
+        EXPECT_NE(get_controller_entry(e).identity.serial, "RT-huge");
     }
     const int32_t good = find_controller_entry({0, "RT-good", 1, 2, 3, 4});
     ASSERT_GE(good, 0);
