@@ -76,18 +76,7 @@ private:
 };
 
 void run(benchmark::State& state, Variant variant) {
-    const auto world = std::make_unique<GameFrame>();
-    if (!world->start(variant)) {
-        state.SkipWithError("the game module's world did not load");
-        world->stop();
-        return;
-    }
-    for (auto _ : state) {
-        world->frame();
-        benchmark::ClobberMemory();
-    }
-    state.counters["percent_of_33ms"] = bench_support::percent_of_33ms(state);
-    world->stop();
+    bench_support::run_world_frames<GameFrame>(state, variant, "the game module's world did not load");
 }
 
 void bare_state(benchmark::State& state) {

@@ -91,18 +91,7 @@ private:
 };
 
 void run(benchmark::State& state, Scene scene) {
-    const auto world = std::make_unique<BusyScene>();
-    if (!world->start(scene)) {
-        state.SkipWithError("a world-object module did not load");
-        world->stop();
-        return;
-    }
-    for (auto _ : state) {
-        world->frame();
-        benchmark::ClobberMemory();
-    }
-    state.counters["percent_of_33ms"] = bench_support::percent_of_33ms(state);
-    world->stop();
+    bench_support::run_world_frames<BusyScene>(state, scene, "a world-object module did not load");
 }
 
 void empty_frame(benchmark::State& state) {

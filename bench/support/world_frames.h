@@ -16,10 +16,10 @@ inline benchmark::Counter percent_of_33ms(const benchmark::State& state) {
                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/// `World` has `bool start(bool variant)`, `void frame()` and `void stop()`; a world that
-/// does not start skips the benchmark with `refusal`.
-template <typename World>
-void run_world_frames(benchmark::State& state, bool variant, const char* refusal) {
+/// `World` has `bool start(Variant)`, `void frame()` and `void stop()`; a world that does
+/// not start skips the benchmark with `refusal`.
+template <typename World, typename Variant>
+void run_world_frames(benchmark::State& state, Variant variant, const char* refusal) {
     const auto world = std::make_unique<World>();
     if (!world->start(variant)) {
         state.SkipWithError(refusal);
