@@ -42,7 +42,14 @@ TRELIC_FUNC void qzMidiSetSong(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t index = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord s = module.cells(rdram);
-    const kit::GuestRecord song(rdram, s.u32(state::song_table) + asset::songs + asset::song_entry_bytes * index);
+    const kit::GuestRecord table(rdram, s.u32(state::song_table));
+    // MENDED: a song the table does not hold (a scene's song past a short table) read an
+    // entry past its end and copied from wherever that pointed; it leaves the song as it was.
+    const int32_t count = table.s16(asset::song_count);
+    if (count <= 0 || index >= static_cast<uint32_t>(count)) {
+        return;
+    }
+    const kit::GuestRecord song(rdram, table.address() + asset::songs + asset::song_entry_bytes * index);
     uint32_t length = song.u32(asset::song_length);
     length += length & 1u;
     if (!player_stopped(rdram, ctx)) {

@@ -168,6 +168,13 @@ TEST_F(MusicPlayer, EntryBankAndSongsFromTheImageAndAShutdownThatGivesEverything
         EXPECT_EQ(ram.read_u32(music_cell(midi::state::sequence)), buffer) << "the sequence state reads the buffer";
         music_call(midi::slot::set_song, {0});
         EXPECT_EQ(ram.read_bytes(buffer, static_cast<uint32_t>(first_song.size())), first_song);
+        // A song the table does not hold leaves the buffer and the sequence as they were.
+        const uint32_t sequence_words = ram.read_u32(music_cell(midi::state::sequence));
+        for (const uint32_t missing : {static_cast<uint32_t>(songs.size()), 0x8000u, 0xFFFFFFFFu}) {
+            music_call(midi::slot::set_song, {missing});
+            EXPECT_EQ(ram.read_bytes(buffer, static_cast<uint32_t>(first_song.size())), first_song) << missing;
+            EXPECT_EQ(ram.read_u32(music_cell(midi::state::sequence)), sequence_words) << missing;
+        }
 
         release(music_tag);
         EXPECT_EQ(free_total(), free_before) << "heap, bank file, song table and buffer go back";
