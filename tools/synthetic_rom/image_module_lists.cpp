@@ -16,9 +16,10 @@ namespace synthetic_rom {
 
 namespace {
 
-// Modules the image carries before their host code exists (none at present): their
-// stand-ins go in without a place in the program's module list.
-constexpr std::array<NotTranslatedModule, 0> not_translated{};
+// Modules the image carries before their host code exists: their stand-ins go in
+// without a place in the program's module list. The front end's selection module is
+// the state the game starts in.
+constexpr std::array<NotTranslatedModule, 1> not_translated{{{four_cc("slct"), false}}};
 
 /// The game module is loaded at every state change: packed, it takes module loading
 /// through the unpacking path too.

@@ -98,4 +98,19 @@ ParticleEffectFile smoke_trail() {
     return file;
 }
 
+ParticleEffectFile car_effect(uint32_t id) {
+    ParticleEffectFile file;
+    const float k = static_cast<float>(id - first_car_effect_id);
+    file.description.colour[0] = 0.25f + 0.125f * k;
+    file.description.colour[1] = 0.75f - 0.125f * k;
+    file.description.colour[2] = 0.5f;
+    file.description.colour[3] = 0.875f;
+    file.description.trail_colour[0] = 0.5f;
+    file.description.trail_colour[1] = 0.125f * k;
+    file.description.trail_colour[2] = 1.0f - 0.125f * k;
+    file.description.trail_colour[3] = 0.625f;
+    file.id = static_cast<int32_t>(id);
+    return file;
+}
+
 } // namespace synthetic_rom::particles

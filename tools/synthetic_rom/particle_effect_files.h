@@ -64,4 +64,11 @@ std::vector<uint8_t> particle_effect_file(const std::vector<Chunk>& chunks);
 /// The image's effect: a white smoke trail of eight sprites on eight chain points, id 5.
 ParticleEffectFile smoke_trail();
 
+/// The effects the car module loads at its entry (surface particles and glow emitters),
+/// asset ids 10 to 14, each file's effect id its asset id: small trails whose colours
+/// differ, so the colours the car module saves from them tell which is which.
+constexpr uint32_t first_car_effect_id = 10;
+constexpr uint32_t car_effect_count = 5;
+ParticleEffectFile car_effect(uint32_t id);
+
 } // namespace synthetic_rom::particles

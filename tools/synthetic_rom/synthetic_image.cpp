@@ -141,6 +141,12 @@ SyntheticImage build_synthetic_image() {
     files.push_back({music::song_asset_type, music::song_table_id, &song_table});
     const std::vector<uint8_t> smoke_trail = particles::particle_effect_file(particles::smoke_trail());
     files.push_back({particles::particle_asset_type, particles::smoke_trail_id, &smoke_trail});
+    std::vector<std::vector<uint8_t>> car_effects;
+    car_effects.reserve(particles::car_effect_count);
+    for (uint32_t k = 0; k < particles::car_effect_count; ++k) {
+        car_effects.push_back(particles::particle_effect_file(particles::car_effect(particles::first_car_effect_id + k)));
+        files.push_back({particles::particle_asset_type, particles::first_car_effect_id + k, &car_effects.back()});
+    }
     // The emitters' sound bank has the music bank's instruments.
     files.push_back({sound_bank_asset_type, sound_bank_id, &music_bank});
     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> car_models = car_models::car_model_files();
@@ -172,7 +178,9 @@ SyntheticImage build_synthetic_image() {
                        {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 1), false},
                        {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
                        {particles::particle_asset_type,
-                        directory_values(image.assets, particles::particle_asset_type, 1), false},
+                        directory_values(image.assets, particles::particle_asset_type,
+                                         particles::first_car_effect_id + particles::car_effect_count),
+                        false},
                        {car_models::model_asset_type,
                         directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false}};
     put(image.bytes, layout::asset_directory_rom,

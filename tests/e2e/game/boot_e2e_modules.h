@@ -40,6 +40,9 @@ struct Scenario {
     /// `engine_sound_speeds`, holding each engine speed for a while; the session ends after
     /// the last one. The race has two players, so that the car has its high voice alone.
     bool engine_sound = false;
+    /// No stand-ins: the program's own module list, as the program binds it, runs the
+    /// game as far as its translated modules take it.
+    bool whole_program = false;
 };
 
 /// The x of the moving sound's stops, 30 units in front of the ear (y = 30), and what

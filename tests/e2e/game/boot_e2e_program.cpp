@@ -30,6 +30,8 @@
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/curves.h"
 #include "game/front_end/screen_layout.h"
+#include "game/sections/program_modules.h"
+#include "boot_e2e_stand_in.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
@@ -100,6 +102,10 @@ namespace {
 /// music and moving-sound scenarios play through (the audio manager, the music module,
 /// the callback lists the manager takes, the ears, the emitters and their maths).
 std::vector<const game::kit::GuestModule*> run_modules() {
+    if (stand_in::scenario().whole_program) {
+        const std::span<const game::kit::GuestModule* const> program = game::sections::program_modules();
+        return {program.begin(), program.end()};
+    }
     const std::span<const game::kit::GuestModule* const> stand_ins = stand_in_modules();
     std::vector<const game::kit::GuestModule*> modules(stand_ins.begin(), stand_ins.end());
     modules.insert(modules.end(), {&game::engine::callback_lists::module, &game::engine::audio_manager::module,
@@ -178,7 +184,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"screenshot", s.screenshot},
               {"music", s.music},
               {"moving_sound", s.moving_sound},
-              {"engine_sound", s.engine_sound}}}};
+              {"engine_sound", s.engine_sound},
+              {"whole_program", s.whole_program}}}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -235,6 +242,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.music = s.at("music").get<bool>();
             run.scenario.moving_sound = s.at("moving_sound").get<bool>();
             run.scenario.engine_sound = s.at("engine_sound").get<bool>();
+            run.scenario.whole_program = s.at("whole_program").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

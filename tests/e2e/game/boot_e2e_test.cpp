@@ -290,6 +290,20 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
     EXPECT_EQ(end["game_started"], true);
 }
 
+// With the program's own modules the game module sets up the engine and every module of
+// its slot table, enters the first state, the front end, and stops at the entry of its
+// selection module, which is not translated yet: the program says which routine of which
+// module it lacks, as the README tells.
+TEST_F(BootEndToEnd, TheProgramsOwnModulesRunToTheFrontEndAndNameTheSelectionModuleTheyLack) {
+    boot_e2e::ProgramRun run = program_run(0x1);
+    run.scenario.whole_program = true;
+    EXPECT_TRUE(test::exited_with(boot_e2e::run_program_in_child(run), 1,
+                                  "Failed to find function at 0x[0-9A-F]{8}\n"
+                                  "that is the routine at offset 0x0 of the game's module 'slct' \\(loaded at "
+                                  "0x[0-9A-F]{8}\\), which this build has not translated: the game stops at the "
+                                  "first call into it\n"));
+}
+
 TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) {
     // The keyboard counts as player 1's device unless a stored layout takes it away:
     // this one leaves every port without a device.
