@@ -3,9 +3,10 @@
 // pushed into the edge, wrecked and respawned), each frame as the race module runs it:
 // the AI update, the AI engine sound, the program's dynamics stepping its world (with the
 // AI bodies' callbacks and contact pass), the read-back into the car objects and the race
-// order. The baseline is the same race with one AI car and no push. Every 600 frames the
-// console memory goes back to the start, outside the timing. Reported per frame and as
-// a share of a 33 ms frame.
+// order. It runs with no ground beneath the course and over the course's terrain in the
+// program's terrain module; each one's baseline is the same race with one AI car and no
+// push. Every 600 frames the console memory goes back to the start, outside the timing.
+// Reported per frame and as a share of a 33 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,8 +23,11 @@ namespace {
 namespace aimd = game::ai::drivers;
 
 
+using engine_test::Ground;
+
 class RaceFrames : public engine_test::RaceWorld {
 public:
+    explicit RaceFrames(Ground ground) : RaceWorld(ground) {}
     void TestBody() override {}
 
     /// The race with `cars` AI cars on the grid; false when the modules did not load.
@@ -75,8 +79,8 @@ private:
     int frames_ = 0;
 };
 
-void run(benchmark::State& state, uint32_t cars) {
-    const auto world = std::make_unique<RaceFrames>();
+void run(benchmark::State& state, uint32_t cars, Ground ground = Ground::none) {
+    const auto world = std::make_unique<RaceFrames>(ground);
     if (!world->start(cars)) {
         state.SkipWithError("the race did not load");
         world->stop();
@@ -102,6 +106,18 @@ void player_and_three_ai_cars(benchmark::State& state) {
     run(state, RaceFrames::race_ai_cars());
 }
 BENCHMARK(player_and_three_ai_cars)->Name("ai_race:frame_of_player_and_three_ai_cars")->Unit(benchmark::kMicrosecond);
+
+void one_ai_car_on_the_terrain(benchmark::State& state) {
+    run(state, 1, Ground::course_terrain);
+}
+BENCHMARK(one_ai_car_on_the_terrain)->Name("ai_terrain_race:baseline")->Unit(benchmark::kMicrosecond);
+
+void player_and_three_ai_cars_on_the_terrain(benchmark::State& state) {
+    run(state, RaceFrames::race_ai_cars(), Ground::course_terrain);
+}
+BENCHMARK(player_and_three_ai_cars_on_the_terrain)
+    ->Name("ai_terrain_race:frame_of_player_and_three_ai_cars")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace ai_race_frame_bench

@@ -118,6 +118,8 @@ SyntheticImage build_synthetic_image() {
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
     const std::vector<uint8_t> large_terrain = terrain::terrain_file(terrain::large_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::large_terrain_id, &large_terrain});
+    const std::vector<uint8_t> course_terrain = terrain::terrain_file(terrain::course_terrain());
+    files.push_back({terrain::terrain_asset_type, terrain::course_terrain_id, &course_terrain});
     std::vector<std::vector<uint8_t>> chunks;
     for (const terrain::ChunkKind kind : {terrain::ChunkKind::flat, terrain::ChunkKind::ramp, terrain::ChunkKind::wall}) {
         chunks.push_back(terrain::chunk_file(terrain::synthetic_chunk(kind)));
@@ -130,6 +132,8 @@ SyntheticImage build_synthetic_image() {
     const track::CourseDescription course = track::synthetic_course();
     const std::vector<uint8_t> course_track = track::track_file(track::course_track(course), true);
     files.push_back({track::track_asset_type, track::synthetic_track_id, &course_track});
+    const std::vector<uint8_t> run_on_track = track::track_file(track::course_run_on_track(course), true);
+    files.push_back({track::track_asset_type, track::run_on_track_id, &run_on_track});
     const std::vector<uint8_t> course_volumes =
         track::volume_file({{track::volumes_tag, track::volumes_chunk(track::course_volumes(course)), false}});
     files.push_back({track::volume_asset_type, track::synthetic_volumes_id, &course_volumes});
@@ -169,13 +173,13 @@ SyntheticImage build_synthetic_image() {
                        {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
                        {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
 
-                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 2), false},
+                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 3), false},
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
                        {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 2), false},
                        {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
                        {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
                        {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},
-                       {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 1), false},
+                       {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 2), false},
                        {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
                        {particles::particle_asset_type,
                         directory_values(image.assets, particles::particle_asset_type,

@@ -13,7 +13,7 @@
 //             at id 0, the others from id 2 (ids 1, 6 and 19 absent);
 //             'QZFT' id 1, the font (ids 0 and 2 absent);
 //             'QZEN' id 0, an environment with table fog;
-//             'QZTR' ids 0 and 1, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
+//             'QZTR' ids 0 to 2, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
 //             of terrain_files.h;
 //             'QZMB' id 0, the instrument bank, and 'QZMS' id 0, the song table, of
 //             music_asset_builder.h;

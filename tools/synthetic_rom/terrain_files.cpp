@@ -66,6 +66,17 @@ TerrainLayout synthetic_terrain() {
     return blueprint;
 }
 
+TerrainLayout course_terrain() {
+    TerrainLayout blueprint = synthetic_terrain();
+    // The course rings the middle cell, which only its infield covers: a floor under
+    // every other cell, and the wall in the middle, well inside the course's inner edge.
+    for (uint32_t cell = 0; cell < grid * grid; ++cell) {
+        blueprint.cells[cell].chunk_id =
+            static_cast<uint16_t>(cell == grid * grid / 2 ? ChunkKind::wall : ChunkKind::flat);
+    }
+    return blueprint;
+}
+
 TerrainLayout large_terrain() {
     TerrainLayout blueprint;
     const float edge = cell_edge * large_terrain_cells;

@@ -1,8 +1,10 @@
 #pragma once
 // The synthetic image's terrain: 3 x 3 cells of 100 units, a flat, a ramp and a wall
 // chunk laid out in rows, with companion slices for every cell; its files as the image
-// carries them ('QZTR' id 0, 'QZCT' ids 0 flat, 1 ramp, 2 wall, 'QZRW' id 0); and a
-// large terrain of 64 x 64 such cells for the benchmarks ('QZTR' id 1, no companion).
+// carries them ('QZTR' id 0, 'QZCT' ids 0 flat, 1 ramp, 2 wall, 'QZRW' id 0); a large
+// terrain of 64 x 64 such cells for the benchmarks ('QZTR' id 1, no companion); and the
+// course's terrain ('QZTR' id 2, the same companion): the same cells with a floor under
+// the whole of the track's course and the wall in the infield.
 #include <cstdint>
 #include <vector>
 
@@ -17,11 +19,13 @@ constexpr uint32_t synthetic_terrain_id = 0;
 constexpr uint32_t synthetic_companion_id = 0;
 constexpr uint32_t large_terrain_id = 1;
 constexpr uint8_t large_terrain_cells = 64;
+constexpr uint32_t course_terrain_id = 2;
 
 enum class ChunkKind : uint16_t { flat = 0, ramp = 1, wall = 2 };
 
 TerrainLayout synthetic_terrain();
 TerrainLayout large_terrain();
+TerrainLayout course_terrain();
 ChunkLayout synthetic_chunk(ChunkKind kind);
 CompanionLayout synthetic_companion();
 

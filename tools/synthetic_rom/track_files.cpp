@@ -89,6 +89,17 @@ TrackLayout course_track(const CourseDescription& course) {
     return layout;
 }
 
+TrackLayout course_run_on_track(const CourseDescription& course) {
+    TrackLayout layout = course_track(course);
+    const uint32_t lap = static_cast<uint32_t>(layout.segments.size());
+    const uint32_t run_on = course.straight_segments + course.bend_segments;
+    for (uint32_t k = 0; k < run_on; ++k) {
+        layout.segments.push_back(layout.segments[k]);
+    }
+    layout.sections.push_back({lap, run_on});
+    return layout;
+}
+
 TeleportZone course_teleport_zone(const CourseDescription& course) {
     // Cars that cut across the infield from the end of the bottom straight land at the
     // start of the top straight, while their positions still lie on the bend.

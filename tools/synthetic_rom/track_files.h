@@ -23,6 +23,7 @@ constexpr uint32_t segments_tag = four_cc("PNTS");
 constexpr uint32_t sections_tag = four_cc("LNKS");
 constexpr uint32_t volumes_tag = four_cc("VOBJ");
 constexpr uint32_t synthetic_track_id = 0;
+constexpr uint32_t run_on_track_id = 1;
 constexpr uint32_t synthetic_volumes_id = 0;
 constexpr uint32_t placement_id = 1;
 /// The scene's track tag, which names the placement file.
@@ -67,6 +68,10 @@ std::vector<Vec3> course_points(const CourseDescription& course);
 /// segment goes from its point to the next (the last back to the first), its side
 /// the forward direction turned to the right.
 TrackLayout course_track(const CourseDescription& course);
+/// The lap of `course_track` and then its first straight and bend once more, as one more
+/// section: the data of a circuit run on past its line, so that a car near the line
+/// still finds track ahead of it and a race a lap long can end on the line.
+TrackLayout course_run_on_track(const CourseDescription& course);
 
 /// A short cut across the course: a square on the second bend that, inside its distance
 /// window, counts as the distance at the bend's end.

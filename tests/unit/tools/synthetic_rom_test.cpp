@@ -3,6 +3,8 @@
 // the asset files; and the command-line builder against xxhsum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +334,21 @@ TEST_F(SyntheticRomFiles, TheTerrainsFilesTheCourseOverItAndTheChordMasksOfItsMo
               sr::track::track_file(sr::track::course_track(course), true));
     EXPECT_EQ(file_of(sr::track::placement_asset_type, sr::track::placement_id),
               sr::track::placement_file(sr::track::course_placement(course)));
+    // The run-on track: the lap, then the first straight and bend again as one section.
+    const sr::track::TrackLayout lap = sr::track::course_track(course);
+    const sr::track::TrackLayout run_on = sr::track::course_run_on_track(course);
+    EXPECT_EQ(file_of(sr::track::track_asset_type, sr::track::run_on_track_id), sr::track::track_file(run_on, true));
+    ASSERT_EQ(run_on.segments.size(), lap.segments.size() + course.straight_segments + course.bend_segments);
+    ASSERT_EQ(run_on.sections.size(), lap.sections.size() + 1);
+    EXPECT_EQ(run_on.sections.back().first_segment, lap.segments.size());
+    EXPECT_EQ(run_on.sections.back().segment_count, course.straight_segments + course.bend_segments);
+    for (size_t k = lap.segments.size(); k < run_on.segments.size(); ++k) {
+        const sr::track::Segment& again = run_on.segments[k];
+        const sr::track::Segment& first = lap.segments[k - lap.segments.size()];
+        EXPECT_EQ(again.point.x, first.point.x);
+        EXPECT_EQ(again.point.y, first.point.y);
+        EXPECT_EQ(again.length, first.length);
+    }
     EXPECT_FALSE(file_of(sr::track::volume_asset_type, sr::track::synthetic_volumes_id).empty());
     for (const sr::track::Vec3 p : sr::track::course_points(course)) {
         EXPECT_TRUE(p.x > 0.0f && p.x < 300.0f && p.y > 0.0f && p.y < 300.0f) << "over the 3 x 3 cells of 100";
@@ -358,6 +375,48 @@ TEST_F(SyntheticRomFiles, TheTerrainsFilesTheCourseOverItAndTheChordMasksOfItsMo
     EXPECT_EQ(entry(16, 31), 0xFFFFu);
     EXPECT_EQ(entry(31, 16), 0x0000u);
     EXPECT_EQ(entry(24, 55), 0xFFF0u);
+}
+
+TEST_F(SyntheticRomFiles, TheCourseTerrainHasAFloorUnderTheWholeCourseAndItsWallOffIt) {
+    namespace terrain = sr::terrain;
+    const auto asset = sr::find_asset(image(), terrain::terrain_asset_type, terrain::course_terrain_id);
+    ASSERT_TRUE(asset.has_value());
+    const terrain::TerrainLayout blueprint = terrain::course_terrain();
+    EXPECT_EQ(std::vector<uint8_t>(image().bytes.begin() + asset->location,
+                                   image().bytes.begin() + asset->location + asset->size),
+              terrain::terrain_file(blueprint));
+    ASSERT_EQ(blueprint.cells.size(), 9u);
+    const auto chunk_under = [&](float x, float y) {
+        const auto column = static_cast<uint32_t>(x / 100.0f), row = static_cast<uint32_t>(y / 100.0f);
+        return column < 3 && row < 3 ? static_cast<int>(blueprint.cells[row * 3 + column].chunk_id) : -1;
+    };
+    // Every point of the road, across its whole width, lies over a flat cell.
+    const sr::track::CourseDescription course = sr::track::synthetic_course();
+    const sr::track::TrackLayout track = sr::track::course_track(course);
+    int sampled = 0;
+    for (const sr::track::Segment& s : track.segments) {
+        for (float along = 0.0f; along <= s.length; along += 1.0f) {
+            for (float across = -course.width / 2.0f; across <= course.width / 2.0f; across += 1.0f) {
+                const float x = s.point.x + s.forward.x * along + s.side.x * across;
+                const float y = s.point.y + s.forward.y * along + s.side.y * across;
+                ASSERT_EQ(chunk_under(x, y), static_cast<int>(terrain::ChunkKind::flat)) << x << ", " << y;
+                ++sampled;
+            }
+        }
+    }
+    EXPECT_GT(sampled, 600 * 16);
+    // The one wall stands in the middle cell, across its centre from x 100 to 200, and
+    // every wall point is further from the centre line than the bends' inner edge.
+    EXPECT_EQ(blueprint.cells[4].chunk_id, static_cast<uint16_t>(terrain::ChunkKind::wall));
+    const std::vector<sr::track::Vec3> points = sr::track::course_points(course);
+    for (float x = 100.0f; x <= 200.0f; x += 1.0f) {
+        for (size_t k = 0; k < points.size(); ++k) {
+            const sr::track::Vec3 a = points[k], b = points[(k + 1) % points.size()];
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            const float t = std::clamp(((x - a.x) * dx + (150.0f - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            EXPECT_GT(std::hypot(x - (a.x + t * dx), 150.0f - (a.y + t * dy)), course.width / 2.0f + 50.0f);
+        }
+    }
 }
 
 TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {

@@ -1,17 +1,21 @@
 // A 600-frame race of the scripted player and three AI cars on the synthetic course, as
 // the race module runs its frame, with the program's dynamics and collision modules
-// holding the AI bodies. Every frame the dynamics calls the step callback of every AI
-// body in its world, and every AI car that is racing lies within the
-// course's width and on its surface; the last car, pushed sideways into the road's
+// holding the AI bodies, once with no ground beneath them and once over the course's
+// terrain in the program's terrain module. Every frame the dynamics calls the step
+// callback of every AI body in its world, and every AI car that is racing lies within the
+// course's width and on its surface (and, over the terrain, on the ground beneath it:
+// neither sunk into it nor flying); the last car, pushed sideways into the road's
 // edge while it runs near the player, is wrecked, waits hidden until the player is 150
 // along the track away, and comes back on the centre line where it was wrecked with the
-// respawn speed; at the end the race order follows the distances. The race runs twice,
-// each time on modules loaded afresh, and both runs agree to the bit.
+// respawn speed; the other cars race throughout; at the end the race order follows the
+// distances. The race runs twice, each time on modules loaded afresh, and both runs
+// agree to the bit.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "race_world.h"
@@ -34,8 +38,10 @@ struct Outcome {
     float player_gap_before_respawn = 0.0f;
 };
 
-class DriversRace : public RaceWorld {
+class DriversRace : public RaceWorld, public testing::WithParamInterface<Ground> {
 protected:
+    DriversRace() : RaceWorld(GetParam()) {}
+
     bool racing(uint32_t d) {
         return field_s16(d, aimd::driver::destroyed_state) == 0 && field_s16(d, aimd::driver::respawn_state) == 0;
     }
@@ -74,16 +80,24 @@ protected:
             for (uint32_t i = 0; i < ai_cars; ++i) {
                 const uint32_t d = driver(i);
                 record(out, d);
+                SCOPED_TRACE(testing::Message() << "car " << i << " at frame " << f);
+                if (i != pushed) {
+                    EXPECT_TRUE(racing(d));
+                }
                 // The pushed car may lie off the road from its push to its wreck.
                 if (!racing(d) || (i == pushed && out.wrecked_frame < 0 && f >= push_frame)) {
                     continue;
                 }
-                SCOPED_TRACE(testing::Message() << "car " << i << " at frame " << f);
                 const std::vector<float> p = vec_at(d + aimd::driver::position);
-                EXPECT_LE(chords_.off_centre(p[0], p[1]), half_width);
+                EXPECT_LE(chords_.off_centre(p[0], p[1]), half_width) << "off the course";
                 const std::vector<float> road = road_under(d + aimd::driver::track_pos);
                 EXPECT_GE(p[2], road[2] - 0.05f) << "sunk into the surface";
                 EXPECT_LE(p[2], road[2] + 2.0f) << "flying";
+                if (GetParam() == Ground::course_terrain) {
+                    const float ground = terrain_height(p[0], p[1]);
+                    EXPECT_GE(p[2], ground - 0.05f) << "sunk into the terrain";
+                    EXPECT_LE(p[2], ground + 2.0f) << "flying over the terrain";
+                }
             }
             out.trace.push_back(word(player_pos_ + 4));
             for (const uint32_t n : order()) {
@@ -119,7 +133,7 @@ protected:
     const CourseChords chords_{course_};
 };
 
-TEST_F(DriversRace, APushedCarRespawnsOnTheCentreLineAndTheOrderFollowsTheDistances) {
+TEST_P(DriversRace, APushedCarRespawnsOnTheCentreLineAndTheOrderFollowsTheDistances) {
     const Outcome first = run();
     ASSERT_FALSE(HasFailure());
 
@@ -136,8 +150,15 @@ TEST_F(DriversRace, APushedCarRespawnsOnTheCentreLineAndTheOrderFollowsTheDistan
     EXPECT_LT(std::fabs(first.respawn_lateral), 0.05f);
     EXPECT_LT(first.respawn_off_centre, 0.5);
     EXPECT_NEAR(first.respawn_speed, respawn_speed, 1.0f);
+    // Every car drove into the last bend: the checks held over every section of the course.
+    const synthetic_rom::track::TrackLayout track = synthetic_rom::track::course_track(course_);
+    float last_bend = 0.0f;
+    for (uint32_t k = 0; k < track.sections.back().first_segment; ++k) {
+        last_bend += track.segments[k].length;
+    }
     for (uint32_t i = 0; i < ai_cars; ++i) {
         EXPECT_TRUE(racing(driver(i))) << "car " << i << " races at the end";
+        EXPECT_GT(field(driver(i), aimd::driver::track_distance), last_bend) << "car " << i;
     }
 
     // The order from the leader back follows the distances, the player among them.
@@ -163,6 +184,11 @@ TEST_F(DriversRace, APushedCarRespawnsOnTheCentreLineAndTheOrderFollowsTheDistan
     EXPECT_EQ(second.respawn_frame, first.respawn_frame);
     RecordProperty("respawn_frame", first.respawn_frame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grounds, DriversRace, testing::Values(Ground::none, Ground::course_terrain),
+                         [](const testing::TestParamInfo<Ground>& info) {
+                             return std::string(info.param == Ground::none ? "NoGround" : "CourseTerrain");
+                         });
 
 } // namespace
 } // namespace drivers_race_test

@@ -92,18 +92,27 @@ inline std::vector<uint32_t> stand_in_offsets(uint32_t d) {
     return offsets;
 }
 
+/// A track file of the synthetic image, by its id.
+inline std::vector<uint8_t> image_track_file(uint32_t id) {
+    namespace sr = synthetic_rom;
+    const sr::SyntheticImage image = sr::build_synthetic_image();
+    const auto placed = sr::find_asset(image, sr::track::track_asset_type, id);
+    if (!placed) {
+        return {};
+    }
+    return std::vector<uint8_t>(image.bytes.begin() + placed->location,
+                                image.bytes.begin() + placed->location + placed->size);
+}
+
 /// The synthetic image's own track file: its course.
 inline const std::vector<uint8_t>& course_track_file() {
-    static const std::vector<uint8_t> file = [] {
-        namespace sr = synthetic_rom;
-        const sr::SyntheticImage image = sr::build_synthetic_image();
-        const auto placed = sr::find_asset(image, sr::track::track_asset_type, sr::track::synthetic_track_id);
-        if (!placed) {
-            return std::vector<uint8_t>{};
-        }
-        return std::vector<uint8_t>(image.bytes.begin() + placed->location,
-                                    image.bytes.begin() + placed->location + placed->size);
-    }();
+    static const std::vector<uint8_t> file = image_track_file(synthetic_rom::track::synthetic_track_id);
+    return file;
+}
+
+/// The course's track data running on past its line.
+inline const std::vector<uint8_t>& run_on_track_file() {
+    static const std::vector<uint8_t> file = image_track_file(synthetic_rom::track::run_on_track_id);
     return file;
 }
 

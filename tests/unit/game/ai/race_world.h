@@ -4,11 +4,14 @@
 // stepping its world (which calls the AI bodies' callbacks and, through them, the AI
 // contact pass), then the read-back (export 9). The AI cars' bodies live in the program's
 // dynamics world with collision shapes of the program's collision module; the display
-// objects and the terrain stand in as spies, so the bodies meet no world geometry and the
-// cars hold the road by the AI's own ground follow. The player's car is scripted: a racer
-// of the race order whose track position moves at a set pace along the centre line, the
-// car record showing where it is, as the player module would report it once the car
-// motion's step drives it.
+// objects stand in as spies. The ground is the world's choice: with none the terrain
+// stands in as a spy, so the bodies meet no world geometry and the cars hold the road by
+// the AI's own ground follow; with the course's terrain the program's terrain module
+// holds the image's terrain that floors the whole course, so the bodies and the AI's
+// surface tests meet real ground. The player's car is scripted: a racer of the race
+// order whose track position moves at a set pace along the centre line, the car record
+// showing where it is, as the player module would report it once the car motion's step
+// drives it.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,7 +19,10 @@
 #include <vector>
 
 #include "drivers_world.h"
+#include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics.h"
+#include "game/main_segment/game_globals.h"
+#include "synthetic_rom/terrain_files.h"
 
 namespace engine_test {
 
@@ -52,21 +58,43 @@ private:
     std::vector<synthetic_rom::track::Vec3> points_;
 };
 
+/// What lies beneath the race.
+enum class Ground { none, course_terrain };
+
 class RaceWorld : public DriversWorld {
 protected:
-    RaceWorld() : DriversWorld(false, race_spies()) {}
-    /// With the spies of `spied` only.
-    explicit RaceWorld(std::set<uint32_t> spied) : DriversWorld(false, std::move(spied)) {}
+    explicit RaceWorld(Ground ground = Ground::none) : DriversWorld(false, race_spies(ground)), ground_(ground) {}
 
-    static std::set<uint32_t> race_spies() {
+    static std::set<uint32_t> race_spies(Ground ground) {
         std::set<uint32_t> spied = neighbour_spies();
         spied.erase(udyn_tag);
         spied.erase(isct_tag);
+        if (ground == Ground::course_terrain) {
+            spied.erase(terr_tag);
+        }
         return spied;
     }
 
+    std::vector<module_test::AssetFiles> asset_types() const override {
+        std::vector<module_test::AssetFiles> types = DriversWorld::asset_types();
+        if (ground_ == Ground::course_terrain) {
+            namespace tf = synthetic_rom::terrain;
+            std::vector<module_test::ModuleSlot> terrains(tf::course_terrain_id + 1);
+            terrains[tf::course_terrain_id] = tf::terrain_file(tf::course_terrain());
+            types.push_back({tf::terrain_asset_type, std::move(terrains)});
+            types.push_back({tf::chunk_asset_type,
+                             {tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::flat)),
+                              tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::ramp)),
+                              tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::wall))}});
+        }
+        return types;
+    }
+
+    /// The course's track file, or the one a fixture sets before calling.
     void SetUp() override {
-        tracks_ = {course_track_file()};
+        if (tracks_.empty()) {
+            tracks_ = {course_track_file()};
+        }
         DriversWorld::SetUp();
         namespace udyn = game::engine::dynamics;
         dynamics_ = word(aimd::module_words::dynamics);
@@ -74,6 +102,25 @@ protected:
         call_slot(dynamics_, udyn::slot::world_prepare, {world_});
         call_slot(dynamics_, udyn::slot::world_set_param, {world_, 0, bits(1.0f)});
         ram.write_u32(aimd::game_settings::dynamics_world, world_);
+        if (ground_ == Ground::course_terrain) {
+            namespace tf = synthetic_rom::terrain;
+            ram.write_u32(game::main_segment::rawDataSwitch, 0); // no companion data: no sector culling
+            ASSERT_NE(call(qzAssetAcquire, {tf::terrain_asset_type, tf::course_terrain_id}), 0u);
+            ram.write_u8(scene_ + game::world::scene::scene_record::terrain_id, tf::course_terrain_id);
+            answers_ = alloc(32);
+            point_ = alloc(16);
+        }
+    }
+
+    /// The terrain's height under (x, y), from the collision queries over the terrain
+    /// module; far below everything where it finds no ground.
+    float terrain_height(float x, float y) {
+        put_floats(point_, {x, y, 5.0f});
+        const uint32_t found =
+            call_slot(word(aimd::module_words::collision), game::engine::collision_queries::slot::terrain_height,
+                      {answers_, answers_ + 4, answers_ + 8, 2, point_, synthetic_rom::terrain::course_terrain_id})
+                .v0;
+        return found != 0 ? float_at(answers_ + 4) : -1.0e9f;
     }
 
     /// The player in the first grid place and `ai_cars` AI cars behind it.
@@ -105,10 +152,15 @@ protected:
 
     /// One frame of the race.
     void frame() {
+        move_player();
+        drivers_frame();
+    }
+
+    /// The frame's steps of the AI cars and the dynamics, the clock moved on.
+    void drivers_frame() {
         namespace udyn = game::engine::dynamics;
         clock_ += frame_time();
         ram.write_f32(aimd::game_settings::race_clock, clock_);
-        move_player();
         aimd_call(aimd::slot::update);
         aimd_call(aimd::slot::update_engine_sound, {0});
         call_slot(dynamics_, udyn::slot::set_time_step, {0, bits(frame_time())});
@@ -172,7 +224,9 @@ private:
         const std::vector<float> p = road_under(player_pos_);
         put_floats(player_car_ + aimd::car_record::human_position, {p[0], p[1], p[2]});
     }
+    Ground ground_;
     uint32_t road_key_ = 0, road_point_ = 0;
+    uint32_t answers_ = 0, point_ = 0;
 };
 
 } // namespace engine_test
