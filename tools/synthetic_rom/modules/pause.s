@@ -142,7 +142,7 @@
     .half   0   # 0x54CA: leave handler
     .org    0x54D0 - 0x5330
     .word   0   # 0x54D0: line spacing
-    .word   0   # 0x54D4: entered
+    .word   1   # 0x54D4: entered: the menu module draws the page's items
     .half   4   # 0x54D8: list 0: items
     .org    0x54DC - 0x5330
     .half   0   # 0x54DC: cursor
@@ -195,7 +195,7 @@
     .half   0   # 0x5562: leave handler
     .org    0x5568 - 0x5330
     .word   0   # 0x5568: line spacing
-    .word   0   # 0x556C: entered
+    .word   1   # 0x556C: entered: the menu module draws the page's items
     .half   3   # 0x5570: list 0: items
     .org    0x5574 - 0x5330
     .half   0   # 0x5574: cursor
