@@ -62,7 +62,9 @@ protected:
     static constexpr uint32_t line_height = 11;
     static constexpr uint32_t text_width = 40;
 
-    PauseWorld() : EngineWorld(spied()) {}
+    PauseWorld() : PauseWorld(spied()) {}
+    /// With other spies, the modules left out of them answering for real.
+    explicit PauseWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {}
 
     void SetUp() override {
         EngineWorld::SetUp();
@@ -78,6 +80,9 @@ protected:
                                                            {four_cc("scen"), paus_words::scene},
                                                            {four_cc("rply"), paus_words::replay}};
         for (const auto& [tag, word] : published) {
+            if (unpublished_.contains(tag)) {
+                continue;
+            }
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
             ram.write_u32(word, handle);
@@ -164,6 +169,8 @@ protected:
         return texts;
     }
 
+    /// Modules SetUp leaves to the test to load and publish, set before SetUp.
+    std::set<uint32_t> unpublished_;
     uint32_t block_ = 0;
     uint32_t image_ = 0;
 };
