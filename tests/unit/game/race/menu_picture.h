@@ -1,20 +1,30 @@
 #pragma once
-// Menu texts drawn on lavapipe with the validation layer and checked by pixel: the display
-// list FONT's flush writes (through the sprite module) at the graphics manager's list
-// cursor, framed and drawn by the renderer into a 320 x 240 picture in emulated RAM. The
-// synthetic image's font has glyphs for '0', 'A', 'Z' and '?' only; a text's glyphs are
-// looked for where the font's advances place it, texel by texel in the text's colour.
+// Texts drawn on lavapipe with the validation layer and checked by pixel: the display list
+// FONT's flush writes (through the sprite module) at the graphics manager's list cursor,
+// framed and drawn by the renderer into a picture in emulated RAM (the menu's 320 x 240
+// unless a test asks for another size). The synthetic image's font has glyphs for '0',
+// 'A', 'Z' and '?' only; a text's glyphs are looked for where the font's advances place
+// it, texel by texel in the text's colour.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../engine/textures/sprite_pictures.h"
 #include "../support/guest_frame_device.h"
 #include "emulated_ram.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "game/main_segment/asset_directory.h"
+#include "game/sections/main_segment_functions.h"
+#include "library_on_device.h"
+#include "module_spies.h"
+#include "module_world.h"
 #include "synthetic_rom/font_file.h"
 
 namespace menu_picture {
@@ -24,8 +34,8 @@ using sprite_pictures::of_5551;
 using sprite_pictures::Rgb5;
 using Tint = std::array<uint32_t, 3>;
 
-constexpr uint32_t width = 320;
-constexpr uint32_t height = 240;
+constexpr uint32_t menu_width = 320;
+constexpr uint32_t menu_height = 240;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
 constexpr uint32_t list_bytes = 0x8000;
 
@@ -53,22 +63,41 @@ inline uint32_t width_of(const std::string& text) {
 constexpr int32_t line_height() {
     return sr::glyphs[0].height;
 }
-/// The picture's top row of a line the font places at `text_y` (counted up from the bottom).
-constexpr uint32_t top_row(int32_t text_y) {
-    return height - static_cast<uint32_t>(text_y + line_height());
+
+/// The synthetic image's font for each of the font ids 0..3, as the asset directory's 'QZFT' files.
+inline std::vector<module_test::AssetFiles> font_assets() {
+    std::vector<module_test::ModuleSlot> fonts;
+    for (uint32_t id = 0; id <= 3; ++id) {
+        fonts.push_back(sr::write_font_file());
+    }
+    return {{game::kit::four_cc("QZFT"), fonts}};
+}
+/// The font's selection acquires its font from the asset directory: it answers for real.
+inline void acquire_assets_for_real(std::vector<game::sections::PlacedFunction>& stand_ins) {
+    std::erase_if(stand_ins, [](const game::sections::PlacedFunction& f) {
+        namespace ms = game::main_segment;
+        return f.address == ms::qzAssetAcquire_address || f.address == ms::qzAssetRelease_address;
+    });
 }
 
-/// The list, its frame and the picture in emulated RAM. The graphics manager's spy is to
-/// answer `cursor_word()` for the list cursor.
+/// The list, its frame and the picture in emulated RAM; the graphics manager's spy is to
+/// answer its list cursor.
 class Picture {
 public:
-    /// `block`: 0x10000 bytes of emulated RAM, 64-byte aligned, the picture's room after the list's.
-    Picture(test::EmulatedRam& ram, uint32_t block)
-        : ram_(ram), cursor_word_(block), list_start_(block + 0x40), frame_(list_start_ + list_bytes),
-          records_(frame_ + 0x200), colour_(records_ + 0x100) {
+    /// `block`: `block_bytes` of emulated RAM, 64-byte aligned, the picture's room after the list's.
+    Picture(test::EmulatedRam& ram, uint32_t block, uint32_t width = menu_width, uint32_t height = menu_height)
+        : width(width), height(height), ram_(ram), cursor_word_(block), list_start_(block + 0x40),
+          frame_(list_start_ + list_bytes), records_(frame_ + 0x200), colour_(records_ + 0x100) {
         restart_list();
     }
-    static constexpr uint32_t block_bytes = 0x40 + list_bytes + 0x300 + width * height * 2;
+    static constexpr uint32_t block_bytes(uint32_t width = menu_width, uint32_t height = menu_height) {
+        return 0x40 + list_bytes + 0x300 + width * height * 2;
+    }
+
+    const uint32_t width, height;
+
+    /// The picture's top row of a line the font places at `text_y` (counted up from the bottom).
+    uint32_t top_row(int32_t text_y) const { return height - static_cast<uint32_t>(text_y + line_height()); }
 
     /// The next texts go at the list's start again.
     void restart_list() { ram_.write_u32(cursor_word_, list_start_); }
@@ -80,8 +109,8 @@ public:
     void draw(pravik::RenderDevice* device, Vexo::ShaderLibrary* library) {
         namespace c = test::first_picture::command;
         std::array<double, 16> projection{};
-        projection[0] = 2.0 / width;
-        projection[5] = 2.0 / height;
+        projection[0] = 2.0 / static_cast<double>(width);
+        projection[5] = 2.0 / static_cast<double>(height);
         projection[10] = -1.0 / 64.0;
         projection[15] = 1.0;
         test::frame_prologue::write_matrices(ram_, records_, projection, test::frame_prologue::identity());
@@ -105,7 +134,7 @@ public:
     Rgb5 pixel(uint32_t x, uint32_t y) const { return of_5551(ram_.read_u16(colour_ + 2 * (y * width + x))); }
 
     /// Checks one line's glyphs from (left, y as the font takes it) in `tint` (0..255 a
-    /// channel); a character the font lacks draws nothing of the text.
+    /// channel); where a character the font lacks stands, only shadows may darken the background.
     void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint) const {
         const uint32_t top = top_row(text_y);
         auto x0 = static_cast<uint32_t>(left);
@@ -114,9 +143,14 @@ public:
             const sr::Glyph* g = glyph_of(ch);
             const uint32_t w = advance(ch);
             // Inside each glyph's first column and row the renderer mixes with what lies before.
-            for (uint32_t y = 1; y < sr::image_height && g != nullptr; ++y) {
+            for (uint32_t y = 1; y < sr::image_height; ++y) {
                 for (uint32_t x = 1; x < w; ++x) {
                     const Rgb5 seen = pixel(x0 + x, top + y);
+                    if (g == nullptr) {
+                        EXPECT_LE(seen.r, of_5551(background).r)
+                            << "a missing character draws nothing, at " << x << ", " << y;
+                        continue;
+                    }
                     const uint8_t texel =
                         sr::texel(g->image, y * sr::image_width + static_cast<uint32_t>(g->column) + x);
                     const uint32_t i = texel >> 4;
@@ -145,9 +179,29 @@ public:
         return true;
     }
 
+    /// The graphics manager's spy answers the list cursor and the picture's height.
+    void answer_graphics_manager() const {
+        namespace gmgr = game::engine::graphics_manager::slot;
+        const uint32_t cursor = cursor_word_;
+        const uint32_t rows = height;
+        engine_test::spy_behaviours()[{game::kit::four_cc("GMGR"), gmgr::get_list_cursor}] =
+            [cursor](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, cursor); };
+        engine_test::spy_behaviours()[{game::kit::four_cc("GMGR"), gmgr::get_screen_height}] =
+            [rows](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, rows); };
+    }
+
 private:
     test::EmulatedRam& ram_;
     uint32_t cursor_word_, list_start_, frame_, records_, colour_;
+};
+
+/// The lavapipe device and shader library of a suite whose fixture is another world: its
+/// SetUpTestSuite and TearDownTestSuite call this one's.
+struct Suite : Vexo::test::LibraryOnDevice {
+    using Vexo::test::LibraryOnDevice::gpu;
+    using Vexo::test::LibraryOnDevice::library;
+    using Vexo::test::LibraryOnDevice::SetUpTestSuite;
+    using Vexo::test::LibraryOnDevice::TearDownTestSuite;
 };
 
 } // namespace menu_picture

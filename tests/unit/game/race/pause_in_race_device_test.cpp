@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/render_core/graphics_manager.h"
-#include "library_on_device.h"
 #include "menu_picture.h"
 #include "pause_in_race_world.h"
 
@@ -48,27 +46,15 @@ protected:
         tags.insert(four_cc("DGEO"));
         return tags;
     }
-    PauseInRaceOnDevice() : PauseInRaceWorld(spies()) {
-        // The font's selection acquires its font from the asset directory, which answers for real.
-        std::erase_if(main_segment_stand_ins_, [](const game::sections::PlacedFunction& f) {
-            namespace ms = game::main_segment;
-            return f.address == ms::qzAssetAcquire_address || f.address == ms::qzAssetRelease_address;
-        });
-    }
+    PauseInRaceOnDevice() : PauseInRaceWorld(spies()) { mp::acquire_assets_for_real(main_segment_stand_ins_); }
 
-    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
-    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
+    static void SetUpTestSuite() { mp::Suite::SetUpTestSuite(); }
+    static void TearDownTestSuite() { mp::Suite::TearDownTestSuite(); }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        std::vector<module_test::ModuleSlot> fonts;
-        for (uint32_t id = 0; id <= 3; ++id) {
-            fonts.push_back(mp::sr::write_font_file());
-        }
-        return {{four_cc("QZFT"), fonts}};
-    }
+    std::vector<module_test::AssetFiles> asset_types() const override { return mp::font_assets(); }
 
     void SetUp() override {
-        ASSERT_TRUE(Suite::gpu->ready());
+        ASSERT_TRUE(mp::Suite::gpu->ready());
         PauseInRaceWorld::SetUp();
         if (HasFatalFailure()) {
             return;
@@ -76,15 +62,8 @@ protected:
         const uint32_t dgeo = acquire(four_cc("DGEO"));
         ASSERT_NE(dgeo, 0u);
         ram.write_u32(menu::neighbours::frame_vertices, dgeo);
-        picture_.emplace(ram, (alloc(mp::Picture::block_bytes + 64) + 63) & ~63u);
-        namespace gmgr = game::engine::graphics_manager::slot;
-        const uint32_t cursor = picture_->cursor_word();
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_list_cursor}] = [cursor](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, cursor);
-        };
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, mp::height);
-        };
+        picture_.emplace(ram, (alloc(mp::Picture::block_bytes() + 64) + 63) & ~63u);
+        picture_->answer_graphics_manager();
         race_in_progress();
         if (HasFatalFailure()) {
             return;
@@ -124,7 +103,7 @@ protected:
         picture_->restart_list();
         frame();
         ASSERT_TRUE(picture_->list_written()) << "the flush wrote the texts";
-        picture_->draw(Suite::gpu->device, Suite::library.get());
+        picture_->draw(mp::Suite::gpu->device, mp::Suite::library.get());
     }
 
     /// The title centred on x = 160 two lines above the page's y; the items from the page's
@@ -142,21 +121,13 @@ protected:
             picture_->expect_text(items[i], left, y, static_cast<int16_t>(i) == selected ? gold : grey);
         }
         // Nothing above the title, nothing below the last item's shadows.
-        EXPECT_TRUE(picture_->rows_are_background(0, mp::top_row(title_y)));
+        EXPECT_TRUE(picture_->rows_are_background(0, picture_->top_row(title_y)));
         const int32_t last_y = layout_y - static_cast<int32_t>(items.size() - 1) * mp::line_height();
-        EXPECT_TRUE(
-            picture_->rows_are_background(mp::top_row(last_y) + mp::sr::image_height + shadow_reach, mp::height));
+        EXPECT_TRUE(picture_->rows_are_background(picture_->top_row(last_y) + mp::sr::image_height + shadow_reach,
+                                                  mp::menu_height));
     }
 
     std::optional<mp::Picture> picture_;
-
-private:
-    struct Suite : Vexo::test::LibraryOnDevice {
-        using Vexo::test::LibraryOnDevice::gpu;
-        using Vexo::test::LibraryOnDevice::library;
-        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
-        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
-    };
 };
 
 TEST_F(PauseInRaceOnDevice, StartShowsThePausePageWithTheCursorOnItsFirstItem) {

@@ -5,6 +5,7 @@
 // as the game's frame has the replay do before the state's update; the menu's spy, when
 // the menu is one, moves the cursor to the next selectable item on a scripted D-pad press
 // and answers the scripted input code.
+#include "pause_world.h"
 #include "race_module_world.h"
 
 #include "game/car/replay.h"
@@ -52,12 +53,7 @@ protected:
     PauseInRaceWorld() : PauseInRaceWorld(spied()) {}
     /// With other spies, the modules left out of them answering for real.
     explicit PauseInRaceWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {
-        namespace ms = game::main_segment;
-        main_segment_stand_ins_ = {{ms::qzProfAdd_address, race_prof_add, true},
-                                   {ms::qzProfStart_address, race_nothing, true},
-                                   {ms::qzProfStop_address, race_nothing, true},
-                                   {ms::qzAssetAcquire_address, race_asset_acquire, true},
-                                   {ms::qzAssetRelease_address, race_asset_release, true}};
+        main_segment_stand_ins_ = race_main_segment_stand_ins();
     }
 
     void SetUp() override {
@@ -65,37 +61,10 @@ protected:
         race_main_segment() = {};
         pad() = {};
         pause_request() = -1;
-        const std::pair<uint32_t, uint32_t> published[] = {{four_cc("MIDI"), rc_words::music_player},
-                                                           {four_cc("CONT"), rc_words::controller},
-                                                           {four_cc("EMIT"), rc_words::emitters},
-                                                           {four_cc("FMTX"), rc_words::matrices},
-                                                           {four_cc("FONT"), rc_words::font},
-                                                           {four_cc("GMGR"), rc_words::graphics},
-                                                           {four_cc("MODL"), rc_words::models},
-                                                           {four_cc("SPRT"), rc_words::sprites},
-                                                           {four_cc("STRG"), rc_words::strings},
-                                                           {four_cc("MATH"), rc_words::scalar_math},
-                                                           {four_cc("STAT"), rc_words::render_state},
-                                                           {four_cc("udyn"), rc_words::dynamics},
-                                                           {four_cc("ugui"), rc_words::gui_toolkit},
-                                                           {four_cc("ggui"), rc_words::developer_menu},
-                                                           {four_cc("sndm"), rc_words::sound_manager},
-                                                           {four_cc("camm"), rc_words::camera},
-                                                           {four_cc("misc"), rc_words::utility},
-                                                           {four_cc("scen"), rc_words::scene},
-                                                           {four_cc("scrn"), rc_words::screen_layout},
-                                                           {four_cc("rply"), rc_words::replay},
-                                                           {four_cc("caud"), rc_words::car_audio},
-                                                           {four_cc("CONT"), paus_words::controller},
-                                                           {four_cc("FONT"), paus_words::font},
-                                                           {four_cc("GMGR"), paus_words::graphics_manager},
-                                                           {four_cc("STRG"), paus_words::strings},
-                                                           {four_cc("TEXT"), paus_words::texture_binding},
-                                                           {four_cc("MATH"), paus_words::scalar_math},
-                                                           {four_cc("STAT"), paus_words::render_state},
-                                                           {four_cc("sndm"), paus_words::sound_manager},
-                                                           {four_cc("scen"), paus_words::scene},
-                                                           {four_cc("rply"), paus_words::replay}};
+        std::vector<std::pair<uint32_t, uint32_t>> published = race_neighbour_words();
+        for (const auto& entry : pause_test::pause_neighbour_words()) {
+            published.push_back(entry);
+        }
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
