@@ -2,9 +2,8 @@
 // Texts drawn on lavapipe with the validation layer and checked by pixel: the display list
 // FONT's flush writes (through the sprite module) at the graphics manager's list cursor,
 // framed and drawn by the renderer into a picture in emulated RAM (the menu's 320 x 240
-// unless a test asks for another size). The synthetic image's font has glyphs for '0',
-// 'A', 'Z' and '?' only; a text's glyphs are looked for where the font's advances place
-// it, texel by texel in the text's colour.
+// unless a test asks for another size); a text's glyphs are looked for where the font's
+// advances place it, texel by texel in the text's colour.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,16 +19,13 @@
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/sections/main_segment_functions.h"
 #include "library_on_device.h"
+#include "menu_font.h"
 #include "module_spies.h"
-#include "module_world.h"
-#include "synthetic_rom/font_file.h"
 
 namespace menu_picture {
 
-namespace sr = synthetic_rom::font;
+using namespace menu_font;
 using sprite_pictures::of_5551;
 using sprite_pictures::Rgb5;
 using Tint = std::array<uint32_t, 3>;
@@ -38,47 +34,6 @@ constexpr uint32_t menu_width = 320;
 constexpr uint32_t menu_height = 240;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
 constexpr uint32_t list_bytes = 0x8000;
-
-inline const sr::Glyph* glyph_of(char ch) {
-    for (const sr::Glyph& g : sr::glyphs) {
-        if (g.character == ch) {
-            return &g;
-        }
-    }
-    return nullptr;
-}
-/// A character's advance: its glyph's width, glyph 0's for one the font lacks.
-inline uint32_t advance(char ch) {
-    const sr::Glyph* g = glyph_of(ch);
-    return static_cast<uint32_t>(g != nullptr ? g->width : sr::glyphs[0].width);
-}
-inline uint32_t width_of(const std::string& text) {
-    uint32_t w = 0;
-    for (const char ch : text) {
-        w += advance(ch);
-    }
-    return w;
-}
-/// The font's line height: its first glyph's.
-constexpr int32_t line_height() {
-    return sr::glyphs[0].height;
-}
-
-/// The synthetic image's font for each of the font ids 0..3, as the asset directory's 'QZFT' files.
-inline std::vector<module_test::AssetFiles> font_assets() {
-    std::vector<module_test::ModuleSlot> fonts;
-    for (uint32_t id = 0; id <= 3; ++id) {
-        fonts.push_back(sr::write_font_file());
-    }
-    return {{game::kit::four_cc("QZFT"), fonts}};
-}
-/// The font's selection acquires its font from the asset directory: it answers for real.
-inline void acquire_assets_for_real(std::vector<game::sections::PlacedFunction>& stand_ins) {
-    std::erase_if(stand_ins, [](const game::sections::PlacedFunction& f) {
-        namespace ms = game::main_segment;
-        return f.address == ms::qzAssetAcquire_address || f.address == ms::qzAssetRelease_address;
-    });
-}
 
 /// The list, its frame and the picture in emulated RAM; the graphics manager's spy is to
 /// answer its list cursor.
