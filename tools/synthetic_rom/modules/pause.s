@@ -142,7 +142,7 @@
     .half   0   # 0x54CA: leave handler
     .org    0x54D0 - 0x5330
     .word   0   # 0x54D0: line spacing
-    .word   0   # 0x54D4: entered
+    .word   1   # 0x54D4: entered: the menu module draws the page's items
     .half   4   # 0x54D8: list 0: items
     .org    0x54DC - 0x5330
     .half   0   # 0x54DC: cursor
@@ -195,7 +195,7 @@
     .half   0   # 0x5562: leave handler
     .org    0x5568 - 0x5330
     .word   0   # 0x5568: line spacing
-    .word   0   # 0x556C: entered
+    .word   1   # 0x556C: entered: the menu module draws the page's items
     .half   3   # 0x5570: list 0: items
     .org    0x5574 - 0x5330
     .half   0   # 0x5574: cursor
@@ -235,7 +235,7 @@
     .half   0   # 0x55D2: leave handler
     .org    0x55D8 - 0x5330
     .word   0   # 0x55D8: line spacing
-    .word   0   # 0x55DC: entered
+    .word   1   # 0x55DC: entered: the menu module draws the page's items
     .half   2   # 0x55E0: list 0: items
     .org    0x55E4 - 0x5330
     .half   0   # 0x55E4: cursor
@@ -268,7 +268,7 @@
     .half   0   # 0x562E: leave handler
     .org    0x5634 - 0x5330
     .word   0   # 0x5634: line spacing
-    .word   0   # 0x5638: entered
+    .word   1   # 0x5638: entered: the menu module draws the page's items
     .half   2   # 0x563C: list 0: items
     .org    0x5640 - 0x5330
     .half   0   # 0x5640: cursor
@@ -301,7 +301,7 @@
     .half   0   # 0x568A: leave handler
     .org    0x5690 - 0x5330
     .word   0   # 0x5690: line spacing
-    .word   0   # 0x5694: entered
+    .word   1   # 0x5694: entered: the menu module draws the page's items
     .half   7   # 0x5698: list 0: items
     .org    0x569C - 0x5330
     .half   0   # 0x569C: cursor
@@ -368,7 +368,7 @@
     .half   0   # 0x574A: leave handler
     .org    0x5750 - 0x5330
     .word   0   # 0x5750: line spacing
-    .word   0   # 0x5754: entered
+    .word   1   # 0x5754: entered: the menu module draws the page's items
     .half   2   # 0x5758: list 0: items
     .org    0x575C - 0x5330
     .half   0   # 0x575C: cursor
@@ -400,7 +400,7 @@
     .half   0   # 0x57BA: leave handler
     .org    0x57C0 - 0x5330
     .word   0   # 0x57C0: line spacing
-    .word   0   # 0x57C4: entered
+    .word   1   # 0x57C4: entered: the menu module draws the page's items
     .word   module_entry + 0x59B1   # 0x57C8: on/off row 0, on: 'e'
     .word   module_entry + 0x59BA   # 0x57CC: on/off row 0, off: 'f'
     .word   module_entry + 0x5A1B   # 0x57D0: on/off row 1, on: 'g'
@@ -477,7 +477,7 @@
     .half   0   # 0x58F6: leave handler
     .org    0x58FC - 0x5330
     .word   0   # 0x58FC: line spacing
-    .word   0   # 0x5900: entered
+    .word   1   # 0x5900: entered: the menu module draws the page's items
     .half   2   # 0x5904: list 0: items
     .org    0x5908 - 0x5330
     .half   0   # 0x5908: cursor
@@ -516,7 +516,7 @@
     .half   0   # 0x5966: leave handler
     .org    0x596C - 0x5330
     .word   0   # 0x596C: line spacing
-    .word   0   # 0x5970: entered
+    .word   1   # 0x5970: entered: the menu module draws the page's items
     .half   2   # 0x5974: list 0: items
     .org    0x5978 - 0x5330
     .half   0   # 0x5978: cursor
@@ -555,7 +555,7 @@
     .half   0   # 0x59D6: leave handler
     .org    0x59DC - 0x5330
     .word   0   # 0x59DC: line spacing
-    .word   0   # 0x59E0: entered
+    .word   1   # 0x59E0: entered: the menu module draws the page's items
     .half   2   # 0x59E4: list 0: items
     .org    0x59E8 - 0x5330
     .half   0   # 0x59E8: cursor
@@ -594,7 +594,7 @@
     .half   0   # 0x5A46: leave handler
     .org    0x5A4C - 0x5330
     .word   0   # 0x5A4C: line spacing
-    .word   0   # 0x5A50: entered
+    .word   1   # 0x5A50: entered: the menu module draws the page's items
     .half   2   # 0x5A54: list 0: items
     .org    0x5A58 - 0x5330
     .half   0   # 0x5A58: cursor
@@ -633,7 +633,7 @@
     .half   0   # 0x5AB6: leave handler
     .org    0x5ABC - 0x5330
     .word   0   # 0x5ABC: line spacing
-    .word   0   # 0x5AC0: entered
+    .word   1   # 0x5AC0: entered: the menu module draws the page's items
     .half   1   # 0x5AC4: list 0: items
     .org    0x5AC8 - 0x5330
     .half   0   # 0x5AC8: cursor
@@ -659,7 +659,7 @@
     .half   0   # 0x5AFE: leave handler
     .org    0x5B04 - 0x5330
     .word   0   # 0x5B04: line spacing
-    .word   0   # 0x5B08: entered
+    .word   1   # 0x5B08: entered: the menu module draws the page's items
     .half   1   # 0x5B0C: list 0: items
     .org    0x5B10 - 0x5330
     .half   0   # 0x5B10: cursor
@@ -698,7 +698,7 @@
     .half   0   # 0x5B6E: leave handler
     .org    0x5B74 - 0x5330
     .word   3   # 0x5B74: line spacing
-    .word   0   # 0x5B78: entered
+    .word   0   # 0x5B78: entered: 0 until the page's first update shows its items
     .half   2   # 0x5B7C: list 0: items
     .org    0x5B80 - 0x5330
     .half   0   # 0x5B80: cursor

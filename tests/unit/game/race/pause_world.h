@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine_world.h"
 #include "game/engine/ui/controller.h"
@@ -50,6 +51,20 @@ inline SpyAnswers& answers() {
     return a;
 }
 
+/// The modules the pause module finds in their words of the main data's module slot table.
+inline std::vector<std::pair<uint32_t, uint32_t>> pause_neighbour_words() {
+    return {{four_cc("CONT"), paus_words::controller},
+            {four_cc("FONT"), paus_words::font},
+            {four_cc("GMGR"), paus_words::graphics_manager},
+            {four_cc("STRG"), paus_words::strings},
+            {four_cc("TEXT"), paus_words::texture_binding},
+            {four_cc("MATH"), paus_words::scalar_math},
+            {four_cc("STAT"), paus_words::render_state},
+            {four_cc("sndm"), paus_words::sound_manager},
+            {four_cc("scen"), paus_words::scene},
+            {four_cc("rply"), paus_words::replay}};
+}
+
 class PauseWorld : public engine_test::EngineWorld {
 public:
     static std::set<uint32_t> spied() {
@@ -62,22 +77,17 @@ protected:
     static constexpr uint32_t line_height = 11;
     static constexpr uint32_t text_width = 40;
 
-    PauseWorld() : EngineWorld(spied()) {}
+    PauseWorld() : PauseWorld(spied()) {}
+    /// With other spies, the modules left out of them answering for real.
+    explicit PauseWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {}
 
     void SetUp() override {
         EngineWorld::SetUp();
         answers() = SpyAnswers{};
-        const std::pair<uint32_t, uint32_t> published[] = {{four_cc("CONT"), paus_words::controller},
-                                                           {four_cc("FONT"), paus_words::font},
-                                                           {four_cc("GMGR"), paus_words::graphics_manager},
-                                                           {four_cc("STRG"), paus_words::strings},
-                                                           {four_cc("TEXT"), paus_words::texture_binding},
-                                                           {four_cc("MATH"), paus_words::scalar_math},
-                                                           {four_cc("STAT"), paus_words::render_state},
-                                                           {four_cc("sndm"), paus_words::sound_manager},
-                                                           {four_cc("scen"), paus_words::scene},
-                                                           {four_cc("rply"), paus_words::replay}};
-        for (const auto& [tag, word] : published) {
+        for (const auto& [tag, word] : pause_neighbour_words()) {
+            if (unpublished_.contains(tag)) {
+                continue;
+            }
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
             ram.write_u32(word, handle);
@@ -164,6 +174,8 @@ protected:
         return texts;
     }
 
+    /// Modules SetUp leaves to the test to load and publish, set before SetUp.
+    std::set<uint32_t> unpublished_;
     uint32_t block_ = 0;
     uint32_t image_ = 0;
 };

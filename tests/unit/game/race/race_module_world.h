@@ -91,6 +91,31 @@ inline std::vector<DrawnText>& drawn_texts() {
     return texts;
 }
 
+/// The profiler and the asset directory standing in at their main-segment addresses.
+inline std::vector<game::sections::PlacedFunction> race_main_segment_stand_ins() {
+    namespace ms = game::main_segment;
+    return {{ms::qzProfAdd_address, race_prof_add, true},
+            {ms::qzProfStart_address, race_nothing, true},
+            {ms::qzProfStop_address, race_nothing, true},
+            {ms::qzAssetAcquire_address, race_asset_acquire, true},
+            {ms::qzAssetRelease_address, race_asset_release, true}};
+}
+
+/// The modules the race finds in their words of the main data's module slot table.
+inline std::vector<std::pair<uint32_t, uint32_t>> race_neighbour_words() {
+    return {{four_cc("MIDI"), rc_words::music_player},  {four_cc("CONT"), rc_words::controller},
+            {four_cc("EMIT"), rc_words::emitters},      {four_cc("FMTX"), rc_words::matrices},
+            {four_cc("FONT"), rc_words::font},          {four_cc("GMGR"), rc_words::graphics},
+            {four_cc("MODL"), rc_words::models},        {four_cc("SPRT"), rc_words::sprites},
+            {four_cc("STRG"), rc_words::strings},       {four_cc("MATH"), rc_words::scalar_math},
+            {four_cc("STAT"), rc_words::render_state},  {four_cc("udyn"), rc_words::dynamics},
+            {four_cc("ugui"), rc_words::gui_toolkit},   {four_cc("ggui"), rc_words::developer_menu},
+            {four_cc("sndm"), rc_words::sound_manager}, {four_cc("camm"), rc_words::camera},
+            {four_cc("misc"), rc_words::utility},       {four_cc("scen"), rc_words::scene},
+            {four_cc("scrn"), rc_words::screen_layout}, {four_cc("rply"), rc_words::replay},
+            {four_cc("caud"), rc_words::car_audio}};
+}
+
 class RaceWorld : public engine_test::EngineWorld {
 public:
     static std::set<uint32_t> spied() {
@@ -119,31 +144,14 @@ protected:
     RaceWorld() : RaceWorld(spied()) {}
     /// With other spies, the modules left out of them answering for real.
     explicit RaceWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {
-        namespace ms = game::main_segment;
-        main_segment_stand_ins_ = {{ms::qzProfAdd_address, race_prof_add, true},
-                                   {ms::qzProfStart_address, race_nothing, true},
-                                   {ms::qzProfStop_address, race_nothing, true},
-                                   {ms::qzAssetAcquire_address, race_asset_acquire, true},
-                                   {ms::qzAssetRelease_address, race_asset_release, true}};
+        main_segment_stand_ins_ = race_main_segment_stand_ins();
     }
 
     void SetUp() override {
         EngineWorld::SetUp();
         race_main_segment() = {};
         drawn_texts().clear();
-        const std::pair<uint32_t, uint32_t> published[] = {
-            {four_cc("MIDI"), rc_words::music_player}, {four_cc("CONT"), rc_words::controller},
-            {four_cc("EMIT"), rc_words::emitters},     {four_cc("FMTX"), rc_words::matrices},
-            {four_cc("FONT"), rc_words::font},         {four_cc("GMGR"), rc_words::graphics},
-            {four_cc("MODL"), rc_words::models},       {four_cc("SPRT"), rc_words::sprites},
-            {four_cc("STRG"), rc_words::strings},      {four_cc("MATH"), rc_words::scalar_math},
-            {four_cc("STAT"), rc_words::render_state}, {four_cc("udyn"), rc_words::dynamics},
-            {four_cc("ugui"), rc_words::gui_toolkit},  {four_cc("ggui"), rc_words::developer_menu},
-            {four_cc("sndm"), rc_words::sound_manager}, {four_cc("camm"), rc_words::camera},
-            {four_cc("misc"), rc_words::utility},      {four_cc("scen"), rc_words::scene},
-            {four_cc("scrn"), rc_words::screen_layout}, {four_cc("rply"), rc_words::replay},
-            {four_cc("caud"), rc_words::car_audio}};
-        for (const auto& [tag, word] : published) {
+        for (const auto& [tag, word] : race_neighbour_words()) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
             ram.write_u32(word, handle);

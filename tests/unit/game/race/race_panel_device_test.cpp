@@ -13,30 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "../engine/textures/sprite_pictures.h"
-#include "../support/guest_frame_device.h"
-#include "first_picture_scene.h"
-#include "frame_prologue.h"
-#include "game/engine/render_core/graphics_manager.h"
-#include "library_on_device.h"
+#include <optional>
+
+#include "menu_picture.h"
 #include "race_module_world.h"
-#include "synthetic_rom/font_file.h"
 
 namespace race_test {
 namespace race_panel_device_test {
 namespace {
 
-namespace sr = synthetic_rom;
-namespace c = test::first_picture::command;
+namespace mp = menu_picture;
 using sprite_pictures::of_5551;
-using sprite_pictures::Rgb5;
 
 constexpr uint32_t image_width = 128;
 constexpr uint32_t image_height = 64;
 constexpr uint32_t half_width = image_width / 2;
-constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
-constexpr uint32_t list_bytes = 0x8000;
-constexpr std::array<uint32_t, 3> gold = {251, 204, 30};
+constexpr mp::Tint gold = {251, 204, 30};
 /// The menu's shadows fall up to four pixels right of and below a text.
 constexpr uint32_t shadow_reach = 5;
 
@@ -48,77 +40,33 @@ std::set<uint32_t> device_spies() {
     return tags;
 }
 
-const sr::font::Glyph* glyph_of(char ch) {
-    for (const sr::font::Glyph& glyph : sr::font::glyphs) {
-        if (glyph.character == ch) {
-            return &glyph;
-        }
-    }
-    return nullptr;
-}
-
-/// A character the font lacks advances by the first glyph's width.
-uint32_t glyph_width(char ch) {
-    const sr::font::Glyph* g = glyph_of(ch);
-    return static_cast<uint32_t>(g != nullptr ? g->width : sr::font::glyphs[0].width);
-}
-
-uint32_t width_of(const std::string& text) {
-    uint32_t w = 0;
-    for (const char ch : text) {
-        w += glyph_width(ch);
-    }
-    return w;
-}
-
-/// Where a text stands in the picture, its top row counted downward.
+/// Where a text stands in the picture: its left, its line's y as the font takes it and its top row.
 struct TextBox {
     std::string text;
-    uint32_t left, top;
-    bool holds(uint32_t x, uint32_t y) const {
-        return x >= left && x < left + width_of(text) + shadow_reach && y >= top &&
-               y < top + sr::font::image_height + shadow_reach;
+    int32_t left, y;
+    uint32_t top;
+    bool holds(uint32_t x, uint32_t row) const {
+        const auto x0 = static_cast<uint32_t>(left);
+        return x >= x0 && x < x0 + mp::width_of(text) + shadow_reach && row >= top &&
+               row < top + mp::sr::image_height + shadow_reach;
     }
 };
 
 class RacePanelOnDevice : public RaceWorld {
 protected:
-    RacePanelOnDevice() : RaceWorld(device_spies()) {
-        // The font's selection acquires its font from the asset directory, which answers for real.
-        std::erase_if(main_segment_stand_ins_, [](const game::sections::PlacedFunction& f) {
-            namespace ms = game::main_segment;
-            return f.address == ms::qzAssetAcquire_address || f.address == ms::qzAssetRelease_address;
-        });
-    }
+    RacePanelOnDevice() : RaceWorld(device_spies()) { mp::acquire_assets_for_real(main_segment_stand_ins_); }
 
-    static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
-    static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
+    static void SetUpTestSuite() { mp::Suite::SetUpTestSuite(); }
+    static void TearDownTestSuite() { mp::Suite::TearDownTestSuite(); }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        std::vector<module_test::ModuleSlot> fonts;
-        for (uint32_t id = 0; id <= 3; ++id) {
-            fonts.push_back(sr::font::write_font_file());
-        }
-        return {{four_cc("QZFT"), fonts}};
-    }
+    std::vector<module_test::AssetFiles> asset_types() const override { return mp::font_assets(); }
 
     void SetUp() override {
-        ASSERT_TRUE(Suite::gpu->ready());
+        ASSERT_TRUE(mp::Suite::gpu->ready());
         RaceWorld::SetUp();
-        namespace gmgr = game::engine::graphics_manager::slot;
-        cursor_word_ = alloc(8);
-        list_start_ = alloc(list_bytes);
-        ram.write_u32(cursor_word_, list_start_);
-        const uint32_t cursor = cursor_word_;
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_list_cursor}] = [cursor](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, cursor);
-        };
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, image_height);
-        };
-        frame_ = alloc(0x200);
-        records_ = alloc(0x100);
-        colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
+        picture_.emplace(ram, (alloc(mp::Picture::block_bytes(image_width, image_height) + 64) + 63) & ~63u,
+                         image_width, image_height);
+        picture_->answer_graphics_manager();
         load(2);
         // Each player's view is one half of the picture.
         for (uint32_t i = 0; i < 2; ++i) {
@@ -135,72 +83,16 @@ protected:
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
-    Rgb5 pixel(uint32_t x, uint32_t y) { return of_5551(ram.read_u16(colour_ + 2 * (y * image_width + x))); }
-
-    /// The frame around the list the flush wrote, as the font's own device test frames it.
+    /// The frame around the list the flush wrote.
     void draw_frame() {
-        ASSERT_GT(ram.read_u32(cursor_word_), list_start_) << "the flush wrote the texts";
-        const float projection[16] = {
-            2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0, -1.0f / 64.0f, 0, 0, 0, 0, 1};
-        std::array<double, 16> p{};
-        for (uint32_t k = 0; k < 16; ++k) {
-            p[k] = projection[k];
-        }
-        test::frame_prologue::write_matrices(ram, records_, p, test::frame_prologue::identity());
-        const uint32_t end = ram.read_u32(cursor_word_);
-        ram.write_u32(end, c::op(c::G_RDPFULLSYNC));
-        ram.write_u32(end + 4, 0);
-        ram.write_u32(end + 8, c::op(c::G_ENDDL));
-        ram.write_u32(end + 12, 0);
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = image_width,
-                                                         .height = image_height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        test::frame_prologue::write_list_call(ram, at, list_start_);
-        test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
-        gpu.draw(frame_);
+        ASSERT_TRUE(picture_->list_written()) << "the flush wrote the texts";
+        picture_->draw(mp::Suite::gpu->device, mp::Suite::library.get());
     }
 
     /// Where the font puts a text whose baseline position is (x, y), y growing upward.
-    static TextBox box_at(const std::string& text, int32_t x, int32_t y) {
-        return {text, static_cast<uint32_t>(x),
-                image_height - static_cast<uint32_t>(y + sr::font::glyphs[0].height)};
-    }
-
-    /// Checks a text's glyphs, texel by texel, in `tint` (0..255 per channel).
-    void expect_text(const TextBox& box, std::array<uint32_t, 3> tint) {
-        const Rgb5 back = of_5551(background);
-        uint32_t x0 = box.left;
-        for (const char ch : box.text) {
-            SCOPED_TRACE(testing::Message() << "'" << ch << "' of \"" << box.text << "\" from pixel " << x0);
-            const sr::font::Glyph* g = glyph_of(ch);
-            const uint32_t width = glyph_width(ch);
-            // Inside each glyph's first column and row the renderer mixes with what lies before.
-            for (uint32_t y = 1; y < sr::font::image_height; ++y) {
-                for (uint32_t x = 1; x < width; ++x) {
-                    const Rgb5 seen = pixel(x0 + x, box.top + y);
-                    if (g == nullptr) {
-                        // Only the shadows of the glyphs beside it may reach here.
-                        EXPECT_LE(seen.r, back.r) << "a missing character draws nothing, at " << x << ", " << y;
-                        continue;
-                    }
-                    const uint8_t texel =
-                        sr::font::texel(g->image, y * sr::font::image_width + static_cast<uint32_t>(g->column) + x);
-                    const uint32_t i = texel >> 4;
-                    const uint32_t intensity = (i << 4) | i;
-                    const uint32_t want[3] = {(intensity * tint[0] / 255) >> 3, (intensity * tint[1] / 255) >> 3,
-                                              (intensity * tint[2] / 255) >> 3};
-                    const uint32_t got[3] = {seen.r, seen.g, seen.b};
-                    for (uint32_t k = 0; k < 3; ++k) {
-                        EXPECT_NEAR(got[k], want[k], 1u) << "texel " << x << ", " << y << " channel " << k;
-                    }
-                }
-            }
-            x0 += width;
-        }
+    TextBox box_at(const std::string& text, int32_t x, int32_t y) const { return {text, x, y, picture_->top_row(y)}; }
+    void expect_text(const TextBox& box, mp::Tint tint) const {
+        picture_->expect_text(box.text, box.left, box.y, tint);
     }
 
     /// Everything outside the boxes and their shadows is background.
@@ -212,7 +104,7 @@ protected:
                     inside = inside || b.holds(x, y);
                 }
                 if (!inside) {
-                    ASSERT_EQ(pixel(x, y), of_5551(background)) << x << ", " << y;
+                    ASSERT_EQ(picture_->pixel(x, y), of_5551(mp::background)) << x << ", " << y;
                 }
             }
         }
@@ -220,17 +112,7 @@ protected:
 
     void flush_font() { call_slot(ram.read_u32(rc_words::font), game::engine::font::slot::flush); }
 
-    uint32_t cursor_word_ = 0, list_start_ = 0;
-
-private:
-    struct Suite : Vexo::test::LibraryOnDevice {
-        using Vexo::test::LibraryOnDevice::gpu;
-        using Vexo::test::LibraryOnDevice::library;
-        using Vexo::test::LibraryOnDevice::SetUpTestSuite;
-        using Vexo::test::LibraryOnDevice::TearDownTestSuite;
-    };
-
-    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
+    std::optional<mp::Picture> picture_;
 };
 
 TEST_F(RacePanelOnDevice, TheCountdownStandsAtTheCentreOfEachViewInGold) {
@@ -243,8 +125,8 @@ TEST_F(RacePanelOnDevice, TheCountdownStandsAtTheCentreOfEachViewInGold) {
     race_call(rc::slot::draw);
     draw_frame();
     // Centred on each view's centre (32 or 96, 32), half a line below it.
-    const int32_t w = static_cast<int32_t>(width_of(digits));
-    const int32_t h = static_cast<int32_t>(sr::font::glyphs[0].height);
+    const int32_t w = static_cast<int32_t>(mp::width_of(digits));
+    const int32_t h = mp::line_height();
     std::vector<TextBox> boxes;
     for (int32_t centre_x : {32, 96}) {
         boxes.push_back(box_at(digits, centre_x - w / 2, 32 - h / 2));

@@ -1,0 +1,162 @@
+#pragma once
+// Texts drawn on lavapipe with the validation layer and checked by pixel: the display list
+// FONT's flush writes (through the sprite module) at the graphics manager's list cursor,
+// framed and drawn by the renderer into a picture in emulated RAM (the menu's 320 x 240
+// unless a test asks for another size); a text's glyphs are looked for where the font's
+// advances place it, texel by texel in the text's colour.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../engine/textures/sprite_pictures.h"
+#include "../support/guest_frame_device.h"
+#include "emulated_ram.h"
+#include "first_picture_scene.h"
+#include "frame_prologue.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "library_on_device.h"
+#include "menu_font.h"
+#include "module_spies.h"
+
+namespace menu_picture {
+
+using namespace menu_font;
+using sprite_pictures::of_5551;
+using sprite_pictures::Rgb5;
+using Tint = std::array<uint32_t, 3>;
+
+constexpr uint32_t menu_width = 320;
+constexpr uint32_t menu_height = 240;
+constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
+constexpr uint32_t list_bytes = 0x8000;
+
+/// The list, its frame and the picture in emulated RAM; the graphics manager's spy is to
+/// answer its list cursor.
+class Picture {
+public:
+    /// `block`: `block_bytes` of emulated RAM, 64-byte aligned, the picture's room after the list's.
+    Picture(test::EmulatedRam& ram, uint32_t block, uint32_t width = menu_width, uint32_t height = menu_height)
+        : width(width), height(height), ram_(ram), cursor_word_(block), list_start_(block + 0x40),
+          frame_(list_start_ + list_bytes), records_(frame_ + 0x200), colour_(records_ + 0x100) {
+        restart_list();
+    }
+    static constexpr uint32_t block_bytes(uint32_t width = menu_width, uint32_t height = menu_height) {
+        return 0x40 + list_bytes + 0x300 + width * height * 2;
+    }
+
+    const uint32_t width, height;
+
+    /// The picture's top row of a line the font places at `text_y` (counted up from the bottom).
+    uint32_t top_row(int32_t text_y) const { return height - static_cast<uint32_t>(text_y + line_height()); }
+
+    /// The next texts go at the list's start again.
+    void restart_list() { ram_.write_u32(cursor_word_, list_start_); }
+    bool list_written() const { return ram_.read_u32(cursor_word_) > list_start_; }
+    /// The word holding the list cursor.
+    uint32_t cursor_word() const { return cursor_word_; }
+
+    /// The frame around the list written since the restart, drawn on the device.
+    void draw(pravik::RenderDevice* device, Vexo::ShaderLibrary* library) {
+        namespace c = test::first_picture::command;
+        std::array<double, 16> projection{};
+        projection[0] = 2.0 / static_cast<double>(width);
+        projection[5] = 2.0 / static_cast<double>(height);
+        projection[10] = -1.0 / 64.0;
+        projection[15] = 1.0;
+        test::frame_prologue::write_matrices(ram_, records_, projection, test::frame_prologue::identity());
+        const uint32_t end = ram_.read_u32(cursor_word_);
+        ram_.write_u32(end, c::op(c::G_RDPFULLSYNC));
+        ram_.write_u32(end + 4, 0);
+        ram_.write_u32(end + 8, c::op(c::G_ENDDL));
+        ram_.write_u32(end + 12, 0);
+        const uint32_t at = test::frame_prologue::write(ram_, frame_,
+                                                        {.colour_image = colour_,
+                                                         .width = width,
+                                                         .height = height,
+                                                         .clear = test::frame_prologue::Clear::background,
+                                                         .background_5551 = background,
+                                                         .records = records_});
+        test::frame_prologue::write_list_call(ram_, at, list_start_);
+        test::GuestFrameDevice gpu(device, library, ram_.rdram());
+        gpu.draw(frame_);
+    }
+
+    Rgb5 pixel(uint32_t x, uint32_t y) const { return of_5551(ram_.read_u16(colour_ + 2 * (y * width + x))); }
+
+    /// Checks one line's glyphs from (left, y as the font takes it) in `tint` (0..255 a
+    /// channel); where a character the font lacks stands, only shadows may darken the background.
+    void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint) const {
+        const uint32_t top = top_row(text_y);
+        auto x0 = static_cast<uint32_t>(left);
+        for (const char ch : text) {
+            SCOPED_TRACE(testing::Message() << "'" << ch << "' of \"" << text << "\" from pixel " << x0);
+            const sr::Glyph* g = glyph_of(ch);
+            const uint32_t w = advance(ch);
+            // Inside each glyph's first column and row the renderer mixes with what lies before.
+            for (uint32_t y = 1; y < sr::image_height; ++y) {
+                for (uint32_t x = 1; x < w; ++x) {
+                    const Rgb5 seen = pixel(x0 + x, top + y);
+                    if (g == nullptr) {
+                        EXPECT_LE(seen.r, of_5551(background).r)
+                            << "a missing character draws nothing, at " << x << ", " << y;
+                        continue;
+                    }
+                    const uint8_t texel =
+                        sr::texel(g->image, y * sr::image_width + static_cast<uint32_t>(g->column) + x);
+                    const uint32_t i = texel >> 4;
+                    const uint32_t intensity = (i << 4) | i;
+                    const uint32_t want[3] = {(intensity * tint[0] / 255) >> 3, (intensity * tint[1] / 255) >> 3,
+                                              (intensity * tint[2] / 255) >> 3};
+                    const uint32_t got[3] = {seen.r, seen.g, seen.b};
+                    for (uint32_t k = 0; k < 3; ++k) {
+                        EXPECT_NEAR(got[k], want[k], 1u) << "texel " << x << ", " << y << " channel " << k;
+                    }
+                }
+            }
+            x0 += w;
+        }
+    }
+
+    /// Whether every pixel of the rows [first, last) is the background.
+    bool rows_are_background(uint32_t first, uint32_t last) const {
+        for (uint32_t y = first; y < last; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                if (!(pixel(x, y) == of_5551(background))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    /// The graphics manager's spy answers the list cursor and the picture's height.
+    void answer_graphics_manager() const {
+        namespace gmgr = game::engine::graphics_manager::slot;
+        const uint32_t cursor = cursor_word_;
+        const uint32_t rows = height;
+        engine_test::spy_behaviours()[{game::kit::four_cc("GMGR"), gmgr::get_list_cursor}] =
+            [cursor](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, cursor); };
+        engine_test::spy_behaviours()[{game::kit::four_cc("GMGR"), gmgr::get_screen_height}] =
+            [rows](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, rows); };
+    }
+
+private:
+    test::EmulatedRam& ram_;
+    uint32_t cursor_word_, list_start_, frame_, records_, colour_;
+};
+
+/// The lavapipe device and shader library of a suite whose fixture is another world: its
+/// SetUpTestSuite and TearDownTestSuite call this one's.
+struct Suite : Vexo::test::LibraryOnDevice {
+    using Vexo::test::LibraryOnDevice::gpu;
+    using Vexo::test::LibraryOnDevice::library;
+    using Vexo::test::LibraryOnDevice::SetUpTestSuite;
+    using Vexo::test::LibraryOnDevice::TearDownTestSuite;
+};
+
+} // namespace menu_picture
