@@ -9,60 +9,30 @@
 // its shadow just right of it and below, and the background everywhere else checked.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "../engine/textures/sprite_pictures.h"
 #include "../support/guest_frame_device.h"
-#include "first_picture_scene.h"
-#include "frame_prologue.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "library_on_device.h"
+#include "results_picture.h"
 #include "results_world.h"
-#include "synthetic_rom/font_file.h"
 
 namespace race_test {
 namespace results_pages_device_test {
 namespace {
 
-namespace sr = synthetic_rom::font;
-namespace c = test::first_picture::command;
+using namespace results_picture;
 namespace menu = game::front_end::menu;
 namespace rs = game::race::results::results_state;
-using sprite_pictures::of_5551;
-using sprite_pictures::Rgb5;
-using Tint = std::array<uint32_t, 3>;
 
 constexpr uint32_t image_width = 320;
 constexpr uint32_t image_height = 240;
-constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
 constexpr uint32_t list_bytes = 0x8000;
-constexpr Tint gold = {251, 204, 30}, grey = {210, 210, 210};
 /// The page centres its title on x = 160 and starts its lines 16 further left.
 constexpr int32_t page_centre = 160;
 constexpr int32_t line_indent = 16;
-
-const sr::Glyph* glyph_of(char ch) {
-    for (const sr::Glyph& g : sr::glyphs) {
-        if (g.character == ch) {
-            return &g;
-        }
-    }
-    return nullptr;
-}
-/// A character's advance: its glyph's width, glyph 0's for one the font lacks.
-uint32_t advance(char ch) {
-    const sr::Glyph* g = glyph_of(ch);
-    return static_cast<uint32_t>(g != nullptr ? g->width : sr::glyphs[0].width);
-}
-uint32_t width_of(const std::string& text) {
-    uint32_t w = 0;
-    for (const char ch : text) {
-        w += advance(ch);
-    }
-    return w;
-}
 
 std::set<uint32_t> device_spies() {
     std::set<uint32_t> tags = ResultsWorld::spied();
@@ -114,9 +84,7 @@ protected:
         }
         ram.write_u32(resu_globals::race_kind, 1);
         load();
-        frame_ = alloc(0x200);
-        records_ = alloc(0x100);
-        colour_ = (alloc(image_width * image_height * 2 + 64) + 63) & ~63u;
+        picture_.emplace(ram, image_width, image_height, [this](uint32_t bytes) { return alloc(bytes); });
     }
 
     void TearDown() override {
@@ -124,86 +92,14 @@ protected:
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
-    Rgb5 pixel(uint32_t x, uint32_t y) { return of_5551(ram.read_u16(colour_ + 2 * (y * image_width + x))); }
-    /// The picture's top row of a line the font places at `text_y` (counted up from the bottom).
-    static uint32_t top_row(int32_t text_y) {
-        return image_height - (static_cast<uint32_t>(text_y) + static_cast<uint32_t>(sr::glyphs[0].height));
-    }
-
-    /// The frame around the list the flush wrote, as the font's own device test frames it.
-    uint32_t write_frame() {
-        const float projection[16] = {
-            2.0f / image_width, 0, 0, 0, 0, 2.0f / image_height, 0, 0, 0, 0, -1.0f / 64.0f, 0, 0, 0, 0, 1};
-        std::array<double, 16> p{};
-        for (uint32_t k = 0; k < 16; ++k) {
-            p[k] = projection[k];
-        }
-        test::frame_prologue::write_matrices(ram, records_, p, test::frame_prologue::identity());
-        const uint32_t end = ram.read_u32(cursor_word_);
-        ram.write_u32(end, c::op(c::G_RDPFULLSYNC));
-        ram.write_u32(end + 4, 0);
-        ram.write_u32(end + 8, c::op(c::G_ENDDL));
-        ram.write_u32(end + 12, 0);
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = image_width,
-                                                         .height = image_height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        test::frame_prologue::write_list_call(ram, at, list_start_);
-        return frame_;
-    }
-
-    /// Checks one line's glyphs from (left, y as the font takes it) in `tint` (0..255 per
-    /// channel): the text pass lies over its shadows, so inside each glyph only the text's
-    /// colour shows; a missing character draws nothing of the text, only what lies beneath.
-    void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint) {
-        const uint32_t top = top_row(text_y);
-        auto x0 = static_cast<uint32_t>(left);
-        for (const char ch : text) {
-            SCOPED_TRACE(testing::Message() << "'" << ch << "' of \"" << text << "\" from pixel " << x0);
-            const sr::Glyph* g = glyph_of(ch);
-            const uint32_t width = advance(ch);
-            // Inside each glyph's first column and row the renderer mixes with what lies before.
-            for (uint32_t y = 1; y < sr::image_height && g != nullptr; ++y) {
-                for (uint32_t x = 1; x < width; ++x) {
-                    const Rgb5 seen = pixel(x0 + x, top + y);
-                    const uint8_t texel = sr::texel(g->image, y * sr::image_width + static_cast<uint32_t>(g->column) + x);
-                    const uint32_t i = texel >> 4;
-                    const uint32_t intensity = (i << 4) | i;
-                    const uint32_t want[3] = {(intensity * tint[0] / 255) >> 3, (intensity * tint[1] / 255) >> 3,
-                                              (intensity * tint[2] / 255) >> 3};
-                    const uint32_t got[3] = {seen.r, seen.g, seen.b};
-                    for (uint32_t k = 0; k < 3; ++k) {
-                        EXPECT_NEAR(got[k], want[k], 1u) << "texel " << x << ", " << y << " channel " << k;
-                    }
-                }
-            }
-            x0 += width;
-        }
-    }
-
-    /// The shadows, drawn one and two pixels right and below, show in the columns just right
-    /// of the line's end: somewhere there the picture is darker than the background.
-    void expect_shadow_right_of(const std::string& text, int32_t left, int32_t text_y) {
-        const uint32_t top = top_row(text_y);
-        const uint32_t end = static_cast<uint32_t>(left) + width_of(text);
-        const Rgb5 back = of_5551(background);
-        bool darker = false;
-        for (uint32_t y = top + 1; y < top + sr::image_height + 2; ++y) {
-            for (uint32_t x = end; x < end + 2; ++x) {
-                const Rgb5 seen = pixel(x, y);
-                darker = darker || (seen.r < back.r && seen.g < back.g && seen.b < back.b);
-            }
-        }
-        EXPECT_TRUE(darker) << "the shadow right of \"" << text << "\"";
-    }
+    Rgb5 pixel(uint32_t x, uint32_t y) const { return picture_->pixel(x, y); }
+    uint32_t top_row(int32_t text_y) const { return picture_->top_row(text_y); }
 
     static pravik::RenderDevice* device() { return Suite::gpu->device; }
     static Vexo::ShaderLibrary* library() { return Suite::library.get(); }
 
     uint32_t cursor_word_ = 0, list_start_ = 0;
+    std::optional<Picture> picture_;
 
 private:
     struct Suite : Vexo::test::LibraryOnDevice {
@@ -212,8 +108,6 @@ private:
         using Vexo::test::LibraryOnDevice::SetUpTestSuite;
         using Vexo::test::LibraryOnDevice::TearDownTestSuite;
     };
-
-    uint32_t frame_ = 0, records_ = 0, colour_ = 0;
 };
 
 TEST_F(ResultsPagesOnDevice, TheBestTimesStandWhereThePagePutsThemTheNewRecordInGold) {
@@ -231,7 +125,7 @@ TEST_F(ResultsPagesOnDevice, TheBestTimesStandWhereThePagePutsThemTheNewRecordIn
     ram.write_u32(resu_globals::frame_time, bits(0.125f));
     resu_call(resu::slot::draw);
     ASSERT_GT(ram.read_u32(cursor_word_), list_start_) << "the flush wrote the texts";
-    const uint32_t frame = write_frame();
+    const uint32_t frame = picture_->write_frame(list_start_, ram.read_u32(cursor_word_));
     {
         test::GuestFrameDevice gpu(device(), library(), rdram());
         gpu.draw(frame);
@@ -244,9 +138,9 @@ TEST_F(ResultsPagesOnDevice, TheBestTimesStandWhereThePagePutsThemTheNewRecordIn
     const int32_t left = page_centre - title_width / 2 - line_indent;
     const int32_t first_y = static_cast<int32_t>(line_height * 2.5 + 120.0);
     const int32_t second_y = static_cast<int32_t>(first_y - 1.5 * line_height);
-    expect_text("1.AZ0", left, first_y, gold);
-    expect_text("2.ZA", left, second_y, grey);
-    expect_shadow_right_of("1.AZ0", left, first_y);
+    picture_->expect_text("1.AZ0", left, first_y, gold);
+    picture_->expect_text("2.ZA", left, second_y, grey);
+    picture_->expect_shadow_right_of("1.AZ0", left, first_y);
 
     // Nothing left of the lines, and nothing in the gap between the two lines' shadows.
     const Rgb5 back = of_5551(background);
