@@ -78,12 +78,12 @@ int16_t run_save(uint8_t* rdram, trelic_context* ctx, int32_t status, int32_t pr
             return pak_message::announce;
         }
         slot_call(rdram, ctx, slot_words::controller, cont_slot::set_pak_ids,
-                  {game::kit::guest_u16(rdram, globals::pak_id_half), guest_word(rdram, globals::pak_id_word)});
+                  {game::kit::guest_u16(rdram, globals::pak_company_code), guest_word(rdram, globals::pak_game_code)});
         const int32_t file = static_cast<int32_t>(
             slot_call(rdram, ctx, slot_words::controller, cont_slot::pak_find_file,
-                      {0, guest_word(rdram, globals::pak_company), guest_word(rdram, globals::pak_game)})
+                      {0, guest_word(rdram, globals::pak_note_name), guest_word(rdram, globals::pak_note_extension)})
                 .v0);
-        if (file < 0 || file != guest_s32(rdram, globals::pak_expected_file)) {
+        if (file < 0 || file != guest_s32(rdram, globals::pak_file_number)) {
             return pak_message::no_file;
         }
         const uint32_t result =

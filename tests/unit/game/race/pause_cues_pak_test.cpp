@@ -140,9 +140,9 @@ TEST_P(PakStatus, MovesTheMessageOn) {
     show(paus_state::page_5b58);
     ram.write_u16(paus_globals::pak_message, pak::run);
     ram.write_u16(paus_globals::pak_status, static_cast<uint16_t>(c.previous));
-    ram.write_u32(paus_globals::pak_expected_file, 3);
-    ram.write_u16(paus_globals::pak_id_half, 0x1234);
-    ram.write_u32(paus_globals::pak_id_word, 0x4E565247);
+    ram.write_u32(paus_globals::pak_file_number, 3);
+    ram.write_u16(paus_globals::pak_company_code, 0x1234);
+    ram.write_u32(paus_globals::pak_game_code, 0x4E565247);
     answers().pak_status = c.status;
     answers().found_file = c.found_file;
     answers().write_result = c.write_result;
