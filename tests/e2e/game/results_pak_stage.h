@@ -2,10 +2,10 @@
 // The stage of a run of the program that keeps its save on a Controller Pak image file:
 // in a child process, the configuration folder the test names (so two runs share one
 // "mempak_p0.pak"), a controller with a Controller Pak in port 0 as the port's SI handler
-// sees it, the runtime's controller entry points answering from a pad the test scripts,
-// and the SI as the boot leaves it; the game's note named in main data and made through
-// CONT as the front end makes it; and the note read back from the image on disk along its
-// pages, apart from the code that wrote it.
+// sees it, the runtime's controller entry points answering from the pad the test scripts
+// (the player drive stage's) and the SI as the boot leaves it; the game's note named in
+// main data and made through CONT as the front end makes it; and the note read back from
+// the image on disk along its pages, apart from the code that wrote it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "pallix/events.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
+#include "player_drive_stage.h"
 #include "qev/input/controller_pak_images.h"
 #include "qev/settings/config_folder.h"
 
@@ -42,20 +43,6 @@ struct Note {
     std::string extension;
 };
 
-/// The buttons of the scripted pad in port 0, as the controller reports them.
-inline uint16_t& pad_buttons() {
-    static uint16_t buttons = 0;
-    return buttons;
-}
-inline bool pad_input(int port, uint16_t* buttons, float* x, float* y) {
-    if (port != 0) {
-        return false;
-    }
-    *buttons = pad_buttons();
-    *x = 0.0f;
-    *y = 0.0f;
-    return true;
-}
 /// Port 0 holds a controller with an accessory, the others nothing.
 inline pallix::ConnectedDeviceInfo connected_device(int port) {
     return {port == 0 ? 1u : 0u, port == 0 ? 1u : 0u};
@@ -70,9 +57,9 @@ inline void enter_run(const std::filesystem::path& folder, uint8_t* rdram, treli
     ::setenv("LOCALAPPDATA", folder.c_str(), 1);
     qev::get_config_dir(); // chosen once per process: now, inside the folder
     pak_test::detail::plug_ports(pak_test::PakSetup{});
-    pad_buttons() = 0;
+    player_drive_stage::pad() = {};
     pallix::input_callbacks_t input{};
-    input.get_input = pad_input;
+    input.get_input = player_drive_stage::pad_input;
     input.get_connected_device_info = connected_device;
     pallix::set_input_callbacks(input);
     pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);

@@ -23,7 +23,6 @@
 #include "../support/guest_frame_device.h"
 #include "game/ai/drivers.h"
 #include "game/car/replay.h"
-#include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/ui/controller.h"
 #include "game/race/results.h"
 #include "library_on_device.h"
@@ -42,7 +41,6 @@ namespace resu_globals = game::race::results::globals;
 namespace resu_words = game::race::results::slot_words;
 namespace rs = game::race::results::results_state;
 namespace cont = game::engine::controller;
-namespace gmgr_slot = game::engine::graphics_manager::slot;
 
 constexpr uint32_t image_width = 320;
 constexpr uint32_t image_height = 240;
@@ -65,7 +63,7 @@ std::set<uint32_t> device_spies() {
                                 four_cc("menu"), four_cc("QZFT")}) {
         tags.erase(real);
     }
-    // The replay's pause neighbours, the menu's frame vertices and the results' drivers.
+    // The replay's pause neighbours and the menu's frame vertices stand in too.
     for (const uint32_t spy : {four_cc("TANM"), four_cc("TSEQ"), four_cc("FXFX"), four_cc("DGEO")}) {
         tags.insert(spy);
     }
@@ -91,13 +89,7 @@ protected:
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        std::vector<module_test::ModuleSlot> fonts;
-        for (uint32_t id = 0; id <= 3; ++id) {
-            fonts.push_back(sr::write_font_file());
-        }
-        return {{four_cc("QZFT"), fonts}};
-    }
+    std::vector<module_test::AssetFiles> asset_types() const override { return {font_assets()}; }
 
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
@@ -115,14 +107,7 @@ protected:
         cursor_word_ = alloc(8);
         list_start_ = alloc(list_bytes);
         ram.write_u32(cursor_word_, list_start_);
-        const uint32_t cursor = cursor_word_;
-        auto& behave = spy_behaviours();
-        behave[{four_cc("GMGR"), gmgr_slot::get_list_cursor}] = [cursor](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, cursor);
-        };
-        behave[{four_cc("GMGR"), gmgr_slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, image_height);
-        };
+        serve_display_list(cursor_word_, image_height);
         const std::pair<uint32_t, uint32_t> published[] = {
             {four_cc("DGEO"), game::front_end::menu::neighbours::frame_vertices},
             {four_cc("TANM"), game::car::replay::neighbour_words::texture_scrolling},
@@ -137,7 +122,7 @@ protected:
         controller_ = ram.read_u32(rc_words::controller);
         replay_ = ram.read_u32(rc_words::replay);
         // The drivers' finishing record of the one car: the player's, off the race clock.
-        behave[{four_cc("aimd"), game::ai::drivers::slot::sort_finishers}] = [this](uint8_t* rdram,
+        spy_behaviours()[{four_cc("aimd"), game::ai::drivers::slot::sort_finishers}] = [this](uint8_t* rdram,
                                                                                     trelic_context* ctx) {
             const uint32_t list = game::kit::Arguments(rdram, ctx).word(0);
             ram.write_u32(list + resu::car_result::time, bits(finish_clocks_.at(0)));

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "../support/guest_frame_device.h"
-#include "game/engine/render_core/graphics_manager.h"
 #include "library_on_device.h"
 #include "results_picture.h"
 #include "results_world.h"
@@ -50,28 +49,15 @@ protected:
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        std::vector<module_test::ModuleSlot> fonts;
-        for (uint32_t id = 0; id <= 3; ++id) {
-            fonts.push_back(sr::write_font_file());
-        }
-        return {{four_cc("QZFT"), fonts}};
-    }
+    std::vector<module_test::AssetFiles> asset_types() const override { return {font_assets()}; }
 
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
         ResultsWorld::SetUp();
-        namespace gmgr = game::engine::graphics_manager::slot;
         cursor_word_ = alloc(8);
         list_start_ = alloc(list_bytes);
         ram.write_u32(cursor_word_, list_start_);
-        const uint32_t cursor = cursor_word_;
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_list_cursor}] = [cursor](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, cursor);
-        };
-        spy_behaviours()[{four_cc("GMGR"), gmgr::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, image_height);
-        };
+        serve_display_list(cursor_word_, image_height);
         const std::pair<uint32_t, uint32_t> menu_neighbours[] = {{four_cc("FONT"), menu::neighbours::font},
                                                                  {four_cc("STAT"), menu::neighbours::render_state},
                                                                  {four_cc("GMGR"), menu::neighbours::graphics_manager},

@@ -14,6 +14,11 @@
 #include "emulated_ram.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
+#include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/four_cc.h"
+#include "game/kit/guest_arguments.h"
+#include "module_spies.h"
+#include "module_world.h"
 #include "synthetic_rom/font_file.h"
 
 namespace race_test::results_picture {
@@ -45,6 +50,28 @@ inline uint32_t width_of(const std::string& text) {
         w += advance(ch);
     }
     return w;
+}
+
+/// The synthetic image's font as fonts 0 to 3 of the asset directory.
+inline module_test::AssetFiles font_assets() {
+    std::vector<module_test::ModuleSlot> fonts;
+    for (uint32_t id = 0; id <= 3; ++id) {
+        fonts.push_back(sr::write_font_file());
+    }
+    return {game::kit::four_cc("QZFT"), fonts};
+}
+
+/// The graphics manager's spy: the display list's cursor in the word at `cursor_word`, a
+/// screen `height` rows high.
+inline void serve_display_list(uint32_t cursor_word, uint32_t height) {
+    namespace gmgr = game::engine::graphics_manager::slot;
+    auto& behave = test::spies::spy_behaviours();
+    behave[{game::kit::four_cc("GMGR"), gmgr::get_list_cursor}] = [cursor_word](uint8_t*, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, cursor_word);
+    };
+    behave[{game::kit::four_cc("GMGR"), gmgr::get_screen_height}] = [height](uint8_t*, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, height);
+    };
 }
 
 class Picture {
