@@ -734,7 +734,7 @@
     .word   module_entry + 0x5BB0   # 0x5BF8: menu 3
     .word   module_entry + 0x5BB0   # 0x5BFC: menu 4
     .word   module_entry + 0x5BB0   # 0x5C00: menu 5
-    .word   module_entry + 0x5BB0   # 0x5C04: menu 6
+    .word   module_entry + 0x5BB8   # 0x5C04: menu 6: the save page, as the results open it
     .word   module_entry + 0x5BBC   # 0x5C08: menu 7
     .word   module_entry + 0x5408   # 0x5C0C: PAU: 'E'
     .word   module_entry + 0x540B

@@ -34,6 +34,8 @@ constexpr uint32_t menu_width = 320;
 constexpr uint32_t menu_height = 240;
 constexpr uint16_t background = test::first_picture::rgba5551(2, 4, 8);
 constexpr uint32_t list_bytes = 0x8000;
+/// The menus' text colours: the highlighted gold and the plain grey.
+constexpr Tint gold = {251, 204, 30}, grey = {210, 210, 210};
 
 /// The list, its frame and the picture in emulated RAM; the graphics manager's spy is to
 /// answer its list cursor.
@@ -70,6 +72,7 @@ public:
         projection[15] = 1.0;
         test::frame_prologue::write_matrices(ram_, records_, projection, test::frame_prologue::identity());
         const uint32_t end = ram_.read_u32(cursor_word_);
+        EXPECT_LE(end + 16, list_start_ + list_bytes) << "the texts' list ran past its room";
         ram_.write_u32(end, c::op(c::G_RDPFULLSYNC));
         ram_.write_u32(end + 4, 0);
         ram_.write_u32(end + 8, c::op(c::G_ENDDL));
@@ -89,8 +92,11 @@ public:
     Rgb5 pixel(uint32_t x, uint32_t y) const { return of_5551(ram_.read_u16(colour_ + 2 * (y * width + x))); }
 
     /// Checks one line's glyphs from (left, y as the font takes it) in `tint` (0..255 a
-    /// channel); where a character the font lacks stands, only shadows may darken the background.
-    void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint) const {
+    /// channel); where a character the font lacks stands, only shadows may darken the
+    /// background, unless another text may lie there (`Missing::drawn_over`): then it goes unchecked.
+    enum class Missing { blank, drawn_over };
+    void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint,
+                     Missing missing = Missing::blank) const {
         const uint32_t top = top_row(text_y);
         auto x0 = static_cast<uint32_t>(left);
         for (const char ch : text) {
@@ -102,7 +108,7 @@ public:
                 for (uint32_t x = 1; x < w; ++x) {
                     const Rgb5 seen = pixel(x0 + x, top + y);
                     if (g == nullptr) {
-                        EXPECT_LE(seen.r, of_5551(background).r)
+                        EXPECT_TRUE(missing == Missing::drawn_over || seen.r <= of_5551(background).r)
                             << "a missing character draws nothing, at " << x << ", " << y;
                         continue;
                     }
@@ -120,6 +126,34 @@ public:
             }
             x0 += w;
         }
+    }
+
+    /// The shadows, drawn one and two pixels right and below, show in the columns just right
+    /// of the line's end: somewhere there the picture is darker than the background.
+    void expect_shadow_right_of(const std::string& text, int32_t left, int32_t text_y) const {
+        const uint32_t top = top_row(text_y);
+        const uint32_t end = static_cast<uint32_t>(left) + width_of(text);
+        const Rgb5 back = of_5551(background);
+        bool darker = false;
+        for (uint32_t y = top + 1; y < top + sr::image_height + 2; ++y) {
+            for (uint32_t x = end; x < end + 2; ++x) {
+                const Rgb5 seen = pixel(x, y);
+                darker = darker || (seen.r < back.r && seen.g < back.g && seen.b < back.b);
+            }
+        }
+        EXPECT_TRUE(darker) << "the shadow right of \"" << text << "\"";
+    }
+
+    /// Whether every pixel of the columns [left, right) of the rows [top, bottom) is the background.
+    bool blank(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) const {
+        for (uint32_t y = top; y < bottom; ++y) {
+            for (uint32_t x = left; x < right; ++x) {
+                if (!(pixel(x, y) == of_5551(background))) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     /// Whether every pixel of the rows [first, last) is the background.

@@ -25,7 +25,9 @@ using namespace pause_in_race_world;
 namespace menu = game::front_end::menu;
 namespace mp = menu_picture;
 
-constexpr mp::Tint gold = {251, 204, 30}, grey = {210, 210, 210}, title_blue = {30, 227, 255};
+using mp::gold;
+using mp::grey;
+constexpr mp::Tint title_blue = {30, 227, 255};
 /// The page's texts (title, then its four items) as the font can draw them.
 const std::string title = "0A";
 const std::array<std::string, 4> items = {"A0", "ZA", "0Z", "AZ"};

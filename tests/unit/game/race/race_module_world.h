@@ -249,9 +249,55 @@ protected:
         return game::kit::GuestCall::call_with_words(rdram(), &ctx_, image() + offset, words);
     }
     /// One frame as the game module runs the state: the update, then the draw.
-    void frame() {
+    virtual void frame() {
         race_call(rc::slot::update, {0});
         race_call(rc::slot::draw);
+    }
+    /// Runs frames until `done` or the limit; true when done.
+    template <typename Done>
+    bool run_until(Done done, int limit) {
+        for (int k = 0; k < limit; ++k) {
+            if (done()) {
+                return true;
+            }
+            ++frame_;
+            frame();
+        }
+        return done();
+    }
+
+    /// The player module's stand-in for a race of `laps` laps of `lap_length`: once the race
+    /// is on, each player's after-motion pass moves its car on at its speed (lap units a
+    /// second) and, at the end of its last lap, gives it its place and finish message of
+    /// `message_seconds` as the player module does, noting the frame and the race clock.
+    void drive_laps(std::vector<float> speeds, int laps, float lap_length, float message_seconds) {
+        speeds_ = std::move(speeds);
+        finishers_ = 0;
+        finish_frames_.clear();
+        finish_clocks_.clear();
+        spy_behaviours()[{four_cc("plyr"), game::vehicle::player::slot::update_after_motion}] =
+            [this, laps, lap_length, message_seconds](uint8_t* rdram, trelic_context* ctx) {
+                const uint32_t record = game::kit::Arguments(rdram, ctx).word(0);
+                if (static_cast<int16_t>(ram.read_u16(rc_globals::race_phase)) != 0) {
+                    return;
+                }
+                uint32_t i = 0;
+                while (i + 1 < speeds_.size() && players_[i].record != record) {
+                    ++i;
+                }
+                const uint32_t motion = players_[i].motion;
+                const float progress = float_at(motion + rc::motion_record::progress) +
+                                       speeds_[i] * float_at(rc_globals::frame_time);
+                put_floats(motion + rc::motion_record::progress, {progress});
+                if (progress >= static_cast<float>(laps) * lap_length &&
+                    ram.read_u32(record + rc::player_record::place) == 0) {
+                    ram.write_u32(record + rc::player_record::place, ++finishers_);
+                    put_floats(record + rc::player_record::finish_timer, {message_seconds});
+                    ram.write_u32(cell(rc_state::announcement_pending), 1);
+                    finish_frames_.push_back(frame_);
+                    finish_clocks_.push_back(float_at(rc_globals::race_clock));
+                }
+            };
     }
     int32_t phase() { return static_cast<int32_t>(ram.read_u32(cell(rc_state::phase))); }
     float timer() { return float_at(cell(rc_state::phase_timer)); }
@@ -273,6 +319,13 @@ protected:
     uint32_t block_ = 0;
     uint32_t scene_record_ = 0;
     std::vector<Player> players_;
+    int frame_ = 0;
+    // What drive_laps saw: the players' speeds, the places given, and each finish's frame
+    // and race clock, in finishing order.
+    std::vector<float> speeds_;
+    uint32_t finishers_ = 0;
+    std::vector<int> finish_frames_;
+    std::vector<float> finish_clocks_;
 };
 
 } // namespace race_test

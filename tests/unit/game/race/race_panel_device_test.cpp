@@ -28,7 +28,7 @@ using sprite_pictures::of_5551;
 constexpr uint32_t image_width = 128;
 constexpr uint32_t image_height = 64;
 constexpr uint32_t half_width = image_width / 2;
-constexpr mp::Tint gold = {251, 204, 30};
+using mp::gold;
 /// The menu's shadows fall up to four pixels right of and below a text.
 constexpr uint32_t shadow_reach = 5;
 

@@ -19,7 +19,6 @@ namespace {
 namespace sndm_slot = game::engine::sound_manager::slot;
 namespace resu_slot = game::race::results::slot;
 namespace rply_slot = game::car::replay::slot;
-namespace plyr_slot = game::vehicle::player::slot;
 
 constexpr float frame_seconds = 1.0f / 30.0f;
 constexpr float lap_length = 100.0f;
@@ -31,47 +30,14 @@ protected:
     void SetUp() override {
         RaceWorld::SetUp();
         put_floats(rc_globals::frame_time, {frame_seconds});
-        auto& behave = spy_behaviours();
-        // The cars move only once the race is on: each player's after-motion pass.
-        behave[{four_cc("plyr"), plyr_slot::update_after_motion}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const uint32_t record = game::kit::Arguments(rdram, ctx).word(0);
-            if (static_cast<int16_t>(ram.read_u16(rc_globals::race_phase)) != 0) {
-                return;
-            }
-            const uint32_t i = record == players_[0].record ? 0 : 1;
-            const uint32_t motion = players_[i].motion;
-            const float progress = float_at(motion + rc::motion_record::progress) + speeds_[i] * frame_seconds;
-            put_floats(motion + rc::motion_record::progress, {progress});
-            if (progress >= laps * lap_length && ram.read_u32(record + rc::player_record::place) == 0) {
-                ram.write_u32(record + rc::player_record::place, ++finishers_);
-                put_floats(record + rc::player_record::finish_timer, {finish_message_seconds});
-                ram.write_u32(cell(rc_state::announcement_pending), 1);
-                finish_frames_.push_back(frame_);
-            }
-        };
-        behave[{four_cc("resu"), resu_slot::set_state}] = [this](uint8_t* rdram, trelic_context* ctx) {
+        drive_laps({75.0f, 60.0f}, laps, lap_length, finish_message_seconds);
+        spy_behaviours()[{four_cc("resu"), resu_slot::set_state}] = [this](uint8_t* rdram, trelic_context* ctx) {
             ram.write_u32(rc_globals::results_state, game::kit::Arguments(rdram, ctx).word(0));
             results_frame_ = frame_;
         };
     }
-    /// Runs frames until `done` or the limit; true when done.
-    template <typename Done>
-    bool run_until(Done done, int limit) {
-        for (int k = 0; k < limit; ++k) {
-            if (done()) {
-                return true;
-            }
-            ++frame_;
-            frame();
-        }
-        return done();
-    }
 
-    float speeds_[2] = {75.0f, 60.0f}; // lap units a second
-    uint32_t finishers_ = 0;
-    int frame_ = 0;
     int results_frame_ = -1;
-    std::vector<int> finish_frames_;
 };
 
 TEST_F(RaceTimeline, FromTheIntroOverThreeLapsToTheResults) {

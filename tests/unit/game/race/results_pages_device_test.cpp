@@ -30,7 +30,8 @@ using mp::Tint;
 using sprite_pictures::of_5551;
 using sprite_pictures::Rgb5;
 
-constexpr Tint gold = {251, 204, 30}, grey = {210, 210, 210};
+using mp::gold;
+using mp::grey;
 /// The page centres its title on x = 160 and starts its lines 16 further left.
 constexpr int32_t page_centre = 160;
 constexpr int32_t line_indent = 16;
@@ -80,22 +81,6 @@ protected:
     Rgb5 pixel(uint32_t x, uint32_t y) const { return picture_->pixel(x, y); }
     uint32_t top_row(int32_t text_y) const { return picture_->top_row(text_y); }
 
-    /// The shadows, drawn one and two pixels right and below, show in the columns just right
-    /// of the line's end: somewhere there the picture is darker than the background.
-    void expect_shadow_right_of(const std::string& text, int32_t left, int32_t text_y) {
-        const uint32_t top = top_row(text_y);
-        const uint32_t end = static_cast<uint32_t>(left) + mp::width_of(text);
-        const Rgb5 back = of_5551(mp::background);
-        bool darker = false;
-        for (uint32_t y = top + 1; y < top + sr::image_height + 2; ++y) {
-            for (uint32_t x = end; x < end + 2; ++x) {
-                const Rgb5 seen = pixel(x, y);
-                darker = darker || (seen.r < back.r && seen.g < back.g && seen.b < back.b);
-            }
-        }
-        EXPECT_TRUE(darker) << "the shadow right of \"" << text << "\"";
-    }
-
     static pravik::RenderDevice* device() { return mp::Suite::gpu->device; }
     static Vexo::ShaderLibrary* library() { return mp::Suite::library.get(); }
 
@@ -128,7 +113,7 @@ TEST_F(ResultsPagesOnDevice, TheBestTimesStandWhereThePagePutsThemTheNewRecordIn
     const int32_t second_y = static_cast<int32_t>(first_y - 1.5 * line_height);
     picture_->expect_text("1.AZ0", left, first_y, gold);
     picture_->expect_text("2.ZA", left, second_y, grey);
-    expect_shadow_right_of("1.AZ0", left, first_y);
+    picture_->expect_shadow_right_of("1.AZ0", left, first_y);
 
     // Nothing left of the lines, and nothing in the gap between the two lines' shadows.
     const Rgb5 back = of_5551(mp::background);
