@@ -285,5 +285,135 @@ TEST(RoadRun, TwoRunsOfTheSameInputsAreBitIdentical) {
     }
 }
 
+
+// The synthetic terrain's wall chunks stand in the row with no ground of their own, where
+// no car can drive up to them: the wall here is a terrain placement on the flat, the solid
+// box model stretched to 20 across and 2 high, facing the car 6 ahead. It is the flat
+// chunk's second placement: the first one's reference is 0, which every step's cleared
+// last-smash id matches, so the car's hit filter drops every contact with it.
+constexpr uint32_t wall_ref = 0x00000001u;
+constexpr int wall_frames = 60;
+constexpr int steer_from = 20;
+
+std::array<uint8_t, 64> fixed_matrix(const std::array<int16_t, 16>& m) {
+    std::array<uint8_t, 64> b{};
+    for (uint32_t k = 0; k < 16; ++k) {
+        const auto v = static_cast<uint16_t>(m[k]);
+        b[2 * k] = static_cast<uint8_t>(v >> 8);
+        b[2 * k + 1] = static_cast<uint8_t>(v & 0xFF);
+    }
+    return b;
+}
+
+std::vector<synthetic_rom::terrain::ChunkPlacementLayout> flat_with_wall() {
+    synthetic_rom::terrain::ChunkPlacementLayout first;
+    first.part_matrices = {fixed_matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})};
+    first.model_id = collider_car::solid_model;
+    first.sphere = {0.0f, 0.0f, 0.0f, 2.0f};
+    synthetic_rom::terrain::ChunkPlacementLayout wall = first;
+    wall.part_matrices = {fixed_matrix({10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1})};
+    wall.sphere = {0.0f, 0.0f, 0.0f, 12.0f};
+    return {first, wall};
+}
+
+struct WallFrame {
+    float forward = 0, y = 0, yaw_after_step = 0, timer = 0;
+    int16_t contacts = 0, first_kind = 0;
+    bool operator==(const WallFrame& o) const { return std::memcmp(this, &o, sizeof(WallFrame)) == 0; }
+};
+
+struct WallDrive {
+    std::vector<WallFrame> frames;
+    float wall_face = 0, least_steer = 0, ramp_time = 0, ramp_span = 0, dt = 0;
+};
+
+WallDrive drive_into_wall() {
+    WallDrive run;
+    car_motion_road_stage::Stage s(1, 0.0f, flat_with_wall());
+    EXPECT_TRUE(s.ready());
+    if (!s.ready()) {
+        return run;
+    }
+    uint8_t* ram = s.rdram();
+    const uint32_t r = s.cars.cars[0];
+    game::kit::guest_word(ram, r + car::auto_gearbox) = 1;
+    game::kit::guest_put_f32(ram, game::kit::guest_word(ram, r + car::params) + params::rpm_rate, 6000.0f);
+    // The wall where the placement stands, the car placed 6 in front of it facing it.
+    const uint32_t terrain = game::kit::guest_word(ram, motn::neighbours::terrain);
+    const uint32_t m = s.cars.zeroed(64);
+    s.cars.call(terrain, terr_slot::get_part_matrix, {wall_ref & 0xFFFFFF, wall_ref >> 24, m});
+    const float wall_x = s.cars.f32(m + 48), wall_y = s.cars.f32(m + 52);
+    run.wall_face = wall_y - 1.0f;
+    const uint32_t at = s.cars.zeroed(16);
+    game::kit::guest_put_f32(ram, at, wall_x);
+    game::kit::guest_put_f32(ram, at + 4, wall_y - 6.0f);
+    game::kit::guest_put_f32(ram, at + 8, s.cars.ground + 3.0f);
+    s.cars.call(s.cars.motion, motn::slot::place_car, {r, at, 0, 0});
+    const game::kit::GuestRecord cells = motn::module.cells(ram);
+    run.least_steer = cells.f32(motn_state::wall_least_steer);
+    run.ramp_time = cells.f32(motn_state::front_ramp_time);
+    run.ramp_span = cells.f32(motn_state::front_ramp_span);
+    run.dt = s.frame_time;
+    for (int f = 0; f < wall_frames; ++f) {
+        Inputs in;
+        in.throttle = 1;
+        in.steer = f >= steer_from ? stick : 0.0f;
+        game::kit::guest_put_f32(ram, motn::globals::frame_step, s.frame_time);
+        s.step_car(0, in);
+        WallFrame k;
+        k.yaw_after_step = s.cars.f32(r + car::angular_velocity + 8);
+        k.timer = s.cars.f32(r + car::wall_timer_front);
+        s.world_step();
+        k.forward = s.cars.f32(r + car::forward_velocity);
+        k.y = s.cars.f32(r + car::position + 4);
+        k.contacts = game::kit::guest_s16(ram, r + car::body_contact_count);
+        k.first_kind = game::kit::guest_s16(ram, r + car::body_contacts);
+        run.frames.push_back(k);
+    }
+    return run;
+}
+
+TEST(RoadRun, ACarSteeredIntoAWallBouncesOffAndTurnsAsTheFrontWallTimerRamps) {
+    const WallDrive run = drive_into_wall();
+    ASSERT_EQ(run.frames.size(), static_cast<size_t>(wall_frames));
+    ASSERT_GT(stick, run.least_steer);
+    const std::vector<WallFrame>& f = run.frames;
+    const auto hit = std::find_if(f.begin(), f.end(), [](const WallFrame& k) { return k.contacts > 0; });
+    ASSERT_NE(hit, f.end()) << "the car never met the wall";
+    const auto first = static_cast<size_t>(hit - f.begin());
+    ASSERT_GT(first, static_cast<size_t>(steer_from));
+    // A front corner (body probe 4 or 5) meets it, and the body stops short of the face.
+    EXPECT_TRUE(hit->first_kind == 4 || hit->first_kind == 5) << hit->first_kind;
+    EXPECT_LT(hit->forward, f[first - 1].forward * 0.75f) << "the wall takes the car's speed";
+    for (const WallFrame& k : f) {
+        EXPECT_LT(k.y, run.wall_face);
+    }
+    // Before the contact the timer is still; from the frame after it, it runs by a frame
+    // each step, and the yaw rate the step hands on is -1.5 x sgn(stick) x its ramp.
+    for (size_t i = 0; i <= first; ++i) {
+        EXPECT_EQ(f[i].timer, 0.0f) << "frame " << i;
+    }
+    size_t bounces = 0;
+    for (size_t i = first + 1; i < f.size(); ++i) {
+        const float t = f[i].timer;
+        EXPECT_NEAR(t, run.dt * static_cast<float>(i - first), 1e-4f) << "frame " << i;
+        const float ramp = run.ramp_time > t ? t / run.ramp_span : 1.0f;
+        EXPECT_FLOAT_EQ(f[i].yaw_after_step, -1.5f * ramp) << "frame " << i;
+        if (f[i].contacts > 0 && f[i].forward < f[i - 1].forward) {
+            ++bounces;
+        }
+    }
+    EXPECT_GE(bounces, 2u) << "driven on, the car keeps bouncing off the wall";
+}
+
+TEST(RoadRun, TwoDrivesIntoTheWallAreBitIdentical) {
+    const WallDrive first = drive_into_wall();
+    const WallDrive second = drive_into_wall();
+    ASSERT_EQ(first.frames.size(), second.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i) {
+        EXPECT_TRUE(first.frames[i] == second.frames[i]) << "frame " << i;
+    }
+}
+
 } // namespace
 } // namespace car_motion_road_run_test
