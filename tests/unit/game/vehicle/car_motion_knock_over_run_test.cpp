@@ -22,7 +22,6 @@ namespace {
 
 namespace motn = game::vehicle::car_motion;
 namespace car = game::vehicle::car_motion::car;
-namespace params = game::vehicle::car_motion::params;
 namespace motn_state = game::vehicle::car_motion::state;
 namespace terr_slot = game::engine::terrain::slot;
 namespace text = game::engine::texture_binding;
@@ -45,17 +44,9 @@ void knockable_surface(uint8_t* rdram, trelic_context* ctx) {
     ctx->r2 = material == box_material ? knockable_kind : 0;
 }
 
-std::array<uint8_t, 64> fixed_identity() {
-    std::array<uint8_t, 64> m{};
-    for (uint32_t k : {0u, 5u, 10u, 15u}) {
-        m[2 * k + 1] = 1;
-    }
-    return m;
-}
-
 std::vector<synthetic_rom::terrain::ChunkPlacementLayout> two_boxes() {
     synthetic_rom::terrain::ChunkPlacementLayout box;
-    box.part_matrices = {fixed_identity()};
+    box.part_matrices = {car_motion_road_stage::fixed_identity()};
     box.model_id = collider_car::solid_model;
     box.sphere = {0.0f, 0.0f, 0.0f, 2.0f};
     return {box, box};
@@ -72,15 +63,6 @@ struct Knock {
     int touched_at = -1;
 };
 
-Matrix frame_of(car_motion_road_stage::Stage& s, uint32_t terrain, uint32_t m) {
-    s.cars.call(terrain, terr_slot::get_part_matrix, {object_ref & 0xFFFFFF, object_ref >> 24, m});
-    Matrix out{};
-    for (uint32_t i = 0; i < 16; ++i) {
-        out[i] = s.cars.f32(m + 4 * i);
-    }
-    return out;
-}
-
 Knock knock_over() {
     Knock run;
     car_motion_road_stage::Stage s(1, 0.0f, two_boxes(),
@@ -91,19 +73,13 @@ Knock knock_over() {
     }
     uint8_t* ram = s.rdram();
     const uint32_t r = s.cars.cars[0];
-    game::kit::guest_word(ram, r + car::auto_gearbox) = 1;
-    game::kit::guest_put_f32(ram, game::kit::guest_word(ram, r + car::params) + params::rpm_rate, 6000.0f);
+    s.road_car(0);
     const uint32_t terrain = game::kit::guest_word(ram, motn::neighbours::terrain);
-    const uint32_t m = s.cars.zeroed(64);
     const uint32_t mask = s.cars.zeroed(4);
-    const Matrix start = frame_of(s, terrain, m);
+    const Matrix start = s.placement_frame(object_ref);
     run.object_y = start[13];
     // The car placed on the object's line, facing it along +y.
-    const uint32_t at = s.cars.zeroed(16);
-    game::kit::guest_put_f32(ram, at, start[12]);
-    game::kit::guest_put_f32(ram, at + 4, start[13] - start_gap);
-    game::kit::guest_put_f32(ram, at + 8, s.cars.ground + 3.0f);
-    s.cars.call(s.cars.motion, motn::slot::place_car, {r, at, 0, 0});
+    s.place(0, start[12], start[13] - start_gap);
     const game::kit::GuestRecord cells = motn::module.cells(ram);
     run.dt = s.frame_time;
     run.final_angle = cells.f32(motn_state::topple_final_angle);
@@ -117,7 +93,7 @@ Knock knock_over() {
         }
         // The race's frame runs the toppling step once a frame.
         s.cars.call(s.cars.motion, motn::slot::step_vehicles, {});
-        run.frames.push_back(frame_of(s, terrain, m));
+        run.frames.push_back(s.placement_frame(object_ref));
         run.counts.push_back(cells.s16(motn_state::topple_count));
         run.speeds.push_back(cells.f32(motn_state::topple_speeds));
         run.turned.push_back(cells.f32(motn_state::topple_angles));

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "car_motion_road_stage.h"
-#include "game/engine/terrain/terrain.h"
 
 namespace car_motion_road_run_test {
 namespace {
@@ -25,7 +24,6 @@ namespace motn = game::vehicle::car_motion;
 namespace car = game::vehicle::car_motion::car;
 namespace params = game::vehicle::car_motion::params;
 namespace motn_state = game::vehicle::car_motion::state;
-namespace terr_slot = game::engine::terrain::slot;
 using car_motion_road_stage::Inputs;
 
 constexpr int throttle_frames = 40;
@@ -134,9 +132,6 @@ void use_short_first_gear(car_motion_road_stage::Stage& s, uint32_t r) {
                              s.cars.params_f32(r, params::upshift_rpm) / short_first_gear -
                          1000.0f;
     game::kit::guest_put_f32(ram, p + params::downshift_speeds, remade);
-    // The image's stand-in engine gains a few engine turns a minute each second and would
-    // idle through the whole run: the engine here revs as a road car's does.
-    game::kit::guest_put_f32(ram, p + params::rpm_rate, 6000.0f);
 }
 
 Drive drive() {
@@ -148,7 +143,7 @@ Drive drive() {
     }
     uint8_t* ram = s.rdram();
     const uint32_t r = s.cars.cars[0];
-    game::kit::guest_word(ram, r + car::auto_gearbox) = 1;
+    s.road_car(0);
     use_short_first_gear(s, r);
     const float ratio = s.cars.params_f32(r, params::final_drive) * s.cars.params_f32(r, params::gear_ratios + 4 * first_gear);
     const float circumference = s.cars.f32(motn::module.address_of(motn_state::wheel_circumference));
@@ -295,23 +290,13 @@ constexpr uint32_t wall_ref = 0x00000001u;
 constexpr int wall_frames = 60;
 constexpr int steer_from = 20;
 
-std::array<uint8_t, 64> fixed_matrix(const std::array<int16_t, 16>& m) {
-    std::array<uint8_t, 64> b{};
-    for (uint32_t k = 0; k < 16; ++k) {
-        const auto v = static_cast<uint16_t>(m[k]);
-        b[2 * k] = static_cast<uint8_t>(v >> 8);
-        b[2 * k + 1] = static_cast<uint8_t>(v & 0xFF);
-    }
-    return b;
-}
-
 std::vector<synthetic_rom::terrain::ChunkPlacementLayout> flat_with_wall() {
     synthetic_rom::terrain::ChunkPlacementLayout first;
-    first.part_matrices = {fixed_matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})};
+    first.part_matrices = {car_motion_road_stage::fixed_identity()};
     first.model_id = collider_car::solid_model;
     first.sphere = {0.0f, 0.0f, 0.0f, 2.0f};
     synthetic_rom::terrain::ChunkPlacementLayout wall = first;
-    wall.part_matrices = {fixed_matrix({10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1})};
+    wall.part_matrices = {car_motion_road_stage::fixed_matrix({10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1})};
     wall.sphere = {0.0f, 0.0f, 0.0f, 12.0f};
     return {first, wall};
 }
@@ -336,19 +321,11 @@ WallDrive drive_into_wall() {
     }
     uint8_t* ram = s.rdram();
     const uint32_t r = s.cars.cars[0];
-    game::kit::guest_word(ram, r + car::auto_gearbox) = 1;
-    game::kit::guest_put_f32(ram, game::kit::guest_word(ram, r + car::params) + params::rpm_rate, 6000.0f);
+    s.road_car(0);
     // The wall where the placement stands, the car placed 6 in front of it facing it.
-    const uint32_t terrain = game::kit::guest_word(ram, motn::neighbours::terrain);
-    const uint32_t m = s.cars.zeroed(64);
-    s.cars.call(terrain, terr_slot::get_part_matrix, {wall_ref & 0xFFFFFF, wall_ref >> 24, m});
-    const float wall_x = s.cars.f32(m + 48), wall_y = s.cars.f32(m + 52);
-    run.wall_face = wall_y - 1.0f;
-    const uint32_t at = s.cars.zeroed(16);
-    game::kit::guest_put_f32(ram, at, wall_x);
-    game::kit::guest_put_f32(ram, at + 4, wall_y - 6.0f);
-    game::kit::guest_put_f32(ram, at + 8, s.cars.ground + 3.0f);
-    s.cars.call(s.cars.motion, motn::slot::place_car, {r, at, 0, 0});
+    const std::array<float, 16> wall = s.placement_frame(wall_ref);
+    run.wall_face = wall[13] - 1.0f;
+    s.place(0, wall[12], wall[13] - 6.0f);
     const game::kit::GuestRecord cells = motn::module.cells(ram);
     run.least_steer = cells.f32(motn_state::wall_least_steer);
     run.ramp_time = cells.f32(motn_state::front_ramp_time);
