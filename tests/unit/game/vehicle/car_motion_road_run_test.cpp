@@ -280,12 +280,12 @@ TEST(RoadRun, TwoRunsOfTheSameInputsAreBitIdentical) {
     }
 }
 
-
 // The synthetic terrain's wall chunks stand in the row with no ground of their own, where
 // no car can drive up to them: the wall here is a terrain placement on the flat, the solid
-// box model stretched to 20 across and 2 high, facing the car 6 ahead. It is the flat
-// chunk's second placement: the first one's reference is 0, which every step's cleared
-// last-smash id matches, so the car's hit filter drops every contact with it.
+// box model stretched to 20 across and 2 high (the front corners the wall timers watch sit
+// above the box's own half unit), facing the car 6 ahead. It is the flat chunk's second
+// placement: the first one's reference is 0, which every step's cleared last-smash id
+// matches, so the car's hit filter drops every contact with it.
 constexpr uint32_t wall_ref = 0x00000001u;
 constexpr int wall_frames = 60;
 constexpr int steer_from = 20;
