@@ -114,6 +114,8 @@ TRELIC_FUNC void motn_filterCarHit(uint8_t* rdram, trelic_context* ctx) {
         reject();
         break;
     case udyn::hit::terrain_object_kind:
+        // QUIRK: the step clears the last smash id to 0, which is also the reference of the
+        // terrain's first placement's first part: every hit of that part is dropped.
         if (key == c.u32(car::last_smash_id)) {
             reject();
             return;

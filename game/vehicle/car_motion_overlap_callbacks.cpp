@@ -89,6 +89,7 @@ bool react_to_party(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord&
         not_solid();
         break;
     case udyn::hit::terrain_object_kind:
+        // QUIRK: a cleared last smash id (0) also matches the first placement's first part.
         if (party.u32(party_word) == c.u32(car::last_smash_id)) {
             not_solid();
             return false;

@@ -50,6 +50,8 @@ TRELIC_FUNC void motn_updateWheelSlip(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord w(rdram, kit::Arguments(rdram, ctx).word(0));
     const float u = std::fabs(w.f32(rolling_velocity));
+    // QUIRK: a wheel rolling slower than this has no drift angle, so no side force: a car
+    // spinning or sliding sideways at about zero forward speed is not held by its tyres.
     if (u < constant(rdram, state::drift_least_speed)) {
         w.set_f32(wheel::drift_angle, 0.0f);
         return;
@@ -89,6 +91,8 @@ TRELIC_FUNC void motn_tyreCoefficients(uint8_t* rdram, trelic_context* ctx) {
         }
         const kit::GuestRecord w(rdram, wheel_address(r, k));
         const float v = w.f32(rolling_velocity);
+        // QUIRK: no brake force below the least rolling speed: a braked car creeps on there
+        // until the stop test brings it to rest.
         const float s = std::fabs(v) > constant(rdram, state::brake_least_speed) ? (v > 0.0f ? 1.0f : -1.0f) : 0.0f;
         w.set_f32(wheel::drive_force, (-s) * brake);
         if (!action3 && k >= 2) {

@@ -9,6 +9,7 @@
 // surface, no player behind any display object); the camera, car audio, rumble, knockable
 // object and sound manager modules answer 0 in every slot. After the world step each car is
 // measured as the player's follow-up measures it (velocities, height above ground, speed).
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "game/car/car.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/math/float_matrices.h"
+#include "game/engine/terrain/terrain.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/vehicle/car_motion.h"
@@ -67,6 +69,20 @@ inline void the_surface(uint8_t* rdram, trelic_context* ctx) {
 }
 inline void no_player(uint8_t*, trelic_context* ctx) {
     ctx->r2 = 0xFFFFFFFFu;
+}
+
+/// A console fixed-point matrix of whole numbers: the integer halves, then zero fractions.
+inline std::array<uint8_t, 64> fixed_matrix(const std::array<int16_t, 16>& m) {
+    std::array<uint8_t, 64> b{};
+    for (uint32_t k = 0; k < 16; ++k) {
+        const auto v = static_cast<uint16_t>(m[k]);
+        b[2 * k] = static_cast<uint8_t>(v >> 8);
+        b[2 * k + 1] = static_cast<uint8_t>(v & 0xFF);
+    }
+    return b;
+}
+inline std::array<uint8_t, 64> fixed_identity() {
+    return fixed_matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
 inline std::vector<game::sections::ModulePlacedFunction> stand_in_routines() {
@@ -156,6 +172,36 @@ struct Stage {
     uint32_t container() { return game::kit::guest_word(rdram(), motn::globals::dynamics_container); }
     uint32_t dynamics(uint32_t slot, std::initializer_list<uint32_t> words) {
         return cars.call(game::kit::guest_word(rdram(), motn::neighbours::dynamics), slot, words);
+    }
+
+    /// Car n as a road car: its gearbox automatic and its engine revving at 6000 turns a
+    /// minute each second (the image's stand-in engine gains only a few and would idle).
+    void road_car(uint32_t n) {
+        const uint32_t r = cars.cars.at(n);
+        game::kit::guest_word(rdram(), r + motn::car::auto_gearbox) = 1;
+        game::kit::guest_put_f32(rdram(), game::kit::guest_word(rdram(), r + motn::car::params) + motn::params::rpm_rate,
+                                 6000.0f);
+    }
+    /// Car n placed again at (x, y) on the flat, facing +y.
+    void place(uint32_t n, float x, float y) {
+        const uint32_t at = cars.zeroed(16);
+        game::kit::guest_put_f32(rdram(), at, x);
+        game::kit::guest_put_f32(rdram(), at + 4, y);
+        game::kit::guest_put_f32(rdram(), at + 8, cars.ground + 3.0f);
+        cars.call(cars.motion, motn::slot::place_car, {cars.cars.at(n), at, 0, 0});
+    }
+    /// The frame of a terrain placement's part (`ref`: the placement's id, the part in its top byte).
+    std::array<float, 16> placement_frame(uint32_t ref) {
+        if (frame_ == 0) {
+            frame_ = cars.zeroed(64);
+        }
+        cars.call(game::kit::guest_word(rdram(), motn::neighbours::terrain), game::engine::terrain::slot::get_part_matrix,
+                  {ref & 0xFFFFFFu, ref >> 24, frame_});
+        std::array<float, 16> m{};
+        for (uint32_t i = 0; i < 16; ++i) {
+            m[i] = cars.f32(frame_ + 4 * i);
+        }
+        return m;
     }
 
     /// Car n's motion step with `in`, its body brought up to date.
@@ -264,6 +310,7 @@ private:
     }
 
     uint32_t scratch_ = 0;
+    uint32_t frame_ = 0;
     bool ready_ = false;
 };
 
