@@ -69,6 +69,12 @@ struct Drive {
     }
 };
 
+/// Out of line, so that a profiler can take the frames apart from the set-up
+/// (valgrind --tool=callgrind --toggle-collect='*drive_one_frame*').
+[[gnu::noinline]] void drive_one_frame(Drive& drive) {
+    drive.frame();
+}
+
 void frames_of(benchmark::State& state, uint32_t cars) {
     // A stage of its own each time: host code placed in a stage's modules lasts only until
     // the next stage boots.
@@ -86,7 +92,7 @@ void frames_of(benchmark::State& state, uint32_t cars) {
             drive->restart();
             state.ResumeTiming();
         }
-        drive->frame();
+        drive_one_frame(*drive);
         benchmark::ClobberMemory();
     }
     if (!grounded || !drive->all_on_the_ground()) {
