@@ -97,7 +97,8 @@ constexpr std::pair<uint32_t, uint32_t> published_slots[] = {
 inline void handling_left_out(uint8_t*, trelic_context*) {}
 
 class RaceTimelineWorld : public engine_test::DriversWorld {
-protected:
+public:
+    /// The tags that stand in as spies.
     static std::set<uint32_t> spies() {
         return {four_cc("DOBJ"), four_cc("sndm"), four_cc("camm"), four_cc("GMGR"), four_cc("cara"),
                 four_cc("scrn"), four_cc("EMIT"), four_cc("piec"), four_cc("caud"), four_cc("paus"),
@@ -107,7 +108,11 @@ protected:
                 four_cc("esnd"), four_cc("envm"), four_cc("expl"), four_cc("spla"), four_cc("rumb"),
                 four_cc("UENV"), four_cc("MODL"), four_cc("TEXT")};
     }
-    RaceTimelineWorld() : DriversWorld(false, spies()) {
+
+protected:
+    RaceTimelineWorld() : RaceTimelineWorld(spies()) {}
+    /// With the spies of `spied` only: the program's modules of the other tags.
+    explicit RaceTimelineWorld(std::set<uint32_t> spied) : DriversWorld(false, std::move(spied)) {
         main_segment_stand_ins_ = {
             {game::main_segment::qzContInit_address, scripted_pad::controller_setup, true}};
         module_stand_ins_ = {{motn::module.tag(), motn::motn_setModelHandling_offset, handling_left_out}};
