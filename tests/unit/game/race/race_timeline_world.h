@@ -46,6 +46,7 @@
 #include "game/vehicle/player_calls.h"
 #include "game/world/scene.h"
 #include "scripted_pad.h"
+#include "synthetic_terrain_assets.h"
 #include "synthetic_rom/terrain_files.h"
 
 namespace race_timeline_world {
@@ -120,11 +121,9 @@ protected:
 
     std::vector<module_test::AssetFiles> asset_types() const override {
         std::vector<module_test::AssetFiles> types = DriversWorld::asset_types();
-        types.push_back({tf::terrain_asset_type, {tf::terrain_file(tf::synthetic_terrain())}});
-        types.push_back({tf::chunk_asset_type,
-                         {tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::flat)),
-                          tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::ramp)),
-                          tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::wall))}});
+        for (module_test::AssetFiles& type : synthetic_terrain_assets::terrain_and_chunks()) {
+            types.push_back(std::move(type));
+        }
         return types;
     }
 
