@@ -51,7 +51,8 @@ TRELIC_FUNC void demo_init(uint8_t* rdram, trelic_context* ctx) {
         guest_s32(rdram, globals::current_track) == narrow_track ? narrow_track_opponents : opponents);
     guest_word(rdram, globals::demo_flag) = demo_flag_value;
 
-    const uint32_t scene = slot_call(rdram, ctx, slot_words::scene, scen_slot::scene_record).v0;
+    // The scene's export holds its record's address: a cell, not a routine.
+    const uint32_t scene = game::kit::export_slot(rdram, guest_word(rdram, slot_words::scene), scen_slot::scene_record);
     if (game::kit::guest_u8(rdram, scene + scene_record::ai_wanted) != 0) {
         guest_word(rdram, slot_words::drivers) = game::kit::acquire_module(rdram, ctx, game::kit::four_cc("aimd"));
     }

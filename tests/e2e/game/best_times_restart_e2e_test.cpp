@@ -186,7 +186,7 @@ protected:
     /// One game frame: the pad as scripted, CONT's poll and the replay's copy of the ports,
     /// then the results' update and draw as the race runs them.
     void frame() {
-        player_drive_stage::pad().buttons = next_buttons_;
+        scripted_pad::pad().buttons = next_buttons_;
         ram.write_u32(cursor_word_, list_);
         call_slot(controller_, cont::slot::update);
         call_slot(replay_, rply::slot::update);

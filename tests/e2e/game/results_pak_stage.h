@@ -26,7 +26,7 @@
 #include "pallix/events.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
-#include "player_drive_stage.h"
+#include "scripted_pad.h"
 #include "qev/input/controller_pak_images.h"
 #include "qev/settings/config_folder.h"
 
@@ -57,9 +57,9 @@ inline void enter_run(const std::filesystem::path& folder, uint8_t* rdram, treli
     ::setenv("LOCALAPPDATA", folder.c_str(), 1);
     qev::get_config_dir(); // chosen once per process: now, inside the folder
     pak_test::detail::plug_ports(pak_test::PakSetup{});
-    player_drive_stage::pad() = {};
+    scripted_pad::pad() = {};
     pallix::input_callbacks_t input{};
-    input.get_input = player_drive_stage::pad_input;
+    input.get_input = scripted_pad::pad_input;
     input.get_connected_device_info = connected_device;
     pallix::set_input_callbacks(input);
     pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);

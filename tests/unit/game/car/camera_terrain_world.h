@@ -14,6 +14,7 @@
 #include "camera_world.h"
 #include "game/main_segment/game_globals.h"
 #include "synthetic_rom/terrain_files.h"
+#include "synthetic_terrain_assets.h"
 
 namespace camera_world {
 
@@ -42,13 +43,10 @@ protected:
     CameraTerrainWorld() : CameraWorld(terrain_spied_tags()) {}
 
     std::vector<module_test::AssetFiles> asset_types() const override {
-        namespace tf = synthetic_rom::terrain;
         std::vector<module_test::AssetFiles> types = CameraWorld::asset_types();
-        types.push_back({tf::terrain_asset_type, {tf::terrain_file(tf::synthetic_terrain())}});
-        types.push_back({tf::chunk_asset_type,
-                         {tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::flat)),
-                          tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::ramp)),
-                          tf::chunk_file(tf::synthetic_chunk(tf::ChunkKind::wall))}});
+        for (module_test::AssetFiles& type : synthetic_terrain_assets::terrain_and_chunks()) {
+            types.push_back(std::move(type));
+        }
         return types;
     }
 

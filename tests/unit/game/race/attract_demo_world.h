@@ -107,9 +107,8 @@ protected:
         behave[{four_cc("FONT"), font_slot::get_text_width}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, text_width);
         };
-        behave[{four_cc("scen"), game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_record_);
-        };
+        // The scene's export holds its record's address.
+        ram.write_u32(ram.read_u32(demo_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave[{four_cc("camm"), game::car::camera::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, camera_);
         };

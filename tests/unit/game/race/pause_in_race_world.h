@@ -95,10 +95,9 @@ protected:
         behave[{four_cc("FONT"), game::engine::font::slot::get_text_width}] = answer([] { return 40u; });
         behave[{four_cc("CONT"), cont_slot::is_present}] = answer([] { return 1u; });
         behave[{four_cc("scen"), game::world::scene::slot::index_of_track}] = answer([] { return 3u; });
-        behave[{four_cc("scen"), game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_record_);
-        };
         scene_record_ = zeroed(0x100);
+        // The scene's export holds its record's address.
+        ram.write_u32(ram.read_u32(rc_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave[{four_cc("plyr"), game::vehicle::player::slot::create_player}] = [this](uint8_t* rdram,
                                                                                        trelic_context* ctx) {
             game::kit::return_unsigned(ctx, players_.at(game::kit::Arguments(rdram, ctx).word(0)));

@@ -193,9 +193,8 @@ protected:
         behave[{four_cc("scen"), game::world::scene::slot::index_of_track}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, track_slot);
         };
-        behave[{four_cc("scen"), game::world::scene::slot::scene_record}] = [this](uint8_t*, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, scene_record_);
-        };
+        // The scene's export holds its record's address.
+        ram.write_u32(ram.read_u32(rc_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave[{four_cc("plyr"), game::vehicle::player::slot::create_player}] = [this](uint8_t* rdram,
                                                                                     trelic_context* ctx) {
             game::kit::return_unsigned(ctx, players_.at(game::kit::Arguments(rdram, ctx).word(0)).record);

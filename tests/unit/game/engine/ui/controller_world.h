@@ -28,6 +28,7 @@
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
 #include "registered_functions.h"
+#include "scripted_pad.h"
 
 namespace engine_test {
 
@@ -171,19 +172,8 @@ inline void read_write_stand_in(uint8_t* rdram, trelic_context* ctx) {
 /// The main segment's set-up as it stands after the boot's first call: the SI queue made
 /// and bound to the SI event, the controller initialisation run once.
 inline void controller_setup_stand_in(uint8_t* rdram, trelic_context* ctx) {
-    namespace setup = game::main_segment::controller_setup;
-    const game::kit::Arguments args(rdram, ctx);
     log_call("qzContInit", rdram, ctx);
-    pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);
-    pallix::set_event_message(rdram, pallix::event_si, setup::si_queue, setup::si_event_message);
-    game::kit::GuestCall(rdram, ctx)
-        .word(setup::si_queue)
-        .word(setup::bit_pattern)
-        .word(setup::status_array)
-        .call(osContInit_trelic);
-    game::kit::guest_word(rdram, args.word(0)) = setup::si_queue;
-    game::kit::guest_word(rdram, args.word(1)) = setup::status_array;
-    game::kit::return_unsigned(ctx, game::kit::guest_u8(rdram, setup::bit_pattern));
+    scripted_pad::controller_setup(rdram, ctx);
 }
 
 inline constexpr char connect_callback[] = "connect callback";
