@@ -184,6 +184,37 @@ TEST(BoxGeometry, RoundedBordersMatchTheIdealRingAndLeaveTheBackgroundInside) {
     }
 }
 
+TEST(BoxGeometry, ABorderWithoutNeighboursIsRampedAtItsEndsToo) {
+    // Only the left border, at fractional positions: a plain rectangle of coverage.
+    const Rect box{2.25f, 1.6f, 20, 14};
+    BoxStyle style;
+    style.border_widths = {0, 0, 0, 3.5f};
+    style.border_colours[3] = {255, 255, 255, 255};
+    Mesh mesh;
+    build_box(box, style, mesh);
+    SoftwareRenderer r(24, 18);
+    mesh.draw(r, {0, 0});
+    const double x0 = box.x;
+    const double x1 = box.x + 3.5;
+    const double y0 = box.y;
+    const double y1 = box.y + box.height;
+    double drawn_area = 0.0;
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            const double cx = std::clamp(std::min(x + 1.0, x1) - std::max(double(x), x0), 0.0, 1.0);
+            const double cy = std::clamp(std::min(y + 1.0, y1) - std::max(double(y), y0), 0.0, 1.0);
+            const double drawn = r.pixel(x, y).a / 255.0;
+            drawn_area += drawn;
+            // Where both ramps meet, two triangles stand in for their product: a
+            // bilinear patch is at most a quarter from its two-triangle split.
+            const bool both_partial = cx > 0 && cx < 1 && cy > 0 && cy < 1;
+            const double tolerance = both_partial ? 0.25 + 2 * kQuantisation : 2 * kQuantisation;
+            EXPECT_NEAR(drawn, cx * cy, tolerance) << x << "," << y;
+        }
+    }
+    EXPECT_NEAR(drawn_area, 3.5 * 14, 24 * 18 * kQuantisation);
+}
+
 TEST(BoxGeometry, EachSideKeepsItsColourAndSquareCornersSplitOnTheDiagonal) {
     BoxStyle style;
     style.border_widths = {4, 4, 4, 4};

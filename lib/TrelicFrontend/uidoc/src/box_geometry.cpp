@@ -24,7 +24,8 @@ struct Sample {
     Vector2f inner_offset; // half a pixel outward, normal to the padding edge
     bool radial = false;   // on a rounded corner: the local border width is measured radially
     Vector2f radial_dir;
-    int side = 0; // the side drawn from this sample to the next
+    int side = 0;    // the side drawn from this sample to the next
+    int corner = 0;  // the corner the sample belongs to
 };
 
 Vector2f add(Vector2f a, Vector2f b) { return {a.x + b.x, a.y + b.y}; }
@@ -104,6 +105,7 @@ private:
             s.inner = inner_corner;
             s.inner_offset = miter;
             s.side = after;
+            s.corner = c;
             samples_.push_back(s);
             return;
         }
@@ -128,6 +130,7 @@ private:
             s.radial = true;
             s.radial_dir = dir;
             s.side = side;
+            s.corner = c;
             return s;
         };
 
@@ -195,26 +198,57 @@ void push_quad(Mesh& out, int a, int b, int c, int d) {
 }
 
 /// The border between two samples: from no coverage inside the padding edge up to the
-/// border's own coverage and down again outside the border edge.
+/// border's own coverage and down again outside the border edge. An end at a square
+/// corner whose other side has no width is the border's own end: it is ramped too.
 void add_border_segment(const Sample& from, const Sample& to, const Edges& widths, Colour colour, Mesh& out) {
+    const bool horizontal = from.side == kTop || from.side == kBottom;
     std::array<std::array<int, 4>, 2> ring{};
     for (int end = 0; end < 2; ++end) {
         const Sample& s = end == 0 ? from : to;
+        const Sample& other = end == 0 ? to : from;
         const float width = s.radial ? dot(sub(s.outer, s.inner), s.radial_dir) : side_width(widths, from.side);
         const float coverage = std::clamp(width, 0.0f, 1.0f);
-        Vector2f mid_inner = add(s.inner, s.inner_offset);
-        Vector2f mid_outer = sub(s.outer, s.outer_offset);
+        const int across = end == 0 ? (s.corner + 3) % 4 : s.corner; // the side met at this end
+        const bool open = !s.radial && side_width(widths, across) <= 0.0f;
+        Vector2f outer_offset = s.outer_offset;
+        Vector2f inner_offset = s.inner_offset;
+        Vector2f pull{0.0f, 0.0f}; // along the side, towards the other end
+        if (open) {
+            (horizontal ? outer_offset.x : outer_offset.y) = 0.0f;
+            (horizontal ? inner_offset.x : inner_offset.y) = 0.0f;
+            const Vector2f along = sub(other.outer, s.outer);
+            const float length = std::hypot(along.x, along.y);
+            if (length > 0.0f) {
+                pull = scale(along, kHalfFeather / length);
+            }
+        }
+        Vector2f mid_inner = add(s.inner, inner_offset);
+        Vector2f mid_outer = sub(s.outer, outer_offset);
         if (width < 1.0f) {
             // A border thinner than a pixel never reaches full coverage: its plateau
             // lies between the two ramps, which then overlap.
             std::swap(mid_inner, mid_outer);
         }
+        const std::array<Vector2f, 4> section{sub(s.inner, inner_offset), mid_inner, mid_outer,
+                                              add(s.outer, outer_offset)};
         const Colour solid = with_coverage(colour, coverage);
         const Colour clear = with_coverage(colour, 0.0f);
-        ring[end] = {push_vertex(out, sub(s.inner, s.inner_offset), clear), push_vertex(out, mid_inner, solid),
-                     push_vertex(out, mid_outer, solid), push_vertex(out, add(s.outer, s.outer_offset), clear)};
+        const std::array<Colour, 4> shades{clear, solid, solid, clear};
+        for (size_t k = 0; k < 4; ++k) {
+            ring[static_cast<size_t>(end)][k] = push_vertex(out, add(section[k], pull), shades[k]);
+        }
+        if (open) {
+            std::array<int, 4> cap{};
+            for (size_t k = 0; k < 4; ++k) {
+                cap[k] = push_vertex(out, sub(section[k], pull), clear);
+            }
+            for (size_t band = 0; band < 3; ++band) {
+                push_quad(out, ring[static_cast<size_t>(end)][band], cap[band], cap[band + 1],
+                          ring[static_cast<size_t>(end)][band + 1]);
+            }
+        }
     }
-    for (int band = 0; band < 3; ++band) {
+    for (size_t band = 0; band < 3; ++band) {
         push_quad(out, ring[0][band], ring[1][band], ring[1][band + 1], ring[0][band + 1]);
     }
 }
