@@ -67,7 +67,8 @@ std::array<float, 4> fitted_radii(const Rect& box, const CornerRadii& radii) {
 /// sample pairing a point of one with the matching point of the other.
 class Contour {
 public:
-    Contour(const Rect& box, const Edges& widths, const std::array<float, 4>& radii) {
+    Contour(const Rect& box, const Edges& widths, const std::array<float, 4>& radii,
+            const std::array<Colour, 4>& colours) {
         const float x0 = box.x;
         const float y0 = box.y;
         const float x1 = box.x + box.width;
@@ -83,8 +84,9 @@ public:
         const std::array<Vector2f, 4> corner_widths{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
         constexpr float pi = std::numbers::pi_v<float>;
         const std::array<float, 4> start_angles{pi, 1.5f * pi, 0.0f, 0.5f * pi};
+        samples_.reserve(4 * 8);
         for (int c = 0; c < 4; ++c) {
-            add_corner(c, corners[c], signs[c], corner_widths[c], radii[c], start_angles[c], widths);
+            add_corner(c, corners[c], signs[c], corner_widths[c], radii[c], start_angles[c], widths, colours);
         }
     }
 
@@ -93,7 +95,7 @@ public:
 
 private:
     void add_corner(int c, Vector2f corner, Vector2f sign, Vector2f widths, float r, float a0,
-                    const Edges& all_widths) {
+                    const Edges& all_widths, const std::array<Colour, 4>& colours) {
         const int before = (c + 3) % 4;
         const int after = c;
         const Vector2f inner_corner = sub(corner, {widths.x * sign.x, widths.y * sign.y});
@@ -143,8 +145,9 @@ private:
         const float width_before = side_width(all_widths, before);
         const float width_after = side_width(all_widths, after);
         float split = a0 + quarter;
-        if (width_before <= 0.0f) {
-            split = a0;
+        const bool same_colour = colours[static_cast<size_t>(before)] == colours[static_cast<size_t>(after)];
+        if (width_before <= 0.0f || (same_colour && width_after > 0.0f)) {
+            split = a0; // one side has it all, or where it is split does not show
         } else if (width_after > 0.0f) {
             const Vector2f line = sub(inner_corner, corner);
             const auto side_of = [&](float angle) {
@@ -154,7 +157,7 @@ private:
             const float sign_before = side_of(a0);
             float lo = a0;
             float hi = a0 + quarter;
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < 12; ++i) { // to a 4096th of the quarter turn
                 const float mid = 0.5f * (lo + hi);
                 if ((side_of(mid) > 0.0f) == (sign_before > 0.0f)) {
                     lo = mid;
@@ -194,16 +197,24 @@ int push_vertex(Mesh& out, Vector2f position, Colour colour) {
 }
 
 void push_quad(Mesh& out, int a, int b, int c, int d) {
-    out.indices.insert(out.indices.end(), {a, b, c, a, c, d});
+    for (int index : {a, b, c, a, c, d}) {
+        out.indices.push_back(index);
+    }
 }
 
 /// The border between two samples: from no coverage inside the padding edge up to the
 /// border's own coverage and down again outside the border edge. An end at a square
 /// corner whose other side has no width is the border's own end: it is ramped too.
-void add_border_segment(const Sample& from, const Sample& to, const Edges& widths, Colour colour, Mesh& out) {
+/// `shared_start`, when given, is the previous segment's end, which this one continues.
+std::array<int, 4> add_border_segment(const Sample& from, const Sample& to, const Edges& widths, Colour colour,
+                                      const std::array<int, 4>* shared_start, Mesh& out) {
     const bool horizontal = from.side == kTop || from.side == kBottom;
     std::array<std::array<int, 4>, 2> ring{};
     for (int end = 0; end < 2; ++end) {
+        if (end == 0 && shared_start != nullptr) {
+            ring[0] = *shared_start;
+            continue;
+        }
         const Sample& s = end == 0 ? from : to;
         const Sample& other = end == 0 ? to : from;
         const float width = s.radial ? dot(sub(s.outer, s.inner), s.radial_dir) : side_width(widths, from.side);
@@ -251,12 +262,15 @@ void add_border_segment(const Sample& from, const Sample& to, const Edges& width
     for (size_t band = 0; band < 3; ++band) {
         push_quad(out, ring[0][band], ring[1][band], ring[1][band + 1], ring[0][band + 1]);
     }
+    return ring[1];
 }
 
 void add_fan(Mesh& out, Vector2f centre, const std::vector<int>& rim, Colour colour) {
     const int hub = push_vertex(out, centre, colour);
     for (size_t i = 0; i < rim.size(); ++i) {
-        out.indices.insert(out.indices.end(), {hub, rim[i], rim[(i + 1) % rim.size()]});
+        out.indices.push_back(hub);
+        out.indices.push_back(rim[i]);
+        out.indices.push_back(rim[(i + 1) % rim.size()]);
     }
 }
 
@@ -319,18 +333,26 @@ void build_box(const Rect& border_box, const BoxStyle& style, Mesh& out) {
                        std::max(style.border_widths.bottom, 0.0f), std::max(style.border_widths.left, 0.0f)};
     BoxStyle clean = style;
     clean.border_widths = widths;
-    const Contour contour(border_box, widths, fitted_radii(border_box, style.radii));
+    const Contour contour(border_box, widths, fitted_radii(border_box, style.radii), style.border_colours);
     if (style.background.a != 0) {
         add_background(border_box, clean, contour, out);
     }
     const auto& samples = contour.samples();
+    std::array<int, 4> previous_end{};
+    int previous_side = -1;
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& from = samples[i];
         const auto side = static_cast<size_t>(from.side);
         if (style.border_colours[side].a == 0 || side_width(widths, from.side) <= 0.0f) {
+            previous_side = -1;
             continue;
         }
-        add_border_segment(from, samples[(i + 1) % samples.size()], widths, style.border_colours[side], out);
+        // Along an arc, and from an arc onto its side, a segment starts where the last
+        // one ended: the same vertices serve both.
+        const bool continues = previous_side == from.side && from.radial;
+        previous_end = add_border_segment(from, samples[(i + 1) % samples.size()], widths, style.border_colours[side],
+                                          continues ? &previous_end : nullptr, out);
+        previous_side = from.side;
     }
 }
 
