@@ -205,14 +205,15 @@ TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
     EXPECT_EQ(engine.face("DejaVu Sans", FontWeight::normal, NAN), 0u);
     EXPECT_GT(engine.string_width(bold, "Hello", 0), engine.string_width(regular, "Hello", 0));
 
-    // Metrics scale the font's own: DejaVu's line height is its ascent plus descent.
+    // Metrics scale the font's own; the normal line height adds whole pixels as the
+    // browser does (DejaVu has no line gap): 14.85 + 3.77 give 15 + 4.
     DirectFace direct(kSans, 16);
     const FontMetrics& m = engine.metrics(regular);
     const double scale = 16.0 / direct.face()->units_per_EM;
     EXPECT_FLOAT_EQ(m.size, 16.0f);
     EXPECT_FLOAT_EQ(m.ascent, static_cast<float>(direct.face()->ascender * scale));
     EXPECT_FLOAT_EQ(m.descent, static_cast<float>(-direct.face()->descender * scale));
-    EXPECT_FLOAT_EQ(m.line_height, m.ascent + m.descent);
+    EXPECT_FLOAT_EQ(m.line_height, 19.0f);
     EXPECT_GT(m.x_height, 0.4f * 16);
     EXPECT_LT(m.x_height, 0.6f * 16);
     EXPECT_GT(m.underline_position, 0.0f);

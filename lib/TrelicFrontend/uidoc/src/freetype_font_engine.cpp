@@ -270,7 +270,9 @@ struct FreeTypeFontEngine::Impl {
         m.size = size;
         m.ascent = static_cast<float>(ft->ascender * scale);
         m.descent = static_cast<float>(-ft->descender * scale);
-        m.line_height = static_cast<float>(ft->height * scale);
+        // "normal" line height as browsers give it: whole-pixel ascent, descent and gap.
+        const double gap = (ft->height - ft->ascender + ft->descender) * scale;
+        m.line_height = std::round(m.ascent) + std::round(m.descent) + static_cast<float>(std::round(gap));
         m.underline_position = static_cast<float>(-ft->underline_position * scale);
         m.underline_thickness = static_cast<float>(ft->underline_thickness * scale);
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));

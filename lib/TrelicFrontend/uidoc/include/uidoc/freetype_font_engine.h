@@ -6,7 +6,9 @@
 // Layout follows a browser on Linux with subpixel positioning: advances are the
 // font's unhinted design advances scaled to the size, kept fractional (or rounded to
 // whole pixels when asked), and glyphs are drawn unhinted, placed at a quarter of a
-// pixel horizontally and on whole pixels vertically.
+// pixel horizontally and on whole pixels vertically. Ascent and descent are the
+// font's, exact; the "normal" line height is, as in the browser, the sum of the
+// ascent, the descent and the line gap, each rounded to whole pixels.
 //
 // Text geometry names the atlas texture of the moment: when a string needs glyphs
 // not yet in the atlas, the texture is made again (the old one released) and the
