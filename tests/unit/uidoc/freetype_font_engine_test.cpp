@@ -305,10 +305,16 @@ TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion)
     for (char32_t c = 0x21; c < 0x17F; ++c) {
         many += c;
     }
+    // Text already in the list the growing call adds to moves to the new texture.
     std::vector<Mesh> meshes;
-    engine.generate_string(face, utf8(many), {0, 40}, {255, 255, 255, 255}, 0, r, meshes);
+    engine.generate_string(face, "Rally", {2, 45}, {255, 255, 255, 255}, 0, r, meshes);
+    engine.generate_string(face, utf8(many), {0, -1000}, {255, 255, 255, 255}, 0, r, meshes);
     EXPECT_GT(engine.version(face), first);
     EXPECT_EQ(r.live_texture_count(), 1u) << "the replaced texture is released";
+    ASSERT_EQ(meshes.size(), 1u);
+    r.clear({0, 0, 0, 0});
+    meshes[0].draw(r, {0, 0});
+    EXPECT_EQ(r.pixels(), before);
     EXPECT_EQ(draw("Rally"), before) << "glyphs keep their images when the atlas grows";
 
     const int grown = engine.version(face);

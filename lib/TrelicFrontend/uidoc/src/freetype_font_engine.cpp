@@ -94,6 +94,7 @@ struct SizedFace {
     GlyphAtlas atlas;
     bool atlas_changed = false;
     TextureHandle texture = 0;
+    Vector2i texture_size; // the atlas's size when the texture was made
     int version = 0;
 };
 
@@ -244,23 +245,41 @@ struct FreeTypeFontEngine::Impl {
         return face.images.emplace(key, img).first->second;
     }
 
-    void refresh_texture(SizedFace& face, RenderInterface& render) {
-        if (!face.atlas_changed && face.texture != 0) {
+    /// Remakes the texture when the atlas changed. Meshes in `out` made on the old
+    /// texture move to the new one: glyphs keep their atlas places as it grows, so
+    /// only their texture coordinates shrink with it.
+    void refresh_texture(SizedFace& face, RenderInterface& render, std::vector<Mesh>& out) {
+        if ((!face.atlas_changed && face.texture != 0) || face.atlas.width() == 0) {
             return;
         }
-        if (face.atlas.width() == 0) {
-            return;
-        }
-        if (face.texture != 0) {
-            render.release_texture(face.texture);
+        const TextureHandle old = face.texture;
+        const Vector2i old_size = face.texture_size;
+        if (old != 0) {
+            render.release_texture(old);
             face.texture = 0;
         }
+        const Vector2i size{face.atlas.width(), face.atlas.height()};
         TextureHandle handle = 0;
-        if (render.generate_texture(handle, face.atlas.rgba().data(), {face.atlas.width(), face.atlas.height()})) {
+        if (render.generate_texture(handle, face.atlas.rgba().data(), size)) {
             face.texture = handle;
+            face.texture_size = size;
         }
         face.atlas_changed = false;
         ++face.version;
+        if (old == 0 || face.texture == 0) {
+            return;
+        }
+        const float su = static_cast<float>(old_size.x) / static_cast<float>(size.x);
+        const float sv = static_cast<float>(old_size.y) / static_cast<float>(size.y);
+        for (Mesh& mesh : out) {
+            if (mesh.texture != old) {
+                continue;
+            }
+            mesh.texture = face.texture;
+            for (Vertex& v : mesh.vertices) {
+                v.tex_coord = {v.tex_coord.x * su, v.tex_coord.y * sv};
+            }
+        }
     }
 
     FontMetrics compute_metrics(const FontFile& file, float size) const {
@@ -407,7 +426,7 @@ float FreeTypeFontEngine::generate_string(FontFaceHandle handle, std::string_vie
             quads.push_back({&img, whole});
         }
     }
-    impl_->refresh_texture(*face, render);
+    impl_->refresh_texture(*face, render, out);
     if (quads.empty() || face->texture == 0) {
         return static_cast<float>(advance);
     }

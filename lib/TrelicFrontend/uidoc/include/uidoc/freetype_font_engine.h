@@ -12,7 +12,8 @@
 //
 // Text geometry names the atlas texture of the moment: when a string needs glyphs
 // not yet in the atlas, the texture is made again (the old one released) and the
-// face's version changes, so geometry made before must be made again before drawing.
+// face's version changes, so geometry made before must be made again before drawing;
+// the meshes already in the `out` list of that call are moved to the new texture.
 // Not thread-safe.
 #include <memory>
 
