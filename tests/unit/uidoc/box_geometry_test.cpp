@@ -109,13 +109,19 @@ TEST(BoxGeometry, RoundedBackgroundsMatchTheCoverageOfIdealCircles) {
         IdealRoundedRect ideal;
     };
     const Case cases[] = {
-        {"radius 10 at a fractional position", {3.3f, 2.7f, 40, 30}, {10, 10, 10, 10},
+        {"radius 10 at a fractional position",
+         {3.3f, 2.7f, 40, 30},
+         {10, 10, 10, 10},
          circular(3.3, 2.7, 40, 30, {10, 10, 10, 10})},
         // Radii of 20 on a 20 px high box scale by one half.
-        {"radii scaled to fit the height", {2.5f, 2.5f, 40, 20}, {20, 20, 20, 20},
+        {"radii scaled to fit the height",
+         {2.5f, 2.5f, 40, 20},
+         {20, 20, 20, 20},
          circular(2.5, 2.5, 40, 20, {10, 10, 10, 10})},
         // 30 + 10 on a 30 px wide top: all radii scale by 0.75.
-        {"uneven radii scaled together", {1.75f, 2.25f, 30, 40}, {30, 10, 0, 8},
+        {"uneven radii scaled together",
+         {1.75f, 2.25f, 30, 40},
+         {30, 10, 0, 8},
          circular(1.75, 2.25, 30, 40, {22.5, 7.5, 0, 6})},
     };
     for (const Case& c : cases) {
@@ -161,12 +167,13 @@ TEST(BoxGeometry, RoundedBordersMatchTheIdealRingAndLeaveTheBackgroundInside) {
 
         const double r0 = c.radius;
         const IdealRoundedRect outer = circular(box.x, box.y, box.width, box.height, {r0, r0, r0, r0});
-        const IdealRoundedRect inner{box.x + c.widths.left,
-                                     box.y + c.widths.top,
-                                     box.x + box.width - c.widths.right,
-                                     box.y + box.height - c.widths.bottom,
-                                     {r0 - c.widths.left, r0 - c.widths.right, r0 - c.widths.right, r0 - c.widths.left},
-                                     {r0 - c.widths.top, r0 - c.widths.top, r0 - c.widths.bottom, r0 - c.widths.bottom}};
+        const IdealRoundedRect inner{
+            box.x + c.widths.left,
+            box.y + c.widths.top,
+            box.x + box.width - c.widths.right,
+            box.y + box.height - c.widths.bottom,
+            {r0 - c.widths.left, r0 - c.widths.right, r0 - c.widths.right, r0 - c.widths.left},
+            {r0 - c.widths.top, r0 - c.widths.top, r0 - c.widths.bottom, r0 - c.widths.bottom}};
         const auto ring = [&](double x, double y) { return outer.contains(x, y) && !inner.contains(x, y); };
         const auto padding = [&](double x, double y) { return inner.contains(x, y); };
         double arcs = 4 * r0 * kQuarterTurn;

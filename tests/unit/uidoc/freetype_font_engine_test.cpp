@@ -23,19 +23,21 @@ const std::filesystem::path kSans = kFontDir / "DejaVuSans.ttf";
 const std::filesystem::path kSansBold = kFontDir / "DejaVuSans-Bold.ttf";
 const std::filesystem::path kMono = kFontDir / "DejaVuSansMono.ttf";
 
-bool fonts_missing() { return !std::filesystem::exists(kSans) || !std::filesystem::exists(kSansBold) || !std::filesystem::exists(kMono); }
+bool fonts_missing() {
+    return !std::filesystem::exists(kSans) || !std::filesystem::exists(kSansBold) || !std::filesystem::exists(kMono);
+}
 
 // The fonts come from fonts-dejavu-core (tools/install-deps.sh); a CI run without
 // them fails instead of skipping.
-#define REQUIRE_FONTS()                                                                  \
-    do {                                                                                 \
-        if (fonts_missing()) {                                                           \
-            const char* ci = std::getenv("CI");                                          \
-            if (ci != nullptr && std::string(ci) == "true") {                            \
-                FAIL() << "fonts-dejavu-core is not installed";                          \
-            }                                                                            \
-            GTEST_SKIP() << "fonts-dejavu-core is not installed";                        \
-        }                                                                                \
+#define REQUIRE_FONTS()                                           \
+    do {                                                          \
+        if (fonts_missing()) {                                    \
+            const char* ci = std::getenv("CI");                   \
+            if (ci != nullptr && std::string(ci) == "true") {     \
+                FAIL() << "fonts-dejavu-core is not installed";   \
+            }                                                     \
+            GTEST_SKIP() << "fonts-dejavu-core is not installed"; \
+        }                                                         \
     } while (false)
 
 std::string utf8(std::u32string_view text) {
@@ -99,7 +101,9 @@ private:
     FT_Face face_ = nullptr;
 };
 
-uint8_t round8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+uint8_t round8(double v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
 
 TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
     REQUIRE_FONTS();
@@ -114,8 +118,7 @@ TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
     ASSERT_NE(face, 0u);
     SoftwareRenderer r(300, 36);
     std::vector<Mesh> meshes;
-    const float advance =
-        engine.generate_string(face, utf8(text), origin, {255, 255, 255, 255}, spacing, r, meshes);
+    const float advance = engine.generate_string(face, utf8(text), origin, {255, 255, 255, 255}, spacing, r, meshes);
     ASSERT_EQ(meshes.size(), 1u);
     for (const Mesh& m : meshes) {
         m.draw(r, {0, 0});

@@ -24,15 +24,25 @@ struct Sample {
     Vector2f inner_offset; // half a pixel outward, normal to the padding edge
     bool radial = false;   // on a rounded corner: the local border width is measured radially
     Vector2f radial_dir;
-    int side = 0;    // the side drawn from this sample to the next
-    int corner = 0;  // the corner the sample belongs to
+    int side = 0;   // the side drawn from this sample to the next
+    int corner = 0; // the corner the sample belongs to
 };
 
-Vector2f add(Vector2f a, Vector2f b) { return {a.x + b.x, a.y + b.y}; }
-Vector2f sub(Vector2f a, Vector2f b) { return {a.x - b.x, a.y - b.y}; }
-Vector2f scale(Vector2f a, float s) { return {a.x * s, a.y * s}; }
-float dot(Vector2f a, Vector2f b) { return a.x * b.x + a.y * b.y; }
-float cross(Vector2f a, Vector2f b) { return a.x * b.y - a.y * b.x; }
+Vector2f add(Vector2f a, Vector2f b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vector2f sub(Vector2f a, Vector2f b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vector2f scale(Vector2f a, float s) {
+    return {a.x * s, a.y * s};
+}
+float dot(Vector2f a, Vector2f b) {
+    return a.x * b.x + a.y * b.y;
+}
+float cross(Vector2f a, Vector2f b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float side_width(const Edges& e, int side) {
     switch (side) {
@@ -94,8 +104,8 @@ public:
     const Rect& inner_box() const { return inner_box_; }
 
 private:
-    void add_corner(int c, Vector2f corner, Vector2f sign, Vector2f widths, float r, float a0,
-                    const Edges& all_widths, const std::array<Colour, 4>& colours) {
+    void add_corner(int c, Vector2f corner, Vector2f sign, Vector2f widths, float r, float a0, const Edges& all_widths,
+                    const std::array<Colour, 4>& colours) {
         const int before = (c + 3) % 4;
         const int after = c;
         const Vector2f inner_corner = sub(corner, {widths.x * sign.x, widths.y * sign.y});

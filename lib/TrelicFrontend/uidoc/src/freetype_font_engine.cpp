@@ -364,8 +364,8 @@ FontFaceHandle FreeTypeFontEngine::face(std::string_view family, FontWeight weig
     const int wanted = static_cast<int>(weight);
     size_t best = files.size();
     for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i]->key == key &&
-            (best == files.size() || weight_rank(wanted, files[i]->weight) < weight_rank(wanted, files[best]->weight))) {
+        if (files[i]->key == key && (best == files.size() || weight_rank(wanted, files[i]->weight) <
+                                                                 weight_rank(wanted, files[best]->weight))) {
             best = i;
         }
     }
