@@ -272,6 +272,29 @@ TEST(BoxGeometry, FullyTransparentPartsAddNoTriangles) {
     EXPECT_TRUE(empty.vertices.empty());
 }
 
+TEST(BoxGeometry, UndefinedOrNegativeLengthsDrawAsNone) {
+    // Infinite or undefined radii give square corners, negative widths no border: the
+    // plain opaque rectangle, never a folded or undefined shape.
+    BoxStyle style;
+    style.background = {255, 255, 255, 255};
+    style.radii = {INFINITY, NAN, -4, 0};
+    style.border_widths = {-2, NAN, INFINITY, 0};
+    style.border_colours.fill({255, 0, 0, 255});
+    Mesh mesh;
+    build_box({1, 1, 4, 3}, style, mesh);
+    SoftwareRenderer r(6, 5);
+    mesh.draw(r, {0, 0});
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool in = x >= 1 && x < 5 && y >= 1 && y < 4;
+            EXPECT_EQ(r.pixel(x, y), (in ? Colour{255, 255, 255, 255} : Colour{0, 0, 0, 0})) << x << "," << y;
+        }
+    }
+    Mesh none;
+    build_box({0, 0, INFINITY, 4}, style, none);
+    EXPECT_TRUE(none.vertices.empty());
+}
+
 TEST(BoxGeometry, VertexAlphaGivesTheExactBlendOfATranslucentBox) {
     BoxStyle style;
     style.background = {0, 0, 0, 51};

@@ -53,10 +53,13 @@ float side_width(const Edges& e, int side) {
     }
 }
 
+/// Negative, infinite or undefined lengths draw as nothing rather than folding the shape.
+float size_or_zero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
 /// Radii scaled down together until adjacent ones fit each side, as CSS does.
 std::array<float, 4> fitted_radii(const Rect& box, const CornerRadii& radii) {
-    std::array<float, 4> r{std::max(radii.top_left, 0.0f), std::max(radii.top_right, 0.0f),
-                           std::max(radii.bottom_right, 0.0f), std::max(radii.bottom_left, 0.0f)};
+    std::array<float, 4> r{size_or_zero(radii.top_left), size_or_zero(radii.top_right),
+                           size_or_zero(radii.bottom_right), size_or_zero(radii.bottom_left)};
     float f = 1.0f;
     const auto limit = [&f](float length, float sum) {
         if (sum > 0.0f) {
@@ -336,11 +339,12 @@ void add_background(const Rect& box, const BoxStyle& style, const Contour& conto
 } // namespace
 
 void build_box(const Rect& border_box, const BoxStyle& style, Mesh& out) {
-    if (!(border_box.width > 0.0f) || !(border_box.height > 0.0f)) {
+    if (!(border_box.width > 0.0f) || !(border_box.height > 0.0f) || !std::isfinite(border_box.width) ||
+        !std::isfinite(border_box.height)) {
         return;
     }
-    const Edges widths{std::max(style.border_widths.top, 0.0f), std::max(style.border_widths.right, 0.0f),
-                       std::max(style.border_widths.bottom, 0.0f), std::max(style.border_widths.left, 0.0f)};
+    const Edges widths{size_or_zero(style.border_widths.top), size_or_zero(style.border_widths.right),
+                       size_or_zero(style.border_widths.bottom), size_or_zero(style.border_widths.left)};
     BoxStyle clean = style;
     clean.border_widths = widths;
     const Contour contour(border_box, widths, fitted_radii(border_box, style.radii), style.border_colours);
