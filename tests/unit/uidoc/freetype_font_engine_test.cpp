@@ -280,6 +280,34 @@ TEST(FreeTypeFontEngine, AdvancesAreFractionalOrWholePixelsAndLetterSpacingFollo
     EXPECT_EQ(subpixel.string_width(a, "", 4.0f), 0.0f);
 }
 
+TEST(FreeTypeFontEngine, UnspacedTextTakesTheFontsLigatures) {
+    REQUIRE_FONTS();
+    FreeTypeFontEngine engine;
+    ASSERT_TRUE(engine.load_font_face(kSans, false));
+    const FontFaceHandle face = engine.face("DejaVu Sans", FontWeight::normal, 20);
+    DirectFace direct(kSans, 20);
+    const FT_UInt f = direct.index('f');
+    const FT_UInt ff = direct.index(0xFB00); // the ligature glyph, also mapped on its own
+    const FT_UInt x = direct.index('x');
+    ASSERT_NE(ff, 0u);
+    const double apart = 2 * direct.linear_advance(f) + direct.kerning(f, f);
+    ASSERT_GT(std::abs(apart - direct.linear_advance(ff)), 0.1) << "the fixture needs a ligature that measures apart";
+    EXPECT_NEAR(engine.string_width(face, "ff", 0), direct.linear_advance(ff), 1e-3);
+    EXPECT_NEAR(engine.string_width(face, "xff", 0),
+                direct.linear_advance(x) + direct.kerning(x, ff) + direct.linear_advance(ff), 1e-3);
+    // Letter spacing keeps the letters apart.
+    EXPECT_NEAR(engine.string_width(face, "ff", 1.0f), apart + 2.0, 1e-3);
+
+    SoftwareRenderer r(32, 32);
+    std::vector<Mesh> meshes;
+    engine.generate_string(face, "ff", {4, 24}, {255, 255, 255, 255}, 0, r, meshes);
+    ASSERT_EQ(meshes.size(), 1u);
+    ASSERT_EQ(meshes[0].vertices.size(), 4u) << "one glyph";
+    const FT_GlyphSlot slot = direct.render(ff, 0);
+    EXPECT_FLOAT_EQ(meshes[0].vertices[2].position.x - meshes[0].vertices[0].position.x,
+                    static_cast<float>(slot->bitmap.width));
+}
+
 TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion) {
     REQUIRE_FONTS();
     FreeTypeFontEngine engine;

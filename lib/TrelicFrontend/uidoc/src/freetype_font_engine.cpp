@@ -5,6 +5,7 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "glyph_atlas.h"
+#include "ligature_table.h"
 #include "uidoc/utf8.h"
 
 namespace uidoc {
@@ -27,6 +29,8 @@ namespace {
 // Sizes outside this range (px) give no face.
 constexpr float kMaxSizePx = 1024.0f;
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+// The longest ligature looked for, in glyphs.
+constexpr size_t kMaxLigatureLength = 8;
 
 std::string family_key(std::string_view family) {
     while (!family.empty() && (family.front() == ' ' || family.front() == '"' || family.front() == '\'')) {
@@ -68,6 +72,7 @@ struct FontFile {
     bool fallback = false;
     double units_per_em = 1.0;
     bool kerning = false;
+    LigatureTable ligatures;
 };
 
 struct Glyph {
@@ -89,6 +94,7 @@ struct SizedFace {
     float size = 0.0f;
     FontMetrics metrics;
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, double> ligature_advances; // by font file and glyph
     std::unordered_map<uint64_t, GlyphImage> images;
     std::map<size_t, FT_Face> renderers; // per font file, at this size
     GlyphAtlas atlas;
@@ -111,6 +117,7 @@ struct FreeTypeFontEngine::Impl {
     std::vector<std::unique_ptr<FontFile>> files;
     std::vector<std::unique_ptr<SizedFace>> faces;
     std::map<std::pair<size_t, uint32_t>, FontFaceHandle> face_cache;
+    std::vector<Glyph> run_; // the glyphs of the string being placed
 
     ~Impl() {
         for (auto& face : faces) {
@@ -153,10 +160,7 @@ struct FreeTypeFontEngine::Impl {
         if (glyph.index == 0) {
             glyph.file = face.file;
         }
-        FT_Fixed design = 0;
-        if (FT_Get_Advance(files[glyph.file]->face, glyph.index, FT_LOAD_NO_SCALE, &design) == 0) {
-            glyph.advance = scaled(*files[glyph.file], static_cast<double>(design), face.size);
-        }
+        glyph.advance = advance(face, glyph.file, glyph.index);
         face.glyphs.emplace(cp, glyph);
         return glyph;
     }
@@ -174,21 +178,61 @@ struct FreeTypeFontEngine::Impl {
     }
 
     /// The pen position before each glyph, and the advance of the whole.
+    double advance(const SizedFace& face, size_t file, FT_UInt index) const {
+        FT_Fixed design = 0;
+        if (FT_Get_Advance(files[file]->face, index, FT_LOAD_NO_SCALE, &design) != 0) {
+            return 0.0;
+        }
+        return scaled(*files[file], static_cast<double>(design), face.size);
+    }
+
+    /// Replaces runs of one font's glyphs by that font's ligatures, longest first as
+    /// the font orders them.
+    void substitute_ligatures(SizedFace& face, std::vector<Glyph>& run) {
+        std::vector<uint32_t> window;
+        for (size_t i = 0; i + 1 < run.size(); ++i) {
+            const LigatureTable& table = files[run[i].file]->ligatures;
+            if (table.empty()) {
+                continue;
+            }
+            window.clear();
+            for (size_t k = i; k < run.size() && k < i + kMaxLigatureLength && run[k].file == run[i].file; ++k) {
+                window.push_back(run[k].index);
+            }
+            const LigatureTable::Match m = table.match(window);
+            if (m.length < 2) {
+                continue;
+            }
+            const uint64_t key = (static_cast<uint64_t>(run[i].file) << 32) | m.glyph;
+            auto known = face.ligature_advances.find(key);
+            if (known == face.ligature_advances.end()) {
+                known = face.ligature_advances.emplace(key, advance(face, run[i].file, m.glyph)).first;
+            }
+            run[i].index = m.glyph;
+            run[i].advance = known->second;
+            run.erase(run.begin() + static_cast<ptrdiff_t>(i + 1), run.begin() + static_cast<ptrdiff_t>(i + m.length));
+        }
+    }
+
+    /// The pen position before each glyph, and the advance of the whole. Ligatures
+    /// apply to unspaced text only, as browsers leave spaced-out letters apart.
     double place(SizedFace& face, std::string_view utf8, float letter_spacing, std::vector<PlacedGlyph>* placed) {
-        double pen = 0.0;
-        bool first = true;
-        Glyph previous;
+        run_.clear();
         for (size_t pos = 0; pos < utf8.size();) {
-            const Glyph glyph = resolve(face, next_code_point(utf8, pos));
-            if (!first) {
-                pen += kerning(face, previous, glyph);
+            run_.push_back(resolve(face, next_code_point(utf8, pos)));
+        }
+        if (letter_spacing == 0.0f) {
+            substitute_ligatures(face, run_);
+        }
+        double pen = 0.0;
+        for (size_t i = 0; i < run_.size(); ++i) {
+            if (i > 0) {
+                pen += kerning(face, run_[i - 1], run_[i]);
             }
             if (placed != nullptr) {
-                placed->push_back({glyph, pen});
+                placed->push_back({run_[i], pen});
             }
-            pen += glyph.advance + letter_spacing;
-            previous = glyph;
-            first = false;
+            pen += run_[i].advance + letter_spacing;
         }
         return pen;
     }
@@ -347,6 +391,13 @@ bool FreeTypeFontEngine::load_font_face(const std::filesystem::path& path, bool 
     file->fallback = fallback;
     file->units_per_em = ft->units_per_EM;
     file->kerning = FT_HAS_KERNING(ft);
+    FT_ULong gsub_length = 0;
+    if (FT_Load_Sfnt_Table(ft, TTAG_GSUB, 0, nullptr, &gsub_length) == 0 && gsub_length > 0) {
+        std::vector<uint8_t> gsub(gsub_length);
+        if (FT_Load_Sfnt_Table(ft, TTAG_GSUB, 0, gsub.data(), &gsub_length) == 0) {
+            file->ligatures = LigatureTable::read(gsub);
+        }
+    }
     impl_->files.push_back(std::move(file));
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The font engine over FreeType: font files loaded whole into memory, faces at any
 // pixel size, per-glyph fallback to the faces loaded as fallbacks, the font's kerning
-// pairs, and one glyph atlas texture per sized face.
+// pairs and standard ligatures (unspaced text only, as browsers), and one glyph atlas
+// texture per sized face.
 //
 // Layout follows a browser on Linux with subpixel positioning: advances are the
 // font's unhinted design advances scaled to the size, kept fractional (or rounded to
