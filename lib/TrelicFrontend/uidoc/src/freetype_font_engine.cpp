@@ -21,6 +21,7 @@
 
 #include "glyph_atlas.h"
 #include "ligature_table.h"
+#include "pair_kerning.h"
 #include "uidoc/utf8.h"
 
 namespace uidoc {
@@ -31,6 +32,19 @@ constexpr float kMaxSizePx = 1024.0f;
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 // The longest ligature looked for, in glyphs.
 constexpr size_t kMaxLigatureLength = 8;
+
+/// A font table's bytes; empty when the font has none.
+std::vector<uint8_t> sfnt_table(FT_Face face, FT_ULong tag) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0) {
+        return {};
+    }
+    return bytes;
+}
 
 std::string family_key(std::string_view family) {
     while (!family.empty() && (family.front() == ' ' || family.front() == '"' || family.front() == '\'')) {
@@ -73,6 +87,7 @@ struct FontFile {
     double units_per_em = 1.0;
     bool kerning = false;
     LigatureTable ligatures;
+    PairKerning pair_kerning; // from GPOS; the kern table serves fonts without it
 };
 
 struct Glyph {
@@ -167,7 +182,13 @@ struct FreeTypeFontEngine::Impl {
 
     double kerning(const SizedFace& face, const Glyph& left, const Glyph& right) const {
         const FontFile& file = *files[right.file];
-        if (left.file != right.file || !file.kerning) {
+        if (left.file != right.file) {
+            return 0.0;
+        }
+        if (!file.pair_kerning.empty()) {
+            return scaled(file, file.pair_kerning.adjustment(left.index, right.index), face.size);
+        }
+        if (!file.kerning) {
             return 0.0;
         }
         FT_Vector delta{0, 0};
@@ -391,13 +412,8 @@ bool FreeTypeFontEngine::load_font_face(const std::filesystem::path& path, bool 
     file->fallback = fallback;
     file->units_per_em = ft->units_per_EM;
     file->kerning = FT_HAS_KERNING(ft);
-    FT_ULong gsub_length = 0;
-    if (FT_Load_Sfnt_Table(ft, TTAG_GSUB, 0, nullptr, &gsub_length) == 0 && gsub_length > 0) {
-        std::vector<uint8_t> gsub(gsub_length);
-        if (FT_Load_Sfnt_Table(ft, TTAG_GSUB, 0, gsub.data(), &gsub_length) == 0) {
-            file->ligatures = LigatureTable::read(gsub);
-        }
-    }
+    file->ligatures = LigatureTable::read(sfnt_table(ft, TTAG_GSUB));
+    file->pair_kerning = PairKerning::read(sfnt_table(ft, TTAG_GPOS));
     impl_->files.push_back(std::move(file));
     return true;
 }
