@@ -13,32 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "dejavu_fonts.h"
 #include "uidoc/software_renderer.h"
 
 namespace freetype_font_engine_test {
 using namespace uidoc;
 
-const std::filesystem::path kFontDir = "/usr/share/fonts/truetype/dejavu";
-const std::filesystem::path kSans = kFontDir / "DejaVuSans.ttf";
-const std::filesystem::path kSansBold = kFontDir / "DejaVuSans-Bold.ttf";
-const std::filesystem::path kMono = kFontDir / "DejaVuSansMono.ttf";
-
-bool fonts_missing() {
-    return !std::filesystem::exists(kSans) || !std::filesystem::exists(kSansBold) || !std::filesystem::exists(kMono);
-}
-
-// The fonts come from fonts-dejavu-core (tools/install-deps.sh); a CI run without
-// them fails instead of skipping.
-#define REQUIRE_FONTS()                                           \
-    do {                                                          \
-        if (fonts_missing()) {                                    \
-            const char* ci = std::getenv("CI");                   \
-            if (ci != nullptr && std::string(ci) == "true") {     \
-                FAIL() << "fonts-dejavu-core is not installed";   \
-            }                                                     \
-            GTEST_SKIP() << "fonts-dejavu-core is not installed"; \
-        }                                                         \
-    } while (false)
+const std::filesystem::path& kFontDir = uidoc_test::kDejaVuDir;
+const std::filesystem::path& kSans = uidoc_test::kDejaVuSans;
+const std::filesystem::path& kSansBold = uidoc_test::kDejaVuSansBold;
+const std::filesystem::path& kMono = uidoc_test::kDejaVuSansMono;
 
 std::string utf8(std::u32string_view text) {
     std::string out;
@@ -106,7 +90,7 @@ uint8_t round8(double v) {
 }
 
 TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     constexpr float size = 20.0f;
     constexpr float spacing = 0.7f;
     const Vector2f origin{3.3f, 24.6f};
@@ -185,7 +169,7 @@ TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
 }
 
 TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     EXPECT_EQ(engine.face("DejaVu Sans", FontWeight::normal, 16), 0u) << "no face loaded yet";
     EXPECT_FALSE(engine.load_font_face(kFontDir / "no-such-font.ttf", false));
@@ -226,7 +210,7 @@ TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
 }
 
 TEST(FreeTypeFontEngine, MissingGlyphsComeFromFallbackFacesOneByOne) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     ASSERT_TRUE(engine.load_font_face(kMono, false));
     ASSERT_TRUE(engine.load_font_face(kSans, true));
@@ -258,7 +242,7 @@ TEST(FreeTypeFontEngine, MissingGlyphsComeFromFallbackFacesOneByOne) {
 }
 
 TEST(FreeTypeFontEngine, AdvancesAreFractionalOrWholePixelsAndLetterSpacingFollowsEachGlyph) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine subpixel;
     FreeTypeFontEngine whole(FreeTypeFontEngine::Advances::whole_pixels);
     ASSERT_TRUE(subpixel.load_font_face(kSans, false));
@@ -281,7 +265,7 @@ TEST(FreeTypeFontEngine, AdvancesAreFractionalOrWholePixelsAndLetterSpacingFollo
 }
 
 TEST(FreeTypeFontEngine, UnspacedTextTakesTheFontsLigatures) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     ASSERT_TRUE(engine.load_font_face(kSans, false));
     const FontFaceHandle face = engine.face("DejaVu Sans", FontWeight::normal, 20);
@@ -309,7 +293,7 @@ TEST(FreeTypeFontEngine, UnspacedTextTakesTheFontsLigatures) {
 }
 
 TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     ASSERT_TRUE(engine.load_font_face(kSans, false));
     const FontFaceHandle face = engine.face("DejaVu Sans", FontWeight::normal, 40);
@@ -355,7 +339,5 @@ TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion)
     EXPECT_EQ(draw("Rally"), before);
     EXPECT_EQ(r.live_texture_count(), 1u);
 }
-
-#undef REQUIRE_FONTS
 
 } // namespace freetype_font_engine_test

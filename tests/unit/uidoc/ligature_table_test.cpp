@@ -5,39 +5,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "opentype_table_builder.h"
+
 namespace ligature_table_test {
 using namespace uidoc;
 
 /// A GSUB table with one 'liga' feature for Latin: glyph 10 starts "ffi" (10 10 11 →
 /// 101) and "fi" (10 11 → 100), in that order, through an extension lookup when asked.
 std::vector<uint8_t> gsub(bool through_extension) {
-    std::vector<uint8_t> b;
-    const auto u16 = [&](uint32_t v) {
-        b.push_back(static_cast<uint8_t>(v >> 8));
-        b.push_back(static_cast<uint8_t>(v));
-    };
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    u16(1), u16(0), u16(10), u16(30), u16(44); // version 1.0, script, feature, lookup lists
-    u16(1), tag("latn"), u16(8);               // 10: script list
-    u16(4), u16(0);                            // 18: script: default language
-    u16(0), u16(0xFFFF), u16(1), u16(0);       // 22: language: feature 0
-    u16(1), tag("liga"), u16(8);               // 30: feature list
-    u16(0), u16(1), u16(0);                    // 38: feature: lookup 0
-    u16(1), u16(4);                            // 44: lookup list
+    uidoc_test::OpenTypeTableBuilder b("liga");
     if (through_extension) {
-        u16(7), u16(0), u16(1), u16(8); // 48: lookup: one extension subtable at 56
-        u16(1), u16(4), u16(0), u16(8); // 56: extension: ligatures 8 bytes on
+        b.u16(7).u16(0).u16(1).u16(8); // 48: lookup: one extension subtable at 56
+        b.u16(1).u16(4).u16(0).u16(8); // 56: extension: ligatures 8 bytes on
     } else {
-        u16(4), u16(0), u16(1), u16(8); // 48: lookup: one ligature subtable at 56
+        b.u16(4).u16(0).u16(1).u16(8); // 48: lookup: one ligature subtable at 56
     }
     const size_t sub = b.size();
-    u16(1), u16(8), u16(1), u16(14);    // ligature substitution, coverage, one set
-    u16(1), u16(1), u16(10);            // +8: coverage: glyph 10
-    u16(2), u16(6), u16(14);            // +14: set: two ligatures
-    u16(101), u16(3), u16(10), u16(11); // +20: ffi
-    u16(100), u16(2), u16(11);          // +28: fi
+    b.u16(1).u16(8).u16(1).u16(14);    // ligature substitution, coverage, one set
+    b.u16(1).u16(1).u16(10);           // +8: coverage: glyph 10
+    b.u16(2).u16(6).u16(14);           // +14: set: two ligatures
+    b.u16(101).u16(3).u16(10).u16(11); // +20: ffi
+    b.u16(100).u16(2).u16(11);         // +28: fi
     EXPECT_EQ(b.size() - sub, 34u);
-    return b;
+    return b.bytes();
 }
 
 TEST(LigatureTable, FindsTheFontsLigaturesInItsOrderOfPreference) {

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "dejavu_fonts.h"
+#include "opentype_table_builder.h"
+
 namespace pair_kerning_test {
 using namespace uidoc;
 
@@ -18,30 +21,18 @@ using namespace uidoc;
 /// before 7: −50, before 9: +30), then classes (first 5 → 0, 6 → 1; second 8 and 9 → 1)
 /// whose (1, 1) record also moves the glyph, to find the advance behind it.
 std::vector<uint8_t> gpos() {
-    std::vector<uint8_t> b;
-    const auto u16 = [&](int v) {
-        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
-        b.push_back(static_cast<uint8_t>(v));
-    };
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    u16(1), u16(0), u16(10), u16(30), u16(44);                           // version 1.0, script, feature, lookup lists
-    u16(1), tag("latn"), u16(8);                                         // 10: script list
-    u16(4), u16(0);                                                      // 18: script: default language
-    u16(0), u16(0xFFFF), u16(1), u16(0);                                 // 22: language: feature 0
-    u16(1), tag("kern"), u16(8);                                         // 30: feature list
-    u16(0), u16(1), u16(0);                                              // 38: feature: lookup 0
-    u16(1), u16(4);                                                      // 44: lookup list
-    u16(2), u16(0), u16(2), u16(10), u16(38);                            // 48: pair lookup, subtables at 58 and 86
-    u16(1), u16(12), u16(4), u16(0), u16(1), u16(18);                    // 58: pairs: X advance only
-    u16(1), u16(1), u16(5);                                              // +12: coverage: glyph 5
-    u16(2), u16(7), u16(-50), u16(9), u16(30);                           // +18: its pairs
-    u16(2), u16(32), u16(5), u16(0), u16(42), u16(52), u16(2), u16(2);   // 86: classes: X placement, advance
-    u16(0), u16(0), u16(0), u16(-11), u16(0), u16(0), u16(99), u16(-20); // +16: records
-    u16(2), u16(1), u16(5), u16(6), u16(0);                              // +32: coverage: glyphs 5 and 6
-    u16(1), u16(5), u16(2), u16(0), u16(1);                              // +42: first classes
-    u16(2), u16(1), u16(8), u16(9), u16(1);                              // +50: second classes
+    uidoc_test::OpenTypeTableBuilder b("kern");
+    b.u16(2).u16(0).u16(2).u16(10).u16(38);                         // 48: pair lookup, subtables at 58 and 86
+    b.u16(1).u16(12).u16(4).u16(0).u16(1).u16(18);                  // 58: pairs: X advance only
+    b.u16(1).u16(1).u16(5);                                         // +12: coverage: glyph 5
+    b.u16(2).u16(7).u16(-50).u16(9).u16(30);                        // +18: its pairs
+    b.u16(2).u16(32).u16(5).u16(0).u16(42).u16(52).u16(2).u16(2);   // 86: classes: X placement, advance
+    b.u16(0).u16(0).u16(0).u16(-11).u16(0).u16(0).u16(99).u16(-20); // +16: records
+    b.u16(2).u16(1).u16(5).u16(6).u16(0);                           // +32: coverage: glyphs 5 and 6
+    b.u16(1).u16(5).u16(2).u16(0).u16(1);                           // +42: first classes
+    b.u16(2).u16(1).u16(8).u16(9).u16(1);                           // +52: second classes
     EXPECT_EQ(b.size(), 148u);
-    return b;
+    return b.bytes();
 }
 
 struct Case {
@@ -81,14 +72,8 @@ TEST(PairKerning, ATruncatedTableNeverGivesWhatItDoesNotHold) {
 }
 
 TEST(PairKerning, DejaVusPositioningTableAgreesWithItsKernTable) {
-    const std::filesystem::path file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(file)) {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
-            FAIL() << "fonts-dejavu-core is not installed";
-        }
-        GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    }
+    UIDOC_REQUIRE_DEJAVU_FONTS();
+    const std::filesystem::path& file = uidoc_test::kDejaVuSans;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
