@@ -8,6 +8,8 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -108,6 +110,9 @@ struct SizedFace {
     size_t file = 0;
     float size = 0.0f;
     FontMetrics metrics;
+    // Code points resolved: most UI text is ASCII, looked up directly.
+    std::array<Glyph, 128> ascii{};
+    std::bitset<128> ascii_known;
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<uint64_t, double> ligature_advances; // by font file and glyph
     std::unordered_map<uint64_t, GlyphImage> images;
@@ -158,6 +163,9 @@ struct FreeTypeFontEngine::Impl {
     }
 
     Glyph resolve(SizedFace& face, char32_t cp) {
+        if (cp < face.ascii.size() && face.ascii_known[cp]) {
+            return face.ascii[cp];
+        }
         const auto found = face.glyphs.find(cp);
         if (found != face.glyphs.end()) {
             return found->second;
@@ -176,7 +184,12 @@ struct FreeTypeFontEngine::Impl {
             glyph.file = face.file;
         }
         glyph.advance = advance(face, glyph.file, glyph.index);
-        face.glyphs.emplace(cp, glyph);
+        if (cp < face.ascii.size()) {
+            face.ascii[cp] = glyph;
+            face.ascii_known[cp] = true;
+        } else {
+            face.glyphs.emplace(cp, glyph);
+        }
         return glyph;
     }
 
