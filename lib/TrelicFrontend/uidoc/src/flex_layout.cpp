@@ -194,7 +194,9 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             it.min_main = is_definite(c, min_id, main_size) ? length(c, min_id, main_size.value_or(0.0f)) + extra : 0.0f;
         } else if (c.is_text() || (keyword(c, row ? P::overflow_x : P::overflow_y) == kw::overflow_visible)) {
             // Automatic minimum: no smaller than the content, nor than a size it asks for.
+            content_only_ = &c;
             float content_min = row ? intrinsic_width(c, true) : content_main();
+            content_only_ = nullptr;
             if (auto spec = specified_border_size(c, row, main_size)) content_min = std::min(content_min, *spec);
             it.min_main = std::min(content_min, it.max_main);
         }

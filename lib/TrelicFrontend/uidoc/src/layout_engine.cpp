@@ -85,7 +85,7 @@ float LayoutEngine::pad_border_v(const Element& e) const {
 
 std::optional<float> LayoutEngine::specified_border_size(Element& e, bool horizontal, std::optional<float> base) {
     const PropertyId id = horizontal ? PropertyId::width : PropertyId::height;
-    if (e.is_text() || !is_definite(e, id, base)) {
+    if (e.is_text() || &e == content_only_ || !is_definite(e, id, base)) {
         return std::nullopt;
     }
     const float pb = horizontal ? pad_border_h(e) : pad_border_v(e);

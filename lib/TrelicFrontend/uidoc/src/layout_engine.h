@@ -68,6 +68,9 @@ private:
 
     FontEngine* fonts_;
     float dp_;
+    /// While set, this element's own width and height count as auto: its content's size
+    /// is being measured (a flex item's automatic minimum).
+    Element* content_only_ = nullptr;
 };
 
 } // namespace uidoc

@@ -123,6 +123,10 @@ std::array<Property, property_count> make_defaults() {
         }
     }
     auto at = [&](PropertyId id) -> Property& { return d[static_cast<int>(id)]; };
+    for (PropertyId m : {PropertyId::margin_top, PropertyId::margin_right, PropertyId::margin_bottom,
+                         PropertyId::margin_left}) {
+        at(m) = Property::length(0.0f, Unit::px);
+    }
     at(PropertyId::flex_shrink) = Property::make_number(1.0f);
     at(PropertyId::opacity) = Property::make_number(1.0f);
     at(PropertyId::font_size) = Property::length(16.0f, Unit::px);
