@@ -144,6 +144,12 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
     const int oy = keyword(e, PropertyId::overflow_y);
     const float bar_w = e.scrollbar_vertical_ ? length(*e.scrollbar_vertical_, PropertyId::width, 0.0f) : 0.0f;
     const float bar_h = e.scrollbar_horizontal_ ? length(*e.scrollbar_horizontal_, PropertyId::height, 0.0f) : 0.0f;
+    if (e.scrollbar_vertical_) {
+        e.scrollbar_vertical_->box_.width = bar_w;
+    }
+    if (e.scrollbar_horizontal_) {
+        e.scrollbar_horizontal_->box_.height = bar_h;
+    }
     b.vertical_scrollbar = oy == kw::overflow_scroll && bar_w > 0.0f;
     b.horizontal_scrollbar = ox == kw::overflow_scroll && bar_h > 0.0f;
     for (int pass = 0; pass < 3; ++pass) {
