@@ -174,6 +174,9 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             layout_box(c, cw, std::nullopt, column_width);
             return c.box_.height;
         };
+        // An item without a main size of its own measures the same either way: once.
+        const bool sized = specified_border_size(c, row, main_size).has_value();
+        std::optional<float> unsized_content;
         const Property& basis = c.is_text() ? Property::make_keyword(kw::auto_) : c.computed(P::flex_basis);
         const bool border_box = !c.is_text() && border_box_sizing(c);
         if (basis.unit != Unit::keyword && (basis.unit != Unit::percent || main_size)) {
@@ -183,6 +186,7 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             it.base = *spec;
         } else {
             it.base = content_main();
+            if (!row) unsized_content = it.base;
         }
         const PropertyId min_id = row ? P::min_width : P::min_height;
         const PropertyId max_id = row ? P::max_width : P::max_height;
@@ -194,9 +198,14 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             it.min_main = is_definite(c, min_id, main_size) ? length(c, min_id, main_size.value_or(0.0f)) + extra : 0.0f;
         } else if (c.is_text() || (keyword(c, row ? P::overflow_x : P::overflow_y) == kw::overflow_visible)) {
             // Automatic minimum: no smaller than the content, nor than a size it asks for.
-            content_only_ = &c;
-            float content_min = row ? intrinsic_width(c, true) : content_main();
-            content_only_ = nullptr;
+            float content_min = 0.0f;
+            if (!row && !sized && unsized_content) {
+                content_min = *unsized_content;
+            } else {
+                content_only_ = &c;
+                content_min = row ? intrinsic_width(c, true) : content_main();
+                content_only_ = nullptr;
+            }
             if (auto spec = specified_border_size(c, row, main_size)) content_min = std::min(content_min, *spec);
             it.min_main = std::min(content_min, it.max_main);
         }
@@ -296,6 +305,9 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             if (!it.stretch) continue;
             const float room = line.cross - it.margin_cross_start - it.margin_cross_end;
             const float stretched = clamp_border_size(*it.e, !row, room, cross_size);
+            if (!row && std::fabs(stretched - it.cross) < 0.001f) {
+                continue; // a column item was laid out at this width already
+            }
             it.cross = stretched;
             if (row) {
                 layout_box(*it.e, cw, ch, it.main, it.cross);

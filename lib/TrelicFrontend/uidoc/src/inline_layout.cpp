@@ -61,6 +61,9 @@ std::string transformed(std::string_view text, int transform) {
 } // namespace
 
 LayoutEngine::TextStyle LayoutEngine::text_style(Element& e) {
+    if (auto it = text_styles_.find(&e); it != text_styles_.end()) {
+        return it->second;
+    }
     TextStyle s;
     const float size = e.computed(PropertyId::font_size).number;
     const int weight = e.computed(PropertyId::font_weight).keyword;
@@ -88,6 +91,7 @@ LayoutEngine::TextStyle LayoutEngine::text_style(Element& e) {
         s.line_height = StyleEngine::resolve(lh, size, dp_);
     }
     s.letter_spacing = StyleEngine::resolve(e.computed(PropertyId::letter_spacing), size, dp_);
+    text_styles_.emplace(&e, s);
     return s;
 }
 

@@ -138,8 +138,6 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
         }
     }
     b.width = bw;
-    b.vertical_scrollbar = false;
-    b.horizontal_scrollbar = false;
     const int ox = keyword(e, PropertyId::overflow_x);
     const int oy = keyword(e, PropertyId::overflow_y);
     const float bar_w = e.scrollbar_vertical_ ? length(*e.scrollbar_vertical_, PropertyId::width, 0.0f) : 0.0f;
@@ -150,8 +148,11 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
     if (e.scrollbar_horizontal_) {
         e.scrollbar_horizontal_->box_.height = bar_h;
     }
-    b.vertical_scrollbar = oy == kw::overflow_scroll && bar_w > 0.0f;
-    b.horizontal_scrollbar = ox == kw::overflow_scroll && bar_h > 0.0f;
+    // Overflow auto starts from the bars of the last layout: a page that scrolled before
+    // most likely still does, and then lays out once.
+    b.vertical_scrollbar = bar_w > 0.0f && (oy == kw::overflow_scroll || (oy == kw::overflow_auto && b.vertical_scrollbar));
+    b.horizontal_scrollbar =
+        bar_h > 0.0f && (ox == kw::overflow_scroll || (ox == kw::overflow_auto && b.horizontal_scrollbar));
     for (int pass = 0; pass < 3; ++pass) {
         const float cw = std::max(0.0f, bw - pad_border_h(e) - (b.vertical_scrollbar ? bar_w : 0.0f));
         std::optional<float> ch;
@@ -168,16 +169,22 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
         }
         measure_scroll(e);
         // A scrollbar that overflow auto now needs takes room from the content: lay out again.
+        // A bar kept from before that the content no longer needs goes again (a bar added
+        // in this layout stays, so the passes end).
         bool again = false;
-        if (oy == kw::overflow_auto && !b.vertical_scrollbar && bar_w > 0.0f &&
-            b.scroll_height > e.client_height() + 0.01f) {
-            b.vertical_scrollbar = true;
-            again = true;
+        if (oy == kw::overflow_auto && bar_w > 0.0f) {
+            const bool needed = b.scroll_height > e.client_height() + 0.01f;
+            if (needed != b.vertical_scrollbar && (needed || pass == 0)) {
+                b.vertical_scrollbar = needed;
+                again = true;
+            }
         }
-        if (ox == kw::overflow_auto && !b.horizontal_scrollbar && bar_h > 0.0f &&
-            b.scroll_width > e.client_width() + 0.01f) {
-            b.horizontal_scrollbar = true;
-            again = true;
+        if (ox == kw::overflow_auto && bar_h > 0.0f) {
+            const bool needed = b.scroll_width > e.client_width() + 0.01f;
+            if (needed != b.horizontal_scrollbar && (needed || pass == 0)) {
+                b.horizontal_scrollbar = needed;
+                again = true;
+            }
         }
         if (!again) {
             break;

@@ -3,6 +3,7 @@
 // LayoutBox. Runs over a whole document when something that layout reads changed.
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "uidoc/element.h"
@@ -71,6 +72,8 @@ private:
     /// While set, this element's own width and height count as auto: its content's size
     /// is being measured (a flex item's automatic minimum).
     Element* content_only_ = nullptr;
+    /// Styles do not change during a layout: each element's text style is looked up once.
+    std::unordered_map<const Element*, TextStyle> text_styles_;
 };
 
 } // namespace uidoc
