@@ -218,3 +218,19 @@ TEST_F(DocumentTest, RemovedChildrenLeaveTheLayoutAndTheirBoxes) {
 }
 
 } // namespace document_test
+
+namespace document_test {
+
+TEST_F(DocumentTest, MarkupNestsNoDeeperThanItsLimit) {
+    std::string markup;
+    for (int i = 0; i < 1000; ++i) markup += "<div>";
+    markup += "x";
+    doc_->set_inner_markup(markup);
+    int depth = 0;
+    for (Element* e = doc_; e->child_count() > 0; e = e->child(0)) ++depth;
+    EXPECT_EQ(depth, 256); // the rest side by side at the deepest level
+    doc_->update();
+    EXPECT_EQ(doc_->layout_count(), 1);
+}
+
+} // namespace document_test

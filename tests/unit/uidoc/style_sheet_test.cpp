@@ -1,6 +1,8 @@
 // Style-sheet text: colours, values, shorthands, selectors, the cascade and inheritance.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,35 @@ TEST_F(CascadeTest, UnreadableRulesAreDroppedWholeAndLogged) {
     EXPECT_EQ(a.computed(PropertyId::width).number, 4.0f);
     EXPECT_EQ(a.computed(PropertyId::color).colour, (Colour{255, 0, 0, 255}));
     EXPECT_EQ(log.size(), 3u); // two selectors and one declaration
+}
+
+} // namespace style_sheet_test
+
+namespace style_sheet_test {
+
+// The UI's assets sheet must be read whole: a rule or declaration the engine drops
+// would silently change every screen.
+TEST(AssetsStyleSheet, EveryRuleAndDeclarationIsUnderstood) {
+    std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../assets/trelic.rcss");
+    ASSERT_TRUE(in) << "assets/trelic.rcss is missing";
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> log;
+    set_style_log([&](const std::string& line) { log.push_back(line); });
+    const StyleSheet sheet = StyleSheet::parse(text.str(), "trelic.rcss");
+    set_style_log(nullptr);
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_GE(sheet.rules().size(), 10u);
+
+    uidoc_test::FixedFontEngine fonts;
+    Context context("assets", &fonts);
+    context.set_base_style_sheet(sheet);
+    Document* doc = context.create_document();
+    doc->set_inner_markup(R"(<button id="b">Go</button><selectbox id="s"></selectbox>)");
+    doc->update();
+    EXPECT_EQ(doc->element_by_id("b")->computed(PropertyId::display).keyword, kw::display_inline_block);
+    EXPECT_EQ(doc->element_by_id("b")->computed(PropertyId::cursor).text, "pointer");
+    EXPECT_EQ(doc->element_by_id("s")->computed(PropertyId::position).keyword, kw::position_absolute);
 }
 
 } // namespace style_sheet_test

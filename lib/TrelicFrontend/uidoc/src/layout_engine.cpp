@@ -208,6 +208,25 @@ float LayoutEngine::layout_content(Element& e, float cw, std::optional<float> ch
 }
 
 namespace {
+// Auto margins on one axis take the room the box leaves, shared when both are auto;
+// in flow they never go below zero.
+void share_auto_margins(float room, bool auto_a, bool auto_b, float& a, float& b, bool in_flow) {
+    if (!auto_a && !auto_b) {
+        return;
+    }
+    room -= (auto_a ? 0.0f : a) + (auto_b ? 0.0f : b);
+    if (in_flow) {
+        room = std::max(0.0f, room);
+    }
+    if (auto_a && auto_b) {
+        a = b = room / 2.0f;
+    } else if (auto_a) {
+        a = room;
+    } else {
+        b = room;
+    }
+}
+
 float collapse_margins(float a, float b) {
     if (a >= 0.0f && b >= 0.0f) return std::max(a, b);
     if (a <= 0.0f && b <= 0.0f) return std::min(a, b);
@@ -265,16 +284,7 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         // Auto side margins share what the width leaves.
         const bool auto_l = is_auto(c, PropertyId::margin_left);
         const bool auto_r = is_auto(c, PropertyId::margin_right);
-        if (auto_l || auto_r) {
-            const float room = cw - b.width - (auto_l ? 0.0f : b.margin.left) - (auto_r ? 0.0f : b.margin.right);
-            if (auto_l && auto_r) {
-                b.margin.left = b.margin.right = std::max(0.0f, room / 2.0f);
-            } else if (auto_l) {
-                b.margin.left = std::max(0.0f, room);
-            } else {
-                b.margin.right = room;
-            }
-        }
+        share_auto_margins(cw - b.width, auto_l, auto_r, b.margin.left, b.margin.right, true);
         y += after_block ? collapse_margins(pending_margin, b.margin.top) : b.margin.top;
         b.x = left + b.margin.left;
         b.y = top + y;
@@ -363,25 +373,11 @@ void LayoutEngine::layout_absolutes(Element& cb) {
             parent_x += p->box_.x;
             parent_y += p->box_.y;
         }
-        if (w && !l_auto && !r_auto && (ml_auto || mr_auto)) {
-            const float room = pw - l - r - b.width - (ml_auto ? 0.0f : b.margin.left) - (mr_auto ? 0.0f : b.margin.right);
-            if (ml_auto && mr_auto) {
-                b.margin.left = b.margin.right = room / 2.0f;
-            } else if (ml_auto) {
-                b.margin.left = room;
-            } else {
-                b.margin.right = room;
-            }
+        if (w && !l_auto && !r_auto) {
+            share_auto_margins(pw - l - r - b.width, ml_auto, mr_auto, b.margin.left, b.margin.right, false);
         }
-        if (!t_auto && !bt_auto && (mt_auto || mb_auto)) {
-            const float room = ph - t - bt - b.height - (mt_auto ? 0.0f : b.margin.top) - (mb_auto ? 0.0f : b.margin.bottom);
-            if (mt_auto && mb_auto) {
-                b.margin.top = b.margin.bottom = room / 2.0f;
-            } else if (mt_auto) {
-                b.margin.top = room;
-            } else {
-                b.margin.bottom = room;
-            }
+        if (!t_auto && !bt_auto) {
+            share_auto_margins(ph - t - bt - b.height, mt_auto, mb_auto, b.margin.top, b.margin.bottom, false);
         }
         float x = 0.0f;
         float y = 0.0f;

@@ -128,7 +128,8 @@ void append_markup(Document& document, Element& parent, std::string_view s) {
         for (auto& [name, value] : attributes) {
             made->set_attribute(name, value);
         }
-        if (!self_closing && !is_void_tag(tag)) {
+        // Deeper elements become siblings at the limit: layout and styling recurse per level.
+        if (!self_closing && !is_void_tag(tag) && open.size() < max_markup_depth) {
             open.push_back(made);
         }
     }

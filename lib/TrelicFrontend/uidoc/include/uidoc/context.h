@@ -1,6 +1,7 @@
 #pragma once
 // A UI context: its documents, the window size they lay out in, the dp ratio, the
-// element instancers and the font engine; updated and drawn once per frame.
+// element instancers and the font engine; updated and drawn once per frame. Not
+// thread-safe: one thread at a time uses a context and its documents.
 #include <filesystem>
 #include <functional>
 #include <memory>
