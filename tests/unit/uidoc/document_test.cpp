@@ -234,3 +234,49 @@ TEST_F(DocumentTest, MarkupNestsNoDeeperThanItsLimit) {
 }
 
 } // namespace document_test
+
+namespace document_test {
+
+TEST_F(DocumentTest, ImagesTakeTheirTextureSizeAndShapeAndReleaseIt) {
+    uidoc_test::RecordingRenderInterface render;
+    render.sources["thumb"] = {64, 32};
+    context_.set_render_interface(&render);
+    doc_->set_inner_markup(R"(<img id="a" src="thumb"/><img id="b" src="thumb" style="width: 32px; padding: 2px"/>
+        <div style="width: 200px"><img id="c" src="thumb" style="display: block; height: 8px"/></div>
+        <img id="d" src="missing"/>)");
+    doc_->update();
+    EXPECT_EQ(by_id("a").box().width, 64.0f);
+    EXPECT_EQ(by_id("a").box().height, 32.0f);
+    EXPECT_EQ(by_id("b").box().width, 36.0f);
+    EXPECT_EQ(by_id("b").box().height, 20.0f); // 32 x 16 inside the padding
+    EXPECT_EQ(by_id("c").box().width, 16.0f);  // a block image keeps its shape, not the line's width
+    EXPECT_EQ(by_id("d").box().width, 0.0f);
+    const int loads = render.loads;
+    EXPECT_EQ(loads, 4);
+    doc_->set_property("color", "red"); // anything that lays out again asks for nothing new
+    by_id("a").set_property("width", "10px");
+    doc_->update();
+    EXPECT_EQ(render.loads, loads);
+
+    context_.render(render);
+    int textured = 0;
+    for (const auto& d : render.draws) {
+        if (d.texture != 0) {
+            ++textured;
+            EXPECT_EQ(d.vertices[0].colour, (Colour{255, 255, 255, 255})); // image-color white
+        }
+    }
+    EXPECT_EQ(textured, 3);
+
+    const size_t released = render.released.size();
+    by_id("a").set_attribute("src", "missing");
+    doc_->update();
+    EXPECT_EQ(render.released.size(), released + 1);
+    EXPECT_EQ(by_id("a").image_size().x, 0);
+    doc_->remove_child(&by_id("b")).reset();
+    EXPECT_EQ(render.released.size(), released + 2);
+    context_.set_render_interface(nullptr); // the rest go with the interface
+    EXPECT_EQ(render.released.size(), released + 3);
+}
+
+} // namespace document_test

@@ -12,7 +12,25 @@ namespace uidoc {
 
 Context::Context(std::string name, FontEngine* fonts) : name_(std::move(name)), fonts_(fonts) {}
 
-Context::~Context() = default;
+Context::~Context() {
+    set_render_interface(nullptr);
+}
+
+void Context::set_render_interface(RenderInterface* render) {
+    if (render == render_) {
+        return;
+    }
+    // Textures belong to the interface that made them.
+    auto release = [&](auto&& self, Element& e) -> void {
+        e.release_image();
+        for (int i = 0; i < e.child_count(); ++i) self(self, *e.child(i));
+    };
+    for (auto& d : documents_) {
+        release(release, *d);
+        d->layout_dirty_ = true;
+    }
+    render_ = render;
+}
 
 void Context::set_dimensions(Vector2i size) {
     if (size.x == dimensions_.x && size.y == dimensions_.y) {

@@ -18,7 +18,12 @@ Document::Document(Context* context) : Element(this, "body"), context_(context) 
     rebuild_rules();
 }
 
-Document::~Document() = default;
+Document::~Document() {
+    // Children go while the document can still name its context (their textures).
+    while (!children_.empty()) {
+        children_.pop_back();
+    }
+}
 
 std::unique_ptr<Element> Document::create_element(const std::string& tag) {
     if (context_) {

@@ -11,7 +11,7 @@ namespace uidoc {
 
 Element::Element(Document* owner, std::string tag) : owner_(owner), tag_(std::move(tag)) {}
 
-Element::~Element() = default;
+Element::~Element() { release_image(); }
 
 Element* Element::child(int index) const {
     return index >= 0 && index < child_count() ? children_[static_cast<size_t>(index)].get() : nullptr;
@@ -73,6 +73,8 @@ void Element::set_attribute(const std::string& name, const std::string& value) {
             classes_.emplace_back(c);
         }
         mark_style_dirty();
+    } else if (name == "src" && tag_ == "img") {
+        mark_layout_dirty();
     } else if (name == "style") {
         for (const Declaration& d : parse_declarations(value, "style attribute")) {
             set_property(d.id, d.value);

@@ -161,7 +161,7 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             return;
         }
         const int d = keyword(n, PropertyId::display);
-        if (d != kw::display_inline) {
+        if (d != kw::display_inline || n.tag() == "img") {
             // An atomic box on the line: an inline block, an inline flex box, or a block
             // left inside inline content.
             float outer = 0.0f;

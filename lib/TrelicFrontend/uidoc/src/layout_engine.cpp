@@ -128,13 +128,22 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
         bw = *border_width;
     } else if (auto w = specified_border_size(e, true, cb_width)) {
         bw = clamp_border_size(e, true, *w, cb_width);
-    } else {
-        bw = clamp_border_size(e, true, cb_width - b.margin.left - b.margin.right, cb_width);
     }
     std::optional<float> bh = border_height;
     if (!bh) {
         if (auto h = specified_border_size(e, false, cb_height)) {
             bh = clamp_border_size(e, false, *h, cb_height);
+        }
+    }
+    const bool image = is_image(e);
+    if (!border_width && !specified_border_size(e, true, cb_width)) {
+        if (image) {
+            // An image keeps its own width, or the one its height and shape give.
+            std::optional<float> content_h;
+            if (bh) content_h = *bh - pad_border_v(e);
+            bw = clamp_border_size(e, true, image_width_for_height(e, content_h) + pad_border_h(e), cb_width);
+        } else {
+            bw = clamp_border_size(e, true, cb_width - b.margin.left - b.margin.right, cb_width);
         }
     }
     b.width = bw;
@@ -159,7 +168,7 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
         if (bh) {
             ch = std::max(0.0f, *bh - pad_border_v(e) - (b.horizontal_scrollbar ? bar_h : 0.0f));
         }
-        const float content_h = layout_content(e, cw, ch);
+        const float content_h = image ? image_height_for_width(e, cw) : layout_content(e, cw, ch);
         b.height = bh ? *bh
                       : clamp_border_size(e, false, content_h + pad_border_v(e) + (b.horizontal_scrollbar ? bar_h : 0.0f),
                                           cb_height);
@@ -416,6 +425,36 @@ void LayoutEngine::measure_scroll(Element& e) {
     e.scroll_top_ = std::clamp(e.scroll_top_, 0.0f, std::max(0.0f, b.scroll_height - e.client_height()));
 }
 
+bool LayoutEngine::is_image(Element& e) {
+    if (e.tag_ != "img") {
+        return false;
+    }
+    e.update_image();
+    return true;
+}
+
+float LayoutEngine::image_width_for_height(Element& e, std::optional<float> content_height) {
+    const Vector2i size = e.image_size_;
+    if (size.x <= 0 || size.y <= 0) {
+        return 0.0f;
+    }
+    if (!content_height) {
+        if (auto h = specified_border_size(e, false, std::nullopt)) {
+            content_height = *h - pad_border_v(e);
+        }
+    }
+    return content_height ? *content_height * static_cast<float>(size.x) / static_cast<float>(size.y)
+                          : static_cast<float>(size.x);
+}
+
+float LayoutEngine::image_height_for_width(Element& e, float content_width) {
+    const Vector2i size = e.image_size_;
+    if (size.x <= 0 || size.y <= 0) {
+        return 0.0f;
+    }
+    return content_width * static_cast<float>(size.y) / static_cast<float>(size.x);
+}
+
 float LayoutEngine::shrink_to_fit(Element& e, float available) {
     const float min_w = intrinsic_width(e, true);
     const float max_w = intrinsic_width(e, false);
@@ -445,6 +484,11 @@ float LayoutEngine::intrinsic_width(Element& e, bool min_content) {
         return result;
     }
     const float pb = pad_border_h(e);
+    if (is_image(e)) {
+        const float result = clamp_border_size(e, true, image_width_for_height(e, std::nullopt) + pb, std::nullopt);
+        restore();
+        return result;
+    }
     const int d = keyword(e, PropertyId::display);
     const bool flex = d == kw::display_flex || d == kw::display_inline_flex;
     const int dir = keyword(e, PropertyId::flex_direction);

@@ -66,6 +66,10 @@ private:
     /// The border box width the content wants: min-content or max-content.
     float intrinsic_width(Element& e, bool min_content);
     float shrink_to_fit(Element& e, float available_border_width);
+    /// An image's content size for a content width (or, without one, its own).
+    bool is_image(Element& e);
+    float image_width_for_height(Element& e, std::optional<float> content_height);
+    float image_height_for_width(Element& e, float content_width);
 
     FontEngine* fonts_;
     float dp_;

@@ -107,8 +107,18 @@ void Painter::paint_box(Element& e, float x, float y, float opacity) {
         e.geometry_dirty_ = false;
         e.text_meshes_.clear(); // a text node's colour may have changed with it
         e.font_version_ = -1;
+        e.image_mesh_.clear();
+        if (e.image_texture_ != 0) {
+            const Rect content{b.border.left + b.padding.left, b.border.top + b.padding.top,
+                               b.width - b.border.left - b.border.right - b.padding.left - b.padding.right,
+                               b.height - b.border.top - b.border.bottom - b.padding.top - b.padding.bottom};
+            build_image_quad(content, faded(e.computed(PropertyId::image_color).colour, opacity), {0.0f, 0.0f},
+                             {1.0f, 1.0f}, e.image_mesh_);
+            e.image_mesh_.texture = e.image_texture_;
+        }
     }
     e.box_mesh_.draw(render_, {x, y});
+    e.image_mesh_.draw(render_, {x, y});
 }
 
 void Painter::paint_text(Element& e, float x, float y, float opacity) {

@@ -29,6 +29,11 @@ public:
     const std::string& name() const { return name_; }
     FontEngine* font_engine() const { return fonts_; }
 
+    /// Where "img" elements load their "src" textures (the one the context is drawn with);
+    /// without one images have no size and draw nothing.
+    void set_render_interface(RenderInterface* render);
+    RenderInterface* render_interface() const { return render_; }
+
     void set_dimensions(Vector2i size);
     Vector2i dimensions() const { return dimensions_; }
     void set_dp_ratio(float ratio);
@@ -60,6 +65,7 @@ public:
 private:
     std::string name_;
     FontEngine* fonts_;
+    RenderInterface* render_ = nullptr;
     Vector2i dimensions_{0, 0};
     float dp_ratio_ = 1.0f;
     StyleSheet base_sheet_;

@@ -139,6 +139,9 @@ public:
     const std::vector<TextFragment>& text_fragments() const { return fragments_; }
     /// The transform from the element's layout coordinates to the window, own transform included.
     Matrix4 full_transform();
+    /// An "img" element's texture size in px once loaded; 0 x 0 before, or when its
+    /// source does not load.
+    Vector2i image_size() const { return image_size_; }
 
 private:
     friend class Document;
@@ -146,6 +149,10 @@ private:
     friend class LayoutEngine;
     friend class Painter;
 
+    friend class Context;
+    void release_image();
+    /// Loads or reloads the "src" texture when the source changed.
+    void update_image();
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
@@ -178,6 +185,13 @@ private:
     float scroll_top_ = 0.0f;
     std::unique_ptr<Element> scrollbar_vertical_;
     std::unique_ptr<Element> scrollbar_horizontal_;
+
+    // An "img": the texture of its "src", loaded through the context's render interface.
+    std::string image_source_;
+    TextureHandle image_texture_ = 0;
+    bool image_tried_ = false;
+    Vector2i image_size_{0, 0};
+    Mesh image_mesh_;
 
     // Paint caches: geometry at the box's origin, drawn with the box's translation.
     bool geometry_dirty_ = true;
