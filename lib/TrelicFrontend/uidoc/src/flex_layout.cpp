@@ -118,6 +118,7 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
     const float left = e.box_.border.left + e.box_.padding.left;
     const float top = e.box_.border.top + e.box_.padding.top;
     e.first_baseline_ = -1.0f;
+    e.last_baseline_ = -1.0f;
 
     std::vector<FlexItem> items;
     for (auto& owned : e.children_) {
@@ -390,6 +391,7 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             }
             if (e.first_baseline_ < 0.0f && it.e->first_baseline_ >= 0.0f) {
                 e.first_baseline_ = b.y + it.e->first_baseline_;
+                e.last_baseline_ = e.first_baseline_; // a flex box's baseline is its first item's
             }
             apply_relative(*it.e, cw, ch);
         }

@@ -20,8 +20,9 @@ struct Piece {
     std::string text;
     float width = 0.0f;
     bool collapsible = false; // a space that may vanish at a line's start or end
-    bool wrap = true;         // a break may follow this space
+    bool wrap = true;         // a break may follow this space (or this word, after a hyphen)
     bool hidden = false;
+    bool break_after = false; // a word ending in a hyphen where the line may break
     float x = 0.0f;
 };
 
@@ -59,6 +60,16 @@ std::string transformed(std::string_view text, int transform) {
 }
 
 } // namespace
+
+float LayoutEngine::atomic_baseline(Element& e) {
+    // An inline block's last line sits on the line's baseline; without lines (or when it
+    // clips its content) its bottom margin edge does.
+    const bool clips = e.computed(PropertyId::overflow_y).keyword != kw::overflow_visible;
+    if (e.last_baseline_ >= 0.0f && !clips && e.tag() != "img") {
+        return e.last_baseline_;
+    }
+    return e.box_.height + e.box_.margin.bottom;
+}
 
 LayoutEngine::TextStyle LayoutEngine::text_style(Element& e) {
     if (auto it = text_styles_.find(&e); it != text_styles_.end()) {
@@ -137,7 +148,21 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
                 } else {
                     size_t j = i;
                     while (j < text.size() && !is_space(text[j])) ++j;
-                    std::string word = text.substr(i, j - i);
+                    // Lines may also break after a hyphen between letters ("Anti-|aliasing").
+                    size_t start = i;
+                    for (size_t k = i + 1; k + 1 < j; ++k) {
+                        const auto next = static_cast<unsigned char>(text[k + 1]);
+                        const bool letter_next = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next >= 0x80;
+                        if (wrap && text[k] == '-' && text[k - 1] != '-' && letter_next) {
+                            std::string part = text.substr(start, k + 1 - start);
+                            const float w = text_width(ts, part);
+                            Piece p = piece(Piece::Kind::word, &n, std::move(part), w, false, true);
+                            p.break_after = true;
+                            pieces.push_back(std::move(p));
+                            start = k + 1;
+                        }
+                    }
+                    std::string word = text.substr(start, j - start);
                     const float w = text_width(ts, word);
                     pieces.push_back(piece(Piece::Kind::word, &n, std::move(word), w, false, wrap));
                     last_space = false;
@@ -226,7 +251,7 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
                 (p.kind == Piece::Kind::space && !p.collapsible)) {
                 content = true;
             }
-            if (p.kind == Piece::Kind::space && p.wrap) {
+            if ((p.kind == Piece::Kind::space && p.wrap) || p.break_after) {
                 breakable = j + 1;
             }
         }
@@ -332,9 +357,10 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             } else if (p.kind == Piece::Kind::open) {
                 contribute(text_style(*p.node));
             } else if (p.kind == Piece::Kind::atomic) {
-                // Its bottom margin edge sits on the baseline.
                 const LayoutBox& b = p.node->box_;
-                above = std::max(above, b.height + b.margin.top + b.margin.bottom);
+                const float box_baseline = atomic_baseline(*p.node);
+                above = std::max(above, b.margin.top + box_baseline);
+                below = std::max(below, b.height + b.margin.bottom - box_baseline);
                 content = true;
             }
         }
@@ -342,6 +368,9 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
         const float baseline = y + (content ? above : 0.0f);
         if (content && container.first_baseline_ < 0.0f) {
             container.first_baseline_ = baseline;
+        }
+        if (content) {
+            container.last_baseline_ = baseline;
         }
         // Boxes and fragments.
         std::vector<float> open_start(open_boxes.size(), left);
@@ -389,7 +418,7 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             case Piece::Kind::atomic: {
                 LayoutBox& b = p.node->box_;
                 const float bx = px + b.margin.left;
-                const float by = baseline - b.height - b.margin.bottom;
+                const float by = baseline - atomic_baseline(*p.node);
                 grow(p.node, bx, by, bx + b.width, by + b.height);
                 break;
             }

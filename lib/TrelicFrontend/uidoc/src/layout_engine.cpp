@@ -250,6 +250,7 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
     float pending_margin = 0.0f; // the previous block's bottom margin, not yet placed
     bool after_block = false;
     e.first_baseline_ = -1.0f;
+    e.last_baseline_ = -1.0f;
     std::vector<Element*> run;
     auto flush = [&] {
         if (run.empty()) {
@@ -299,6 +300,9 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         b.y = top + y;
         if (e.first_baseline_ < 0.0f && c.first_baseline_ >= 0.0f) {
             e.first_baseline_ = b.y + c.first_baseline_;
+        }
+        if (c.last_baseline_ >= 0.0f) {
+            e.last_baseline_ = b.y + c.last_baseline_;
         }
         y += b.height;
         pending_margin = b.margin.bottom;

@@ -26,6 +26,8 @@ public:
         float letter_spacing = 0.0f;
     };
     TextStyle text_style(Element& e);
+    /// Where an atomic inline box's baseline is, from its border box's top.
+    float atomic_baseline(Element& e);
 
 private:
     static constexpr float unbounded = std::numeric_limits<float>::infinity();

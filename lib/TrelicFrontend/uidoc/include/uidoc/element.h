@@ -178,7 +178,8 @@ private:
     // Layout results.
     LayoutBox box_;
     std::vector<TextFragment> fragments_;
-    float first_baseline_ = -1.0f;
+    float first_baseline_ = -1.0f; // in the border box; -1 without lines
+    float last_baseline_ = -1.0f;
     float static_x_ = 0.0f; // where an absolute box would sit in flow, in the parent's box
     float static_y_ = 0.0f;
     float scroll_left_ = 0.0f;
