@@ -251,6 +251,14 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
     bool after_block = false;
     e.first_baseline_ = -1.0f;
     e.last_baseline_ = -1.0f;
+    // The first child's top margin and the last child's bottom margin pass through a
+    // box with no border or padding on that side, unless the box keeps its own margins
+    // (the root, flex items, positioned and inline boxes, boxes that clip).
+    const bool through = margins_pass_through(e);
+    const bool top_open = through && e.box_.border.top == 0.0f && e.box_.padding.top == 0.0f;
+    const bool bottom_open = through && e.box_.border.bottom == 0.0f && e.box_.padding.bottom == 0.0f &&
+                             !ch.has_value();
+    bool nothing_before = true;
     std::vector<Element*> run;
     auto flush = [&] {
         if (run.empty()) {
@@ -264,6 +272,7 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
             y += pending_margin;
             pending_margin = 0.0f;
             after_block = false;
+            nothing_before = false;
             const float h = layout_inline(e, run, left, top + y, cw, false, false, nullptr);
             y += h;
         } else {
@@ -295,7 +304,12 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         const bool auto_l = is_auto(c, PropertyId::margin_left);
         const bool auto_r = is_auto(c, PropertyId::margin_right);
         share_auto_margins(cw - b.width, auto_l, auto_r, b.margin.left, b.margin.right, true);
-        y += after_block ? collapse_margins(pending_margin, b.margin.top) : b.margin.top;
+        if (nothing_before && top_open) {
+            e.box_.margin.top = collapse_margins(e.box_.margin.top, b.margin.top);
+        } else {
+            y += after_block ? collapse_margins(pending_margin, b.margin.top) : b.margin.top;
+        }
+        nothing_before = false;
         b.x = left + b.margin.left;
         b.y = top + y;
         if (e.first_baseline_ < 0.0f && c.first_baseline_ >= 0.0f) {
@@ -310,7 +324,21 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         apply_relative(c, cw, ch);
     }
     flush();
+    if (after_block && bottom_open) {
+        e.box_.margin.bottom = collapse_margins(e.box_.margin.bottom, pending_margin);
+        return y;
+    }
     return y + (after_block ? pending_margin : 0.0f);
+}
+
+bool LayoutEngine::margins_pass_through(Element& e) {
+    if (e.parent_ == nullptr || out_of_flow(e) || keyword(e, PropertyId::display) != kw::display_block ||
+        keyword(e, PropertyId::overflow_x) != kw::overflow_visible ||
+        keyword(e, PropertyId::overflow_y) != kw::overflow_visible) {
+        return false;
+    }
+    const int parent_display = keyword(*e.parent_, PropertyId::display);
+    return parent_display != kw::display_flex && parent_display != kw::display_inline_flex;
 }
 
 void LayoutEngine::apply_relative(Element& e, float cb_width, std::optional<float> cb_height) {

@@ -41,6 +41,7 @@ private:
     bool out_of_flow(Element& e);
     bool is_inline_level(Element& e);
     bool is_collapsible_blank(Element& e);
+    bool margins_pass_through(Element& e);
 
     void compute_edges(Element& e, float cb_width);
     float pad_border_h(const Element& e) const;
