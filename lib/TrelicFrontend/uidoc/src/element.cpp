@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "text_util.h"
+#include "transform_util.h"
 #include "uidoc/document.h"
 #include "uidoc/keywords.h"
 
@@ -222,24 +223,18 @@ Rect Element::content_rect() {
 }
 
 Rect Element::bounding_rect() {
-    const Matrix4 m = full_transform();
-    const float x = absolute_left();
-    const float y = absolute_top();
-    const Vector2f corners[4] = {m.apply({x, y}), m.apply({x + box_.width, y}), m.apply({x, y + box_.height}),
-                                 m.apply({x + box_.width, y + box_.height})};
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (const Vector2f& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
+    return transformed_bounds(full_transform(), Rect{absolute_left(), absolute_top(), box_.width, box_.height});
 }
 
+namespace {
+// A scroll position inside what the content leaves to scroll; anything else counts as 0.
+float scroll_within(float value, float extent, float client) {
+    return std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, std::max(0.0f, extent - client));
+}
+} // namespace
+
 void Element::set_scroll_left(float value) {
-    const float limit = std::max(0.0f, box_.scroll_width - client_width());
-    value = std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, limit);
+    value = scroll_within(value, box_.scroll_width, client_width());
     if (value != scroll_left_) {
         scroll_left_ = value;
         mark_paint_dirty();
@@ -247,8 +242,7 @@ void Element::set_scroll_left(float value) {
 }
 
 void Element::set_scroll_top(float value) {
-    const float limit = std::max(0.0f, box_.scroll_height - client_height());
-    value = std::clamp(std::isfinite(value) ? value : 0.0f, 0.0f, limit);
+    value = scroll_within(value, box_.scroll_height, client_height());
     if (value != scroll_top_) {
         scroll_top_ = value;
         mark_paint_dirty();

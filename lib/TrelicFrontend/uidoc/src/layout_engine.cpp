@@ -420,22 +420,18 @@ void LayoutEngine::layout_absolutes(Element& cb) {
         if (!t_auto && !bt_auto) {
             share_auto_margins(ph - t - bt - b.height, mt_auto, mb_auto, b.margin.top, b.margin.bottom, false);
         }
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!l_auto) {
-            x = cb.box_.border.left + l + b.margin.left;
-        } else if (!r_auto) {
-            x = cb.box_.border.left + pw - r - b.margin.right - b.width;
-        } else {
-            x = parent_x + e.static_x_ + b.margin.left;
-        }
-        if (!t_auto) {
-            y = cb.box_.border.top + t + b.margin.top;
-        } else if (!bt_auto) {
-            y = cb.box_.border.top + ph - bt - b.margin.bottom - b.height;
-        } else {
-            y = parent_y + e.static_y_ + b.margin.top;
-        }
+        // Along each axis: from the start inset, else from the end inset, else where the
+        // box would have been in flow.
+        auto place = [](bool start_auto, bool end_auto, float start, float end, float size, float margin_start,
+                        float margin_end, float cb_border, float cb_size, float static_pos) {
+            if (!start_auto) return cb_border + start + margin_start;
+            if (!end_auto) return cb_border + cb_size - end - margin_end - size;
+            return static_pos + margin_start;
+        };
+        const float x = place(l_auto, r_auto, l, r, b.width, b.margin.left, b.margin.right, cb.box_.border.left, pw,
+                              parent_x + e.static_x_);
+        const float y = place(t_auto, bt_auto, t, bt, b.height, b.margin.top, b.margin.bottom, cb.box_.border.top, ph,
+                              parent_y + e.static_y_);
         b.x = x - parent_x;
         b.y = y - parent_y;
     }

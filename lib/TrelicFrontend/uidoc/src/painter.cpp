@@ -221,11 +221,8 @@ void Painter::paint_element(Element& e, const Matrix4& parent, bool transformed,
         float x1 = x0 + e.client_width(), y1 = y0 + e.client_height();
         if (transformed) {
             // The scissor is axis-aligned in the window: clip to the box around the area.
-            const Vector2f c[4] = {m.apply({x0, y0}), m.apply({x1, y0}), m.apply({x0, y1}), m.apply({x1, y1})};
-            x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-            x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-            y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-            y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+            const Rect r = transformed_bounds(m, Rect{x0, y0, x1 - x0, y1 - y0});
+            x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
         }
         if (inner.on) {
             x0 = std::max(x0, inner.x0), y0 = std::max(y0, inner.y0);

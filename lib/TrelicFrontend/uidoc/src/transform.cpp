@@ -1,5 +1,6 @@
 // An element's transform: its primitives about the centre of its border box,
 // percentages of its own size, after its ancestors' transforms.
+#include <algorithm>
 #include <cmath>
 
 #include "style_engine.h"
@@ -29,6 +30,16 @@ Matrix4 local_transform(Element& e, float dp_ratio) {
         }
     }
     return m * Matrix4::translation(cx, cy);
+}
+
+Rect transformed_bounds(const Matrix4& m, const Rect& r) {
+    const Vector2f c[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}), m.apply({r.x, r.y + r.height}),
+                           m.apply({r.x + r.width, r.y + r.height})};
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    const float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Matrix4 Element::full_transform() {
