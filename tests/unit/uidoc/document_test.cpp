@@ -137,6 +137,10 @@ TEST_F(DocumentTest, TransformsTurnAboutTheCentreWithOwnPercentages) {
     EXPECT_NEAR(r.height, 100.0f, 1e-3f);
     p.set_property("transform", "translate(-50%, 25%) scale(2)");
     doc_->update();
+    EXPECT_EQ(by_id("c").offset_parent(), &p);
+    EXPECT_EQ(by_id("c").offset_left(), 0.0f);
+    EXPECT_EQ(p.offset_left(), 100.0f); // layout positions, before transforms
+    EXPECT_EQ(p.offset_top(), 50.0f);
     r = by_id("c").bounding_rect(); // the child goes with its parent's transform
     EXPECT_NEAR(r.x, 100.0f - 50.0f - 50.0f, 1e-3f);
     EXPECT_NEAR(r.y, 50.0f + 10.0f - 20.0f, 1e-3f);

@@ -205,6 +205,25 @@ float Element::absolute_top() {
     return y;
 }
 
+Element* Element::offset_parent() const {
+    for (Element* p = parent_; p; p = p->parent_) {
+        if (p->parent_ == nullptr || p->computed(PropertyId::position).keyword != kw::position_static) {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+float Element::offset_left() {
+    Element* p = offset_parent();
+    return p ? absolute_left() - p->absolute_left() - p->box_.border.left : box_.x;
+}
+
+float Element::offset_top() {
+    Element* p = offset_parent();
+    return p ? absolute_top() - p->absolute_top() - p->box_.border.top : box_.y;
+}
+
 float Element::client_width() const {
     return box_.width - box_.border.left - box_.border.right -
            (box_.vertical_scrollbar && scrollbar_vertical_ ? scrollbar_vertical_->box_.width : 0.0f);

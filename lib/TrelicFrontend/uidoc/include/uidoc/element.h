@@ -112,8 +112,11 @@ public:
     const LayoutBox& box() const { return box_; }
     float absolute_left();
     float absolute_top();
-    float offset_left() const { return box_.x; }
-    float offset_top() const { return box_.y; }
+    /// The nearest positioned ancestor, else the document; null for the document.
+    Element* offset_parent() const;
+    /// The border box from the offset parent's padding box.
+    float offset_left();
+    float offset_top();
     float offset_width() const { return box_.width; }
     float offset_height() const { return box_.height; }
     float client_left() const { return box_.border.left; }
