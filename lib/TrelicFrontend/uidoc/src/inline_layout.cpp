@@ -2,6 +2,7 @@
 // heights from each box's font and line height, alignment.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "layout_engine.h"
@@ -61,6 +62,21 @@ std::string transformed(std::string_view text, int transform) {
 
 } // namespace
 
+float LayoutEngine::word_width(const TextStyle& style, std::string_view text) {
+    if (!fonts_ || !style.face) {
+        return 0.0f;
+    }
+    std::string key(sizeof(style.face) + sizeof(float), '\0');
+    std::memcpy(key.data(), &style.face, sizeof(style.face));
+    std::memcpy(key.data() + sizeof(style.face), &style.letter_spacing, sizeof(float));
+    key.append(text);
+    auto [it, fresh] = word_widths_.try_emplace(std::move(key), 0.0f);
+    if (fresh) {
+        it->second = fonts_->string_width(style.face, text, style.letter_spacing);
+    }
+    return it->second;
+}
+
 float LayoutEngine::atomic_baseline(Element& e) {
     // An inline block's last line sits on the line's baseline; without lines (or when it
     // clips its content) its bottom margin edge does.
@@ -110,9 +126,7 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
                                   float width, bool measure, bool min_content, float* widest) {
     std::vector<Piece> pieces;
     bool last_space = true; // spaces collapse across text nodes, and at the start
-    auto text_width = [&](const TextStyle& ts, std::string_view t) {
-        return fonts_ && ts.face ? fonts_->string_width(ts.face, t, ts.letter_spacing) : 0.0f;
-    };
+    auto text_width = [&](const TextStyle& ts, std::string_view t) { return word_width(ts, t); };
     auto collect = [&](auto&& self, Element& n) -> void {
         if (n.is_text()) {
             if (!measure) {

@@ -3,6 +3,8 @@
 // LayoutBox. Runs over a whole document when something that layout reads changed.
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +83,10 @@ private:
     Element* content_only_ = nullptr;
     /// Styles do not change during a layout: each element's text style is looked up once.
     std::unordered_map<const Element*, TextStyle> text_styles_;
+    /// Text is measured again and again as boxes are tried at several sizes: each word
+    /// once per pass (keyed by face, letter spacing and text).
+    std::unordered_map<std::string, float> word_widths_;
+    float word_width(const TextStyle& style, std::string_view text);
 };
 
 } // namespace uidoc
