@@ -397,15 +397,13 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             case Piece::Kind::space: {
                 if (p.hidden) break;
                 const TextStyle ts = text_style(*p.node);
+                // Pieces of one node that touch on a line are drawn as one string (justified
+                // spaces leave gaps, and so start new fragments).
                 if (!fragments.empty() && fragments.back().node == p.node &&
                     fragments.back().fragment.baseline == baseline &&
                     std::fabs(fragments.back().fragment.x + fragments.back().fragment.width - px) < 0.001f) {
                     fragments.back().fragment.text += p.text;
                     fragments.back().fragment.width += p.width;
-                } else if (!fragments.empty() && fragments.back().node == p.node &&
-                           fragments.back().fragment.baseline == baseline) {
-                    // Justified: a gap inside the fragment keeps it one piece of text per run.
-                    fragments.push_back({p.node, {px, baseline, p.width, p.text}});
                 } else {
                     fragments.push_back({p.node, {px, baseline, p.width, p.text}});
                 }
