@@ -109,13 +109,19 @@ TEST(BoxGeometry, RoundedBackgroundsMatchTheCoverageOfIdealCircles) {
         IdealRoundedRect ideal;
     };
     const Case cases[] = {
-        {"radius 10 at a fractional position", {3.3f, 2.7f, 40, 30}, {10, 10, 10, 10},
+        {"radius 10 at a fractional position",
+         {3.3f, 2.7f, 40, 30},
+         {10, 10, 10, 10},
          circular(3.3, 2.7, 40, 30, {10, 10, 10, 10})},
         // Radii of 20 on a 20 px high box scale by one half.
-        {"radii scaled to fit the height", {2.5f, 2.5f, 40, 20}, {20, 20, 20, 20},
+        {"radii scaled to fit the height",
+         {2.5f, 2.5f, 40, 20},
+         {20, 20, 20, 20},
          circular(2.5, 2.5, 40, 20, {10, 10, 10, 10})},
         // 30 + 10 on a 30 px wide top: all radii scale by 0.75.
-        {"uneven radii scaled together", {1.75f, 2.25f, 30, 40}, {30, 10, 0, 8},
+        {"uneven radii scaled together",
+         {1.75f, 2.25f, 30, 40},
+         {30, 10, 0, 8},
          circular(1.75, 2.25, 30, 40, {22.5, 7.5, 0, 6})},
     };
     for (const Case& c : cases) {
@@ -161,12 +167,13 @@ TEST(BoxGeometry, RoundedBordersMatchTheIdealRingAndLeaveTheBackgroundInside) {
 
         const double r0 = c.radius;
         const IdealRoundedRect outer = circular(box.x, box.y, box.width, box.height, {r0, r0, r0, r0});
-        const IdealRoundedRect inner{box.x + c.widths.left,
-                                     box.y + c.widths.top,
-                                     box.x + box.width - c.widths.right,
-                                     box.y + box.height - c.widths.bottom,
-                                     {r0 - c.widths.left, r0 - c.widths.right, r0 - c.widths.right, r0 - c.widths.left},
-                                     {r0 - c.widths.top, r0 - c.widths.top, r0 - c.widths.bottom, r0 - c.widths.bottom}};
+        const IdealRoundedRect inner{
+            box.x + c.widths.left,
+            box.y + c.widths.top,
+            box.x + box.width - c.widths.right,
+            box.y + box.height - c.widths.bottom,
+            {r0 - c.widths.left, r0 - c.widths.right, r0 - c.widths.right, r0 - c.widths.left},
+            {r0 - c.widths.top, r0 - c.widths.top, r0 - c.widths.bottom, r0 - c.widths.bottom}};
         const auto ring = [&](double x, double y) { return outer.contains(x, y) && !inner.contains(x, y); };
         const auto padding = [&](double x, double y) { return inner.contains(x, y); };
         double arcs = 4 * r0 * kQuarterTurn;
@@ -182,6 +189,37 @@ TEST(BoxGeometry, RoundedBordersMatchTheIdealRingAndLeaveTheBackgroundInside) {
         const CoverageReport whole = compare(r, 3, [&](double x, double y) { return outer.contains(x, y); });
         EXPECT_LE(whole.worst, kPixelTolerance) << c.name;
     }
+}
+
+TEST(BoxGeometry, ABorderWithoutNeighboursIsRampedAtItsEndsToo) {
+    // Only the left border, at fractional positions: a plain rectangle of coverage.
+    const Rect box{2.25f, 1.6f, 20, 14};
+    BoxStyle style;
+    style.border_widths = {0, 0, 0, 3.5f};
+    style.border_colours[3] = {255, 255, 255, 255};
+    Mesh mesh;
+    build_box(box, style, mesh);
+    SoftwareRenderer r(24, 18);
+    mesh.draw(r, {0, 0});
+    const double x0 = box.x;
+    const double x1 = box.x + 3.5;
+    const double y0 = box.y;
+    const double y1 = box.y + box.height;
+    double drawn_area = 0.0;
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            const double cx = std::clamp(std::min(x + 1.0, x1) - std::max(double(x), x0), 0.0, 1.0);
+            const double cy = std::clamp(std::min(y + 1.0, y1) - std::max(double(y), y0), 0.0, 1.0);
+            const double drawn = r.pixel(x, y).a / 255.0;
+            drawn_area += drawn;
+            // Where both ramps meet, two triangles stand in for their product: a
+            // bilinear patch is at most a quarter from its two-triangle split.
+            const bool both_partial = cx > 0 && cx < 1 && cy > 0 && cy < 1;
+            const double tolerance = both_partial ? 0.25 + 2 * kQuantisation : 2 * kQuantisation;
+            EXPECT_NEAR(drawn, cx * cy, tolerance) << x << "," << y;
+        }
+    }
+    EXPECT_NEAR(drawn_area, 3.5 * 14, 24 * 18 * kQuantisation);
 }
 
 TEST(BoxGeometry, EachSideKeepsItsColourAndSquareCornersSplitOnTheDiagonal) {
@@ -232,6 +270,29 @@ TEST(BoxGeometry, FullyTransparentPartsAddNoTriangles) {
     style.background.a = 255;
     build_box({5, 5, 0, 10}, style, empty);
     EXPECT_TRUE(empty.vertices.empty());
+}
+
+TEST(BoxGeometry, UndefinedOrNegativeLengthsDrawAsNone) {
+    // Infinite or undefined radii give square corners, negative widths no border: the
+    // plain opaque rectangle, never a folded or undefined shape.
+    BoxStyle style;
+    style.background = {255, 255, 255, 255};
+    style.radii = {INFINITY, NAN, -4, 0};
+    style.border_widths = {-2, NAN, INFINITY, 0};
+    style.border_colours.fill({255, 0, 0, 255});
+    Mesh mesh;
+    build_box({1, 1, 4, 3}, style, mesh);
+    SoftwareRenderer r(6, 5);
+    mesh.draw(r, {0, 0});
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool in = x >= 1 && x < 5 && y >= 1 && y < 4;
+            EXPECT_EQ(r.pixel(x, y), (in ? Colour{255, 255, 255, 255} : Colour{0, 0, 0, 0})) << x << "," << y;
+        }
+    }
+    Mesh none;
+    build_box({0, 0, INFINITY, 4}, style, none);
+    EXPECT_TRUE(none.vertices.empty());
 }
 
 TEST(BoxGeometry, VertexAlphaGivesTheExactBlendOfATranslucentBox) {

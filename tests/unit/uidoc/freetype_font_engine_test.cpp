@@ -13,30 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "dejavu_fonts.h"
 #include "uidoc/software_renderer.h"
 
 namespace freetype_font_engine_test {
 using namespace uidoc;
 
-const std::filesystem::path kFontDir = "/usr/share/fonts/truetype/dejavu";
-const std::filesystem::path kSans = kFontDir / "DejaVuSans.ttf";
-const std::filesystem::path kSansBold = kFontDir / "DejaVuSans-Bold.ttf";
-const std::filesystem::path kMono = kFontDir / "DejaVuSansMono.ttf";
-
-bool fonts_missing() { return !std::filesystem::exists(kSans) || !std::filesystem::exists(kSansBold) || !std::filesystem::exists(kMono); }
-
-// The fonts come from fonts-dejavu-core (tools/install-deps.sh); a CI run without
-// them fails instead of skipping.
-#define REQUIRE_FONTS()                                                                  \
-    do {                                                                                 \
-        if (fonts_missing()) {                                                           \
-            const char* ci = std::getenv("CI");                                          \
-            if (ci != nullptr && std::string(ci) == "true") {                            \
-                FAIL() << "fonts-dejavu-core is not installed";                          \
-            }                                                                            \
-            GTEST_SKIP() << "fonts-dejavu-core is not installed";                        \
-        }                                                                                \
-    } while (false)
+const std::filesystem::path& kFontDir = uidoc_test::kDejaVuDir;
+const std::filesystem::path& kSans = uidoc_test::kDejaVuSans;
+const std::filesystem::path& kSansBold = uidoc_test::kDejaVuSansBold;
+const std::filesystem::path& kMono = uidoc_test::kDejaVuSansMono;
 
 std::string utf8(std::u32string_view text) {
     std::string out;
@@ -99,10 +85,12 @@ private:
     FT_Face face_ = nullptr;
 };
 
-uint8_t round8(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+uint8_t round8(double v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
 
 TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     constexpr float size = 20.0f;
     constexpr float spacing = 0.7f;
     const Vector2f origin{3.3f, 24.6f};
@@ -114,8 +102,7 @@ TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
     ASSERT_NE(face, 0u);
     SoftwareRenderer r(300, 36);
     std::vector<Mesh> meshes;
-    const float advance =
-        engine.generate_string(face, utf8(text), origin, {255, 255, 255, 255}, spacing, r, meshes);
+    const float advance = engine.generate_string(face, utf8(text), origin, {255, 255, 255, 255}, spacing, r, meshes);
     ASSERT_EQ(meshes.size(), 1u);
     for (const Mesh& m : meshes) {
         m.draw(r, {0, 0});
@@ -182,7 +169,7 @@ TEST(FreeTypeFontEngine, TextIsFreeTypesGlyphBitmapsAtTheirPenPositions) {
 }
 
 TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     EXPECT_EQ(engine.face("DejaVu Sans", FontWeight::normal, 16), 0u) << "no face loaded yet";
     EXPECT_FALSE(engine.load_font_face(kFontDir / "no-such-font.ttf", false));
@@ -205,14 +192,15 @@ TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
     EXPECT_EQ(engine.face("DejaVu Sans", FontWeight::normal, NAN), 0u);
     EXPECT_GT(engine.string_width(bold, "Hello", 0), engine.string_width(regular, "Hello", 0));
 
-    // Metrics scale the font's own: DejaVu's line height is its ascent plus descent.
+    // Metrics scale the font's own; the normal line height adds whole pixels as the
+    // browser does (DejaVu has no line gap): 14.85 + 3.77 give 15 + 4.
     DirectFace direct(kSans, 16);
     const FontMetrics& m = engine.metrics(regular);
     const double scale = 16.0 / direct.face()->units_per_EM;
     EXPECT_FLOAT_EQ(m.size, 16.0f);
     EXPECT_FLOAT_EQ(m.ascent, static_cast<float>(direct.face()->ascender * scale));
     EXPECT_FLOAT_EQ(m.descent, static_cast<float>(-direct.face()->descender * scale));
-    EXPECT_FLOAT_EQ(m.line_height, m.ascent + m.descent);
+    EXPECT_FLOAT_EQ(m.line_height, 19.0f);
     EXPECT_GT(m.x_height, 0.4f * 16);
     EXPECT_LT(m.x_height, 0.6f * 16);
     EXPECT_GT(m.underline_position, 0.0f);
@@ -222,7 +210,7 @@ TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
 }
 
 TEST(FreeTypeFontEngine, MissingGlyphsComeFromFallbackFacesOneByOne) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     ASSERT_TRUE(engine.load_font_face(kMono, false));
     ASSERT_TRUE(engine.load_font_face(kSans, true));
@@ -254,7 +242,7 @@ TEST(FreeTypeFontEngine, MissingGlyphsComeFromFallbackFacesOneByOne) {
 }
 
 TEST(FreeTypeFontEngine, AdvancesAreFractionalOrWholePixelsAndLetterSpacingFollowsEachGlyph) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine subpixel;
     FreeTypeFontEngine whole(FreeTypeFontEngine::Advances::whole_pixels);
     ASSERT_TRUE(subpixel.load_font_face(kSans, false));
@@ -276,8 +264,36 @@ TEST(FreeTypeFontEngine, AdvancesAreFractionalOrWholePixelsAndLetterSpacingFollo
     EXPECT_EQ(subpixel.string_width(a, "", 4.0f), 0.0f);
 }
 
+TEST(FreeTypeFontEngine, UnspacedTextTakesTheFontsLigatures) {
+    UIDOC_REQUIRE_DEJAVU_FONTS();
+    FreeTypeFontEngine engine;
+    ASSERT_TRUE(engine.load_font_face(kSans, false));
+    const FontFaceHandle face = engine.face("DejaVu Sans", FontWeight::normal, 20);
+    DirectFace direct(kSans, 20);
+    const FT_UInt f = direct.index('f');
+    const FT_UInt ff = direct.index(0xFB00); // the ligature glyph, also mapped on its own
+    const FT_UInt x = direct.index('x');
+    ASSERT_NE(ff, 0u);
+    const double apart = 2 * direct.linear_advance(f) + direct.kerning(f, f);
+    ASSERT_GT(std::abs(apart - direct.linear_advance(ff)), 0.1) << "the fixture needs a ligature that measures apart";
+    EXPECT_NEAR(engine.string_width(face, "ff", 0), direct.linear_advance(ff), 1e-3);
+    EXPECT_NEAR(engine.string_width(face, "xff", 0),
+                direct.linear_advance(x) + direct.kerning(x, ff) + direct.linear_advance(ff), 1e-3);
+    // Letter spacing keeps the letters apart.
+    EXPECT_NEAR(engine.string_width(face, "ff", 1.0f), apart + 2.0, 1e-3);
+
+    SoftwareRenderer r(32, 32);
+    std::vector<Mesh> meshes;
+    engine.generate_string(face, "ff", {4, 24}, {255, 255, 255, 255}, 0, r, meshes);
+    ASSERT_EQ(meshes.size(), 1u);
+    ASSERT_EQ(meshes[0].vertices.size(), 4u) << "one glyph";
+    const FT_GlyphSlot slot = direct.render(ff, 0);
+    EXPECT_FLOAT_EQ(meshes[0].vertices[2].position.x - meshes[0].vertices[0].position.x,
+                    static_cast<float>(slot->bitmap.width));
+}
+
 TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion) {
-    REQUIRE_FONTS();
+    UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;
     ASSERT_TRUE(engine.load_font_face(kSans, false));
     const FontFaceHandle face = engine.face("DejaVu Sans", FontWeight::normal, 40);
@@ -304,10 +320,16 @@ TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion)
     for (char32_t c = 0x21; c < 0x17F; ++c) {
         many += c;
     }
+    // Text already in the list the growing call adds to moves to the new texture.
     std::vector<Mesh> meshes;
-    engine.generate_string(face, utf8(many), {0, 40}, {255, 255, 255, 255}, 0, r, meshes);
+    engine.generate_string(face, "Rally", {2, 45}, {255, 255, 255, 255}, 0, r, meshes);
+    engine.generate_string(face, utf8(many), {0, -1000}, {255, 255, 255, 255}, 0, r, meshes);
     EXPECT_GT(engine.version(face), first);
     EXPECT_EQ(r.live_texture_count(), 1u) << "the replaced texture is released";
+    ASSERT_EQ(meshes.size(), 1u);
+    r.clear({0, 0, 0, 0});
+    meshes[0].draw(r, {0, 0});
+    EXPECT_EQ(r.pixels(), before);
     EXPECT_EQ(draw("Rally"), before) << "glyphs keep their images when the atlas grows";
 
     const int grown = engine.version(face);
@@ -317,7 +339,5 @@ TEST(FreeTypeFontEngine, AtlasGrowsWithNewGlyphsAndTextureLifeFollowsTheVersion)
     EXPECT_EQ(draw("Rally"), before);
     EXPECT_EQ(r.live_texture_count(), 1u);
 }
-
-#undef REQUIRE_FONTS
 
 } // namespace freetype_font_engine_test

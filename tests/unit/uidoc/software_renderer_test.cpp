@@ -98,10 +98,18 @@ TEST(SoftwareRenderer, ScissorClipsInTargetPixelsWhateverTheTransform) {
     r.set_transform(half.m.data());
     r.enable_scissor_region(true);
     r.set_scissor_region(2, 1, 3, 2);
-    quad(0, 0, 16, 16, {255, 255, 255, 255}).draw(r, {0, 0});
-    EXPECT_EQ(coverage_picture(r),
-              "........\n..###...\n..###...\n........\n........\n........\n........\n........\n");
+    r.clear({0, 0, 255, 255});
+    quad(0, 0, 16, 16, {255, 0, 0, 128}).draw(r, {0, 0});
+    // Inside the scissor the half-transparent red over blue, exactly; outside untouched.
+    const Colour blended{128, 0, 127, 255};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool in = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(r.pixel(x, y), (in ? blended : Colour{0, 0, 255, 255})) << x << "," << y;
+        }
+    }
     r.enable_scissor_region(false);
+    r.set_transform(half.m.data());
     r.clear({0, 0, 0, 0});
     quad(0, 0, 4, 4, {255, 255, 255, 255}).draw(r, {0, 0});
     EXPECT_EQ(r.pixel(1, 1).a, 255);

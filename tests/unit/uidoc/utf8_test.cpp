@@ -30,9 +30,15 @@ TEST(Utf8, DecodesEachLengthAndReplacesEachMaximalBadSubsequence) {
         {"overlong three-byte form", "\xE0\x80\xAF", {bad, bad, bad}},
         {"surrogate", "\xED\xA0\x80", {bad, bad, bad}},
         {"past U+10FFFF", "\xF4\x90\x80\x80", {bad, bad, bad, bad}},
-        {"stray continuation", "a\x80" "b", {U'a', bad, U'b'}},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {U'a', bad, U'b'}},
         // A truncated sequence is one replacement; the byte that broke it starts anew.
-        {"truncated then ASCII", "\xE2\x82" "A", {bad, U'A'}},
+        {"truncated then ASCII",
+         "\xE2\x82"
+         "A",
+         {bad, U'A'}},
         {"truncated at the end", "x\xF0\x9F\x98", {U'x', bad}},
         {"invalid lead bytes", "\xF5\xFF", {bad, bad}},
     };

@@ -24,14 +24,25 @@ struct Sample {
     Vector2f inner_offset; // half a pixel outward, normal to the padding edge
     bool radial = false;   // on a rounded corner: the local border width is measured radially
     Vector2f radial_dir;
-    int side = 0; // the side drawn from this sample to the next
+    int side = 0;   // the side drawn from this sample to the next
+    int corner = 0; // the corner the sample belongs to
 };
 
-Vector2f add(Vector2f a, Vector2f b) { return {a.x + b.x, a.y + b.y}; }
-Vector2f sub(Vector2f a, Vector2f b) { return {a.x - b.x, a.y - b.y}; }
-Vector2f scale(Vector2f a, float s) { return {a.x * s, a.y * s}; }
-float dot(Vector2f a, Vector2f b) { return a.x * b.x + a.y * b.y; }
-float cross(Vector2f a, Vector2f b) { return a.x * b.y - a.y * b.x; }
+Vector2f add(Vector2f a, Vector2f b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vector2f sub(Vector2f a, Vector2f b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vector2f scale(Vector2f a, float s) {
+    return {a.x * s, a.y * s};
+}
+float dot(Vector2f a, Vector2f b) {
+    return a.x * b.x + a.y * b.y;
+}
+float cross(Vector2f a, Vector2f b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float side_width(const Edges& e, int side) {
     switch (side) {
@@ -42,10 +53,13 @@ float side_width(const Edges& e, int side) {
     }
 }
 
+/// Negative, infinite or undefined lengths draw as nothing rather than folding the shape.
+float size_or_zero(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
+
 /// Radii scaled down together until adjacent ones fit each side, as CSS does.
 std::array<float, 4> fitted_radii(const Rect& box, const CornerRadii& radii) {
-    std::array<float, 4> r{std::max(radii.top_left, 0.0f), std::max(radii.top_right, 0.0f),
-                           std::max(radii.bottom_right, 0.0f), std::max(radii.bottom_left, 0.0f)};
+    std::array<float, 4> r{size_or_zero(radii.top_left), size_or_zero(radii.top_right),
+                           size_or_zero(radii.bottom_right), size_or_zero(radii.bottom_left)};
     float f = 1.0f;
     const auto limit = [&f](float length, float sum) {
         if (sum > 0.0f) {
@@ -66,7 +80,8 @@ std::array<float, 4> fitted_radii(const Rect& box, const CornerRadii& radii) {
 /// sample pairing a point of one with the matching point of the other.
 class Contour {
 public:
-    Contour(const Rect& box, const Edges& widths, const std::array<float, 4>& radii) {
+    Contour(const Rect& box, const Edges& widths, const std::array<float, 4>& radii,
+            const std::array<Colour, 4>& colours) {
         const float x0 = box.x;
         const float y0 = box.y;
         const float x1 = box.x + box.width;
@@ -82,8 +97,9 @@ public:
         const std::array<Vector2f, 4> corner_widths{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
         constexpr float pi = std::numbers::pi_v<float>;
         const std::array<float, 4> start_angles{pi, 1.5f * pi, 0.0f, 0.5f * pi};
+        samples_.reserve(4 * 8);
         for (int c = 0; c < 4; ++c) {
-            add_corner(c, corners[c], signs[c], corner_widths[c], radii[c], start_angles[c], widths);
+            add_corner(c, corners[c], signs[c], corner_widths[c], radii[c], start_angles[c], widths, colours);
         }
     }
 
@@ -91,8 +107,8 @@ public:
     const Rect& inner_box() const { return inner_box_; }
 
 private:
-    void add_corner(int c, Vector2f corner, Vector2f sign, Vector2f widths, float r, float a0,
-                    const Edges& all_widths) {
+    void add_corner(int c, Vector2f corner, Vector2f sign, Vector2f widths, float r, float a0, const Edges& all_widths,
+                    const std::array<Colour, 4>& colours) {
         const int before = (c + 3) % 4;
         const int after = c;
         const Vector2f inner_corner = sub(corner, {widths.x * sign.x, widths.y * sign.y});
@@ -104,6 +120,7 @@ private:
             s.inner = inner_corner;
             s.inner_offset = miter;
             s.side = after;
+            s.corner = c;
             samples_.push_back(s);
             return;
         }
@@ -128,6 +145,7 @@ private:
             s.radial = true;
             s.radial_dir = dir;
             s.side = side;
+            s.corner = c;
             return s;
         };
 
@@ -140,8 +158,9 @@ private:
         const float width_before = side_width(all_widths, before);
         const float width_after = side_width(all_widths, after);
         float split = a0 + quarter;
-        if (width_before <= 0.0f) {
-            split = a0;
+        const bool same_colour = colours[static_cast<size_t>(before)] == colours[static_cast<size_t>(after)];
+        if (width_before <= 0.0f || (same_colour && width_after > 0.0f)) {
+            split = a0; // one side has it all, or where it is split does not show
         } else if (width_after > 0.0f) {
             const Vector2f line = sub(inner_corner, corner);
             const auto side_of = [&](float angle) {
@@ -151,7 +170,7 @@ private:
             const float sign_before = side_of(a0);
             float lo = a0;
             float hi = a0 + quarter;
-            for (int i = 0; i < 24; ++i) {
+            for (int i = 0; i < 12; ++i) { // to a 4096th of the quarter turn
                 const float mid = 0.5f * (lo + hi);
                 if ((side_of(mid) > 0.0f) == (sign_before > 0.0f)) {
                     lo = mid;
@@ -191,38 +210,80 @@ int push_vertex(Mesh& out, Vector2f position, Colour colour) {
 }
 
 void push_quad(Mesh& out, int a, int b, int c, int d) {
-    out.indices.insert(out.indices.end(), {a, b, c, a, c, d});
+    for (int index : {a, b, c, a, c, d}) {
+        out.indices.push_back(index);
+    }
 }
 
 /// The border between two samples: from no coverage inside the padding edge up to the
-/// border's own coverage and down again outside the border edge.
-void add_border_segment(const Sample& from, const Sample& to, const Edges& widths, Colour colour, Mesh& out) {
+/// border's own coverage and down again outside the border edge. An end at a square
+/// corner whose other side has no width is the border's own end: it is ramped too.
+/// `shared_start`, when given, is the previous segment's end, which this one continues.
+std::array<int, 4> add_border_segment(const Sample& from, const Sample& to, const Edges& widths, Colour colour,
+                                      const std::array<int, 4>* shared_start, Mesh& out) {
+    const bool horizontal = from.side == kTop || from.side == kBottom;
     std::array<std::array<int, 4>, 2> ring{};
     for (int end = 0; end < 2; ++end) {
+        if (end == 0 && shared_start != nullptr) {
+            ring[0] = *shared_start;
+            continue;
+        }
         const Sample& s = end == 0 ? from : to;
+        const Sample& other = end == 0 ? to : from;
         const float width = s.radial ? dot(sub(s.outer, s.inner), s.radial_dir) : side_width(widths, from.side);
         const float coverage = std::clamp(width, 0.0f, 1.0f);
-        Vector2f mid_inner = add(s.inner, s.inner_offset);
-        Vector2f mid_outer = sub(s.outer, s.outer_offset);
+        const int across = end == 0 ? (s.corner + 3) % 4 : s.corner; // the side met at this end
+        const bool open = !s.radial && side_width(widths, across) <= 0.0f;
+        Vector2f outer_offset = s.outer_offset;
+        Vector2f inner_offset = s.inner_offset;
+        Vector2f pull{0.0f, 0.0f}; // along the side, towards the other end
+        if (open) {
+            (horizontal ? outer_offset.x : outer_offset.y) = 0.0f;
+            (horizontal ? inner_offset.x : inner_offset.y) = 0.0f;
+            const Vector2f along = sub(other.outer, s.outer);
+            const float length = std::hypot(along.x, along.y);
+            if (length > 0.0f) {
+                pull = scale(along, kHalfFeather / length);
+            }
+        }
+        Vector2f mid_inner = add(s.inner, inner_offset);
+        Vector2f mid_outer = sub(s.outer, outer_offset);
         if (width < 1.0f) {
             // A border thinner than a pixel never reaches full coverage: its plateau
             // lies between the two ramps, which then overlap.
             std::swap(mid_inner, mid_outer);
         }
+        const std::array<Vector2f, 4> section{sub(s.inner, inner_offset), mid_inner, mid_outer,
+                                              add(s.outer, outer_offset)};
         const Colour solid = with_coverage(colour, coverage);
         const Colour clear = with_coverage(colour, 0.0f);
-        ring[end] = {push_vertex(out, sub(s.inner, s.inner_offset), clear), push_vertex(out, mid_inner, solid),
-                     push_vertex(out, mid_outer, solid), push_vertex(out, add(s.outer, s.outer_offset), clear)};
+        const std::array<Colour, 4> shades{clear, solid, solid, clear};
+        for (size_t k = 0; k < 4; ++k) {
+            ring[static_cast<size_t>(end)][k] = push_vertex(out, add(section[k], pull), shades[k]);
+        }
+        if (open) {
+            std::array<int, 4> cap{};
+            for (size_t k = 0; k < 4; ++k) {
+                cap[k] = push_vertex(out, sub(section[k], pull), clear);
+            }
+            for (size_t band = 0; band < 3; ++band) {
+                push_quad(out, ring[static_cast<size_t>(end)][band], cap[band], cap[band + 1],
+                          ring[static_cast<size_t>(end)][band + 1]);
+            }
+        }
     }
-    for (int band = 0; band < 3; ++band) {
+    for (size_t band = 0; band < 3; ++band) {
         push_quad(out, ring[0][band], ring[1][band], ring[1][band + 1], ring[0][band + 1]);
     }
+    return ring[1];
 }
 
 void add_fan(Mesh& out, Vector2f centre, const std::vector<int>& rim, Colour colour) {
     const int hub = push_vertex(out, centre, colour);
     for (size_t i = 0; i < rim.size(); ++i) {
-        out.indices.insert(out.indices.end(), {hub, rim[i], rim[(i + 1) % rim.size()]});
+        out.indices.push_back(hub);
+        out.indices.push_back(rim[i]);
+        out.indices.push_back(rim[(i + 1) % rim.size()]);
     }
 }
 
@@ -278,25 +339,34 @@ void add_background(const Rect& box, const BoxStyle& style, const Contour& conto
 } // namespace
 
 void build_box(const Rect& border_box, const BoxStyle& style, Mesh& out) {
-    if (!(border_box.width > 0.0f) || !(border_box.height > 0.0f)) {
+    if (!(border_box.width > 0.0f) || !(border_box.height > 0.0f) || !std::isfinite(border_box.width) ||
+        !std::isfinite(border_box.height)) {
         return;
     }
-    const Edges widths{std::max(style.border_widths.top, 0.0f), std::max(style.border_widths.right, 0.0f),
-                       std::max(style.border_widths.bottom, 0.0f), std::max(style.border_widths.left, 0.0f)};
+    const Edges widths{size_or_zero(style.border_widths.top), size_or_zero(style.border_widths.right),
+                       size_or_zero(style.border_widths.bottom), size_or_zero(style.border_widths.left)};
     BoxStyle clean = style;
     clean.border_widths = widths;
-    const Contour contour(border_box, widths, fitted_radii(border_box, style.radii));
+    const Contour contour(border_box, widths, fitted_radii(border_box, style.radii), style.border_colours);
     if (style.background.a != 0) {
         add_background(border_box, clean, contour, out);
     }
     const auto& samples = contour.samples();
+    std::array<int, 4> previous_end{};
+    int previous_side = -1;
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& from = samples[i];
         const auto side = static_cast<size_t>(from.side);
         if (style.border_colours[side].a == 0 || side_width(widths, from.side) <= 0.0f) {
+            previous_side = -1;
             continue;
         }
-        add_border_segment(from, samples[(i + 1) % samples.size()], widths, style.border_colours[side], out);
+        // Along an arc, and from an arc onto its side, a segment starts where the last
+        // one ended: the same vertices serve both.
+        const bool continues = previous_side == from.side && from.radial;
+        previous_end = add_border_segment(from, samples[(i + 1) % samples.size()], widths, style.border_colours[side],
+                                          continues ? &previous_end : nullptr, out);
+        previous_side = from.side;
     }
 }
 

@@ -5,8 +5,11 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +22,8 @@
 #include <utility>
 
 #include "glyph_atlas.h"
+#include "ligature_table.h"
+#include "pair_kerning.h"
 #include "uidoc/utf8.h"
 
 namespace uidoc {
@@ -27,6 +32,21 @@ namespace {
 // Sizes outside this range (px) give no face.
 constexpr float kMaxSizePx = 1024.0f;
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+// The longest ligature looked for, in glyphs.
+constexpr size_t kMaxLigatureLength = 8;
+
+/// A font table's bytes; empty when the font has none.
+std::vector<uint8_t> sfnt_table(FT_Face face, FT_ULong tag) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(length);
+    if (FT_Load_Sfnt_Table(face, tag, 0, bytes.data(), &length) != 0) {
+        return {};
+    }
+    return bytes;
+}
 
 std::string family_key(std::string_view family) {
     while (!family.empty() && (family.front() == ' ' || family.front() == '"' || family.front() == '\'')) {
@@ -68,6 +88,8 @@ struct FontFile {
     bool fallback = false;
     double units_per_em = 1.0;
     bool kerning = false;
+    LigatureTable ligatures;
+    PairKerning pair_kerning; // from GPOS; the kern table serves fonts without it
 };
 
 struct Glyph {
@@ -88,12 +110,17 @@ struct SizedFace {
     size_t file = 0;
     float size = 0.0f;
     FontMetrics metrics;
+    // Code points resolved: most UI text is ASCII, looked up directly.
+    std::array<Glyph, 128> ascii{};
+    std::bitset<128> ascii_known;
     std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, double> ligature_advances; // by font file and glyph
     std::unordered_map<uint64_t, GlyphImage> images;
     std::map<size_t, FT_Face> renderers; // per font file, at this size
     GlyphAtlas atlas;
     bool atlas_changed = false;
     TextureHandle texture = 0;
+    Vector2i texture_size; // the atlas's size when the texture was made
     int version = 0;
 };
 
@@ -110,6 +137,7 @@ struct FreeTypeFontEngine::Impl {
     std::vector<std::unique_ptr<FontFile>> files;
     std::vector<std::unique_ptr<SizedFace>> faces;
     std::map<std::pair<size_t, uint32_t>, FontFaceHandle> face_cache;
+    std::vector<Glyph> run_; // the glyphs of the string being placed
 
     ~Impl() {
         for (auto& face : faces) {
@@ -135,6 +163,9 @@ struct FreeTypeFontEngine::Impl {
     }
 
     Glyph resolve(SizedFace& face, char32_t cp) {
+        if (cp < face.ascii.size() && face.ascii_known[cp]) {
+            return face.ascii[cp];
+        }
         const auto found = face.glyphs.find(cp);
         if (found != face.glyphs.end()) {
             return found->second;
@@ -152,17 +183,25 @@ struct FreeTypeFontEngine::Impl {
         if (glyph.index == 0) {
             glyph.file = face.file;
         }
-        FT_Fixed design = 0;
-        if (FT_Get_Advance(files[glyph.file]->face, glyph.index, FT_LOAD_NO_SCALE, &design) == 0) {
-            glyph.advance = scaled(*files[glyph.file], static_cast<double>(design), face.size);
+        glyph.advance = advance(face, glyph.file, glyph.index);
+        if (cp < face.ascii.size()) {
+            face.ascii[cp] = glyph;
+            face.ascii_known[cp] = true;
+        } else {
+            face.glyphs.emplace(cp, glyph);
         }
-        face.glyphs.emplace(cp, glyph);
         return glyph;
     }
 
     double kerning(const SizedFace& face, const Glyph& left, const Glyph& right) const {
         const FontFile& file = *files[right.file];
-        if (left.file != right.file || !file.kerning) {
+        if (left.file != right.file) {
+            return 0.0;
+        }
+        if (!file.pair_kerning.empty()) {
+            return scaled(file, file.pair_kerning.adjustment(left.index, right.index), face.size);
+        }
+        if (!file.kerning) {
             return 0.0;
         }
         FT_Vector delta{0, 0};
@@ -173,21 +212,61 @@ struct FreeTypeFontEngine::Impl {
     }
 
     /// The pen position before each glyph, and the advance of the whole.
+    double advance(const SizedFace& face, size_t file, FT_UInt index) const {
+        FT_Fixed design = 0;
+        if (FT_Get_Advance(files[file]->face, index, FT_LOAD_NO_SCALE, &design) != 0) {
+            return 0.0;
+        }
+        return scaled(*files[file], static_cast<double>(design), face.size);
+    }
+
+    /// Replaces runs of one font's glyphs by that font's ligatures, longest first as
+    /// the font orders them.
+    void substitute_ligatures(SizedFace& face, std::vector<Glyph>& run) {
+        std::vector<uint32_t> window;
+        for (size_t i = 0; i + 1 < run.size(); ++i) {
+            const LigatureTable& table = files[run[i].file]->ligatures;
+            if (table.empty()) {
+                continue;
+            }
+            window.clear();
+            for (size_t k = i; k < run.size() && k < i + kMaxLigatureLength && run[k].file == run[i].file; ++k) {
+                window.push_back(run[k].index);
+            }
+            const LigatureTable::Match m = table.match(window);
+            if (m.length < 2) {
+                continue;
+            }
+            const uint64_t key = (static_cast<uint64_t>(run[i].file) << 32) | m.glyph;
+            auto known = face.ligature_advances.find(key);
+            if (known == face.ligature_advances.end()) {
+                known = face.ligature_advances.emplace(key, advance(face, run[i].file, m.glyph)).first;
+            }
+            run[i].index = m.glyph;
+            run[i].advance = known->second;
+            run.erase(run.begin() + static_cast<ptrdiff_t>(i + 1), run.begin() + static_cast<ptrdiff_t>(i + m.length));
+        }
+    }
+
+    /// The pen position before each glyph, and the advance of the whole. Ligatures
+    /// apply to unspaced text only, as browsers leave spaced-out letters apart.
     double place(SizedFace& face, std::string_view utf8, float letter_spacing, std::vector<PlacedGlyph>* placed) {
-        double pen = 0.0;
-        bool first = true;
-        Glyph previous;
+        run_.clear();
         for (size_t pos = 0; pos < utf8.size();) {
-            const Glyph glyph = resolve(face, next_code_point(utf8, pos));
-            if (!first) {
-                pen += kerning(face, previous, glyph);
+            run_.push_back(resolve(face, next_code_point(utf8, pos)));
+        }
+        if (letter_spacing == 0.0f) {
+            substitute_ligatures(face, run_);
+        }
+        double pen = 0.0;
+        for (size_t i = 0; i < run_.size(); ++i) {
+            if (i > 0) {
+                pen += kerning(face, run_[i - 1], run_[i]);
             }
             if (placed != nullptr) {
-                placed->push_back({glyph, pen});
+                placed->push_back({run_[i], pen});
             }
-            pen += glyph.advance + letter_spacing;
-            previous = glyph;
-            first = false;
+            pen += run_[i].advance + letter_spacing;
         }
         return pen;
     }
@@ -244,23 +323,41 @@ struct FreeTypeFontEngine::Impl {
         return face.images.emplace(key, img).first->second;
     }
 
-    void refresh_texture(SizedFace& face, RenderInterface& render) {
-        if (!face.atlas_changed && face.texture != 0) {
+    /// Remakes the texture when the atlas changed. Meshes in `out` made on the old
+    /// texture move to the new one: glyphs keep their atlas places as it grows, so
+    /// only their texture coordinates shrink with it.
+    void refresh_texture(SizedFace& face, RenderInterface& render, std::vector<Mesh>& out) {
+        if ((!face.atlas_changed && face.texture != 0) || face.atlas.width() == 0) {
             return;
         }
-        if (face.atlas.width() == 0) {
-            return;
-        }
-        if (face.texture != 0) {
-            render.release_texture(face.texture);
+        const TextureHandle old = face.texture;
+        const Vector2i old_size = face.texture_size;
+        if (old != 0) {
+            render.release_texture(old);
             face.texture = 0;
         }
+        const Vector2i size{face.atlas.width(), face.atlas.height()};
         TextureHandle handle = 0;
-        if (render.generate_texture(handle, face.atlas.rgba().data(), {face.atlas.width(), face.atlas.height()})) {
+        if (render.generate_texture(handle, face.atlas.rgba().data(), size)) {
             face.texture = handle;
+            face.texture_size = size;
         }
         face.atlas_changed = false;
         ++face.version;
+        if (old == 0 || face.texture == 0) {
+            return;
+        }
+        const float su = static_cast<float>(old_size.x) / static_cast<float>(size.x);
+        const float sv = static_cast<float>(old_size.y) / static_cast<float>(size.y);
+        for (Mesh& mesh : out) {
+            if (mesh.texture != old) {
+                continue;
+            }
+            mesh.texture = face.texture;
+            for (Vertex& v : mesh.vertices) {
+                v.tex_coord = {v.tex_coord.x * su, v.tex_coord.y * sv};
+            }
+        }
     }
 
     FontMetrics compute_metrics(const FontFile& file, float size) const {
@@ -270,7 +367,9 @@ struct FreeTypeFontEngine::Impl {
         m.size = size;
         m.ascent = static_cast<float>(ft->ascender * scale);
         m.descent = static_cast<float>(-ft->descender * scale);
-        m.line_height = static_cast<float>(ft->height * scale);
+        // "normal" line height as browsers give it: whole-pixel ascent, descent and gap.
+        const double gap = (ft->height - ft->ascender + ft->descender) * scale;
+        m.line_height = std::round(m.ascent) + std::round(m.descent) + static_cast<float>(std::round(gap));
         m.underline_position = static_cast<float>(-ft->underline_position * scale);
         m.underline_thickness = static_cast<float>(ft->underline_thickness * scale);
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
@@ -326,6 +425,8 @@ bool FreeTypeFontEngine::load_font_face(const std::filesystem::path& path, bool 
     file->fallback = fallback;
     file->units_per_em = ft->units_per_EM;
     file->kerning = FT_HAS_KERNING(ft);
+    file->ligatures = LigatureTable::read(sfnt_table(ft, TTAG_GSUB));
+    file->pair_kerning = PairKerning::read(sfnt_table(ft, TTAG_GPOS));
     impl_->files.push_back(std::move(file));
     return true;
 }
@@ -343,8 +444,8 @@ FontFaceHandle FreeTypeFontEngine::face(std::string_view family, FontWeight weig
     const int wanted = static_cast<int>(weight);
     size_t best = files.size();
     for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i]->key == key &&
-            (best == files.size() || weight_rank(wanted, files[i]->weight) < weight_rank(wanted, files[best]->weight))) {
+        if (files[i]->key == key && (best == files.size() || weight_rank(wanted, files[i]->weight) <
+                                                                 weight_rank(wanted, files[best]->weight))) {
             best = i;
         }
     }
@@ -405,7 +506,7 @@ float FreeTypeFontEngine::generate_string(FontFaceHandle handle, std::string_vie
             quads.push_back({&img, whole});
         }
     }
-    impl_->refresh_texture(*face, render);
+    impl_->refresh_texture(*face, render, out);
     if (quads.empty() || face->texture == 0) {
         return static_cast<float>(advance);
     }

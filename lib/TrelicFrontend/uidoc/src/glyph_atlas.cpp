@@ -57,8 +57,9 @@ bool GlyphAtlas::add(const uint8_t* coverage, int width, int height, int pitch, 
     position = {cursor_x_, shelf_y_};
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = coverage + static_cast<ptrdiff_t>(y) * pitch;
-        uint8_t* out = rgba_.data() + (static_cast<size_t>(shelf_y_ + y) * static_cast<size_t>(width_) +
-                                       static_cast<size_t>(cursor_x_)) * 4;
+        uint8_t* out =
+            rgba_.data() +
+            (static_cast<size_t>(shelf_y_ + y) * static_cast<size_t>(width_) + static_cast<size_t>(cursor_x_)) * 4;
         for (int x = 0; x < width; ++x) {
             out[x * 4 + 3] = row[x];
         }

@@ -30,7 +30,9 @@ bool is_top_left(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     return (dy == 0 && dx > 0) || dy < 0;
 }
 
-uint8_t to_unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t to_unorm8(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 } // namespace
 
@@ -95,9 +97,13 @@ bool SoftwareRenderer::generate_texture(TextureHandle& handle, const uint8_t* rg
     return true;
 }
 
-void SoftwareRenderer::release_texture(TextureHandle handle) { textures_.erase(handle); }
+void SoftwareRenderer::release_texture(TextureHandle handle) {
+    textures_.erase(handle);
+}
 
-void SoftwareRenderer::enable_scissor_region(bool enable) { scissor_enabled_ = enable; }
+void SoftwareRenderer::enable_scissor_region(bool enable) {
+    scissor_enabled_ = enable;
+}
 
 void SoftwareRenderer::set_scissor_region(int x, int y, int width, int height) {
     scissor_x0_ = x;
@@ -144,8 +150,8 @@ void SoftwareRenderer::render_geometry(const Vertex* vertices, int vertex_count,
         if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count || c >= vertex_count) {
             continue; // out-of-range indices are skipped rather than read past the buffer
         }
-        draw_triangle(shaded[static_cast<size_t>(a)], shaded[static_cast<size_t>(b)],
-                      shaded[static_cast<size_t>(c)], tex);
+        draw_triangle(shaded[static_cast<size_t>(a)], shaded[static_cast<size_t>(b)], shaded[static_cast<size_t>(c)],
+                      tex);
     }
 }
 
@@ -188,8 +194,7 @@ void SoftwareRenderer::draw_triangle(const ShadedVertex& a0, const ShadedVertex&
             const int64_t w_c = edge(a->x, a->y, b->x, b->y, px, py); // weight of c
             const int64_t w_a = edge(b->x, b->y, c.x, c.y, px, py);
             const int64_t w_b = edge(c.x, c.y, a->x, a->y, px, py);
-            if (w_c < 0 || w_a < 0 || w_b < 0 || (w_c == 0 && !tl_ab) || (w_a == 0 && !tl_bc) ||
-                (w_b == 0 && !tl_ca)) {
+            if (w_c < 0 || w_a < 0 || w_b < 0 || (w_c == 0 && !tl_ab) || (w_a == 0 && !tl_bc) || (w_b == 0 && !tl_ca)) {
                 continue;
             }
             const auto la = static_cast<float>(static_cast<double>(w_a) * inv_area);

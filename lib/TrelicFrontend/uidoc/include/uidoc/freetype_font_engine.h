@@ -1,16 +1,20 @@
 #pragma once
 // The font engine over FreeType: font files loaded whole into memory, faces at any
 // pixel size, per-glyph fallback to the faces loaded as fallbacks, the font's kerning
-// pairs, and one glyph atlas texture per sized face.
+// pairs and standard ligatures (unspaced text only, as browsers), and one glyph atlas
+// texture per sized face.
 //
 // Layout follows a browser on Linux with subpixel positioning: advances are the
 // font's unhinted design advances scaled to the size, kept fractional (or rounded to
 // whole pixels when asked), and glyphs are drawn unhinted, placed at a quarter of a
-// pixel horizontally and on whole pixels vertically.
+// pixel horizontally and on whole pixels vertically. Ascent and descent are the
+// font's, exact; the "normal" line height is, as in the browser, the sum of the
+// ascent, the descent and the line gap, each rounded to whole pixels.
 //
 // Text geometry names the atlas texture of the moment: when a string needs glyphs
 // not yet in the atlas, the texture is made again (the old one released) and the
-// face's version changes, so geometry made before must be made again before drawing.
+// face's version changes, so geometry made before must be made again before drawing;
+// the meshes already in the `out` list of that call are moved to the new texture.
 // Not thread-safe.
 #include <memory>
 
