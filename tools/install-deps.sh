@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; skips what is already present.
+# With --test it also installs what only the tests use (the run never needs them).
 set -euo pipefail
 
 packages=(
@@ -43,6 +44,12 @@ packages=(
   # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports
   clang libclang-rt-14-dev llvm
 )
+
+# test-only: the document engine's layout oracle (headless Chromium)
+test_packages=(chromium)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,76 @@
+#pragma once
+// A UI context: its documents, the window size they lay out in, the dp ratio, the
+// element instancers and the font engine; updated and drawn once per frame. Not
+// thread-safe: one thread at a time uses a context and its documents.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "uidoc/document.h"
+#include "uidoc/font_engine.h"
+
+namespace uidoc {
+
+/// One dp is one pixel at a window height of 1080.
+inline float dp_ratio_for_height(int window_height) { return static_cast<float>(window_height) / 1080.0f; }
+
+class Context {
+public:
+    using Instancer = std::function<std::unique_ptr<Element>(Document&, const std::string& tag)>;
+
+    explicit Context(std::string name, FontEngine* fonts = nullptr);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    const std::string& name() const { return name_; }
+    FontEngine* font_engine() const { return fonts_; }
+
+    /// Where "img" elements load their "src" textures (the one the context is drawn with);
+    /// without one images have no size and draw nothing.
+    void set_render_interface(RenderInterface* render);
+    RenderInterface* render_interface() const { return render_; }
+
+    void set_dimensions(Vector2i size);
+    Vector2i dimensions() const { return dimensions_; }
+    void set_dp_ratio(float ratio);
+    float dp_ratio() const { return dp_ratio_; }
+
+    /// Rules every document of the context takes before its own.
+    void set_base_style_sheet(StyleSheet sheet);
+    const StyleSheet& base_style_sheet() const { return base_sheet_; }
+
+    /// Elements of this tag are made by the instancer (a custom element class).
+    void register_instancer(const std::string& tag, Instancer instancer);
+    std::unique_ptr<Element> instance(Document& document, const std::string& tag);
+
+    Document* create_document();
+    /// A document from markup: <rml><head> with <style> blocks and <link href="...rcss">
+    /// (relative to `base_folder`), then <body> with its attributes and content. Null,
+    /// with a log line, when a linked sheet cannot be read.
+    Document* load_document_from_markup(std::string_view markup, const std::filesystem::path& base_folder = {});
+    Document* load_document(const std::filesystem::path& file);
+    void close_document(Document* document);
+    int document_count() const { return static_cast<int>(documents_.size()); }
+    Document* document(int index) const;
+
+    /// Restyles and lays out every document that changed.
+    void update();
+    /// Draws the shown documents in order.
+    void render(RenderInterface& render);
+
+private:
+    std::string name_;
+    FontEngine* fonts_;
+    RenderInterface* render_ = nullptr;
+    Vector2i dimensions_{0, 0};
+    float dp_ratio_ = 1.0f;
+    StyleSheet base_sheet_;
+    std::unordered_map<std::string, Instancer> instancers_;
+    std::vector<std::unique_ptr<Document>> documents_;
+};
+
+} // namespace uidoc

@@ -1,0 +1,61 @@
+#pragma once
+// A document: the root element ("body") of one UI page with its style sheet, inside a
+// context that sizes, updates and draws it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "uidoc/element.h"
+#include "uidoc/style_sheet.h"
+
+namespace uidoc {
+
+class Context;
+
+class Document : public Element {
+public:
+    explicit Document(Context* context);
+    ~Document() override;
+
+    Context* context() const { return context_; }
+    /// A new element of the tag, made by the instancer the context has for it.
+    std::unique_ptr<Element> create_element(const std::string& tag);
+    std::unique_ptr<Element> create_text_node(std::string text);
+
+    /// Replaces the document's sheet; the context's base sheet comes before it.
+    void set_style_sheet(StyleSheet sheet);
+    const StyleSheet& style_sheet() const { return sheet_; }
+
+    void show() { shown_ = true; }
+    void hide() { shown_ = false; }
+    bool is_shown() const { return shown_; }
+
+    /// Restyles and lays out what changed since the last call.
+    void update();
+    void render(RenderInterface& render);
+
+    bool needs_layout() const { return layout_dirty_; }
+    /// How many layouts have run: paint-only changes leave it alone.
+    int layout_count() const { return layout_count_; }
+
+private:
+    friend class Element;
+    friend class StyleEngine;
+    friend class LayoutEngine;
+    friend class Context;
+
+    void rebuild_rules();
+    static void forget_local_values(Element& e);
+
+    Context* context_;
+    StyleSheet sheet_;
+    StyleSheet combined_; // the base sheet, then this document's
+    bool shown_ = false;
+    bool style_dirty_any_ = true;
+    bool layout_dirty_ = true;
+    bool all_styles_dirty_ = true;
+    int layout_count_ = 0;
+};
+
+} // namespace uidoc

@@ -1,0 +1,92 @@
+#pragma once
+// Layout: block flow, inline text, flex boxes and positioned boxes, into each element's
+// LayoutBox. Runs over a whole document when something that layout reads changed.
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "uidoc/element.h"
+#include "uidoc/font_engine.h"
+
+namespace uidoc {
+
+class LayoutEngine {
+public:
+    LayoutEngine(FontEngine* fonts, float dp_ratio) : fonts_(fonts), dp_(dp_ratio) {}
+
+    void layout_root(Element& root, float viewport_width, float viewport_height);
+
+    /// The face and metrics an element's text uses (metrics rounded to whole pixels).
+    struct TextStyle {
+        FontFaceHandle face = 0;
+        float ascent = 0.0f;
+        float descent = 0.0f;
+        float line_height = 0.0f;
+        float letter_spacing = 0.0f;
+    };
+    TextStyle text_style(Element& e);
+    /// Where an atomic inline box's baseline is, from its border box's top.
+    float atomic_baseline(Element& e);
+
+private:
+    static constexpr float unbounded = std::numeric_limits<float>::infinity();
+
+    // Style reading.
+    float length(Element& e, PropertyId id, float percent_base);
+    bool is_auto(Element& e, PropertyId id);
+    bool is_definite(Element& e, PropertyId id, std::optional<float> percent_base);
+    int keyword(Element& e, PropertyId id);
+    bool border_box_sizing(Element& e);
+    bool out_of_flow(Element& e);
+    bool is_inline_level(Element& e);
+    bool is_collapsible_blank(Element& e);
+    bool margins_pass_through(Element& e);
+
+    void compute_edges(Element& e, float cb_width);
+    float pad_border_h(const Element& e) const;
+    float pad_border_v(const Element& e) const;
+    /// A width or height property value as a border-box size, or nothing when auto.
+    std::optional<float> specified_border_size(Element& e, bool horizontal, std::optional<float> percent_base);
+    float clamp_border_size(Element& e, bool horizontal, float size, std::optional<float> percent_base);
+
+    /// Sizes the element and lays out what is inside; the caller places it.
+    void layout_box(Element& e, float cb_width, std::optional<float> cb_height,
+                    std::optional<float> border_width = {}, std::optional<float> border_height = {});
+    float layout_content(Element& e, float content_width, std::optional<float> content_height);
+    float layout_flow(Element& e, float content_width, std::optional<float> content_height);
+    float layout_flex(Element& e, float content_width, std::optional<float> content_height);
+    void layout_absolutes(Element& cb);
+    void collect_absolutes(Element& e, std::vector<Element*>& out);
+    void apply_relative(Element& e, float cb_width, std::optional<float> cb_height);
+    void measure_scroll(Element& e);
+
+    /// Lays out a run of inline-level siblings as lines; returns their height. With
+    /// `measure` only the widest line is found (into widest), nothing is placed.
+    float layout_inline(Element& container, const std::vector<Element*>& run, float left, float top, float width,
+                        bool measure, bool min_content, float* widest);
+
+    /// The border box width the content wants: min-content or max-content.
+    float intrinsic_width(Element& e, bool min_content);
+    float shrink_to_fit(Element& e, float available_border_width);
+    /// An image's content size for a content width (or, without one, its own).
+    bool is_image(Element& e);
+    float image_width_for_height(Element& e, std::optional<float> content_height);
+    float image_height_for_width(Element& e, float content_width);
+
+    FontEngine* fonts_;
+    float dp_;
+    /// While set, this element's own width and height count as auto: its content's size
+    /// is being measured (a flex item's automatic minimum).
+    Element* content_only_ = nullptr;
+    /// Styles do not change during a layout: each element's text style is looked up once.
+    std::unordered_map<const Element*, TextStyle> text_styles_;
+    /// Text is measured again and again as boxes are tried at several sizes: each word
+    /// once per pass (keyed by face, letter spacing and text).
+    std::unordered_map<std::string, float> word_widths_;
+    float word_width(const TextStyle& style, std::string_view text);
+};
+
+} // namespace uidoc
