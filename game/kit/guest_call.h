@@ -157,9 +157,9 @@ private:
         }
         // The words keep every argument, also those that travel in float registers:
         // a callee that spills its argument registers finds the whole list in memory order.
-        // A word skipped to align a 64-bit argument holds zero.
-        for (uint32_t i = filled_; i < place.word; ++i) {
-            words_[i] = 0;
+        // A word skipped to align a 64-bit argument holds zero (only two-word values skip one).
+        if (count > 1 && filled_ < place.word) {
+            words_[filled_] = 0;
         }
         for (uint32_t i = 0; i < count; ++i) {
             words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));
