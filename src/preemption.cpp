@@ -15,16 +15,24 @@ namespace qev {
 
 namespace preemption_detail {
 
-std::atomic<NoPreemptSwitch> no_preempt_switch{NoPreemptSwitch::unread};
-std::atomic<bool> request{false};
+std::atomic<uint8_t> attention{attention_switch_unread};
 
+namespace {
+
+/// The first check of the process: reads the switch, then checks as any other.
 bool first_check(uint8_t* rdram) {
     // Read once, however many threads make their first check together.
     static const bool set = platform::switches::on<platform::switches::Switch::QEV_NO_PREEMPT>();
-    no_preempt_switch.store(set ? NoPreemptSwitch::set : NoPreemptSwitch::unset, std::memory_order_relaxed);
+    // Set before unread is cleared: no check sees the switch read without its answer.
+    if (set) {
+        attention.fetch_or(attention_switch_set, std::memory_order_relaxed);
+    }
+    attention.fetch_and(static_cast<uint8_t>(~attention_switch_unread), std::memory_order_relaxed);
     return !set && should_preempt(rdram);
 }
 
+/// The checks after the request was seen: a guest thread of a started game, of
+/// priority at most 99 with interrupts unmasked, that wins the request.
 bool take_request(uint8_t* rdram) {
     // Host threads without a guest thread, and code running before the game has
     // started, leave the request for a guest thread of the game.
@@ -36,8 +44,33 @@ bool take_request(uint8_t* rdram) {
         return false;
     }
     // One taker per request, however many threads saw it.
-    bool expected = true;
-    return request.compare_exchange_strong(expected, false);
+    uint8_t expected = attention.load();
+    while ((expected & attention_request) != 0) {
+        if (attention.compare_exchange_weak(expected, static_cast<uint8_t>(expected & ~attention_request))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool attend(uint8_t* rdram, uint8_t seen) {
+    if ((seen & attention_switch_set) != 0) {
+        return false;
+    }
+    if ((seen & attention_switch_unread) != 0) {
+        return first_check(rdram);
+    }
+    return take_request(rdram);
+}
+
+void raise_request() {
+    attention.fetch_or(attention_request, std::memory_order_release);
+}
+
+bool request_raised() {
+    return (attention.load() & attention_request) != 0;
 }
 
 } // namespace preemption_detail
@@ -53,7 +86,7 @@ void request_loop() {
     pallix::set_native_thread_name("QEV Preempt");
     while (running.load()) {
         std::this_thread::sleep_for(request_period); // steady clock, never shorter
-        preemption_detail::request.store(true, std::memory_order_release);
+        preemption_detail::raise_request();
     }
 }
 

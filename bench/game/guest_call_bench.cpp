@@ -3,12 +3,12 @@
 // game (GuestCall, by guest address and by host function), against calling the same
 // host function directly. Each call passes two words and reads one result. The function
 // map holds about as many routines as the game registers, and the calls go round a few
-// hundred of their addresses (all in cache), so the figure is that of a typical probe
-// run rather than of one address's luck; it also stays the same whether or not another
-// benchmark filled the map before. Word lists (the `{...}` of module calls) are passed
-// through a helper that takes the list, as the modules' own helpers do, so its length
-// is known only at run time: once straight from the list, once through the builder a
-// word at a time as such calls went before.
+// hundred of their addresses (all in cache, all in the console's memory as every module's
+// code is), so the figure is that of a typical lookup rather than of one address's luck;
+// it also stays the same whether or not another benchmark filled the map before. Word
+// lists (the `{...}` of module calls) are passed through a helper that takes the list,
+// as the modules' own helpers do, so its length is known only at run time: once straight
+// from the list, once through the builder a word at a time as such calls went before.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,7 +32,9 @@ TRELIC_FUNC void guest_call_bench_target(uint8_t* rdram, trelic_context* ctx) {
 
 constexpr size_t registered_functions = 10000;
 constexpr size_t called_addresses = 256;
-constexpr uint32_t first_address = 0x80A00000u; // apart from every other benchmark's functions
+// In the console's memory, where every loaded module's code lies, near its top, apart
+// from every other benchmark's functions.
+constexpr uint32_t first_address = 0x80700000u;
 
 struct CallSetup {
     test::EmulatedRam ram;
@@ -41,7 +43,7 @@ struct CallSetup {
 
     CallSetup() {
         std::mt19937 random(0xCA11);
-        std::uniform_int_distribution<uint32_t> gap_words(1, 64); // functions of 4 to 256 bytes
+        std::uniform_int_distribution<uint32_t> gap_words(1, 24); // functions of 4 to 96 bytes, all below 8 MiB
         std::vector<uint32_t> registered;
         uint32_t address = first_address;
         for (size_t i = 0; i < registered_functions; ++i) {

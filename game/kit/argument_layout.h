@@ -23,7 +23,7 @@ public:
     enum class Prototype : uint8_t { fixed, variadic };
 
     [[gnu::always_inline]] explicit constexpr ArgumentLayout(Prototype prototype = Prototype::fixed)
-        : prototype_(prototype), float_registers_open_(prototype == Prototype::fixed) {}
+        : prototype_(prototype), float_registers_left_(prototype == Prototype::fixed ? 2 : 0) {}
 
     [[gnu::always_inline]] constexpr Prototype prototype() const { return prototype_; }
 
@@ -42,20 +42,20 @@ private:
     [[gnu::always_inline]] constexpr ArgumentPlace take(uint32_t words, bool floating) {
         const uint32_t word = (next_word_ + words - 1) & ~(words - 1);
         next_word_ = word + words;
-        uint32_t float_register = 0;
-        if (floating && float_registers_open_ && float_registers_used_ < 2) {
-            float_register = float_registers_used_ == 0 ? 12 : 14;
-            ++float_registers_used_;
-        } else {
-            float_registers_open_ = false;
+        // One count holds both conditions (only floats so far, fewer than two taken), so
+        // that a layout worked out at run time is cheap too: f12 while two are left, then f14.
+        if (floating && float_registers_left_ != 0) {
+            const uint32_t float_register = float_registers_left_ == 2 ? 12 : 14;
+            --float_registers_left_;
+            return {word, float_register};
         }
-        return {word, float_register};
+        float_registers_left_ = 0;
+        return {word, 0};
     }
 
     Prototype prototype_;
     uint32_t next_word_ = 0;
-    uint32_t float_registers_used_ = 0;
-    bool float_registers_open_;
+    uint32_t float_registers_left_; // 0 once an argument has travelled in the words
 };
 
 } // namespace game::kit

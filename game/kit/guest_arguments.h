@@ -21,14 +21,15 @@ namespace game::kit {
 class Arguments {
 public:
     [[gnu::always_inline]] Arguments(uint8_t* rdram, const trelic_context* ctx)
-        : rdram_(rdram), registers_{ctx->r4, ctx->r5, ctx->r6, ctx->r7}, sp_(ctx->r29), f12_(ctx->f12), f14_(ctx->f14) {
-    }
+        : registers_{ctx->r4, ctx->r5, ctx->r6, ctx->r7},
+          stack_words_(reinterpret_cast<const uint32_t*>(trelic::guest_ptr(rdram, ctx->r29 + 16))), f12_(ctx->f12),
+          f14_(ctx->f14) {}
 
     [[gnu::always_inline]] uint32_t word(int index) const {
         if (index < 4) {
             return static_cast<uint32_t>(registers_[index]);
         }
-        return trelic::mem_wu(rdram_, sp_ + 16 + 4 * static_cast<gpr>(index - 4));
+        return stack_words_[index - 4];
     }
     [[gnu::always_inline]] int32_t signed_word(int index) const { return static_cast<int32_t>(word(index)); }
     /// The 64-bit argument whose high word is word `index`.
@@ -41,9 +42,10 @@ public:
     [[gnu::always_inline]] double double_register(int float_index) const { return (float_index == 0 ? f12_ : f14_).d; }
 
 private:
-    uint8_t* rdram_;
     gpr registers_[4];
-    gpr sp_; // the caller's outgoing area holds words 4 and up
+    // Words 4 and up, in the caller's outgoing area at sp + 16: aligned guest words are
+    // host words in order, so the area is a host array, read when a word is asked for.
+    const uint32_t* stack_words_;
     fpr f12_;
     fpr f14_;
 };

@@ -108,6 +108,10 @@ private:
     /// The words in a0-a3 and the outgoing area of a frame made for the call, then the call.
     /// `words` is the builder's array or a list's start, indexed as given so that the
     /// compiler still sees which of the array's words a chain wrote.
+    // The builder's words past those a chain wrote are never read (each read below is
+    // behind its count), which the unoptimised test builds cannot always follow.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     template <typename Words>
     [[gnu::always_inline]] static CallResult pass_words_and_call(uint8_t* rdram, trelic_context* ctx,
                                                                  trelic_func_t* function, const Words& words,
@@ -132,15 +136,19 @@ private:
             if (count > 3) {
                 ctx->r7 = trelic::sign_extend_word(words[3]);
             }
+            // Aligned guest words are host words in order, so the outgoing area is one
+            // host array (an address computed once, not once a word).
+            uint32_t* const outgoing = reinterpret_cast<uint32_t*>(
+                trelic::guest_ptr32(rdram, frame.bottom() + ArgumentLayout::first_stack_argument));
             for (uint32_t i = register_words; i < count; ++i) {
-                const uint32_t slot = frame.bottom() + ArgumentLayout::first_stack_argument + 4 * (i - register_words);
-                trelic::mem_wu(rdram, slot) = words[i];
+                outgoing[i - register_words] = words[i];
             }
             function(rdram, ctx);
         }
         ctx->r31 = saved_ra;
         return {static_cast<uint32_t>(ctx->r2), static_cast<uint32_t>(ctx->r3), ctx->f0.fl, ctx->f0.d};
     }
+#pragma GCC diagnostic pop
 
     // Inline, so that a chain of arguments keeps the layout in registers.
     [[gnu::always_inline]] void put_words(const ArgumentPlace& place, uint64_t bits, uint32_t count) {
@@ -149,9 +157,9 @@ private:
         }
         // The words keep every argument, also those that travel in float registers:
         // a callee that spills its argument registers finds the whole list in memory order.
-        // A word skipped to align a 64-bit argument holds zero.
-        for (uint32_t i = filled_; i < place.word; ++i) {
-            words_[i] = 0;
+        // A word skipped to align a 64-bit argument holds zero (only two-word values skip one).
+        if (count > 1 && filled_ < place.word) {
+            words_[filled_] = 0;
         }
         for (uint32_t i = 0; i < count; ++i) {
             words_[place.word + i] = static_cast<uint32_t>(bits >> (32 * (count - 1 - i)));

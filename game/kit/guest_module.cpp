@@ -17,8 +17,8 @@ uint32_t GuestModule::overlay_id() const {
     return *id;
 }
 
-uint32_t GuestModule::find_section_index() const {
-    const uint32_t index = qev::module_section_index(overlay_id());
+size_t GuestModule::find_section_index() const {
+    const size_t index = qev::module_section_index(overlay_id());
     section_index_.store(index, std::memory_order_relaxed);
     return index;
 }

@@ -12,6 +12,7 @@
 // export tables (kit/module_neighbours.h), so that a routine patched at its entry is
 // honoured by every caller.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -44,12 +45,9 @@ public:
     /// The overlay id its tag gives; a tag that names no game module ends the process.
     uint32_t overlay_id() const;
     /// Its entry in the section table and in section_addresses.
-    [[gnu::always_inline]] uint32_t section_index() const {
-        const uint32_t index = section_index_.load(std::memory_order_relaxed);
-        return index != 0 ? index : find_section_index();
-    }
+    [[gnu::always_inline]] uint32_t section_index() const { return static_cast<uint32_t>(section_entry()); }
     /// Where its image starts now (where the loader's relocation step placed its section).
-    [[gnu::always_inline]] uint32_t base() const { return module_base(section_index()); }
+    [[gnu::always_inline]] uint32_t base() const { return module_base(section_entry()); }
     /// The current guest address of a place in its image: a routine, a data or bss cell.
     [[gnu::always_inline]] uint32_t address_of(uint32_t image_offset) const { return base() + image_offset; }
     /// A big-endian view of its data or zero-initialised data at `image_offset`.
@@ -76,7 +74,13 @@ public:
     }
 
 private:
-    uint32_t find_section_index() const;
+    // Kept at the width of an index, so that every base() is a load, a test and the
+    // address's load, with no widening between.
+    [[gnu::always_inline]] size_t section_entry() const {
+        const size_t index = section_index_.load(std::memory_order_relaxed);
+        return index != 0 ? index : find_section_index();
+    }
+    size_t find_section_index() const;
 
     uint32_t tag_;
     RoutineTable routines_;
@@ -85,7 +89,7 @@ private:
     // Looked up once: every cell and call address goes through base(), and the tag
     // search is most of a short routine's cost. 0 = not yet (sections 0 and 1 are
     // never a module's).
-    mutable std::atomic<uint32_t> section_index_{0};
+    mutable std::atomic<size_t> section_index_{0};
 };
 
 } // namespace game::kit

@@ -10,39 +10,34 @@ namespace qev {
 
 namespace preemption_detail {
 
-/// What the check knows of QEV_NO_PREEMPT. It starts unread and holds the switch's
-/// answer after the first check, so the common path needs no guarded static.
-enum class NoPreemptSwitch : uint8_t { unset, unread, set };
-extern std::atomic<NoPreemptSwitch> no_preempt_switch;
+/// What a check must look at, in one byte so that the common path is one load: a
+/// pending request, and the QEV_NO_PREEMPT switch while unread or once read as set.
+/// Zero (a read switch that is off, no request) means nothing to do.
+enum Attention : uint8_t { attention_request = 1, attention_switch_unread = 2, attention_switch_set = 4 };
+extern std::atomic<uint8_t> attention;
 
-/// The pending request: raised by the request thread, cleared by its one taker.
-extern std::atomic<bool> request;
+/// A check that found something to look at, with what it found.
+bool attend(uint8_t* rdram, uint8_t seen);
 
-/// The first check of the process: reads the switch, then checks as any other.
-bool first_check(uint8_t* rdram);
-
-/// The checks after the request was seen: a guest thread of a started game, of
-/// priority at most 99 with interrupts unmasked, that wins the request.
-bool take_request(uint8_t* rdram);
+/// Raises a request (the request thread's work).
+void raise_request();
+/// A request is raised and not taken yet.
+bool request_raised();
 
 } // namespace preemption_detail
 
 /// Asked at the entry of every translated function: true when the caller is to
 /// call pallix::yield_for_preemption before its body. Always inline (the inliner's
 /// growth limits would leave it out of line in large batches of translated
-/// functions) so that the common path (no request pending) is two loads, with no
-/// call and no lock.
+/// functions) so that the common path (switch read as off, no request pending) is
+/// one load, with no call and no lock.
 [[gnu::always_inline]] inline bool should_preempt(uint8_t* rdram) {
-    using preemption_detail::NoPreemptSwitch;
-    // The switch and the request carry no data, so plain loads need no ordering.
-    const NoPreemptSwitch no_preempt = preemption_detail::no_preempt_switch.load(std::memory_order_relaxed);
-    if (no_preempt != NoPreemptSwitch::unset) [[unlikely]] {
-        return no_preempt == NoPreemptSwitch::unread && preemption_detail::first_check(rdram);
-    }
-    if (!preemption_detail::request.load(std::memory_order_relaxed)) {
+    // The flags carry no data, so a plain load needs no ordering.
+    const uint8_t seen = preemption_detail::attention.load(std::memory_order_relaxed);
+    if (seen == 0) [[likely]] {
         return false;
     }
-    return preemption_detail::take_request(rdram);
+    return preemption_detail::attend(rdram, seen);
 }
 
 } // namespace qev

@@ -1,6 +1,8 @@
-// The open-addressing table behind get_function, checked against std::unordered_map
-// over long random runs of inserts, overwrites and erases (erasure shifts probe
-// runs back, the part most likely to lose an entry).
+// The map behind get_function, checked against std::unordered_map over long random
+// runs of inserts, overwrites and erases, over both of its halves: the console's memory,
+// indexed by word, and the open-addressing table for every other address (erasure shifts
+// probe runs back, the part most likely to lose an entry). Unaligned keys sit among the
+// words, where a word index would take them for their word.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -25,12 +27,14 @@ TEST(OverlaysFunctionMap, AgreesWithAReferenceMapThroughGrowthAndErasure) {
     std::mt19937 random(20240601);
     // Word-aligned addresses in a few clusters, as code sections give them; about
     // 6000 keys, enough to grow the table several times. Address 0 is a key too.
-    std::uniform_int_distribution<uint32_t> word(0, 2047);
-    std::uniform_int_distribution<int> cluster(0, 2), operation(0, 9), which(0, 2);
-    const uint32_t bases[] = {0x00000000, 0x80000400, 0x80400000};
+    std::uniform_int_distribution<uint32_t> word(0, 2047), byte(0, 3);
+    std::uniform_int_distribution<int> cluster(0, 5), operation(0, 9), which(0, 2);
+    // Outside the console's memory: 0, the uncached mirror, past its last word; inside:
+    // the main segment, a loaded module, its last words (the index's edge).
+    const uint32_t bases[] = {0x00000000, 0xA0000400, 0x807FE000, 0x80000400, 0x80400000, 0x7FFFF000};
 
     for (int step = 0; step < 200000; ++step) {
-        const uint32_t address = bases[cluster(random)] + word(random) * 4;
+        const uint32_t address = bases[cluster(random)] + word(random) * 4 + (step % 8 == 0 ? byte(random) : 0);
         const int op = operation(random);
         if (op < 5) {
             trelic_func_t* function = functions[which(random)];

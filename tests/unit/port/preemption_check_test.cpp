@@ -154,7 +154,7 @@ TEST(PreemptionCheck, OnlyUnmaskedGuestThreadsBelow100OfAStartedGameTakeARequest
     // Each request is raised only once the previous one has been taken.
     int request_count = 0;
     while (request_count < most_requests && std::chrono::steady_clock::now() < until) {
-        qev::preemption_detail::request.store(true, std::memory_order_release);
+        qev::preemption_detail::raise_request();
         ++request_count;
         while (request_pending()) {
             std::this_thread::yield();

@@ -15,7 +15,7 @@
 namespace preemption_test {
 
 inline bool request_pending() {
-    return qev::preemption_detail::request.load();
+    return qev::preemption_detail::request_raised();
 }
 
 /// Runs the request thread until it has raised a request, then stops it: one

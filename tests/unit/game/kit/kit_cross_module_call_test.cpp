@@ -42,8 +42,9 @@ TRELIC_FUNC void mod_root_two(uint8_t* rdram, trelic_context* ctx) {
 
 constexpr uint32_t vector_in = 0x80600000u;
 constexpr uint32_t vector_out = vector_in + 16;
-/// Where the slot-rewriting mod placed its routine: no section lies there.
-constexpr uint32_t mod_routine_address = 0x807F0000u;
+/// Where the slot-rewriting mods placed their routines, where no section lies: in the
+/// console's memory, and among the manual patch symbols' addresses past its end.
+constexpr uint32_t mod_routine_addresses[] = {0x807F0000u, 0x8F000100u};
 /// (3, 0, 4) is 5 long: x comes out as 3 over the root normalise reached.
 constexpr float true_root_x = 3.0f / 5.0f;
 
@@ -113,12 +114,14 @@ TEST_F(KitCrossModuleCall, ARoutineAModReplacedOrRewroteIsReachedByTheCallMadeBe
     EXPECT_FLOAT_EQ(normalised_x(vectors), true_root_x) << "the module's own root again";
 
     // The slot itself rewritten to another mod's routine, then put back.
-    test::RegisteredFunctions mod;
-    mod.add(mod_routine_address, mod_root_two);
-    game::kit::guest_word(rdram(), math_table() + 4 * math::slot::sqrt) = mod_routine_address;
-    EXPECT_FLOAT_EQ(normalised_x(vectors), 3.0f / 2.0f);
-    game::kit::guest_word(rdram(), math_table() + 4 * math::slot::sqrt) = root_address;
-    EXPECT_FLOAT_EQ(normalised_x(vectors), true_root_x);
+    for (const uint32_t mod_routine_address : mod_routine_addresses) {
+        test::RegisteredFunctions mod;
+        mod.add(mod_routine_address, mod_root_two);
+        game::kit::guest_word(rdram(), math_table() + 4 * math::slot::sqrt) = mod_routine_address;
+        EXPECT_FLOAT_EQ(normalised_x(vectors), 3.0f / 2.0f) << std::hex << mod_routine_address;
+        game::kit::guest_word(rdram(), math_table() + 4 * math::slot::sqrt) = root_address;
+        EXPECT_FLOAT_EQ(normalised_x(vectors), true_root_x);
+    }
 }
 
 TEST_F(KitCrossModuleCall, ANeighbourLoadedAgainElsewhereIsReachedAtItsNewAddress) {

@@ -98,6 +98,18 @@ TEST(GuestKitStackFrameDeathTest, RunningOutOfRoomEndsTheProcess) {
             frame.reserve(8);
         },
         ::testing::ExitedWithCode(1), "ran out of room");
+    // Alignment padding that alone passes the top leaves no room, whatever the size asked.
+    for (const uint32_t alignment : {16u, 32u}) {
+        EXPECT_EXIT(
+            {
+                trelic_context padded = test::make_context(0x80300008u);
+                game::kit::GuestStackFrame frame(&padded, 12);
+                frame.reserve(12);
+                frame.reserve(4, alignment);
+            },
+            ::testing::ExitedWithCode(1), "ran out of room")
+            << "alignment " << alignment;
+    }
 }
 
 // A stand-in guest routine that records what it received and clobbers what a callee may.

@@ -1,22 +1,35 @@
 #pragma once
 // The map from guest address to host function behind get_function, shared by
 // the section loader and the mod registries of this library, and public so that
-// get_function's lookup inlines. Every indirect call of translated code looks
-// here, so it is an open-addressing table with linear probing: one multiply and
-// usually one cache line per lookup. Only the library changes it.
+// get_function's lookup inlines. Every indirect call of translated code and of the
+// module kit looks here, so the words of the console's memory, where every loaded
+// module's code lies, are indexed directly (one load per lookup); other addresses
+// (patch code linked elsewhere) go to an open-addressing table with linear probing.
+// Both are the map itself, changed together by every insert and erase, so no lookup
+// can find a function that a load, an unload or a mod has replaced. Only the
+// library changes it.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "trelic/abi.h"
+#include "trelic/rdram.h"
 
 namespace trelic::overlays::detail {
 
 class FunctionMap {
 public:
-    FunctionMap() { rebuild(minimum_capacity); }
+    FunctionMap() : direct_(allocate_direct()) { rebuild(minimum_capacity); }
 
     [[gnu::always_inline]] trelic_func_t* find(uint32_t address) const {
+        const uint32_t index = direct_index(address);
+        if (index < direct_words) [[likely]] {
+            return direct_[index];
+        }
         for (size_t i = home(address);; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.function == nullptr || slot.address == address) {
@@ -31,6 +44,10 @@ public:
             erase(address);
             return;
         }
+        if (const uint32_t index = direct_index(address); index < direct_words) {
+            direct_[index] = function;
+            return;
+        }
         if ((size_ + 1) * 4 > slots_.size() * 3) { // keep probe runs short: at most 3/4 full
             rebuild(slots_.size() * 2);
         }
@@ -43,6 +60,10 @@ public:
     }
 
     void erase(uint32_t address) {
+        if (const uint32_t index = direct_index(address); index < direct_words) {
+            direct_[index] = nullptr;
+            return;
+        }
         size_t hole = home(address);
         while (slots_[hole].address != address || slots_[hole].function == nullptr) {
             if (slots_[hole].function == nullptr) {
@@ -64,6 +85,8 @@ public:
     }
 
     void clear() {
+        // A fresh index rather than a fill: its pages come back untouched.
+        direct_ = allocate_direct();
         slots_.assign(slots_.size(), Slot{});
         size_ = 0;
     }
@@ -75,6 +98,28 @@ private:
     };
 
     static constexpr size_t minimum_capacity = 1024;
+    static constexpr uint32_t direct_words = console_memory_size / 4;
+
+    // The word of the console's memory an address names; an address outside it, or not
+    // word-aligned (its low bits rotate to the top), gives an index past the last.
+    [[gnu::always_inline]] static uint32_t direct_index(uint32_t address) {
+        return std::rotr(address - kseg0_base, 2);
+    }
+
+    struct FreeDirect {
+        void operator()(trelic_func_t** direct) const { std::free(static_cast<void*>(direct)); }
+    };
+    using DirectIndex = std::unique_ptr<trelic_func_t*[], FreeDirect>;
+
+    // Zeroed on allocation: a large calloc maps fresh pages, and only the pages that
+    // hold loaded code are ever touched.
+    static DirectIndex allocate_direct() {
+        void* direct = std::calloc(direct_words, sizeof(trelic_func_t*));
+        if (direct == nullptr) {
+            throw std::bad_alloc();
+        }
+        return DirectIndex(static_cast<trelic_func_t**>(direct));
+    }
 
     // Fibonacci hashing: guest addresses are word-aligned and clustered, the
     // multiply spreads them over the high bits.
@@ -93,6 +138,7 @@ private:
         }
     }
 
+    DirectIndex direct_; // null: no function at that word
     std::vector<Slot> slots_;
     size_t mask_ = 0;
     unsigned shift_ = 32;
