@@ -1,9 +1,9 @@
 #pragma once
 // The fonts the document engine's tests load: DejaVu from fonts-dejavu-core
 // (tools/install-deps.sh). Without them a test is skipped, or fails under CI=true.
-#include <cstdlib>
 #include <filesystem>
-#include <string>
+
+#include "missing_tool.h"
 
 namespace uidoc_test {
 
@@ -17,20 +17,12 @@ inline bool dejavu_fonts_missing() {
            !std::filesystem::exists(kDejaVuSansMono);
 }
 
-inline bool running_under_ci() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 } // namespace uidoc_test
 
 // In a test body: skips it (fails it under CI) when the fonts are not installed.
-#define UIDOC_REQUIRE_DEJAVU_FONTS()                              \
-    do {                                                          \
-        if (uidoc_test::dejavu_fonts_missing()) {                 \
-            if (uidoc_test::running_under_ci()) {                 \
-                FAIL() << "fonts-dejavu-core is not installed";   \
-            }                                                     \
-            GTEST_SKIP() << "fonts-dejavu-core is not installed"; \
-        }                                                         \
+#define UIDOC_REQUIRE_DEJAVU_FONTS()                                           \
+    do {                                                                       \
+        if (uidoc_test::dejavu_fonts_missing()) {                              \
+            SKIP_OR_FAIL_WITHOUT("fonts-dejavu-core is not installed");        \
+        }                                                                      \
     } while (false)
