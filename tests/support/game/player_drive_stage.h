@@ -16,19 +16,18 @@
 #include <memory>
 #include <vector>
 
-#include "pallix/controller.h"
-#include "pallix/events.h"
-#include "pallix/libultra_entry_points.h"
 #include "car_contact_stage.h"
+#include "controller_boot.h"
 #include "game/car/replay.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/ui/controller.h"
-#include "game/main_segment/controller_setup.h"
-#include "pallix/message_queue.h"
 #include "game/tracks/track_data.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_calls.h"
+#include "pallix/controller.h"
+#include "pallix/events.h"
 #include "registered_functions.h"
+#include "scripted_pad.h"
 #include "synthetic_rom/track_files.h"
 
 namespace player_drive_stage {
@@ -38,44 +37,9 @@ namespace plyr = game::vehicle::player;
 namespace tdta = game::tracks::track_data;
 namespace track_files = synthetic_rom::track;
 
-/// The pad plugged into port 0: its buttons and the runtime's stick bytes (at most 80 either way).
-struct Pad {
-    uint16_t buttons = 0;
-    int8_t raw_x = 0;
-    int8_t raw_y = 0;
-};
-inline Pad& pad() {
-    static Pad port0;
-    return port0;
-}
-inline pallix::ConnectedDeviceInfo connected_device(int port) {
-    return {port == 0 ? 1u : 0u, 0u};
-}
-inline bool pad_input(int port, uint16_t* buttons, float* x, float* y) {
-    if (port != 0) {
-        return false;
-    }
-    *buttons = pad().buttons;
-    *x = static_cast<float>(pad().raw_x) / 80.0f;
-    *y = static_cast<float>(pad().raw_y) / 80.0f;
-    return true;
-}
-
-/// The boot's controller set-up without its settling wait (nothing here runs the timer).
-inline void controller_setup(uint8_t* rdram, trelic_context* ctx) {
-    namespace setup = game::main_segment::controller_setup;
-    const game::kit::Arguments args(rdram, ctx);
-    pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);
-    pallix::set_event_message(rdram, pallix::event_si, setup::si_queue, setup::si_event_message);
-    game::kit::GuestCall(rdram, ctx)
-        .word(setup::si_queue)
-        .word(setup::bit_pattern)
-        .word(setup::status_array)
-        .call(osContInit_trelic);
-    game::kit::guest_word(rdram, args.word(0)) = setup::si_queue;
-    game::kit::guest_word(rdram, args.word(1)) = setup::status_array;
-    game::kit::return_unsigned(ctx, game::kit::guest_u8(rdram, setup::bit_pattern));
-}
+/// The pad plugged into port 0, scripted by the test.
+using scripted_pad::Pad;
+using scripted_pad::pad;
 
 /// The pictures the render state was asked to use, in order.
 inline std::vector<uint32_t>& pictures_used() {
@@ -95,12 +59,8 @@ struct Stage {
 
     /// `spare_objects`: room in DOBJ's pool for display objects a test places itself.
     explicit Stage(uint32_t spare_objects = 0) {
-        pad() = {};
         channels_before_ = pallix::cont_channel_count();
-        pallix::input_callbacks_t input{};
-        input.get_input = pad_input;
-        input.get_connected_device_info = connected_device;
-        pallix::set_input_callbacks(input);
+        scripted_pad::plug_in(false);
         pictures_used().clear();
 
         cars = std::make_unique<car_contact_stage::Stage>(
@@ -210,7 +170,7 @@ private:
         motion = cars->cars.cars.at(0);
         player = word(motion + motn::car::owner);
         auto& contact = cars->cars;
-        functions.add(game::main_segment::qzContInit_address, controller_setup);
+        functions.add(game::main_segment::qzContInit_address, controller_boot::controller_setup_stand_in);
         // The render state: answers 0, its picture choice logged.
         const uint32_t functions_block = contact.zeroed(8);
         functions.add(functions_block, answer_zero);

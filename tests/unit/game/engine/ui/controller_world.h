@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_boot.h"
 #include "engine_world.h"
 #include "game/engine/ui/controller.h"
 #include "game/kit/guest_arguments.h"
@@ -25,8 +26,6 @@
 #include "game/main_segment/scheduler_state.h"
 #include "pallix/controller.h"
 #include "pallix/events.h"
-#include "pallix/libultra_entry_points.h"
-#include "pallix/message_queue.h"
 #include "registered_functions.h"
 
 namespace engine_test {
@@ -168,22 +167,10 @@ inline void read_write_stand_in(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, result);
 }
 
-/// The main segment's set-up as it stands after the boot's first call: the SI queue made
-/// and bound to the SI event, the controller initialisation run once.
+/// The main segment's set-up as it stands after the boot's first call, its call logged.
 inline void controller_setup_stand_in(uint8_t* rdram, trelic_context* ctx) {
-    namespace setup = game::main_segment::controller_setup;
-    const game::kit::Arguments args(rdram, ctx);
     log_call("qzContInit", rdram, ctx);
-    pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);
-    pallix::set_event_message(rdram, pallix::event_si, setup::si_queue, setup::si_event_message);
-    game::kit::GuestCall(rdram, ctx)
-        .word(setup::si_queue)
-        .word(setup::bit_pattern)
-        .word(setup::status_array)
-        .call(osContInit_trelic);
-    game::kit::guest_word(rdram, args.word(0)) = setup::si_queue;
-    game::kit::guest_word(rdram, args.word(1)) = setup::status_array;
-    game::kit::return_unsigned(ctx, game::kit::guest_u8(rdram, setup::bit_pattern));
+    controller_boot::controller_setup_stand_in(rdram, ctx);
 }
 
 inline constexpr char connect_callback[] = "connect callback";
