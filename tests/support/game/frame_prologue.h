@@ -37,6 +37,17 @@ struct Frame {
     uint32_t records = 0;
 };
 
+/// A frame that fills its `width` x `height` colour image with `background_5551` first.
+constexpr Frame background_frame(uint32_t colour_image, uint32_t width, uint32_t height, uint16_t background_5551,
+                                 uint32_t records) {
+    return {.colour_image = colour_image,
+            .width = width,
+            .height = height,
+            .clear = Clear::background,
+            .background_5551 = background_5551,
+            .records = records};
+}
+
 /// Writes the frame's opening commands from `at` and returns the address after them.
 uint32_t write(EmulatedRam& ram, uint32_t at, const Frame& frame);
 

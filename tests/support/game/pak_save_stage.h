@@ -210,10 +210,9 @@ inline int32_t load_game_note(test::EmulatedRam& ram, trelic_context* ctx, uint3
     if (number < 0) {
         return -1;
     }
-    return static_cast<int32_t>(
-        call_cont(ram, ctx, cont, cont_slot::read_file,
-                  {0, static_cast<uint32_t>(number), 0, note_bytes, note_words::save_block})
-            .v0);
+    return static_cast<int32_t>(call_cont(ram, ctx, cont, cont_slot::read_file,
+                                          {0, static_cast<uint32_t>(number), 0, note_bytes, note_words::save_block})
+                                    .v0);
 }
 
 } // namespace pak_save_stage

@@ -262,4 +262,3 @@ private:
 };
 
 } // namespace player_drive_stage
-

@@ -76,15 +76,9 @@ protected:
         projection[12] = -1.0;
         projection[13] = -1.0;
         projection[15] = 1.0;
-        test::frame_prologue::write_frame_around(ram, frame_,
-                                                 {.colour_image = colour_,
-                                                  .width = width,
-                                                  .height = height,
-                                                  .clear = test::frame_prologue::Clear::background,
-                                                  .background_5551 = background,
-                                                  .records = records_},
-                                                 projection, test::frame_prologue::identity(), list,
-                                                 {c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT)});
+        namespace fp = test::frame_prologue;
+        fp::write_frame_around(ram, frame_, fp::background_frame(colour_, width, height, background, records_),
+                               projection, fp::identity(), list, {c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT)});
         test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
         gpu.draw(frame_);
     }

@@ -76,15 +76,9 @@ public:
         const uint32_t end = ram_.read_u32(cursor_word_);
         EXPECT_LE(end + 16, list_end_) << "the texts' list ran past its room";
         test::frame_prologue::end_list(ram_, end);
-        test::frame_prologue::write_frame_around(ram_, frame_,
-                                                 {.colour_image = colour_,
-                                                  .width = width,
-                                                  .height = height,
-                                                  .clear = test::frame_prologue::Clear::background,
-                                                  .background_5551 = background,
-                                                  .records = records_},
-                                                 test::frame_prologue::pixel_projection(width, height),
-                                                 test::frame_prologue::identity(), list_start_);
+        namespace fp = test::frame_prologue;
+        fp::write_frame_around(ram_, frame_, fp::background_frame(colour_, width, height, background, records_),
+                               fp::pixel_projection(width, height), fp::identity(), list_start_);
         test::GuestFrameDevice gpu(device, library, ram_.rdram());
         gpu.draw(frame_);
     }

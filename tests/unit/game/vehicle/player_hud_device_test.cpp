@@ -74,7 +74,7 @@ protected:
         ram.write_u32(r + plyr_record::tracker, tracker_);
         ram.write_u32(r + plyr_record::lap, 10);
         game::kit::guest_put_f64(rdram(), r + plyr_record::race_time, 100.5); // 01:40.50
-        put_floats(r + plyr_record::timer_value, {40.0f});                   // yellow, T00:40.00
+        put_floats(r + plyr_record::timer_value, {40.0f});                    // yellow, T00:40.00
         put_floats(car_ + motion::signed_speed, {0.0f});
         ram.write_u16(car_ + motion::gear, 1);
         ram.write_u32(plyr_words::ai_drivers, acquire(four_cc("aimd")));
