@@ -181,13 +181,18 @@ inline void main_entry(uint8_t* rdram, trelic_context* ctx) {
     pause_self(rdram);
 }
 
+/// `path` made the process's configuration folder (it holds the pak images).
+inline void enter_config_folder(const fs::path& path) {
+    ::setenv("LOCALAPPDATA", path.c_str(), 1);
+    qev::get_config_dir(); // chosen once per process: now, inside the folder
+}
+
 inline void make_config_folder() {
     std::random_device random;
     folder() = fs::temp_directory_path() / ("pak_test_" + std::to_string(::getpid()) + "_" +
                                             std::to_string(random()) + std::to_string(random()));
     fs::create_directories(folder());
-    ::setenv("LOCALAPPDATA", folder().c_str(), 1);
-    qev::get_config_dir(); // chosen once per process: now, inside the scenario's folder
+    enter_config_folder(folder());
 }
 
 inline void write_images(const PakSetup& setup) {

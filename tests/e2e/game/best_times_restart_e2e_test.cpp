@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -39,7 +40,8 @@
 #include "game/race/pause.h"
 #include "game/race/results.h"
 #include "game/world/scene.h"
-#include "results_pak_stage.h"
+#include "pak_save_stage.h"
+#include "scripted_pad.h"
 
 namespace best_times_restart_e2e_test {
 namespace {
@@ -65,7 +67,7 @@ constexpr float race_time = 83.47f;
 constexpr uint32_t track_slot = 2;
 constexpr float old_best_times[] = {91.5f, 92.5f, 93.5f, 94.5f, 95.5f};
 /// The game's note on the pak as the front end names it.
-const results_pak_stage::Note note{0x3431, 0x4E56524A, "VANTOR RALLY", "A"};
+const pak_save_stage::NoteId note{0x3431, 0x4E56524A, "VANTOR RALLY", "A"};
 
 // The pad's buttons as the controller reports them.
 constexpr uint16_t button_a = 0x8000, button_start = 0x1000;
@@ -98,7 +100,7 @@ protected:
     template <typename Body>
     test::ChildResult run_program(Body body) {
         return test::run_in_child([this, body] {
-            results_pak_stage::enter_run(folder_, rdram(), &ctx_);
+            pak_save_stage::enter_run(folder_, rdram(), &ctx_);
             start_modules();
             if (!::testing::Test::HasFatalFailure()) {
                 body();
@@ -171,7 +173,7 @@ protected:
         ram.write_u32(resu_globals::track_title, title);
         ram.write_string(resu_globals::player_name, "ME");
         note_texts_ = alloc(24);
-        results_pak_stage::name_note(ram, note, note_texts_);
+        pak_save_stage::put_note_identity(ram, note, note_texts_);
     }
 
     /// Loads the replay module and the results (which load the pause and menu modules).
@@ -244,7 +246,7 @@ TEST_F(BestTimesAcrossARestart, TheNameAndTimeSavedToThePakStandOnTheBestTimesPa
     std::vector<uint8_t> saved_block;
     const test::ChildResult first = run_program([&] {
         // The front end's new save: the game's note, and the choice to keep the save on the pak.
-        const int32_t number = results_pak_stage::create_note(ram, &ctx_, controller_, note_texts_);
+        const int32_t number = pak_save_stage::create_game_note(ram, &ctx_, controller_, alloc(4));
         ASSERT_GE(number, 0);
         ram.write_u16(resu_globals::save_file_chosen, 1);
         for (uint32_t place = 0; place < resu::track_record::places; ++place) {
@@ -284,7 +286,11 @@ TEST_F(BestTimesAcrossARestart, TheNameAndTimeSavedToThePakStandOnTheBestTimesPa
         EXPECT_EQ(ram.read_u32(image_of(paus::module.tag(), pause) + paus::state::open_menu), 7u);
 
         // On disk: the save block in the note's pages.
-        EXPECT_EQ(results_pak_stage::note_on_disk(note, number, paus_globals::save_block_bytes), saved_block);
+        const std::optional<pak_save_stage::NoteOnDisk> on_disk =
+            pak_save_stage::read_note(pak_save_stage::image_on_disk(), note);
+        ASSERT_TRUE(on_disk.has_value()) << "the game's note is in the pak's directory";
+        EXPECT_EQ(static_cast<int32_t>(on_disk->number), number);
+        EXPECT_EQ(on_disk->data, saved_block);
     });
     ASSERT_TRUE(first.exited_with(0)) << first.describe();
 
@@ -293,7 +299,7 @@ TEST_F(BestTimesAcrossARestart, TheNameAndTimeSavedToThePakStandOnTheBestTimesPa
                   std::vector<uint8_t>(paus_globals::save_block_bytes, 0))
             << "a fresh machine";
         // The front end's load: the game's note found by its identity and read into the save block.
-        ASSERT_EQ(results_pak_stage::load_note(ram, &ctx_, controller_), 0);
+        ASSERT_EQ(pak_save_stage::load_game_note(ram, &ctx_, controller_), 0);
         EXPECT_EQ(text_at(record_name(0)), "ZA");
         EXPECT_EQ(std::bit_cast<float>(ram.read_u32(record_time(0))), race_time);
         EXPECT_EQ(text_at(record_name(1)), "ZZ");

@@ -69,4 +69,34 @@ void write_list_call(EmulatedRam& ram, uint32_t at, uint32_t list) {
     ram.write_u32(at + 12, 0);
 }
 
+void write_frame_around(EmulatedRam& ram, uint32_t at, const Frame& frame, const std::array<double, 16>& projection,
+                        const std::array<double, 16>& model_view, uint32_t list,
+                        std::initializer_list<std::array<uint32_t, 2>> before_list) {
+    write_matrices(ram, frame.records, projection, model_view);
+    at = write(ram, at, frame);
+    for (const std::array<uint32_t, 2>& command : before_list) {
+        ram.write_u32(at, command[0]);
+        ram.write_u32(at + 4, command[1]);
+        at += 8;
+    }
+    write_list_call(ram, at, list);
+}
+
+std::array<double, 16> pixel_projection(uint32_t width, uint32_t height) {
+    std::array<double, 16> m{};
+    m[0] = 2.0 / static_cast<double>(width);
+    m[5] = 2.0 / static_cast<double>(height);
+    m[10] = -1.0 / 64.0;
+    m[15] = 1.0;
+    return m;
+}
+
+void end_list(EmulatedRam& ram, uint32_t end) {
+    namespace c = test::first_picture::command;
+    ram.write_u32(end, c::op(c::G_RDPFULLSYNC));
+    ram.write_u32(end + 4, 0);
+    ram.write_u32(end + 8, c::op(c::G_ENDDL));
+    ram.write_u32(end + 12, 0);
+}
+
 } // namespace test::frame_prologue

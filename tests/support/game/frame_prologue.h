@@ -5,6 +5,7 @@
 // model-view matrices, then the geometry mode. The test's own list is called after it.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "emulated_ram.h"
 
@@ -36,6 +37,17 @@ struct Frame {
     uint32_t records = 0;
 };
 
+/// A frame that fills its `width` x `height` colour image with `background_5551` first.
+constexpr Frame background_frame(uint32_t colour_image, uint32_t width, uint32_t height, uint16_t background_5551,
+                                 uint32_t records) {
+    return {.colour_image = colour_image,
+            .width = width,
+            .height = height,
+            .clear = Clear::background,
+            .background_5551 = background_5551,
+            .records = records};
+}
+
 /// Writes the frame's opening commands from `at` and returns the address after them.
 uint32_t write(EmulatedRam& ram, uint32_t at, const Frame& frame);
 
@@ -46,5 +58,18 @@ void write_matrices(EmulatedRam& ram, uint32_t records, const std::array<double,
                     const std::array<double, 16>& model_view);
 /// A call of the test's list at `at`, then the end of the frame.
 void write_list_call(EmulatedRam& ram, uint32_t at, uint32_t list);
+
+/// The whole frame around `list` from `at`: the matrices into the frame's records, the
+/// opening, the command pairs of `before_list` (a test's own mode), then the list's call.
+void write_frame_around(EmulatedRam& ram, uint32_t at, const Frame& frame, const std::array<double, 16>& projection,
+                        const std::array<double, 16>& model_view, uint32_t list,
+                        std::initializer_list<std::array<uint32_t, 2>> before_list = {});
+
+/// The projection of a picture's own pixels (the model view's units): x and y across the
+/// `width` x `height` picture from its centre, depth over 64.
+std::array<double, 16> pixel_projection(uint32_t width, uint32_t height);
+
+/// Closes the list ending at `end`: a full sync, then the list's end (16 bytes).
+void end_list(EmulatedRam& ram, uint32_t end);
 
 } // namespace test::frame_prologue

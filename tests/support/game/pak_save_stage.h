@@ -1,34 +1,35 @@
 #pragma once
 // A stage for saving the game to the Controller Pak: a real pak image file in port 0 (in
-// a configuration folder of the process's own, so a test runs it in a child process), the
-// port's SI handler behind the game's SI queue, the game's note identity in main data and
-// the game's note made through CONT as the selection module makes it; and the note read
-// back from the image file on disk independently of the code that wrote it: the inode
-// table's checksum and backup, the directory entry found by the game's codes and its name
-// in the pak's characters, and the note's pages followed along their chain.
+// a configuration folder of the process's own, or one the test names so that two runs of
+// the program share one "mempak_p0.pak"; either way a test runs it in a child process),
+// the port's SI handler behind the game's SI queue as the boot leaves it, the game's note
+// identity in main data and the game's note made and loaded through CONT as the front end
+// makes and loads it; and the note read back from the image file on disk independently of
+// the code that wrote it: the inode table's checksum and backup, the directory entry found
+// by the game's codes and its name in the pak's characters, and the note's pages followed
+// along their chain.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 #include <string>
 #include <vector>
 
+#include "controller_boot.h"
 #include "emulated_ram.h"
 #include "game/engine/ui/controller.h"
 #include "game/kit/guest_call.h"
 #include "game/race/pause.h"
-#include "game/main_segment/controller_setup.h"
 #include "pak_image_builder.h"
 #include "pak_test_support.h"
 #include "pallix/controller.h"
-#include "pallix/events.h"
-#include "pallix/libultra_entry_points.h"
-#include "pallix/message_queue.h"
 #include "qev/input/controller_pak_images.h"
 #include "qev/input/runtime_input_callbacks.h"
+#include "scripted_pad.h"
 
 namespace pak_save_stage {
 
@@ -113,20 +114,24 @@ inline std::vector<uint8_t> image_on_disk() {
 /// SI queue bound to the SI event with the controllers initialised, as the boot leaves them.
 /// Process-wide: call it in a child process, before CONT is loaded (its load mounts the pak).
 inline void set_up_port(uint8_t* rdram, trelic_context* ctx, std::optional<std::vector<uint8_t>> image = {}) {
-    namespace setup = game::main_segment::controller_setup;
     pak_test::PakSetup pak;
     pak.images[0] = std::move(image);
     pak_test::detail::make_config_folder();
     pak_test::detail::write_images(pak);
     pak_test::detail::plug_ports(pak);
     pallix::set_input_callbacks(qev::make_input_callbacks());
-    pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);
-    pallix::set_event_message(rdram, pallix::event_si, setup::si_queue, setup::si_event_message);
-    game::kit::GuestCall(rdram, ctx)
-        .word(setup::si_queue)
-        .word(setup::bit_pattern)
-        .word(setup::status_array)
-        .call(osContInit_trelic);
+    controller_boot::set_up_si(rdram, ctx);
+}
+
+/// Enters a run of the program in `folder`, which the test keeps across runs: port 0's
+/// Controller Pak as the folder's image file has it (the handler makes a formatted one the
+/// first time), the scripted pad with the pak in it answering the runtime's controller
+/// entry points, and the SI as the boot leaves it. Process-wide, as `set_up_port`.
+inline void enter_run(const std::filesystem::path& folder, uint8_t* rdram, trelic_context* ctx) {
+    pak_test::detail::enter_config_folder(folder);
+    pak_test::detail::plug_ports(pak_test::PakSetup{});
+    scripted_pad::plug_in(true);
+    controller_boot::set_up_si(rdram, ctx);
 }
 
 /// The configuration folder of `set_up_port`, removed.
@@ -146,33 +151,68 @@ inline void put_note_identity(test::EmulatedRam& ram, const NoteId& id, uint32_t
     ram.write_u32(note_words::pak_game_code, id.game_code);
 }
 
+/// CONT's export `slot` (its export table at `cont`) called with o32 words.
+inline game::kit::CallResult call_cont(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont, uint32_t slot,
+                                       std::initializer_list<uint32_t> words) {
+    game::kit::GuestCall call(ram.rdram(), ctx);
+    for (const uint32_t w : words) {
+        call.word(w);
+    }
+    return call.call_export(cont, slot);
+}
+
+/// A note of `bytes` made through CONT on port 0's pak under the codes and the name and
+/// extension at `name` and `extension`: its file number (written at `number_word`), -1
+/// when the pak refused it.
+inline int32_t make_note(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont, uint16_t company_code,
+                         uint32_t game_code, uint32_t name, uint32_t extension, uint32_t bytes, uint32_t number_word) {
+    namespace cont_slot = game::engine::controller::slot;
+    call_cont(ram, ctx, cont, cont_slot::set_pak_ids, {company_code, game_code});
+    if (call_cont(ram, ctx, cont, cont_slot::create_file, {0, name, extension, bytes, number_word}).v0 != 0) {
+        return -1;
+    }
+    return static_cast<int32_t>(ram.read_u32(number_word));
+}
+
 /// A note made through CONT (its export table at `cont`) under `id`, of `bytes`: its file
 /// number, -1 when the pak refused it. `scratch`: 32 bytes of guest memory.
 inline int32_t create_note(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont, const NoteId& id, uint32_t bytes,
                            uint32_t scratch) {
-    namespace cont_slot = game::engine::controller::slot;
     ram.fill(scratch, 32, 0);
     ram.write_string(scratch, id.name);
     ram.write_string(scratch + 16, id.extension);
-    game::kit::GuestCall(ram.rdram(), ctx)
-        .word(id.company_code)
-        .word(id.game_code)
-        .call_export(cont, cont_slot::set_pak_ids);
-    game::kit::GuestCall create(ram.rdram(), ctx);
-    create.word(0).word(scratch).word(scratch + 16).word(bytes).word(scratch + 28);
-    if (create.call_export(cont, cont_slot::create_file).v0 != 0) {
-        return -1;
-    }
-    return static_cast<int32_t>(ram.read_u32(scratch + 28));
+    return make_note(ram, ctx, cont, id.company_code, id.game_code, scratch, scratch + 16, bytes, scratch + 28);
 }
 
-/// The game's note made as the selection module makes it on a new save: under the note
-/// identity of main data, 1024 bytes, its number in main data's file number.
-inline int32_t create_game_note(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont, const NoteId& id,
-                                uint32_t scratch) {
-    const int32_t number = create_note(ram, ctx, cont, id, note_bytes, scratch);
-    ram.write_u32(note_words::pak_file_number, static_cast<uint32_t>(number));
+/// The game's note made as the front end makes it on a new save: under the note identity
+/// of main data, of the save block's size, its number kept in main data's file number.
+/// Its file number, -1 when the pak refused it. `scratch`: 4 bytes of guest memory.
+inline int32_t create_game_note(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont, uint32_t scratch) {
+    const int32_t number = make_note(ram, ctx, cont, ram.read_u16(note_words::pak_company_code),
+                                     ram.read_u32(note_words::pak_game_code), ram.read_u32(note_words::pak_note_name),
+                                     ram.read_u32(note_words::pak_note_extension), note_bytes, scratch);
+    if (number >= 0) {
+        ram.write_u32(note_words::pak_file_number, static_cast<uint32_t>(number));
+    }
     return number;
+}
+
+/// The front end's load: the game's note found by main data's note identity and read whole
+/// into the save block. CONT's read result, or -1 when no note was found.
+inline int32_t load_game_note(test::EmulatedRam& ram, trelic_context* ctx, uint32_t cont) {
+    namespace cont_slot = game::engine::controller::slot;
+    call_cont(ram, ctx, cont, cont_slot::set_pak_ids,
+              {ram.read_u16(note_words::pak_company_code), ram.read_u32(note_words::pak_game_code)});
+    const auto number = static_cast<int32_t>(
+        call_cont(ram, ctx, cont, cont_slot::pak_find_file,
+                  {0, ram.read_u32(note_words::pak_note_name), ram.read_u32(note_words::pak_note_extension)})
+            .v0);
+    if (number < 0) {
+        return -1;
+    }
+    return static_cast<int32_t>(call_cont(ram, ctx, cont, cont_slot::read_file,
+                                          {0, static_cast<uint32_t>(number), 0, note_bytes, note_words::save_block})
+                                    .v0);
 }
 
 } // namespace pak_save_stage

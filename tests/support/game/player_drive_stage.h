@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "car_contact_stage.h"
+#include "controller_boot.h"
 #include "game/car/replay.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/ui/controller.h"
 #include "game/tracks/track_data.h"
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_calls.h"
+#include "pallix/controller.h"
+#include "pallix/events.h"
 #include "registered_functions.h"
 #include "scripted_pad.h"
 #include "synthetic_rom/track_files.h"
@@ -34,6 +37,7 @@ namespace plyr = game::vehicle::player;
 namespace tdta = game::tracks::track_data;
 namespace track_files = synthetic_rom::track;
 
+/// The pad plugged into port 0, scripted by the test.
 using scripted_pad::Pad;
 using scripted_pad::pad;
 
@@ -162,7 +166,7 @@ private:
         motion = cars->cars.cars.at(0);
         player = word(motion + motn::car::owner);
         auto& contact = cars->cars;
-        functions.add(game::main_segment::qzContInit_address, scripted_pad::controller_setup);
+        functions.add(game::main_segment::qzContInit_address, controller_boot::controller_setup_stand_in);
         // The render state: answers 0, its picture choice logged.
         const uint32_t functions_block = contact.zeroed(8);
         functions.add(functions_block, answer_zero);
@@ -253,4 +257,3 @@ private:
 };
 
 } // namespace player_drive_stage
-

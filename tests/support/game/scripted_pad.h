@@ -1,17 +1,12 @@
 #pragma once
-// A scripted pad in controller port 0, read by the program's CONT through the runtime's
-// input callbacks, and the boot's controller set-up without its settling wait (nothing in a
-// test world runs the timer), to stand at the main segment's address while CONT loads.
+// The pad a test scripts in port 0, answering the runtime's controller entry points in
+// place of the runtime's own input: its buttons, its stick and whether an accessory sits
+// in it; the other ports hold nothing. Plugged in for a scope, the runtime's controller
+// state goes back as it was.
 #include <cstdint>
 
-#include "game/kit/guest_arguments.h"
-#include "game/kit/guest_call.h"
-#include "game/kit/guest_memory.h"
-#include "game/main_segment/controller_setup.h"
 #include "pallix/controller.h"
 #include "pallix/events.h"
-#include "pallix/libultra_entry_points.h"
-#include "pallix/message_queue.h"
 
 namespace scripted_pad {
 
@@ -25,8 +20,13 @@ inline Pad& pad() {
     static Pad port0;
     return port0;
 }
+/// Whether an accessory sits in the pad: apart from `Pad`, so a test's new pad keeps it.
+inline bool& accessory() {
+    static bool plugged = false;
+    return plugged;
+}
 inline pallix::ConnectedDeviceInfo connected_device(int port) {
-    return {port == 0 ? 1u : 0u, 0u};
+    return {port == 0 ? 1u : 0u, port == 0 && accessory() ? 1u : 0u};
 }
 inline bool pad_input(int port, uint16_t* buttons, float* x, float* y) {
     if (port != 0) {
@@ -38,20 +38,14 @@ inline bool pad_input(int port, uint16_t* buttons, float* x, float* y) {
     return true;
 }
 
-/// The boot's controller set-up without its settling wait.
-inline void controller_setup(uint8_t* rdram, trelic_context* ctx) {
-    namespace setup = game::main_segment::controller_setup;
-    const game::kit::Arguments args(rdram, ctx);
-    pallix::create_message_queue(rdram, setup::si_queue, setup::si_queue_messages, setup::si_queue_slots);
-    pallix::set_event_message(rdram, pallix::event_si, setup::si_queue, setup::si_event_message);
-    game::kit::GuestCall(rdram, ctx)
-        .word(setup::si_queue)
-        .word(setup::bit_pattern)
-        .word(setup::status_array)
-        .call(osContInit_trelic);
-    game::kit::guest_word(rdram, args.word(0)) = setup::si_queue;
-    game::kit::guest_word(rdram, args.word(1)) = setup::status_array;
-    game::kit::return_unsigned(ctx, game::kit::guest_u8(rdram, setup::bit_pattern));
+/// The pad reset (an accessory in it or not) and made the runtime's input.
+inline void plug_in(bool with_accessory) {
+    pad() = {};
+    accessory() = with_accessory;
+    pallix::input_callbacks_t input{};
+    input.get_input = pad_input;
+    input.get_connected_device_info = connected_device;
+    pallix::set_input_callbacks(input);
 }
 
 /// The pad cleared and plugged in for the scope's life; the runtime's controller state
@@ -59,12 +53,8 @@ inline void controller_setup(uint8_t* rdram, trelic_context* ctx) {
 class Plugged {
 public:
     Plugged() {
-        pad() = {};
         channels_before_ = pallix::cont_channel_count();
-        pallix::input_callbacks_t input{};
-        input.get_input = pad_input;
-        input.get_connected_device_info = connected_device;
-        pallix::set_input_callbacks(input);
+        plug_in(false);
     }
     ~Plugged() {
         pallix::set_input_callbacks({});

@@ -76,18 +76,9 @@ protected:
         projection[12] = -1.0;
         projection[13] = -1.0;
         projection[15] = 1.0;
-        test::frame_prologue::write_matrices(ram, records_, projection, test::frame_prologue::identity());
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = width,
-                                                         .height = height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        const std::array<uint32_t, 2> texel = c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT);
-        ram.write_u32(at, texel[0]);
-        ram.write_u32(at + 4, texel[1]);
-        test::frame_prologue::write_list_call(ram, at + 8, list);
+        namespace fp = test::frame_prologue;
+        fp::write_frame_around(ram, frame_, fp::background_frame(colour_, width, height, background, records_),
+                               projection, fp::identity(), list, {c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT)});
         test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
         gpu.draw(frame_);
     }

@@ -37,18 +37,27 @@ constexpr uint32_t list_bytes = 0x8000;
 /// The menus' text colours: the highlighted gold and the plain grey.
 constexpr Tint gold = {251, 204, 30}, grey = {210, 210, 210};
 
-/// The list, its frame and the picture in emulated RAM; the graphics manager's spy is to
-/// answer its list cursor.
+/// The list, its frame and the picture in emulated RAM (or the frame and the picture
+/// only, around a list the test's world keeps); the graphics manager's spy is to answer
+/// its list cursor.
 class Picture {
 public:
     /// `block`: `block_bytes` of emulated RAM, 64-byte aligned, the picture's room after the list's.
     Picture(test::EmulatedRam& ram, uint32_t block, uint32_t width = menu_width, uint32_t height = menu_height)
-        : width(width), height(height), ram_(ram), cursor_word_(block), list_start_(block + 0x40),
-          frame_(list_start_ + list_bytes), records_(frame_ + 0x200), colour_(records_ + 0x100) {
+        : Picture(ram, block, block + 0x40, list_bytes, block + 0x40 + list_bytes, width, height) {}
+    /// Around the list of `list_room` bytes at `list_start` whose cursor `cursor_word` holds;
+    /// `block`: `frame_bytes` of emulated RAM, 64-byte aligned.
+    Picture(test::EmulatedRam& ram, uint32_t cursor_word, uint32_t list_start, uint32_t list_room, uint32_t block,
+            uint32_t width, uint32_t height)
+        : width(width), height(height), ram_(ram), cursor_word_(cursor_word), list_start_(list_start),
+          list_end_(list_start + list_room), frame_(block), records_(frame_ + 0x200), colour_(records_ + 0x100) {
         restart_list();
     }
+    static constexpr uint32_t frame_bytes(uint32_t width = menu_width, uint32_t height = menu_height) {
+        return 0x300 + width * height * 2;
+    }
     static constexpr uint32_t block_bytes(uint32_t width = menu_width, uint32_t height = menu_height) {
-        return 0x40 + list_bytes + 0x300 + width * height * 2;
+        return 0x40 + list_bytes + frame_bytes(width, height);
     }
 
     const uint32_t width, height;
@@ -64,27 +73,12 @@ public:
 
     /// The frame around the list written since the restart, drawn on the device.
     void draw(pravik::RenderDevice* device, Vexo::ShaderLibrary* library) {
-        namespace c = test::first_picture::command;
-        std::array<double, 16> projection{};
-        projection[0] = 2.0 / static_cast<double>(width);
-        projection[5] = 2.0 / static_cast<double>(height);
-        projection[10] = -1.0 / 64.0;
-        projection[15] = 1.0;
-        test::frame_prologue::write_matrices(ram_, records_, projection, test::frame_prologue::identity());
         const uint32_t end = ram_.read_u32(cursor_word_);
-        EXPECT_LE(end + 16, list_start_ + list_bytes) << "the texts' list ran past its room";
-        ram_.write_u32(end, c::op(c::G_RDPFULLSYNC));
-        ram_.write_u32(end + 4, 0);
-        ram_.write_u32(end + 8, c::op(c::G_ENDDL));
-        ram_.write_u32(end + 12, 0);
-        const uint32_t at = test::frame_prologue::write(ram_, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = width,
-                                                         .height = height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        test::frame_prologue::write_list_call(ram_, at, list_start_);
+        EXPECT_LE(end + 16, list_end_) << "the texts' list ran past its room";
+        test::frame_prologue::end_list(ram_, end);
+        namespace fp = test::frame_prologue;
+        fp::write_frame_around(ram_, frame_, fp::background_frame(colour_, width, height, background, records_),
+                               fp::pixel_projection(width, height), fp::identity(), list_start_);
         test::GuestFrameDevice gpu(device, library, ram_.rdram());
         gpu.draw(frame_);
     }
@@ -92,11 +86,13 @@ public:
     Rgb5 pixel(uint32_t x, uint32_t y) const { return of_5551(ram_.read_u16(colour_ + 2 * (y * width + x))); }
 
     /// Checks one line's glyphs from (left, y as the font takes it) in `tint` (0..255 a
-    /// channel); where a character the font lacks stands, only shadows may darken the
-    /// background, unless another text may lie there (`Missing::drawn_over`): then it goes unchecked.
-    enum class Missing { blank, drawn_over };
-    void expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint,
-                     Missing missing = Missing::blank) const {
+    /// channel) and gives the pixel after its last glyph. Where a character the font lacks
+    /// stands, only shadows may darken the background (`Missing::blank`), nothing may change
+    /// it (`Missing::background`: texts drawn without shadows), or another text may lie
+    /// there (`Missing::drawn_over`): then it goes unchecked.
+    enum class Missing { blank, background, drawn_over };
+    uint32_t expect_text(const std::string& text, int32_t left, int32_t text_y, Tint tint,
+                         Missing missing = Missing::blank) const {
         const uint32_t top = top_row(text_y);
         auto x0 = static_cast<uint32_t>(left);
         for (const char ch : text) {
@@ -108,8 +104,13 @@ public:
                 for (uint32_t x = 1; x < w; ++x) {
                     const Rgb5 seen = pixel(x0 + x, top + y);
                     if (g == nullptr) {
-                        EXPECT_TRUE(missing == Missing::drawn_over || seen.r <= of_5551(background).r)
-                            << "a missing character draws nothing, at " << x << ", " << y;
+                        if (missing == Missing::background) {
+                            EXPECT_EQ(seen, of_5551(background))
+                                << "a missing character draws nothing, at " << x << ", " << y;
+                        } else {
+                            EXPECT_TRUE(missing == Missing::drawn_over || seen.r <= of_5551(background).r)
+                                << "a missing character draws nothing, at " << x << ", " << y;
+                        }
                         continue;
                     }
                     const uint8_t texel =
@@ -126,6 +127,7 @@ public:
             }
             x0 += w;
         }
+        return x0;
     }
 
     /// The shadows, drawn one and two pixels right and below, show in the columns just right
@@ -181,7 +183,7 @@ public:
 
 private:
     test::EmulatedRam& ram_;
-    uint32_t cursor_word_, list_start_, frame_, records_, colour_;
+    uint32_t cursor_word_, list_start_, list_end_, frame_, records_, colour_;
 };
 
 /// The lavapipe device and shader library of a suite whose fixture is another world: its

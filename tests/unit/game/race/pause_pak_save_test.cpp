@@ -50,7 +50,7 @@ protected:
         other_number_ = stage::create_note(ram, &ctx_, cont_, other_note, 512, scratch);
         ASSERT_EQ(other_number_, 0);
         stage::put_note_identity(ram, game_note, alloc(24));
-        ASSERT_EQ(stage::create_game_note(ram, &ctx_, cont_, game_note, scratch), 1);
+        ASSERT_EQ(stage::create_game_note(ram, &ctx_, cont_, scratch), 1);
         // The best times the race left, then bytes of their own in the rest of the block.
         for (uint32_t i = 0; i < stage::note_bytes; ++i) {
             ram.write_u8(paus_globals::save_block + i, static_cast<uint8_t>(i * 13 + 7));

@@ -45,6 +45,7 @@
 #include "game/vehicle/player.h"
 #include "game/vehicle/player_calls.h"
 #include "game/world/scene.h"
+#include "controller_boot.h"
 #include "scripted_pad.h"
 #include "synthetic_terrain_assets.h"
 #include "synthetic_rom/terrain_files.h"
@@ -115,7 +116,7 @@ protected:
     /// With the spies of `spied` only: the program's modules of the other tags.
     explicit RaceTimelineWorld(std::set<uint32_t> spied) : DriversWorld(false, std::move(spied)) {
         main_segment_stand_ins_ = {
-            {game::main_segment::qzContInit_address, scripted_pad::controller_setup, true}};
+            {game::main_segment::qzContInit_address, controller_boot::controller_setup_stand_in, true}};
         module_stand_ins_ = {{motn::module.tag(), motn::motn_setModelHandling_offset, handling_left_out}};
     }
 

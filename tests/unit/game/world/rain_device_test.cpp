@@ -104,7 +104,8 @@ protected:
     void draw_rect(uint32_t t, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
         const uint32_t texels = ram.read_u32(t + 0x0C);
         emit(c::op(c::G_RDPPIPESYNC), 0);
-        emit(c::op(c::G_SETTIMG) | c::field(G_IM_FMT_I, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2), texels & 0x1FFFFFFFu);
+        emit(c::op(c::G_SETTIMG) | c::field(G_IM_FMT_I, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2),
+             texels & 0x1FFFFFFFu);
         emit(c::op(c::G_SETTILE) | c::field(G_IM_FMT_I, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2),
              c::field(load_tile, 24, 3));
         emit(c::op(c::G_RDPLOADSYNC), 0);
@@ -122,22 +123,10 @@ protected:
         emit(c::op(c::G_RDPHALF_2), c::field(1u << 10, 16, 16) | c::field(1u << 10, 0, 16));
     }
     void show() {
-        const std::array<uint32_t, 2> texel = c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT);
-        std::array<double, 16> identity{};
-        for (uint32_t k = 0; k < 16; ++k) {
-            identity[k] = (k % 5 == 0) ? 1.0 : 0.0;
-        }
-        test::frame_prologue::write_matrices(ram, records_, identity, identity);
-        const uint32_t at = test::frame_prologue::write(ram, frame_,
-                                                        {.colour_image = colour_,
-                                                         .width = width,
-                                                         .height = height,
-                                                         .clear = test::frame_prologue::Clear::background,
-                                                         .background_5551 = background,
-                                                         .records = records_});
-        ram.write_u32(at, texel[0]);
-        ram.write_u32(at + 4, texel[1]);
-        test::frame_prologue::write_list_call(ram, at + 8, list_);
+        namespace fp = test::frame_prologue;
+        fp::write_frame_around(ram, frame_, fp::background_frame(colour_, width, height, background, records_),
+                               fp::identity(), fp::identity(), list_,
+                               {c::combine_pass(c::TEXEL0_INPUT, c::TEXEL0_INPUT)});
         emit(c::op(c::G_RDPFULLSYNC), 0);
         emit(c::op(c::G_ENDDL), 0);
         test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_boot.h"
 #include "engine_world.h"
 #include "game/engine/ui/controller.h"
 #include "game/kit/guest_arguments.h"
@@ -25,8 +26,6 @@
 #include "game/main_segment/scheduler_state.h"
 #include "pallix/controller.h"
 #include "pallix/events.h"
-#include "pallix/libultra_entry_points.h"
-#include "pallix/message_queue.h"
 #include "registered_functions.h"
 #include "scripted_pad.h"
 
@@ -169,11 +168,10 @@ inline void read_write_stand_in(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_signed(ctx, result);
 }
 
-/// The main segment's set-up as it stands after the boot's first call: the SI queue made
-/// and bound to the SI event, the controller initialisation run once.
+/// The main segment's set-up as it stands after the boot's first call, its call logged.
 inline void controller_setup_stand_in(uint8_t* rdram, trelic_context* ctx) {
     log_call("qzContInit", rdram, ctx);
-    scripted_pad::controller_setup(rdram, ctx);
+    controller_boot::controller_setup_stand_in(rdram, ctx);
 }
 
 inline constexpr char connect_callback[] = "connect callback";
