@@ -76,7 +76,8 @@ TRELIC_FUNC void race_prepareRace(uint8_t* rdram, trelic_context* ctx) {
     for (const uint32_t loader : asset_loaders) {
         game::kit::release_module(rdram, ctx, loader);
     }
-    const uint32_t scene = call_module_slot(rdram, ctx, slot_words::scene, scen_slot::scene_record).v0;
+    // The scene module's slot holds its record's address, not a routine.
+    const uint32_t scene = game::kit::export_slot(rdram, guest_word(rdram, slot_words::scene), scen_slot::scene_record);
     if (game::kit::guest_u8(rdram, scene + game::world::scene::scene_record::ai_wanted) != 0) {
         guest_word(rdram, slot_words::drivers) = game::kit::acquire_module(rdram, ctx, four_cc("aimd"));
     }
