@@ -29,7 +29,9 @@ namespace {
 constexpr uint32_t shape_transform_mode = 1, shape_second = 2, shape_terrain = 5, shape_mask = 2;
 constexpr uint32_t collider_first = 1, collider_second = 2;
 constexpr uint32_t body_size_vector = 2, body_second_vector = 5;
-constexpr uint32_t probe_order[] = {0, 2, 1, 3}; // right front, right rear, left front, left rear
+// The probes lie front, front mirrored, rear, rear mirrored; they are registered front,
+// rear, front mirrored, rear mirrored.
+constexpr uint32_t probe_order[] = {0, 2, 1, 3};
 
 kit::CallResult dynamics(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
     return slot_call(rdram, ctx, module_words::dynamics, slot, words);
@@ -54,8 +56,8 @@ void set_up_probes(uint8_t* rdram, trelic_context* ctx, uint32_t d, uint32_t sha
     const kit::GuestRecord s = module.cells(rdram);
     for (const uint32_t k : probe_order) {
         const uint32_t p = d + driver::probes + k * probe::size;
-        Vec3 offset = load_vec3(rdram, s.address() + (k % 2 == 0 ? state::front_probe : state::rear_probe));
-        if (k >= 2) {
+        Vec3 offset = load_vec3(rdram, s.address() + (k < 2 ? state::front_probe : state::rear_probe));
+        if (k % 2 != 0) {
             offset.x = -offset.x;
         }
         store_vec3(rdram, p + probe::offset, offset);

@@ -36,11 +36,11 @@ void normalize_rows(uint8_t* rdram, trelic_context* ctx, uint32_t m) {
 }
 
 /// The car object's properties at the start: the car's tags as the set-up gives them,
-/// the float tags as doubles in the variable list.
+/// tag 25's float as a double in the variable list.
 void set_up_car_object(uint8_t* rdram, trelic_context* ctx, uint32_t car) {
     kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
     call.word(car).word(5).word(1).word(7).word(1).word(3).word(1);
-    call.word(24).double_precision(1.0).word(25).double_precision(0.0).word(4).word(1).word(0);
+    call.word(24).word(1).word(25).double_precision(0.0).word(4).word(1).word(0);
     neighbours.call(call, state::car_module, cara_slot::set);
 }
 

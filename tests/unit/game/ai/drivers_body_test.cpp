@@ -65,14 +65,25 @@ TEST_F(DriversBody, TheBodyIsCreatedInItsOrder) {
         EXPECT_EQ(callbacks[k].word(2), cell_address(routines[k]));
         EXPECT_EQ(callbacks[k].word(3), d);
     }
-    // The probes in the order right front, right rear, left front, left rear.
+    // The probes lie front, front mirrored, rear, rear mirrored across the right axis, and
+    // are registered front, rear, front mirrored, rear mirrored.
     const auto probes = calls_to(isct_tag, isct_slot::shape_add_segment);
-    const uint32_t at[] = {0, 2, 1, 3};
+    ASSERT_EQ(probes.size(), 4u);
+    const struct {
+        uint32_t record;
+        uint32_t corner;
+        float mirror;
+    } registered[] = {{0, aimd::state::front_probe, 1.0f},
+                      {2, aimd::state::rear_probe, 1.0f},
+                      {1, aimd::state::front_probe, -1.0f},
+                      {3, aimd::state::rear_probe, -1.0f}};
     for (uint32_t k = 0; k < 4; ++k) {
-        const uint32_t p = d + aimd::driver::probes + at[k] * aimd::probe::size;
+        const uint32_t p = d + aimd::driver::probes + registered[k].record * aimd::probe::size;
         EXPECT_EQ(probes[k].word(1), p);
-        const float x = image_float(at[k] % 2 == 0 ? aimd::state::front_probe : aimd::state::rear_probe);
-        EXPECT_FLOAT_EQ(float_at(p), at[k] >= 2 ? -x : x);
+        const uint32_t corner = registered[k].corner;
+        EXPECT_FLOAT_EQ(float_at(p), registered[k].mirror * image_float(corner)) << "probe " << k;
+        EXPECT_FLOAT_EQ(float_at(p + 4), image_float(corner + 4)) << "probe " << k;
+        EXPECT_FLOAT_EQ(float_at(p + 8), image_float(corner + 8)) << "probe " << k;
         EXPECT_EQ(word(p + aimd::probe::enabled), 1u);
     }
     const auto floats = calls_to(udyn_tag, udyn_slot::set_body_float);

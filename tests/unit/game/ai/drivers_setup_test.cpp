@@ -126,8 +126,9 @@ TEST_F(DriversSetup, DriversTakeTheGridPlacesAfterTheHumans) {
     EXPECT_EQ(created[0].words[1], word(driver(0) + aimd::driver::display_object));
     const std::vector<SpyCall> tags = calls_to(cara_tag, cara_slot::set);
     ASSERT_EQ(tags.size(), 5u);
-    // (car, 5:1, 7:1, 3:1, 24: 1.0 and 25: 0.0 as doubles in even word pairs, 4:1, 0)
-    const uint32_t expected[] = {car_of(driver(0)), 5, 1, 7, 1, 3, 1, 24, 0x3FF00000u, 0, 25, 0, 0, 0, 4, 1, 0};
+    // (car, 5:1, 7:1, 3:1, 24:1, 25: 0.0 as a double in an even word pair, 4:1, 0); the
+    // car module reads tag 24's value as a word.
+    const uint32_t expected[] = {car_of(driver(0)), 5, 1, 7, 1, 3, 1, 24, 1, 25, 0, 0, 4, 1, 0};
     for (size_t k = 0; k < std::size(expected); ++k) {
         EXPECT_EQ(tags[0].words[k], expected[k]) << k;
     }

@@ -160,6 +160,8 @@ protected:
             ASSERT_NE(acquire(loader), 0u);
         }
         scene_record_ = zeroed(0x100);
+        // The scene module keeps its record's address in its export slot, as data.
+        ram.write_u32(ram.read_u32(rc_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         for (uint32_t i = 0; i < 4; ++i) {
             Player p{zeroed(0x80), zeroed(0x700), zeroed(0x410), zeroed(0x200)};
             ram.write_u32(p.record + rc::player_record::motion, p.motion);
@@ -193,8 +195,6 @@ protected:
         behave[{four_cc("scen"), game::world::scene::slot::index_of_track}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, track_slot);
         };
-        // The scene's export holds its record's address.
-        ram.write_u32(ram.read_u32(rc_words::scene) + 4 * game::world::scene::slot::scene_record, scene_record_);
         behave[{four_cc("plyr"), game::vehicle::player::slot::create_player}] = [this](uint8_t* rdram,
                                                                                     trelic_context* ctx) {
             game::kit::return_unsigned(ctx, players_.at(game::kit::Arguments(rdram, ctx).word(0)).record);
