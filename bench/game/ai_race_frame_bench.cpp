@@ -119,5 +119,13 @@ BENCHMARK(player_and_three_ai_cars_on_the_terrain)
     ->Name("ai_terrain_race:frame_of_player_and_three_ai_cars")
     ->Unit(benchmark::kMicrosecond);
 
+// A full grid: the most AI drivers a race holds.
+void player_and_seven_ai_cars_on_the_terrain(benchmark::State& state) {
+    run(state, 7, Ground::course_terrain);
+}
+BENCHMARK(player_and_seven_ai_cars_on_the_terrain)
+    ->Name("ai_terrain_race:frame_of_player_and_seven_ai_cars")
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace ai_race_frame_bench
