@@ -145,6 +145,17 @@ TEST_F(CascadeTest, SpecificityThenOrderThenInline) {
     EXPECT_EQ(s.computed(PropertyId::height).number, 7.0f);
 }
 
+// The bars a scrolling element gets are styled by the sheets too: one that makes every
+// element scroll must not give the bars bars of their own.
+TEST_F(CascadeTest, ScrollbarsTakeTheSheetsButNeverScrollThemselves) {
+    make(R"(<div id="box" style="width: 100px; height: 50px"><p>text</p></div>)");
+    sheet("div { display: block; } * { overflow: scroll; } scrollbarvertical { width: 7px; }");
+    doc_->update(); // ended in a stack overflow when the bars scrolled too
+    const Element& box = by_id("box");
+    EXPECT_TRUE(box.box().vertical_scrollbar);
+    EXPECT_EQ(box.client_width(), 93.0f) << "the sheet's bar width";
+}
+
 TEST_F(CascadeTest, PseudoClassesNotAndGeneratedBoxes) {
     make(R"(<div id="bar"></div><div id="other"></div>)");
     sheet(R"(

@@ -141,6 +141,7 @@ void StyleEngine::style_scrollbar(std::unique_ptr<Element>& bar, Element& owner,
         auto slider = std::make_unique<Element>(nullptr, "sliderbar");
         for (auto* part : {bar.get(), track.get(), slider.get()}) {
             part->set_property(PropertyId::display, Property::make_keyword(kw::display_block));
+            part->scrollbar_part_ = true;
         }
         track->parent_ = bar.get();
         slider->parent_ = bar.get();
@@ -157,8 +158,12 @@ void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool
     if (force) {
         cascade(e, sheet, dp_ratio, layout_changed);
         e.style_dirty_ = false;
-        const int ox = (*e.computed_)[static_cast<size_t>(PropertyId::overflow_x)].keyword;
-        const int oy = (*e.computed_)[static_cast<size_t>(PropertyId::overflow_y)].keyword;
+        // A sheet may give the bars themselves overflow (`* { overflow: scroll }`): bars of
+        // bars would never end.
+        const int ox = e.scrollbar_part_ ? kw::overflow_visible
+                                         : (*e.computed_)[static_cast<size_t>(PropertyId::overflow_x)].keyword;
+        const int oy = e.scrollbar_part_ ? kw::overflow_visible
+                                         : (*e.computed_)[static_cast<size_t>(PropertyId::overflow_y)].keyword;
         if (oy == kw::overflow_auto || oy == kw::overflow_scroll) {
             style_scrollbar(e.scrollbar_vertical_, e, "scrollbarvertical", sheet, dp_ratio, layout_changed);
         }

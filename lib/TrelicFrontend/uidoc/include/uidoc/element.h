@@ -189,6 +189,7 @@ private:
     float scroll_top_ = 0.0f;
     std::unique_ptr<Element> scrollbar_vertical_;
     std::unique_ptr<Element> scrollbar_horizontal_;
+    bool scrollbar_part_ = false; // a bar, track or slider: never scrolls itself
 
     // An "img": the texture of its "src", loaded through the context's render interface.
     std::string image_source_;
