@@ -147,6 +147,29 @@ TEST_F(DocumentTest, TransformsTurnAboutTheCentreWithOwnPercentages) {
     EXPECT_NEAR(r.width, 100.0f, 1e-3f);
 }
 
+// A clipping box placed past what an int holds (markup is outside data) clips at the
+// far edge of the pixel range, never through an undefined conversion.
+TEST_F(DocumentTest, AClipFarOutsideTheWindowIsHeldToThePixelRange) {
+    doc_->set_inner_markup(R"md(
+        <div style="position: absolute; left: -40000000000000000px; top: 30000000000000000px; width: 50px; height: 30px; overflow: hidden">
+          <div style="width: 200px; height: 200px; background: #ff0000"></div>
+        </div>)md");
+    doc_->update();
+    uidoc_test::RecordingRenderInterface render;
+    context_.render(render);
+    bool clipped = false;
+    for (const auto& d : render.draws) {
+        if (d.scissor) {
+            clipped = true;
+            EXPECT_EQ((*d.scissor)[0], -16777216);
+            EXPECT_EQ((*d.scissor)[1], 16777216);
+            EXPECT_GE((*d.scissor)[2], 0);
+            EXPECT_GE((*d.scissor)[3], 0);
+        }
+    }
+    EXPECT_TRUE(clipped);
+}
+
 TEST_F(DocumentTest, PaintingFadesClipsOrdersAndTransforms) {
     doc_->set_inner_markup(R"md(
         <div id="clip" style="position: absolute; left: 10px; top: 20px; width: 50px; height: 30px; overflow: hidden; border: 2px solid black">

@@ -47,6 +47,17 @@ void Painter::use_transform(const Matrix4& m, bool on) {
     render_.set_transform(on ? m.m.data() : nullptr);
 }
 
+namespace {
+
+// A clip edge in whole window pixels. A box laid out far outside any window (a huge inset
+// or transform) is held to a range an int holds, and NaN takes 0.
+int clip_pixel(float edge) {
+    constexpr float limit = 16777216.0f;
+    return std::isnan(edge) ? 0 : static_cast<int>(std::clamp(edge, -limit, limit));
+}
+
+} // namespace
+
 void Painter::use_clip(const Clip& clip) {
     if (!clip.on) {
         if (scissor_on_) {
@@ -55,9 +66,10 @@ void Painter::use_clip(const Clip& clip) {
         }
         return;
     }
-    const int r[4] = {static_cast<int>(std::floor(clip.x0)), static_cast<int>(std::floor(clip.y0)),
-                      std::max(0, static_cast<int>(std::ceil(clip.x1)) - static_cast<int>(std::floor(clip.x0))),
-                      std::max(0, static_cast<int>(std::ceil(clip.y1)) - static_cast<int>(std::floor(clip.y0)))};
+    const int x0 = clip_pixel(std::floor(clip.x0));
+    const int y0 = clip_pixel(std::floor(clip.y0));
+    const int r[4] = {x0, y0, std::max(0, clip_pixel(std::ceil(clip.x1)) - x0),
+                      std::max(0, clip_pixel(std::ceil(clip.y1)) - y0)};
     if (!scissor_on_) {
         render_.enable_scissor_region(true);
         scissor_on_ = true;
