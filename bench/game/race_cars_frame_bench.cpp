@@ -1,14 +1,15 @@
 // A race frame with four cars through the program's own modules, in the world of the race's
-// whole-timeline test: the scripted player and three AI cars racing along the synthetic
-// course's first straight, each frame as the game runs the race state (the pad read by
-// CONT, the race's update with the drivers, the player's input and car-motion step, the
-// dynamics' world step, the after-motion pass and the read-back, then the race's draw).
+// whole-timeline test with its real cameras: the scripted player and three AI cars racing
+// along the synthetic course's first straight, each frame as the game runs the race state
+// (the pad read by CONT, the race's update with the drivers, the player's input and
+// car-motion step, the dynamics' world step, the after-motion pass and the read-back, the
+// screen layout running the player's chase camera over the terrain, then the race's draw).
 // The baseline is the same race with the player alone (the scene asks for no drivers).
 // Besides the frame's share of 33 ms, a third run lists each module's share
 // (`<tag>_percent`): its exported calls' time less the watched calls beneath them
 // (bench/support/module_clock.h), so the dynamics' share holds the car bodies' callbacks it
-// runs; that run's own frame share carries the clock's cost as well. The camera, the car
-// objects, sound and drawing stand in as spies here; their own shares are their benchmarks'.
+// runs; that run's own frame share carries the clock's cost as well. The car objects, sound
+// and drawing stand in as spies here; their own shares are their benchmarks'.
 // The race restarts from its first racing frame every 450 frames, outside the timing, before
 // the player reaches the finish.
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@ constexpr uint32_t trampoline_words = 4 * bench_support::ModuleClock::capacity;
 
 class RaceCarsFrame : public RaceTimelineWorld {
 public:
+    RaceCarsFrame() : RaceTimelineWorld(real_cameras()) {}
     void TestBody() override {}
 
     /// The race with or without its AI cars, run to its first racing frame; false when it did not load.
@@ -92,7 +94,9 @@ private:
             {"isct", &game::engine::collision_queries::module},
             {"TERR", &game::engine::terrain::module},
             {"tdta", &tdta::module},
-            {"CONT", &game::engine::controller::module}};
+            {"CONT", &game::engine::controller::module},
+            {"camm", &game::car::camera::module},
+            {"scrn", &game::front_end::screen_layout::module}};
         for (const auto& [name, module] : watched) {
             const uint32_t table = get(module->tag());
             if (table == 0) {
