@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/engine/objects/display_objects.h"
 #include "race_timeline_world.h"
 
 namespace race_cameras_timeline_test {
@@ -17,7 +18,7 @@ namespace chan = game::engine::view_channels;
 
 class RaceCamerasTimeline : public RaceTimelineWorld {
 protected:
-    RaceCamerasTimeline() : RaceTimelineWorld(real_cameras()) {}
+    RaceCamerasTimeline() : RaceTimelineWorld(real_cameras_and_cars()) {}
 
     std::vector<float> eye() { return vec_at(views_.at(0) + cam::view_position); }
 };
@@ -69,6 +70,29 @@ TEST_F(RaceCamerasTimeline, EachFrameHandsTheChannelItsCamera) {
         frame();
     }
     EXPECT_EQ(handed, 3);
+}
+
+TEST_F(RaceCamerasTimeline, TheCarModuleShowsEveryCarInThePlayersViewEachFrame) {
+    load_race();
+    EXPECT_EQ(frame_callbacks_.size(), 1u);
+    EXPECT_EQ(view_callbacks_.size(), 1u);
+    ASSERT_TRUE(run_until([&] { return phase() == rc::phase::racing; }, 600));
+    ASSERT_EQ(driver_count(), ai_cars);
+    namespace dobj = game::engine::display_objects;
+    int shown = 0, hidden = 0;
+    auto& b = spy_behaviours();
+    b[{four_cc("DOBJ"), dobj::slot::add_flags}] = [&shown](uint8_t*, trelic_context*) { ++shown; };
+    b[{four_cc("DOBJ"), dobj::slot::clear_flags}] = [&hidden](uint8_t*, trelic_context*) { ++hidden; };
+    // A frame without the view's callback counts the other modules' calls.
+    const std::vector<uint32_t> callbacks = view_callbacks_;
+    view_callbacks_.clear();
+    frame();
+    const int others_shown = shown, others = shown + hidden;
+    shown = hidden = 0;
+    view_callbacks_ = callbacks;
+    frame();
+    EXPECT_EQ(shown + hidden - others, 1 + static_cast<int>(ai_cars)) << "the player's car and the AI cars";
+    EXPECT_GE(shown - others_shown, static_cast<int>(ai_cars)) << "the AI cars are in the player's view";
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include "game/car/car.h"
 #include "game/car/car_audio.h"
 #include "game/engine/audio/sound_manager.h"
+#include "game/engine/render_core/callback_lists.h"
 #include "game/engine/render_core/view_channels.h"
 #include "game/front_end/screen_layout.h"
 #include "game/engine/dynamics/dynamics.h"
@@ -100,7 +101,14 @@ constexpr std::pair<uint32_t, uint32_t> published_slots[] = {
     {four_cc("smak"), 51}, {four_cc("piec"), 52}, {four_cc("envm"), 56}, {four_cc("spla"), 58},
     {four_cc("caud"), 59}, {four_cc("esnd"), 60}, {four_cc("expl"), 62}, {four_cc("batl"), 64},
     {four_cc("rumb"), 68}, {four_cc("FXFX"), 26}, {four_cc("SORT"), 29}, {four_cc("UDBG"), 32},
-    {four_cc("QUAT"), 33}};
+    {four_cc("QUAT"), 33}, {four_cc("TANM"), 28}, {four_cc("LGHT"), 30}, {four_cc("UPFX"), 38}};
+
+/// The one surface of the world, which grips: what the program's car module answers every
+/// surface lookup with here (its image's own table is uneven on purpose).
+inline uint32_t gripping_surface = 0;
+inline void answer_gripping_surface(uint8_t*, trelic_context* ctx) {
+    game::kit::return_unsigned(ctx, gripping_surface);
+}
 
 /// The car model's handling set-up, left out.
 inline void handling_left_out(uint8_t*, trelic_context*) {}
@@ -116,7 +124,8 @@ public:
                 four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("GEOM"), four_cc("DGEO"),
                 four_cc("esnd"), four_cc("envm"), four_cc("expl"), four_cc("spla"), four_cc("rumb"),
                 four_cc("UENV"), four_cc("MODL"), four_cc("TEXT"), four_cc("FXFX"), four_cc("SORT"),
-                four_cc("UDBG")};
+                four_cc("UDBG"), four_cc("TANM"), four_cc("LGHT"), four_cc("UPFX"), four_cc("skid"),
+                four_cc("spry"), four_cc("spar"), four_cc("shad")};
     }
     /// The spies with the program's camera and screen layout.
     static std::set<uint32_t> real_cameras() {
@@ -125,15 +134,26 @@ public:
         spied.erase(four_cc("scrn"));
         return spied;
     }
+    /// The spies with the program's camera, screen layout and car module.
+    static std::set<uint32_t> real_cameras_and_cars() {
+        std::set<uint32_t> spied = real_cameras();
+        spied.erase(four_cc("cara"));
+        return spied;
+    }
 
 protected:
     RaceTimelineWorld() : RaceTimelineWorld(spies()) {}
     /// With the spies of `spied` only: the program's modules of the other tags.
     explicit RaceTimelineWorld(std::set<uint32_t> spied)
-        : DriversWorld(false, spied), real_cameras_(spied.count(four_cc("camm")) == 0) {
+        : DriversWorld(false, spied), real_cameras_(spied.count(four_cc("camm")) == 0),
+          real_cars_(spied.count(four_cc("cara")) == 0) {
         main_segment_stand_ins_ = {
             {game::main_segment::qzContInit_address, controller_boot::controller_setup_stand_in, true}};
         module_stand_ins_ = {{motn::module.tag(), motn::motn_setModelHandling_offset, handling_left_out}};
+        if (real_cars_) {
+            module_stand_ins_.push_back(
+                {game::car::car::module.tag(), game::car::car::cara_getSurface_offset, answer_gripping_surface});
+        }
     }
 
     std::vector<module_test::AssetFiles> asset_types() const override {
@@ -150,14 +170,7 @@ protected:
         DriversWorld::SetUp();
         ram.write_u32(game::main_segment::rawDataSwitch, 0); // no companion data: no sector culling
         ASSERT_NE(call(qzAssetAcquire, {tf::terrain_asset_type, tf::synthetic_terrain_id}), 0u);
-        for (const auto& [tag, index] : published_slots) {
-            const uint32_t word = game::world::scene::module_words::slot_word(index);
-            if (ram.read_u32(word) == 0) {
-                const uint32_t table = acquire(tag);
-                ASSERT_NE(table, 0u) << std::hex << tag;
-                ram.write_u32(word, table);
-            }
-        }
+        publish([](uint32_t) { return true; });
         namespace udyn = game::engine::dynamics;
         const uint32_t dynamics = ram.read_u32(aimd::module_words::dynamics);
         world_ = call_slot(dynamics, udyn::slot::world_create).v0;
@@ -190,6 +203,32 @@ protected:
         b[{four_cc("CHAN"), chan::slot::open}] = [this](uint8_t*, trelic_context* ctx) {
             game::kit::return_signed(ctx, next_channel_++);
         };
+        if (real_cars_) {
+            namespace cbck = game::engine::callback_lists;
+            b[{four_cc("CBCK"), cbck::slot::add}] = [this](uint8_t* rdram, trelic_context* ctx) {
+                const uint32_t function = game::kit::Arguments(rdram, ctx).word(1);
+                namespace cara = game::car::car;
+                if (function == cara::module.address_of(cara::cara_clearLitFlags_offset)) {
+                    frame_callbacks_.push_back(function);
+                } else if (function == cara::module.address_of(cara::cara_prepareView_offset)) {
+                    view_callbacks_.push_back(function);
+                }
+            };
+            // The car module's entry (which the camera's runs) calls these spies at once.
+            publish([](uint32_t tag) { return real_cameras_and_cars().count(tag) != 0; });
+        }
+    }
+    /// Acquires each module of `published_slots` whose tag `wanted` takes into its empty word.
+    template <typename Wanted>
+    void publish(Wanted wanted) {
+        for (const auto& [tag, index] : published_slots) {
+            const uint32_t word = game::world::scene::module_words::slot_word(index);
+            if (wanted(tag) && ram.read_u32(word) == 0) {
+                const uint32_t table = acquire(tag);
+                ASSERT_NE(table, 0u) << std::hex << tag;
+                ram.write_u32(word, table);
+            }
+        }
     }
 
     /// Loads the race (the game module's state change runs its entry).
@@ -215,9 +254,15 @@ protected:
         call_slot(controller(), game::engine::controller::slot::update);
         call_slot(race_, rc::slot::update, {0});
         if (real_cameras_) {
-            pose_followed_car();
+            if (!real_cars_) {
+                pose_followed_car();
+            }
+            run_callbacks(frame_callbacks_, 0);
             namespace scrn = game::front_end::screen_layout;
             call_slot(screen(), scrn::slot::render_views);
+            for (const uint32_t view : views_) {
+                run_callbacks(view_callbacks_, ram.read_u16(view + game::car::camera::record::channel));
+            }
             call_slot(screen(), scrn::slot::draw_borders);
         }
         call_slot(race_, rc::slot::draw);
@@ -268,6 +313,9 @@ protected:
     int results_frame_ = -1;
     std::vector<uint32_t> results_states_;
     std::vector<uint32_t> views_;
+    /// The car module's callbacks in the graphics manager's frame list and in the views'
+    /// channel lists, which those spies' lists would run: run by the frame.
+    std::vector<uint32_t> frame_callbacks_, view_callbacks_;
     /// The sound manager's plays on a handle: frame, handle and sound.
     struct SoundPlayed {
         int frame;
@@ -329,6 +377,7 @@ private:
         surface_ = zeroed(game::car::car::surface::size);
         put_floats(surface_ + game::car::car::surface::value_a, {1.0f, 1.0f});
         ram.write_u8(surface_ + game::car::car::surface::steep_grip, 1);
+        gripping_surface = surface_;
         auto& b = spy_behaviours();
         b[{four_cc("camm"), game::car::camera::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
             const uint32_t view = zeroed(0x200);
@@ -383,6 +432,12 @@ private:
         return block;
     }
 
+    void run_callbacks(const std::vector<uint32_t>& functions, uint32_t argument) {
+        for (const uint32_t function : functions) {
+            caller().word(argument).call(function);
+        }
+    }
+
     /// The car module's pose step as far as the camera reads it: the player's car object
     /// takes the motion car's matrix.
     void pose_followed_car() {
@@ -398,6 +453,7 @@ private:
 
     std::unique_ptr<scripted_pad::Plugged> pad_;
     const bool real_cameras_;
+    const bool real_cars_;
     int32_t next_channel_ = 0;
     uint32_t surface_ = 0;
 };
