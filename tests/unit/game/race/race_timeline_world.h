@@ -13,7 +13,10 @@
 // A world built with `real_cameras()` has the program's camera and screen layout in place of
 // their spies: the camera's channels come from the channel spy, numbered from 0, the
 // screen layout runs each view's camera once a frame as the game's frame does, and since
-// the car objects stand in, the followed car's body matrix is the motion car's.
+// the car objects stand in, the followed car's body matrix is the motion car's. One built
+// with `real_cameras_and_cars()` has the program's car module as well: its surface lookup
+// answers the world's one gripping surface, and its frame and view callbacks, which the
+// graphics manager's and the channels' lists would run, run in the frame.
 // The car model's handling set-up stands in as a routine that does nothing, as in the car
 // motion stage: the model rows' own values over the synthetic image's handling block give
 // a car that barely moves.
