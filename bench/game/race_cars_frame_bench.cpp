@@ -1,14 +1,17 @@
 // A race frame with four cars through the program's own modules, in the world of the race's
-// whole-timeline test: the scripted player and three AI cars racing along the synthetic
-// course's first straight, each frame as the game runs the race state (the pad read by
-// CONT, the race's update with the drivers, the player's input and car-motion step, the
-// dynamics' world step, the after-motion pass and the read-back, then the race's draw).
-// The baseline is the same race with the player alone (the scene asks for no drivers).
+// whole-timeline test with its real cameras and cars: the scripted player and three AI cars
+// racing along the synthetic course's first straight, each frame as the game runs the race
+// state (the pad read by CONT, the race's update with the drivers, the player's input and
+// car-motion step, the dynamics' world step, the after-motion pass and the read-back, the
+// car objects' updates, the car module's frame callback, the screen layout running the
+// player's chase camera over the terrain, the car module's view callback, then the race's
+// draw). The baseline is the same race with the player alone (the scene asks for no drivers).
 // Besides the frame's share of 33 ms, a third run lists each module's share
 // (`<tag>_percent`): its exported calls' time less the watched calls beneath them
 // (bench/support/module_clock.h), so the dynamics' share holds the car bodies' callbacks it
-// runs; that run's own frame share carries the clock's cost as well. The camera, the car
-// objects, sound and drawing stand in as spies here; their own shares are their benchmarks'.
+// runs, and the car module's share its frame and view callbacks; that run's own frame share
+// carries the clock's cost as well. Sound, the channels and drawing stand in as spies here;
+// their own shares are their benchmarks'.
 // The race restarts from its first racing frame every 450 frames, outside the timing, before
 // the player reaches the finish.
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@ constexpr uint32_t trampoline_words = 4 * bench_support::ModuleClock::capacity;
 
 class RaceCarsFrame : public RaceTimelineWorld {
 public:
+    RaceCarsFrame() : RaceTimelineWorld(real_cameras_and_cars()) {}
     void TestBody() override {}
 
     /// The race with or without its AI cars, run to its first racing frame; false when it did not load.
@@ -92,7 +96,10 @@ private:
             {"isct", &game::engine::collision_queries::module},
             {"TERR", &game::engine::terrain::module},
             {"tdta", &tdta::module},
-            {"CONT", &game::engine::controller::module}};
+            {"CONT", &game::engine::controller::module},
+            {"camm", &game::car::camera::module},
+            {"scrn", &game::front_end::screen_layout::module},
+            {"cara", &game::car::car::module}};
         for (const auto& [name, module] : watched) {
             const uint32_t table = get(module->tag());
             if (table == 0) {
@@ -100,6 +107,15 @@ private:
             }
             if (!clock_->watch(rdram(), name, *module, table, addresses)) {
                 return false;
+            }
+        }
+        // The car module's frame and view callbacks count for it, as its exports do.
+        for (std::vector<uint32_t>* callbacks : {&frame_callbacks_, &view_callbacks_}) {
+            for (uint32_t& function : *callbacks) {
+                function = clock_->watch_callback("cara", function, addresses);
+                if (function == 0) {
+                    return false;
+                }
             }
         }
         return true;

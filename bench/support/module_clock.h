@@ -6,6 +6,7 @@
 // the callee; a module's own calls of its routines (and callbacks it is handed by address)
 // count for the module they run in the name of.
 #include <array>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -46,16 +47,25 @@ public:
             if (routine == nullptr) {
                 continue; // a cell or an empty slot
             }
-            if (entries_.size() == capacity) {
+            const uint32_t trampoline = route(owner, routine, addresses);
+            if (trampoline == 0) {
                 return false;
             }
-            const size_t n = entries_.size();
-            entries_.push_back({owner, routine});
-            functions_.add(addresses, trampolines()[n]);
-            game::kit::guest_word(rdram, word) = addresses;
-            addresses += 4;
+            game::kit::guest_word(rdram, word) = trampoline;
         }
         return true;
+    }
+
+    /// For a callback a watched module hands out by address: the guest address of a
+    /// trampoline that runs the routine at `address` and counts for the module watched as
+    /// `name`; 0 for an unwatched name, an unknown routine or past the capacity.
+    uint32_t watch_callback(const std::string& name, uint32_t address, uint32_t& addresses) {
+        const auto named = std::find(names_.begin(), names_.end(), name);
+        trelic_func_t* routine = trelic::overlays::detail::function_map.find(address);
+        if (named == names_.end() || routine == nullptr) {
+            return 0;
+        }
+        return route(static_cast<size_t>(named - names_.begin()), routine, addresses);
     }
 
     /// Each watched module's name and its seconds since the last reset.
@@ -81,6 +91,19 @@ private:
         clock::time_point start;
         double beneath;
     };
+
+    /// Places the next trampoline at `addresses` for `routine`, counted for `owner`; 0 when full.
+    uint32_t route(size_t owner, trelic_func_t* routine, uint32_t& addresses) {
+        if (entries_.size() == capacity) {
+            return 0;
+        }
+        const size_t n = entries_.size();
+        entries_.push_back({owner, routine});
+        functions_.add(addresses, trampolines()[n]);
+        const uint32_t trampoline = addresses;
+        addresses += 4;
+        return trampoline;
+    }
 
     static ModuleClock*& current() {
         static ModuleClock* clock = nullptr;

@@ -65,6 +65,7 @@ void EngineWorld::SetUp() {
         }
     }
     reinstall();
+    behave_before_entries();
 }
 
 void EngineWorld::reinstall() {

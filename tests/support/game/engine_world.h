@@ -93,6 +93,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void register_sections() override;
+    /// Spy answers that modules' entries read, set once the spies are reset and before a
+    /// fixture acquires anything (none by default).
+    virtual void behave_before_entries() {}
     /// The program's FMTX in place of its spy (called in a fixture's constructor).
     void use_program_float_matrices() { spied_.erase(four_cc("FMTX")); }
     /// Asset types besides the modules, with their files by id (none by default).

@@ -10,6 +10,13 @@
 // and its surface lookup one surface that grips, the car audio's create a sound record per
 // car, the scene's export holds its record with the grid, and the results module keeps the
 // state the race asks for in the results word.
+// A world built with `real_cameras()` has the program's camera and screen layout in place of
+// their spies: the camera's channels come from the channel spy, numbered from 0, the
+// screen layout runs each view's camera once a frame as the game's frame does, and since
+// the car objects stand in, the followed car's body matrix is the motion car's. One built
+// with `real_cameras_and_cars()` has the program's car module as well: its surface lookup
+// answers the world's one gripping surface, and its frame and view callbacks, which the
+// graphics manager's and the channels' lists would run, run in the frame.
 // The car model's handling set-up stands in as a routine that does nothing, as in the car
 // motion stage: the model rows' own values over the synthetic image's handling block give
 // a car that barely moves.
@@ -33,6 +40,9 @@
 #include "game/car/car.h"
 #include "game/car/car_audio.h"
 #include "game/engine/audio/sound_manager.h"
+#include "game/engine/render_core/callback_lists.h"
+#include "game/engine/render_core/view_channels.h"
+#include "game/front_end/screen_layout.h"
 #include "game/engine/dynamics/dynamics.h"
 #include "game/engine/ui/controller.h"
 #include "game/front_end/utility.h"
@@ -93,7 +103,15 @@ constexpr std::pair<uint32_t, uint32_t> published_slots[] = {
     {four_cc("scen"), 43}, {four_cc("scrn"), 44}, {four_cc("lght"), 45}, {four_cc("rply"), 46},
     {four_cc("smak"), 51}, {four_cc("piec"), 52}, {four_cc("envm"), 56}, {four_cc("spla"), 58},
     {four_cc("caud"), 59}, {four_cc("esnd"), 60}, {four_cc("expl"), 62}, {four_cc("batl"), 64},
-    {four_cc("rumb"), 68}};
+    {four_cc("rumb"), 68}, {four_cc("FXFX"), 26}, {four_cc("SORT"), 29}, {four_cc("UDBG"), 32},
+    {four_cc("QUAT"), 33}, {four_cc("TANM"), 28}, {four_cc("LGHT"), 30}, {four_cc("UPFX"), 38}};
+
+/// The one surface of the world, which grips: what the program's car module answers every
+/// surface lookup with here (its image's own table is uneven on purpose).
+inline uint32_t gripping_surface = 0;
+inline void answer_gripping_surface(uint8_t*, trelic_context* ctx) {
+    game::kit::return_unsigned(ctx, gripping_surface);
+}
 
 /// The car model's handling set-up, left out.
 inline void handling_left_out(uint8_t*, trelic_context*) {}
@@ -108,16 +126,37 @@ public:
                 four_cc("MIDI"), four_cc("rply"), four_cc("ggui"), four_cc("ugui"), four_cc("FONT"),
                 four_cc("STAT"), four_cc("CHAN"), four_cc("CBCK"), four_cc("GEOM"), four_cc("DGEO"),
                 four_cc("esnd"), four_cc("envm"), four_cc("expl"), four_cc("spla"), four_cc("rumb"),
-                four_cc("UENV"), four_cc("MODL"), four_cc("TEXT")};
+                four_cc("UENV"), four_cc("MODL"), four_cc("TEXT"), four_cc("FXFX"), four_cc("SORT"),
+                four_cc("UDBG"), four_cc("TANM"), four_cc("LGHT"), four_cc("UPFX"), four_cc("skid"),
+                four_cc("spry"), four_cc("spar"), four_cc("shad")};
+    }
+    /// The spies with the program's camera and screen layout.
+    static std::set<uint32_t> real_cameras() {
+        std::set<uint32_t> spied = spies();
+        spied.erase(four_cc("camm"));
+        spied.erase(four_cc("scrn"));
+        return spied;
+    }
+    /// The spies with the program's camera, screen layout and car module.
+    static std::set<uint32_t> real_cameras_and_cars() {
+        std::set<uint32_t> spied = real_cameras();
+        spied.erase(four_cc("cara"));
+        return spied;
     }
 
 protected:
     RaceTimelineWorld() : RaceTimelineWorld(spies()) {}
     /// With the spies of `spied` only: the program's modules of the other tags.
-    explicit RaceTimelineWorld(std::set<uint32_t> spied) : DriversWorld(false, std::move(spied)) {
+    explicit RaceTimelineWorld(std::set<uint32_t> spied)
+        : DriversWorld(false, spied), real_cameras_(spied.count(four_cc("camm")) == 0),
+          real_cars_(spied.count(four_cc("cara")) == 0) {
         main_segment_stand_ins_ = {
             {game::main_segment::qzContInit_address, controller_boot::controller_setup_stand_in, true}};
         module_stand_ins_ = {{motn::module.tag(), motn::motn_setModelHandling_offset, handling_left_out}};
+        if (real_cars_) {
+            module_stand_ins_.push_back(
+                {game::car::car::module.tag(), game::car::car::cara_getSurface_offset, answer_gripping_surface});
+        }
     }
 
     std::vector<module_test::AssetFiles> asset_types() const override {
@@ -134,14 +173,7 @@ protected:
         DriversWorld::SetUp();
         ram.write_u32(game::main_segment::rawDataSwitch, 0); // no companion data: no sector culling
         ASSERT_NE(call(qzAssetAcquire, {tf::terrain_asset_type, tf::synthetic_terrain_id}), 0u);
-        for (const auto& [tag, index] : published_slots) {
-            const uint32_t word = game::world::scene::module_words::slot_word(index);
-            if (ram.read_u32(word) == 0) {
-                const uint32_t table = acquire(tag);
-                ASSERT_NE(table, 0u) << std::hex << tag;
-                ram.write_u32(word, table);
-            }
-        }
+        publish([](uint32_t) { return true; });
         namespace udyn = game::engine::dynamics;
         const uint32_t dynamics = ram.read_u32(aimd::module_words::dynamics);
         world_ = call_slot(dynamics, udyn::slot::world_create).v0;
@@ -156,6 +188,51 @@ protected:
         DriversWorld::TearDown();
         pad_.reset();
     }
+    /// The channel spy as far as the terrain's entry and the camera need it: its count of
+    /// channels (the terrain sizes its channel tables by it) and a new number per channel.
+    void behave_before_entries() override {
+        if (!real_cameras_) {
+            return;
+        }
+        next_channel_ = 0;
+        namespace chan = game::engine::view_channels;
+        auto& b = spy_behaviours();
+        b[{four_cc("CHAN"), chan::slot::get}] = [](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
+            if (args.word(1) == chan::key::count) {
+                game::kit::guest_word(rdram, args.word(2)) = game::car::camera::state::table_channels;
+            }
+        };
+        b[{four_cc("CHAN"), chan::slot::open}] = [this](uint8_t*, trelic_context* ctx) {
+            game::kit::return_signed(ctx, next_channel_++);
+        };
+        if (real_cars_) {
+            namespace cbck = game::engine::callback_lists;
+            b[{four_cc("CBCK"), cbck::slot::add}] = [this](uint8_t* rdram, trelic_context* ctx) {
+                const uint32_t function = game::kit::Arguments(rdram, ctx).word(1);
+                namespace cara = game::car::car;
+                if (function == cara::module.address_of(cara::cara_clearLitFlags_offset)) {
+                    frame_callbacks_.push_back(function);
+                } else if (function == cara::module.address_of(cara::cara_prepareView_offset)) {
+                    view_callbacks_.push_back(function);
+                }
+            };
+            // The car module's entry (which the camera's runs) calls these spies at once.
+            publish([](uint32_t tag) { return real_cameras_and_cars().count(tag) != 0; });
+        }
+    }
+    /// Acquires each module of `published_slots` whose tag `wanted` takes into its empty word.
+    template <typename Wanted>
+    void publish(Wanted wanted) {
+        for (const auto& [tag, index] : published_slots) {
+            const uint32_t word = game::world::scene::module_words::slot_word(index);
+            if (wanted(tag) && ram.read_u32(word) == 0) {
+                const uint32_t table = acquire(tag);
+                ASSERT_NE(table, 0u) << std::hex << tag;
+                ram.write_u32(word, table);
+            }
+        }
+    }
 
     /// Loads the race (the game module's state change runs its entry).
     void load_race() {
@@ -164,6 +241,9 @@ protected:
         ASSERT_EQ(ram.read_u32(race_cell(rc::state::player_table + rc::player_table::count)), 1u);
         player_ = ram.read_u32(race_cell(rc::state::player_table + rc::player_table::players));
         ASSERT_NE(player_, 0u);
+        if (real_cameras_) {
+            views_ = {ram.read_u32(player_ + rc::player_record::view)};
+        }
         // The motion module's developer drawer draws into a display list, which nothing here has.
         ram.write_u32(motn::module.address_of(motn::state::debug_extra_switch), 0);
     }
@@ -176,6 +256,18 @@ protected:
         drive();
         call_slot(controller(), game::engine::controller::slot::update);
         call_slot(race_, rc::slot::update, {0});
+        if (real_cameras_) {
+            if (!real_cars_) {
+                pose_followed_car();
+            }
+            run_callbacks(frame_callbacks_, 0);
+            namespace scrn = game::front_end::screen_layout;
+            call_slot(screen(), scrn::slot::render_views);
+            for (const uint32_t view : views_) {
+                run_callbacks(view_callbacks_, ram.read_u16(view + game::car::camera::record::channel));
+            }
+            call_slot(screen(), scrn::slot::draw_borders);
+        }
         call_slot(race_, rc::slot::draw);
         for (const SpyCall& c : calls_to(four_cc("sndm"), game::engine::sound_manager::slot::play_handle)) {
             sounds_played_.push_back({frame_, c.word(0), c.word(1)});
@@ -192,6 +284,7 @@ protected:
     }
 
     uint32_t controller() { return ram.read_u32(game::world::scene::module_words::slot_word(4)); }
+    uint32_t screen() { return ram.read_u32(game::world::scene::module_words::slot_word(44)); }
     uint32_t motion() { return ram.read_u32(player_ + plyr::record::motion); }
     std::vector<float> car_position() { return vec_at(motion() + motn::car::position); }
     std::vector<float> car_forward() { return vec_at(motion() + motn::car::transform + 0x10); }
@@ -223,6 +316,9 @@ protected:
     int results_frame_ = -1;
     std::vector<uint32_t> results_states_;
     std::vector<uint32_t> views_;
+    /// The car module's callbacks in the graphics manager's frame list and in the views'
+    /// channel lists, which those spies' lists would run: run by the frame.
+    std::vector<uint32_t> frame_callbacks_, view_callbacks_;
     /// The sound manager's plays on a handle: frame, handle and sound.
     struct SoundPlayed {
         int frame;
@@ -284,6 +380,7 @@ private:
         surface_ = zeroed(game::car::car::surface::size);
         put_floats(surface_ + game::car::car::surface::value_a, {1.0f, 1.0f});
         ram.write_u8(surface_ + game::car::car::surface::steep_grip, 1);
+        gripping_surface = surface_;
         auto& b = spy_behaviours();
         b[{four_cc("camm"), game::car::camera::slot::create}] = [this](uint8_t*, trelic_context* ctx) {
             const uint32_t view = zeroed(0x200);
@@ -291,8 +388,12 @@ private:
             views_.push_back(view);
             game::kit::return_unsigned(ctx, view);
         };
-        b[{four_cc("cara"), game::car::car::slot::create_car}] = [this](uint8_t*, trelic_context* ctx) {
+        b[{four_cc("cara"), game::car::car::slot::create_car}] = [this](uint8_t* rdram, trelic_context* ctx) {
+            const game::kit::Arguments args(rdram, ctx);
             const uint32_t car = zeroed(0x500);
+            // Its owner and view, as the car module keeps them (the camera's fly-in reads the owner).
+            ram.write_u32(car + game::car::car::car_record::owner, args.word(0));
+            ram.write_u32(car + game::car::car::car_record::view, args.word(2));
             put_floats(car + motn::car_object::drop_scale_down, {1.0f, 1.0f});
             game::kit::return_unsigned(ctx, car);
         };
@@ -334,7 +435,29 @@ private:
         return block;
     }
 
+    void run_callbacks(const std::vector<uint32_t>& functions, uint32_t argument) {
+        for (const uint32_t function : functions) {
+            caller().word(argument).call(function);
+        }
+    }
+
+    /// The car module's pose step as far as the camera reads it: the player's car object
+    /// takes the motion car's matrix.
+    void pose_followed_car() {
+        const uint32_t object = ram.read_u32(player_ + rc::player_record::car);
+        if (object == 0 || motion() == 0) {
+            return;
+        }
+        for (uint32_t k = 0; k < 16; ++k) {
+            ram.write_u32(object + game::car::car::car_record::body_world_matrix + 4 * k,
+                          ram.read_u32(motion() + motn::car::transform + 4 * k));
+        }
+    }
+
     std::unique_ptr<scripted_pad::Plugged> pad_;
+    const bool real_cameras_;
+    const bool real_cars_;
+    int32_t next_channel_ = 0;
     uint32_t surface_ = 0;
 };
 
