@@ -148,8 +148,8 @@ TEST(BaseStylesheet, EngineParsesEveryRuleAndTheFileComesAfter) {
         document->update();
         const uidoc::Property& size = document->computed(uidoc::PropertyId::font_size);
         EXPECT_EQ(size.number, 30.0f) << "the file's body rule wins";
-        const trelicui::Color& text = trelicui::theme::get_color(trelicui::theme::color::Text);
-        EXPECT_EQ(document->computed(uidoc::PropertyId::color).colour, (uidoc::Colour{text.r, text.g, text.b, text.a}));
+        EXPECT_EQ(document->computed(uidoc::PropertyId::color).colour,
+                  trelicui::theme::get_color(trelicui::theme::color::Text));
         EXPECT_EQ(document->computed(uidoc::PropertyId::font_family).text, "LatoLatin");
     });
     EXPECT_TRUE(test::exited_with(result, 0));

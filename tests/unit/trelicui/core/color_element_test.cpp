@@ -10,10 +10,7 @@
 namespace color_element_test {
 namespace {
 
-uidoc::Colour theme_colour(trelicui::theme::color index) {
-    const trelicui::Color& c = trelicui::theme::get_color(index);
-    return {c.r, c.g, c.b, c.a};
-}
+const uidoc::Colour& theme_colour(trelicui::theme::color index) { return trelicui::theme::get_color(index); }
 
 TEST(ColorElement, MarkupSpanTakesItsThemeColourInline) {
     using trelicui::theme::color;

@@ -18,7 +18,7 @@ std::optional<Color> parse(const std::string& text) {
     uidoc::Property property;
     if (!parser.ParseValue(property, text)) return std::nullopt;
     EXPECT_EQ(property.unit, uidoc::Unit::colour);
-    return Color{property.colour.r, property.colour.g, property.colour.b, property.colour.a};
+    return property.colour;
 }
 
 TEST(ColorParser, Table) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -105,6 +106,39 @@ TEST(FileDialog, PickerCancelIsAnUnconfirmedChoice) {
         },
         test::ChildOptions().set("PATH", folder.path().string() + ":/usr/bin:/bin"));
     EXPECT_TRUE(test::exited_with(result, 0));
+}
+
+// With no picker installed the user types paths on the terminal.
+dialog::Choice typed(const std::string& input, bool multiple) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(fds[1]);
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+    dialog::SystemBackend system;
+    return system.open(multiple);
+}
+
+TEST(FileDialog, WithoutAPickerPathsAreTyped) {
+    test::TempFolder empty("trelicui-nopicker-");
+    const test::ChildOptions no_picker = test::ChildOptions().set("PATH", empty.path().string());
+    EXPECT_TRUE(test::exited_with(test::run_in_child(
+                                      [] {
+                                          const dialog::Choice choice = typed("/t/one.zip\n/t/two.zip\n\n/t/not.zip\n", true);
+                                          EXPECT_TRUE(choice.confirmed);
+                                          EXPECT_EQ(choice.paths, (Paths{"/t/one.zip", "/t/two.zip"}));
+                                      },
+                                      no_picker),
+                                  0));
+    EXPECT_TRUE(test::exited_with(test::run_in_child(
+                                      [] {
+                                          const dialog::Choice one = typed("/t/rom.z64\n/t/extra\n", false);
+                                          EXPECT_EQ(one.paths, (Paths{"/t/rom.z64"}));
+                                      },
+                                      no_picker),
+                                  0));
+    EXPECT_TRUE(test::exited_with(test::run_in_child([] { EXPECT_FALSE(typed("\n", false).confirmed); }, no_picker), 0));
 }
 
 } // namespace

@@ -71,6 +71,16 @@ TEST(UiContext, MisusesEndTheProgramWithTheirMessages) {
     for (const Case& c : cases) expect_fatal(c.body, c.text);
 }
 
+TEST(UiContext, FatalReportNeedsNoProgramName) {
+    // No display: the box cannot open, and an unset name must not throw on the way.
+    const test::ChildResult result = test::run_in_child(
+        [] { trelicui::get_current_context(); },
+        test::ChildOptions().unset("QEV_NO_MESSAGE_BOX").unset("DISPLAY").unset("WAYLAND_DISPLAY"));
+    EXPECT_TRUE(test::exited_with(result, 1, "Attempted to get the current UI context with no UI context open"));
+    EXPECT_NE(result.out.find("[ERROR] Fatal error in mod - Attempted to get the current UI context"), std::string::npos)
+        << result.describe();
+}
+
 TEST(UiContext, DestroyedHandleStaysInvalidAfterItsSlotIsReused) {
     expect_fatal(
         [] {

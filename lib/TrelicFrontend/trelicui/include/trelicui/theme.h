@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "uidoc/render_interface.h"
+
 namespace trelicui {
 
-struct Color {
-    uint8_t r = 0;
-    uint8_t g = 0;
-    uint8_t b = 0;
-    uint8_t a = 255;
-    friend bool operator==(const Color&, const Color&) = default;
-};
+/// Four bytes r, g, b, a: the document engine's colour record, so theme colours go
+/// into properties as they are.
+using Color = uidoc::Colour;
 
 namespace theme {
 

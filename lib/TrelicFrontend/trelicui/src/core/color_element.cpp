@@ -40,8 +40,7 @@ void ElementColor::on_attribute_change(const std::vector<std::string>& changed_n
         if (!has_attribute(name)) continue;
         for (const auto& [attribute, index] : attribute_colors) {
             if (name != attribute) continue;
-            const Color& c = theme::get_color(index);
-            set_property(uidoc::PropertyId::color, uidoc::Property::make_colour({c.r, c.g, c.b, c.a}));
+            set_property(uidoc::PropertyId::color, uidoc::Property::make_colour(theme::get_color(index)));
         }
     }
 }

@@ -143,17 +143,16 @@ bool PropertyParserColorHack::parse_color(std::string_view value, Color& out) {
 bool PropertyParserColorHack::ParseValue(uidoc::Property& property, std::string_view value) const {
     Color color;
     if (!parse_color(value, color)) return false;
-    property = uidoc::Property::make_colour({color.r, color.g, color.b, color.a});
+    property = uidoc::Property::make_colour(color);
     return true;
 }
 
 void register_color_parser() {
+    // Built once: its construction fills the names the parser looks up.
     static const PropertyParserColorHack parser;
+    static_cast<void>(parser);
     uidoc::set_colour_parser([](std::string_view text, uidoc::Colour& out) {
-        uidoc::Property property;
-        if (!parser.ParseValue(property, text)) return false;
-        out = property.colour;
-        return true;
+        return PropertyParserColorHack::parse_color(text, out);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "platform/switches.h"
 #include "trelicui/program_config.h"
@@ -18,8 +20,16 @@ void show_error_message_box(const char* title, const char* message) {
 }
 
 void message_box(const char* text) {
-    if (!boxes_disabled())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, programconfig::get_program_name().c_str(), text, nullptr);
+    if (!boxes_disabled()) {
+        // MENDED: the box also reports fatal errors, which must not end in a second
+        // exception when the program name was never set; the box then has no title.
+        std::string title;
+        try {
+            title = programconfig::get_program_name();
+        } catch (const std::runtime_error&) {
+        }
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text, nullptr);
+    }
     std::printf("[ERROR] %s\n", text);
     std::fflush(stdout);
 }
