@@ -141,6 +141,12 @@ TEST(UiContext, DocumentsMapToTheirFirstContext) {
         EXPECT_NE(first, second);
         EXPECT_EQ(ContextId(second).get_rml_document(), document);
         EXPECT_EQ(trelicui::get_context_from_document(document), first);
+        trelicui::destroy_context(second);
+        EXPECT_EQ(trelicui::get_context_from_document(document), first) << "only its own context's entry goes";
+        trelicui::destroy_context(first);
+        EXPECT_EQ(trelicui::get_context_from_document(document), trelicui::null_context_id);
+        const ContextId third = trelicui::create_context(document);
+        EXPECT_EQ(trelicui::get_context_from_document(document), third);
         trelicui::destroy_all_contexts();
         EXPECT_EQ(trelicui::get_context_from_document(document), trelicui::null_context_id);
     });

@@ -126,7 +126,12 @@ void destroy_context(ContextId id) {
     id.open();
     id.close();
     std::lock_guard lock(state.lock);
+    uidoc::Document* document = find_details(id)->document;
     state.contexts.erase(id.slot_map_handle);
+    // The document's entry goes with its context, so that a later context for the same
+    // document is the one found for it.
+    const auto mapped = state.document_map.find(document);
+    if (mapped != state.document_map.end() && mapped->second == id) state.document_map.erase(mapped);
 }
 
 void destroy_all_contexts() {
