@@ -155,17 +155,24 @@ TEST(BaseStylesheet, EngineParsesEveryRuleAndTheFileComesAfter) {
     EXPECT_TRUE(test::exited_with(result, 0));
 }
 
-TEST(BaseStylesheet, MissingFileEndsTheProgramAskingForTheAssets) {
+TEST(BaseStylesheet, UnreadableFileEndsTheProgramAskingForTheAssets) {
     test::TempFolder folder("trelicui-base-");
-    const std::filesystem::path missing = folder.path() / "trelic.rcss";
-    const test::ChildResult result = test::run_in_child([&] {
-        trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
-        uidoc::Context context("base");
-        trelicui::load_base_stylesheet(missing, context);
-    });
-    EXPECT_TRUE(test::exited_with(result, 1,
-                                  "Failed to open required UI stylesheet: " + missing.string() +
-                                      "\nRestore the application's assets directory and try again."));
+    std::filesystem::create_directory(folder.path() / "folder.rcss");
+    const struct {
+        std::filesystem::path path;
+        const char* operation;
+    } cases[] = {{folder.path() / "trelic.rcss", "open"}, {folder.path() / "folder.rcss", "read"}};
+    for (const auto& c : cases) {
+        const test::ChildResult result = test::run_in_child([&] {
+            trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
+            uidoc::Context context("base");
+            trelicui::load_base_stylesheet(c.path, context);
+        });
+        EXPECT_TRUE(test::exited_with(result, 1,
+                                      std::string("Failed to ") + c.operation + " required UI stylesheet: " +
+                                          c.path.string() +
+                                          "\nRestore the application's assets directory and try again."));
+    }
 }
 
 } // namespace
