@@ -17,15 +17,14 @@ std::unordered_map<std::string, Color>& name_table() {
 
 void fill_named_colors() {
     auto& table = name_table();
-    table = {
-        {"black", {0, 0, 0, 255}},       {"silver", {192, 192, 192, 255}}, {"gray", {128, 128, 128, 255}},
-        {"grey", {128, 128, 128, 255}},  {"white", {255, 255, 255, 255}},  {"maroon", {128, 0, 0, 255}},
-        {"red", {255, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},   {"purple", {128, 0, 128, 255}},
-        {"fuchsia", {255, 0, 255, 255}}, {"green", {0, 128, 0, 255}},      {"lime", {0, 255, 0, 255}},
-        {"olive", {128, 128, 0, 255}},   {"yellow", {255, 255, 0, 255}},   {"navy", {0, 0, 128, 255}},
-        {"blue", {0, 0, 255, 255}},      {"teal", {0, 128, 128, 255}},     {"aqua", {0, 255, 255, 255}},
-        {"transparent", {0, 0, 0, 0}},   {"whitesmoke", {245, 245, 245, 255}},
-    };
+    table.clear();
+    // The CSS colours, valued as the document engine's own parser knows them.
+    for (const char* name : {"black", "silver", "gray", "grey", "white", "maroon", "red", "orange", "purple",
+                             "fuchsia", "green", "lime", "olive", "yellow", "navy", "blue", "teal", "aqua",
+                             "transparent", "whitesmoke"}) {
+        Color value;
+        if (uidoc::parse_colour_default(name, value)) table[name] = value;
+    }
     for (int i = 0; i < theme::color_count; ++i) {
         const auto index = static_cast<theme::color>(i);
         std::string name(theme::get_color_name(index));
