@@ -42,6 +42,7 @@ TEST(ColorParser, Table) {
         {"rgba(1, 2, 3, 7)", Color{1, 2, 3, 255}},
         {"rgb(1, 2, 3", Color{1, 2, 3, 255}},
         {"rgba(1, 2, 3)", std::nullopt},
+        {"rgba(1e300%, nan%, 99999999999999999999, -1e300)", Color{255, 0, 255, 0}},
         {"rgb(1, 2, 3, 4)", std::nullopt},
         {"rgb 1, 2, 3", std::nullopt},
         {"Primary", Color{29, 93, 226, 255}},

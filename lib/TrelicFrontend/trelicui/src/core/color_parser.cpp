@@ -90,6 +90,15 @@ std::vector<std::string> split_arguments(std::string_view text, size_t open) {
 
 uint8_t clamp_channel(long value) { return static_cast<uint8_t>(std::clamp(value, 0L, 255L)); }
 
+// Truncated toward zero and clamped; done in floating point first, because a channel
+// text may hold any number ("1e300%", "nan") and converting those to an integer is
+// undefined.
+uint8_t clamp_channel(double value) {
+    if (!(value > 0.0)) return 0;
+    if (value >= 255.0) return 255;
+    return static_cast<uint8_t>(value);
+}
+
 bool parse_rgb(std::string_view text, Color& out) {
     const size_t open = text.find('(');
     if (open == std::string_view::npos) return false;
@@ -105,14 +114,14 @@ bool parse_rgb(std::string_view text, Color& out) {
     for (size_t i = 0; i < 3; ++i) {
         const std::string& value = values[i];
         if (!value.empty() && value.back() == '%')
-            channels[i] = clamp_channel(static_cast<long>(std::strtod(value.c_str(), nullptr) * 2.55));
+            channels[i] = clamp_channel(std::strtod(value.c_str(), nullptr) * 2.55);
         else
             channels[i] = clamp_channel(std::strtol(value.c_str(), nullptr, 10));
     }
     const std::string& alpha = values[3];
     const double number = std::strtod(alpha.c_str(), nullptr);
     const double scaled = !alpha.empty() && alpha.back() == '%' ? number * 2.55 : number * 255.0;
-    channels[3] = clamp_channel(static_cast<long>(std::clamp(scaled, -1.0, 256.0)));
+    channels[3] = clamp_channel(scaled);
     out = {channels[0], channels[1], channels[2], channels[3]};
     return true;
 }
