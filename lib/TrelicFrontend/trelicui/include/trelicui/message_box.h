@@ -1,0 +1,13 @@
+#pragma once
+// Error boxes of the UI. With QEV_NO_MESSAGE_BOX set no modal box opens (headless runs),
+// only the log lines are written.
+#include <string>
+
+namespace trelicui {
+
+/// An error box titled with the program name, then "[ERROR] text" on standard output.
+void message_box(const char* text);
+/// An error box with the given title, no parent window.
+void show_error_message_box(const char* title, const char* message);
+
+} // namespace trelicui

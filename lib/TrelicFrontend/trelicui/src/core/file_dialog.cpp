@@ -1,0 +1,20 @@
+#include "trelicui/file_dialog.h"
+
+#include "platform/file_dialog.h"
+
+namespace trelicui {
+
+void open_file_dialog(std::function<void(bool success, const std::filesystem::path& path)> callback) {
+    platform::file_dialog::Choice choice = platform::file_dialog::open_files(false);
+    if (choice.confirmed && !choice.paths.empty()) callback(true, choice.paths.front());
+    else callback(false, std::filesystem::path());
+}
+
+void open_file_dialog_multiple(
+    std::function<void(bool success, const std::vector<std::filesystem::path>& paths)> callback) {
+    platform::file_dialog::Choice choice = platform::file_dialog::open_files(true);
+    if (choice.confirmed) callback(true, choice.paths);
+    else callback(false, {});
+}
+
+} // namespace trelicui

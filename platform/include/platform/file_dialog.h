@@ -1,0 +1,58 @@
+#pragma once
+// Open-file dialogs: the desktop's own picker (zenity or kdialog, run with a fixed
+// argument list, never through a shell) when one is installed, else a path typed on
+// the terminal; tests put a scripted backend in their place.
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::file_dialog {
+
+struct Choice {
+    /// False when the user cancelled or the dialog failed.
+    bool confirmed = false;
+    /// What the dialog reported, in its order; items it could not name are left out.
+    std::vector<std::filesystem::path> paths;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    /// Blocks until the user closes the dialog.
+    virtual Choice open(bool multiple) = 0;
+};
+
+/// Lets the user choose one file, or several, through the installed backend.
+Choice open_files(bool multiple);
+
+/// Replaces the backend for this process; null restores the system's. Not thread-safe:
+/// set it before dialogs can open.
+void set_backend(Backend* backend);
+
+/// The system's picker: the first of zenity and kdialog found on PATH, else the terminal.
+class SystemBackend : public Backend {
+public:
+    Choice open(bool multiple) override;
+};
+
+/// Answers each dialog with the next queued choice (a cancel once the queue is empty)
+/// and counts the dialogs asked for.
+class ScriptedBackend : public Backend {
+public:
+    void push(Choice choice) { script_.push_back(std::move(choice)); }
+    Choice open(bool multiple) override;
+    int dialogs_opened() const { return opened_; }
+    bool last_was_multiple() const { return last_multiple_; }
+
+private:
+    std::deque<Choice> script_;
+    int opened_ = 0;
+    bool last_multiple_ = false;
+};
+
+/// One picker output split into paths: one per line (a blank line names nothing).
+std::vector<std::filesystem::path> split_picker_output(const std::string& output);
+
+} // namespace platform::file_dialog
