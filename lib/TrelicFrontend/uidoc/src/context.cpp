@@ -189,6 +189,7 @@ Document* Context::load_document(const std::filesystem::path& file) {
 }
 
 void Context::close_document(Document* document) {
+    if (document) forget_subtree(*document);
     documents_.erase(std::remove_if(documents_.begin(), documents_.end(),
                                     [&](const auto& d) { return d.get() == document; }),
                      documents_.end());
@@ -202,6 +203,9 @@ void Context::update() {
     for (auto& d : documents_) {
         d->update();
     }
+    // Styles may have hidden the focused element, and layout moved what lies under the pointer.
+    drop_hidden_focus();
+    if (mouse_.x >= 0.0f) update_hover();
 }
 
 void Context::render(RenderInterface& render) {

@@ -5,6 +5,7 @@
 
 #include "text_util.h"
 #include "transform_util.h"
+#include "uidoc/context.h"
 #include "uidoc/document.h"
 #include "uidoc/keywords.h"
 
@@ -47,6 +48,7 @@ std::unique_ptr<Element> Element::remove_child(Element* child) {
     std::unique_ptr<Element> out = std::move(*at);
     children_.erase(at);
     out->parent_ = nullptr;
+    if (owner_ && owner_->context()) owner_->context()->forget_subtree(*out);
     changed_structure();
     return out;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uidoc/box_geometry.h"
+#include "uidoc/event.h"
 #include "uidoc/matrix.h"
 #include "uidoc/mesh.h"
 #include "uidoc/property.h"
@@ -139,6 +140,23 @@ public:
     /// Its own visibility and display only.
     bool is_visible();
 
+    /// Visible, with every ancestor visible too.
+    bool is_visible_in_tree();
+
+    // Events. Listeners are not owned; a capture listener runs on the way down, the
+    // others at the target and while the event bubbles.
+    void add_event_listener(const std::string& type, EventListener* listener, bool in_capture_phase = false);
+    void remove_event_listener(const std::string& type, EventListener* listener, bool in_capture_phase = false);
+    /// Sends the event with this element as its target; false when a listener stopped it.
+    bool dispatch_event(const std::string& type, const EventParameters& parameters, bool bubbles = true);
+    /// Gives the element the context's focus; false when it cannot hold focus (hidden,
+    /// "focus: none", or its document not shown).
+    bool focus();
+    /// Takes the focus away when the element has it.
+    void blur();
+    /// A "click" at the element's centre, as a press of Return on it makes.
+    void click();
+
     const std::vector<TextFragment>& text_fragments() const { return fragments_; }
     /// The transform from the element's layout coordinates to the window, own transform included.
     Matrix4 full_transform();
@@ -153,6 +171,12 @@ private:
     friend class Painter;
 
     friend class Context;
+    struct ListenerEntry {
+        std::string type;
+        EventListener* listener;
+        bool capture;
+    };
+    void run_listeners(Event& event, bool capture_listeners, bool other_listeners);
     void release_image();
     /// Loads or reloads the "src" texture when the source changed.
     void update_image();
@@ -172,6 +196,7 @@ private:
     uint8_t pseudo_classes_ = 0;
     std::map<PropertyId, Property> inline_;
     std::string text_;
+    std::vector<ListenerEntry> listeners_;
 
     // Style: the value each rule or inline declaration gives, then the values used.
     std::array<const Property*, property_count> local_{};
