@@ -27,43 +27,38 @@ void collect_tab_stops(Element& e, std::vector<Element*>& out) {
     for (int i = 0; i < e.child_count(); ++i) collect_tab_stops(*e.child(i), out);
 }
 
-struct Centre {
-    float x, y;
-};
-
-Centre centre_of(Element& e) {
-    const Rect r = e.bounding_rect();
-    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-}
-
-// The tab stop nearest in the direction; up and down wrap to the far end when nothing
-// lies that way, left and right stop at the edge.
+// The tab stop nearest in the direction among those lying wholly beyond the element's
+// edge that way; up and down wrap to the far end when nothing lies that way, left and
+// right stop at the edge.
 Element* spatial_target(Element& from, PropertyId direction) {
     std::vector<Element*> stops;
     collect_tab_stops(*from.owner_document(), stops);
-    const Centre c = centre_of(from);
+    const Rect f = from.bounding_rect();
     const bool vertical = direction == PropertyId::nav_up || direction == PropertyId::nav_down;
-    const float sign = (direction == PropertyId::nav_down || direction == PropertyId::nav_right) ? 1.0f : -1.0f;
+    const bool forward = direction == PropertyId::nav_down || direction == PropertyId::nav_right;
+    auto start = [&](const Rect& r) { return vertical ? r.y : r.x; };
+    auto end = [&](const Rect& r) { return vertical ? r.y + r.height : r.x + r.width; };
+    auto middle_across = [&](const Rect& r) { return vertical ? r.x + r.width * 0.5f : r.y + r.height * 0.5f; };
+    constexpr float slack = 0.5f; // touching edges count as beyond
     Element* best = nullptr;
     float best_score = std::numeric_limits<float>::infinity();
     for (Element* s : stops) {
         if (s == &from) continue;
-        const Centre o = centre_of(*s);
-        const float along = ((vertical ? o.y - c.y : o.x - c.x)) * sign;
-        const float across = std::fabs(vertical ? o.x - c.x : o.y - c.y);
-        if (along <= 0.5f) continue;
-        const float score = along + 2.0f * across;
+        const Rect o = s->bounding_rect();
+        const float gap = forward ? start(o) - end(f) : start(f) - end(o);
+        if (gap < -slack) continue;
+        const float score = std::max(gap, 0.0f) + 2.0f * std::fabs(middle_across(o) - middle_across(f));
         if (score < best_score) {
             best_score = score;
             best = s;
         }
     }
     if (best || !vertical) return best;
-    // Wrap: the stop farthest the other way, nearest across.
+    // Wrap: the stop reaching farthest the other way, nearest across.
     for (Element* s : stops) {
         if (s == &from) continue;
-        const Centre o = centre_of(*s);
-        const float score = (o.y - c.y) * sign + 0.001f * std::fabs(o.x - c.x);
+        const Rect o = s->bounding_rect();
+        const float score = (forward ? start(o) : -end(o)) + 0.001f * std::fabs(middle_across(o) - middle_across(f));
         if (score < best_score) {
             best_score = score;
             best = s;
