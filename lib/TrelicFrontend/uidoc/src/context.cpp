@@ -7,10 +7,12 @@
 
 #include "markup.h"
 #include "text_util.h"
+#include "uidoc/sdl_input.h"
 
 namespace uidoc {
 
-Context::Context(std::string name, FontEngine* fonts) : name_(std::move(name)), fonts_(fonts) {}
+Context::Context(std::string name, FontEngine* fonts)
+    : name_(std::move(name)), fonts_(fonts), clipboard_{sdl_clipboard_text, set_sdl_clipboard_text} {}
 
 Context::~Context() {
     set_render_interface(nullptr);

@@ -37,6 +37,7 @@ Element* Element::insert_before(std::unique_ptr<Element> child, Element* adjacen
     auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == adjacent; });
     children_.insert(at, std::move(child));
     adopt(*raw);
+    on_child_added(*raw);
     return raw;
 }
 
@@ -106,6 +107,8 @@ const std::string* Element::attribute(const std::string& name) const {
 }
 
 void Element::on_attribute_change(const std::vector<std::string>&) {}
+
+void Element::on_child_added(Element&) {}
 
 void Element::set_class(const std::string& name, bool on) {
     auto it = std::find(classes_.begin(), classes_.end(), name);

@@ -88,6 +88,17 @@ public:
     /// The next or previous tab stop after the focused element, wrapping; null without any.
     Element* next_tab_stop(bool forward);
 
+    /// Where text fields copy to and paste from; SDL's clipboard unless replaced.
+    struct Clipboard {
+        std::function<std::string()> get;
+        std::function<void(const std::string&)> set;
+    };
+    void set_clipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
+    std::string clipboard_text() const { return clipboard_.get ? clipboard_.get() : std::string{}; }
+    void set_clipboard_text(const std::string& text) const {
+        if (clipboard_.set) clipboard_.set(text);
+    }
+
     /// Draws the document over the other documents and gives it input first.
     void pull_to_front(Document* document);
     /// The last shown document in drawing order, or null.
@@ -123,6 +134,7 @@ private:
     bool dragging_ = false;
     int buttons_held_ = 0; // bit per button
     int modifiers_ = 0;
+    Clipboard clipboard_;
 };
 
 } // namespace uidoc

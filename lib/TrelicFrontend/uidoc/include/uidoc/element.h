@@ -164,6 +164,10 @@ public:
     /// source does not load.
     Vector2i image_size() const { return image_size_; }
 
+protected:
+    /// After a child joins this element; form controls adopt their options here.
+    virtual void on_child_added(Element& child);
+
 private:
     friend class Document;
     friend class StyleEngine;
