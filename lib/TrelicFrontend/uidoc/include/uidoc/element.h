@@ -160,8 +160,8 @@ public:
     const std::vector<TextFragment>& text_fragments() const { return fragments_; }
     /// The transform from the element's layout coordinates to the window, own transform included.
     Matrix4 full_transform();
-    /// An "img" element's texture size in px once loaded; 0 x 0 before, or when its
-    /// source does not load.
+    /// An "img" element's texture size in px once loaded (an "svg" element's: the size it
+    /// was last rasterised at); 0 x 0 before, or when its source does not load.
     Vector2i image_size() const { return image_size_; }
 
 protected:
@@ -184,6 +184,8 @@ private:
     void release_image();
     /// Loads or reloads the "src" texture when the source changed.
     void update_image();
+    /// An "svg": rasterises its "src" file again when the source or the size changed.
+    void update_svg(Vector2i size);
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
