@@ -224,3 +224,36 @@ TEST_F(EventTest, RemovedElementsLeaveNoHoverActiveOrFocus) {
 }
 
 } // namespace event_dispatch_test
+
+namespace event_dispatch_test {
+
+TEST_F(EventTest, SmoothScrollIntoViewArrivesWhereTheInstantOneDoes) {
+    by_id("outer").set_property("overflow-y", "auto");
+    by_id("outer").set_property("height", "50px");
+    by_id("inner").set_property("margin-top", "120px");
+    context_.update();
+    Element& inner = by_id("inner");
+    inner.scroll_into_view(false);
+    const float instant = by_id("outer").scroll_top();
+    EXPECT_GT(instant, 0.0f);
+    by_id("outer").set_scroll_top(0.0f);
+
+    inner.scroll_into_view(true);
+    EXPECT_FLOAT_EQ(by_id("outer").scroll_top(), 0.0f); // nothing moves before an update
+    std::vector<float> seen;
+    for (int i = 0; i < 100 && context_.is_scroll_animating(); ++i) {
+        context_.update();
+        seen.push_back(by_id("outer").scroll_top());
+    }
+    ASSERT_GT(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FLOAT_EQ(seen.back(), instant);
+    // The wheel takes over from an animation.
+    by_id("outer").set_scroll_top(0.0f);
+    inner.scroll_into_view(true);
+    context_.process_mouse_move(10, 10);
+    context_.process_mouse_wheel(0.5f);
+    EXPECT_FALSE(context_.is_scroll_animating());
+}
+
+} // namespace event_dispatch_test

@@ -202,6 +202,7 @@ Document* Context::document(int index) const {
 }
 
 void Context::update() {
+    step_scroll_animations();
     for (auto& d : documents_) {
         d->update();
     }

@@ -183,6 +183,8 @@ void Context::process_mouse_wheel(float delta, int modifiers) {
     if (!target->dispatch_event("mousescroll", p)) return;
     for (Element* e = hover_element(); e; e = e->parent()) {
         if (scrolls(*e, PropertyId::overflow_y) && e->scroll_height() > e->client_height()) {
+            // The wheel wins over a scroll still animating there.
+            std::erase_if(scroll_animations_, [&](const ScrollAnimation& a) { return a.element == e; });
             e->set_scroll_top(e->scroll_top() + delta * wheel_step_dp * dp_ratio_);
             update_hover();
             return;
@@ -230,6 +232,28 @@ void Context::process_text_input(std::string_view text) {
     if (target && !text.empty()) target->dispatch_event("textinput", {{"text", std::string(text)}});
 }
 
+void Context::animate_scroll(Element& element, float left, float top) {
+    std::erase_if(scroll_animations_, [&](const ScrollAnimation& a) { return a.element == &element; });
+    scroll_animations_.push_back({&element, left, top});
+}
+
+void Context::step_scroll_animations() {
+    // Each update covers this share of what is left, the last half pixel at once.
+    constexpr float share = 0.3f;
+    std::vector<ScrollAnimation> running;
+    for (const ScrollAnimation& a : scroll_animations_) {
+        Element& e = *a.element;
+        const float dl = a.left - e.scroll_left(), dt = a.top - e.scroll_top();
+        const bool last = std::fabs(dl) <= 0.5f && std::fabs(dt) <= 0.5f;
+        const float before_left = e.scroll_left(), before_top = e.scroll_top();
+        e.set_scroll_left(last ? a.left : e.scroll_left() + dl * share);
+        e.set_scroll_top(last ? a.top : e.scroll_top() + dt * share);
+        // Done, or stuck against the scroll range (the content shrank): stop.
+        if (!last && (e.scroll_left() != before_left || e.scroll_top() != before_top)) running.push_back(a);
+    }
+    scroll_animations_ = std::move(running);
+}
+
 void Context::forget_subtree(Element& root) {
     if (focus_ && in_subtree(focus_, root)) focus_ = nullptr;
     auto drop = [&](std::vector<Element*>& chain) {
@@ -239,6 +263,7 @@ void Context::forget_subtree(Element& root) {
     drop(hover_);
     drop(active_);
     if (press_target_ && in_subtree(press_target_, root)) press_target_ = nullptr;
+    std::erase_if(scroll_animations_, [&](const ScrollAnimation& a) { return in_subtree(a.element, root); });
     if (drag_element_ && in_subtree(drag_element_, root)) {
         drag_element_ = nullptr;
         dragging_ = false;

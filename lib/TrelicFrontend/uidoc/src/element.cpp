@@ -273,7 +273,26 @@ void Element::set_scroll_top(float value) {
     }
 }
 
-void Element::scroll_into_view() {
+void Element::scroll_into_view(bool smooth) {
+    Context* context = owner_ ? owner_->context() : nullptr;
+    if (smooth && context) {
+        // Where the instant scroll would end, reached by the context's animation instead.
+        struct Start {
+            Element* e;
+            float left, top;
+        };
+        std::vector<Start> starts;
+        for (Element* p = parent_; p; p = p->parent_) starts.push_back({p, p->scroll_left_, p->scroll_top_});
+        scroll_into_view(false);
+        for (const Start& s : starts) {
+            const float left = s.e->scroll_left_, top = s.e->scroll_top_;
+            if (left == s.left && top == s.top) continue;
+            s.e->scroll_left_ = s.left;
+            s.e->scroll_top_ = s.top;
+            context->animate_scroll(*s.e, left, top);
+        }
+        return;
+    }
     for (Element* p = parent_; p; p = p->parent_) {
         const int ox = p->computed(PropertyId::overflow_x).keyword;
         const int oy = p->computed(PropertyId::overflow_y).keyword;

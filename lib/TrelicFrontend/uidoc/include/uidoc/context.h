@@ -104,8 +104,13 @@ public:
     /// The last shown document in drawing order, or null.
     Document* top_document() const;
 
+    /// Moves the element's scroll position towards the target over the next updates.
+    void animate_scroll(Element& element, float left, float top);
+    bool is_scroll_animating() const { return !scroll_animations_.empty(); }
+
 private:
     friend class Element;
+    void step_scroll_animations();
     friend class Document;
     /// Drops every reference the input state holds into the detached subtree.
     void forget_subtree(Element& root);
@@ -135,6 +140,11 @@ private:
     int buttons_held_ = 0; // bit per button
     int modifiers_ = 0;
     Clipboard clipboard_;
+    struct ScrollAnimation {
+        Element* element;
+        float left, top;
+    };
+    std::vector<ScrollAnimation> scroll_animations_;
 };
 
 } // namespace uidoc

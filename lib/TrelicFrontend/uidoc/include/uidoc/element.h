@@ -135,8 +135,9 @@ public:
     /// Clamped to the scrollable range; only repaints.
     void set_scroll_left(float value);
     void set_scroll_top(float value);
-    /// Scrolls the scrolling ancestors the least that brings the element into view.
-    void scroll_into_view();
+    /// Scrolls the scrolling ancestors the least that brings the element into view: at
+    /// once, or smoothly over the context's next updates.
+    void scroll_into_view(bool smooth = false);
     /// Its own visibility and display only.
     bool is_visible();
 
