@@ -45,7 +45,8 @@ protected:
 
 TEST_F(FocusTest, FocusAndBlurEventsAndWhatCannotHoldFocus) {
     Document* d = load(R"(<button id="a"/><button id="b"/><button id="hidden" style="display: none"/>
-        <button id="off" style="focus: none"/><div id="in-hidden" style="visibility: hidden"><button id="c"/></div>)");
+        <button id="off" style="focus: none"/><div id="in-hidden" style="visibility: hidden"><button id="c"/>
+        <button id="shown-again" style="visibility: visible"/></div>)");
     Log log;
     d->add_event_listener("focus", &log);
     d->add_event_listener("blur", &log);
@@ -54,10 +55,13 @@ TEST_F(FocusTest, FocusAndBlurEventsAndWhatCannotHoldFocus) {
     EXPECT_TRUE(d->element_by_id("b")->focus());
     EXPECT_FALSE(d->element_by_id("a")->is_pseudo_class_set("focus"));
     EXPECT_EQ(log.entries, (std::vector<std::string>{"focus:a", "blur:a", "focus:b"}));
+    log.entries.clear();
     for (const char* id : {"hidden", "off", "c"}) {
         EXPECT_FALSE(d->element_by_id(id)->focus()) << id;
     }
     EXPECT_EQ(focused_id(), "b");
+    EXPECT_TRUE(d->element_by_id("shown-again")->focus()); // visible inside a hidden parent
+    EXPECT_TRUE(d->element_by_id("b")->focus());
     d->element_by_id("a")->blur(); // not focused: nothing
     EXPECT_EQ(focused_id(), "b");
     d->element_by_id("b")->blur();

@@ -44,6 +44,18 @@ bool in_subtree(const Element* e, const Element& root) {
     return false;
 }
 
+EventParameters modifier_parameters(int modifiers) {
+    return {{"ctrl_key", (modifiers & modifier_ctrl) ? 1 : 0},
+            {"shift_key", (modifiers & modifier_shift) ? 1 : 0},
+            {"alt_key", (modifiers & modifier_alt) ? 1 : 0}};
+}
+
+EventParameters key_parameters(KeyIdentifier key, int modifiers) {
+    EventParameters p = modifier_parameters(modifiers);
+    p["key_identifier"] = static_cast<int>(key);
+    return p;
+}
+
 bool scrolls(Element& e, PropertyId overflow) {
     const int o = e.computed(overflow).keyword;
     return o == kw::overflow_auto || o == kw::overflow_scroll;
@@ -72,10 +84,9 @@ void Context::pull_to_front(Document* document) {
 }
 
 EventParameters Context::mouse_parameters(int button, int modifiers) const {
-    EventParameters p{{"mouse_x", mouse_.x}, {"mouse_y", mouse_.y},
-                      {"ctrl_key", (modifiers & modifier_ctrl) ? 1 : 0},
-                      {"shift_key", (modifiers & modifier_shift) ? 1 : 0},
-                      {"alt_key", (modifiers & modifier_alt) ? 1 : 0}};
+    EventParameters p = modifier_parameters(modifiers);
+    p["mouse_x"] = mouse_.x;
+    p["mouse_y"] = mouse_.y;
     if (button >= 0) p["button"] = button;
     return p;
 }
@@ -196,11 +207,7 @@ void Context::process_key_down(KeyIdentifier key, int modifiers) {
     modifiers_ = modifiers;
     Element* target = focus_ ? focus_ : top_document();
     if (!target) return;
-    const EventParameters p{{"key_identifier", static_cast<int>(key)},
-                            {"ctrl_key", (modifiers & modifier_ctrl) ? 1 : 0},
-                            {"shift_key", (modifiers & modifier_shift) ? 1 : 0},
-                            {"alt_key", (modifiers & modifier_alt) ? 1 : 0}};
-    if (!target->dispatch_event("keydown", p)) return;
+    if (!target->dispatch_event("keydown", key_parameters(key, modifiers))) return;
     // The default actions, for keys no listener stopped.
     if (key == key_tab) {
         if (Element* next = next_tab_stop((modifiers & modifier_shift) == 0)) focus_element(next);
@@ -221,10 +228,7 @@ void Context::process_key_up(KeyIdentifier key, int modifiers) {
     modifiers_ = modifiers;
     Element* target = focus_ ? focus_ : top_document();
     if (!target) return;
-    target->dispatch_event("keyup", {{"key_identifier", static_cast<int>(key)},
-                                     {"ctrl_key", (modifiers & modifier_ctrl) ? 1 : 0},
-                                     {"shift_key", (modifiers & modifier_shift) ? 1 : 0},
-                                     {"alt_key", (modifiers & modifier_alt) ? 1 : 0}});
+    target->dispatch_event("keyup", key_parameters(key, modifiers));
 }
 
 void Context::process_text_input(std::string_view text) {

@@ -70,8 +70,10 @@ Element* spatial_target(Element& from, PropertyId direction) {
 } // namespace
 
 bool Element::is_visible_in_tree() {
+    // Visibility inherits, so the element's own says it all; display hides whole subtrees.
+    if (computed(PropertyId::visibility).keyword != kw::visible) return false;
     for (Element* e = this; e; e = e->parent_) {
-        if (!e->is_visible()) return false;
+        if (e->computed(PropertyId::display).keyword == kw::display_none) return false;
     }
     return true;
 }

@@ -141,7 +141,7 @@ public:
     /// Its own visibility and display only.
     bool is_visible();
 
-    /// Visible, with every ancestor visible too.
+    /// Visible itself, and neither it nor an ancestor "display: none".
     bool is_visible_in_tree();
 
     // Events. Listeners are not owned; a capture listener runs on the way down, the
