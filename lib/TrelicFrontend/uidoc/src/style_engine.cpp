@@ -157,8 +157,11 @@ void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool
     if (force) {
         cascade(e, sheet, dp_ratio, layout_changed);
         e.style_dirty_ = false;
-        const int ox = (*e.computed_)[static_cast<size_t>(PropertyId::overflow_x)].keyword;
-        const int oy = (*e.computed_)[static_cast<size_t>(PropertyId::overflow_y)].keyword;
+        // Scrollbar parts (they have no document) never scroll themselves, whatever a
+        // universal rule gives them: else each bar would style a bar of its own, endlessly.
+        const bool can_scroll = e.owner_ != nullptr;
+        const int ox = can_scroll ? (*e.computed_)[static_cast<size_t>(PropertyId::overflow_x)].keyword : kw::overflow_visible;
+        const int oy = can_scroll ? (*e.computed_)[static_cast<size_t>(PropertyId::overflow_y)].keyword : kw::overflow_visible;
         if (oy == kw::overflow_auto || oy == kw::overflow_scroll) {
             style_scrollbar(e.scrollbar_vertical_, e, "scrollbarvertical", sheet, dp_ratio, layout_changed);
         }
