@@ -257,3 +257,43 @@ TEST_F(EventTest, SmoothScrollIntoViewArrivesWhereTheInstantOneDoes) {
 }
 
 } // namespace event_dispatch_test
+
+namespace event_dispatch_test {
+
+// Listeners that destroy elements on the event's path.
+class Destroyer : public EventListener {
+public:
+    Destroyer(Element& parent, Element& victim) : parent_(parent), victim_(victim) {}
+    void process_event(Event&) override {
+        if (!done_) parent_.remove_child(&victim_).reset();
+        done_ = true;
+    }
+
+private:
+    Element& parent_;
+    Element& victim_;
+    bool done_ = false;
+};
+
+TEST_F(EventTest, ListenersMayDestroyTheTargetOrItsAncestors) {
+    // At the outer's capture the inner goes: the event ends there, reported as not completed.
+    Element& inner = by_id("inner");
+    Destroyer kill_inner(by_id("outer"), inner);
+    by_id("outer").add_event_listener("x", &kill_inner, true);
+    doc_->add_event_listener("x", &doc_rec_, false);
+    EXPECT_FALSE(inner.dispatch_event("x", {}));
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(by_id("outer").child_count(), 0);
+
+    // At the target, the target's own parent goes (and the target with it).
+    doc_->set_inner_markup(R"(<div id="outer"><div id="inner"></div></div>)");
+    context_.update();
+    Destroyer kill_outer(*doc_, by_id("outer"));
+    by_id("inner").add_event_listener("x", &kill_outer);
+    by_id("inner").add_event_listener("x", &inner_rec_); // after the destroyer: never runs
+    EXPECT_FALSE(by_id("inner").dispatch_event("x", {}));
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(doc_->element_by_id("outer"), nullptr);
+}
+
+} // namespace event_dispatch_test

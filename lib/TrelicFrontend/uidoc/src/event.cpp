@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "uidoc/element.h"
 
@@ -51,7 +52,9 @@ void Element::run_listeners(Event& event, bool capture_listeners, bool other_lis
     event.current_ = this;
     // A listener may add or remove listeners: run the ones present when the element's turn came.
     const std::vector<ListenerEntry> now = listeners_;
+    const std::weak_ptr<char> life = life_;
     for (const ListenerEntry& l : now) {
+        if (life.expired()) return; // a listener destroyed this element
         if (l.type != event.type() || (l.capture ? !capture_listeners : !other_listeners)) continue;
         const bool still_there = std::any_of(listeners_.begin(), listeners_.end(), [&](const ListenerEntry& e) {
             return e.listener == l.listener && e.type == l.type && e.capture == l.capture;
@@ -62,24 +65,32 @@ void Element::run_listeners(Event& event, bool capture_listeners, bool other_lis
 
 bool Element::dispatch_event(const std::string& type, const EventParameters& parameters, bool bubbles) {
     Event event(type, this, parameters);
-    std::vector<Element*> path; // the ancestors, nearest first
-    for (Element* p = parent_; p; p = p->parent_) path.push_back(p);
+    // The ancestors, nearest first, each with its life token: a listener may remove and
+    // destroy any of them, the target included. A destroyed ancestor is skipped; once the
+    // target is gone the event ends (listeners read its target).
+    struct Step {
+        Element* element;
+        std::weak_ptr<char> life;
+    };
+    std::vector<Step> path;
+    for (Element* p = parent_; p; p = p->parent_) path.push_back({p, p->life_});
+    const std::weak_ptr<char> own_life = life_;
 
     event.phase_ = EventPhase::capture;
-    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it) {
-        (*it)->run_listeners(event, true, false);
+    for (auto it = path.rbegin(); it != path.rend() && !event.stopped_ && !own_life.expired(); ++it) {
+        if (!it->life.expired()) it->element->run_listeners(event, true, false);
     }
-    if (!event.stopped_) {
+    if (!event.stopped_ && !own_life.expired()) {
         event.phase_ = EventPhase::target;
         run_listeners(event, true, true);
     }
     if (bubbles) {
         event.phase_ = EventPhase::bubble;
-        for (auto it = path.begin(); it != path.end() && !event.stopped_; ++it) {
-            (*it)->run_listeners(event, false, true);
+        for (auto it = path.begin(); it != path.end() && !event.stopped_ && !own_life.expired(); ++it) {
+            if (!it->life.expired()) it->element->run_listeners(event, false, true);
         }
     }
-    return !event.stopped_;
+    return !event.stopped_ && !own_life.expired();
 }
 
 } // namespace uidoc

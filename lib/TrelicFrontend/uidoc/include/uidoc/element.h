@@ -204,6 +204,8 @@ private:
     std::map<PropertyId, Property> inline_;
     std::string text_;
     std::vector<ListenerEntry> listeners_;
+    // Expires with the element: a dispatch skips elements a listener destroyed.
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
     // Style: the value each rule or inline declaration gives, then the values used.
     std::array<const Property*, property_count> local_{};
