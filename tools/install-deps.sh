@@ -16,6 +16,8 @@ packages=(
   libzstd-dev zip
   # the developer overlay (Dear ImGui) and PNG screenshots (stb_image_write)
   libimgui-dev libstb-dev
+  # the UI document engine's SVG icons
+  librsvg2-dev
   # the Vulkan back end: loader, volk, and lavapipe with the validation layers for its tests
   libvulkan-dev libvulkan-volk-dev mesa-vulkan-drivers vulkan-validationlayers
   # the Direct3D 12 back end: the D3D12 API headers, and vkd3d running it on Vulkan

@@ -4,7 +4,11 @@
 // FreeType engine into a render interface that only counts. The baseline is the
 // steady-state frame (update and paint, nothing changed); the others are a cold layout
 // (new document), a paint-only change (a hovered row's colours) and a one-element text
-// change (a value that changes every frame), each a whole frame.
+// change (a value that changes every frame), each a whole frame. The event group has
+// the same steady frame as its baseline, against a frame whose pointer moves onto
+// another row (hover update with mouseout and mouseover) and a frame that also presses
+// and releases on it (mousedown, mouseup and click through listeners on the page and the
+// document, plus the focus move).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -105,11 +109,22 @@ struct Page {
     }
 };
 
+class CountingListener final : public EventListener {
+public:
+    int events = 0;
+    void process_event(Event&) override { ++events; }
+};
+
 void frame_benchmark(benchmark::State& state, int mode) {
     Page page;
     page.frame();
     page.frame();
     int tick = 0;
+    CountingListener listener;
+    for (const char* type : {"mouseover", "mouseout", "mousemove", "mousedown", "mouseup", "click"}) {
+        page.doc->add_event_listener(type, &listener, true);
+        page.doc->element_by_id("page")->add_event_listener(type, &listener);
+    }
     Element* row = page.doc->element_by_id("row7");
     Element* value = page.doc->element_by_id("value7");
     for (auto _ : state) {
@@ -117,12 +132,22 @@ void frame_benchmark(benchmark::State& state, int mode) {
         case 1: page.build(); break;
         case 2: row->set_pseudo_class(pseudo_hover, (++tick & 1) != 0); break;
         case 3: value->child(0)->set_text(std::to_string(++tick % 100) + " %"); break;
+        case 4:
+        case 5:
+            // Rows are about 54 px apart: each frame the pointer is over another one.
+            page.context->process_mouse_move(200, 40 + (++tick % 18) * 54);
+            if (mode == 5) {
+                page.context->process_mouse_button_down(0);
+                page.context->process_mouse_button_up(0);
+            }
+            break;
         default: break;
         }
         page.frame();
     }
     state.counters["elements"] = page.elements();
     state.counters["layouts"] = page.doc->layout_count();
+    if (mode >= 4) state.counters["events"] = benchmark::Counter(listener.events, benchmark::Counter::kAvgIterations);
 }
 
 void BM_SteadyFrame(benchmark::State& state) { frame_benchmark(state, 0); }
@@ -130,9 +155,15 @@ void BM_ColdLayout(benchmark::State& state) { frame_benchmark(state, 1); }
 void BM_PaintOnlyChange(benchmark::State& state) { frame_benchmark(state, 2); }
 void BM_TextChange(benchmark::State& state) { frame_benchmark(state, 3); }
 
+void BM_HoverMove(benchmark::State& state) { frame_benchmark(state, 4); }
+void BM_PressAndClick(benchmark::State& state) { frame_benchmark(state, 5); }
+
 BENCHMARK(BM_SteadyFrame)->Name("uidoc_frame:baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColdLayout)->Name("uidoc_frame:cold_layout")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintOnlyChange)->Name("uidoc_frame:paint_only_change")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextChange)->Name("uidoc_frame:text_change")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFrame)->Name("uidoc_events:baseline")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverMove)->Name("uidoc_events:hover_move")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressAndClick)->Name("uidoc_events:press_and_click")->Unit(benchmark::kMicrosecond);
 
 } // namespace uidoc_frame_bench

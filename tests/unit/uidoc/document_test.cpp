@@ -307,3 +307,16 @@ TEST_F(DocumentTest, ImagesTakeTheirTextureSizeAndShapeAndReleaseIt) {
 }
 
 } // namespace document_test
+
+namespace document_test {
+
+// A universal overflow rule reaches the scrollbars' own parts too: they must not grow
+// bars of their own (that recursed without end).
+TEST_F(DocumentTest, UniversalOverflowGivesScrollbarsNoScrollbars) {
+    doc_->set_style_sheet(StyleSheet::parse("* { overflow-y: auto; overflow-x: scroll; } div { height: 40px; }"));
+    doc_->set_inner_markup(R"(<div id="a"><div style="height: 200px"></div></div>)");
+    context_.update();
+    EXPECT_GT(by_id("a").scroll_height(), by_id("a").client_height());
+}
+
+} // namespace document_test

@@ -1,4 +1,5 @@
 #include "uidoc/freetype_font_engine.h"
+#include "uidoc/utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,23 +27,7 @@ const std::filesystem::path& kMono = uidoc_test::kDejaVuSansMono;
 
 std::string utf8(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text) uidoc::append_utf8(out, c);
     return out;
 }
 

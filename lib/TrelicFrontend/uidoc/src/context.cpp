@@ -7,10 +7,12 @@
 
 #include "markup.h"
 #include "text_util.h"
+#include "uidoc/sdl_input.h"
 
 namespace uidoc {
 
-Context::Context(std::string name, FontEngine* fonts) : name_(std::move(name)), fonts_(fonts) {}
+Context::Context(std::string name, FontEngine* fonts)
+    : name_(std::move(name)), fonts_(fonts), clipboard_{sdl_clipboard_text, set_sdl_clipboard_text} {}
 
 Context::~Context() {
     set_render_interface(nullptr);
@@ -189,6 +191,7 @@ Document* Context::load_document(const std::filesystem::path& file) {
 }
 
 void Context::close_document(Document* document) {
+    if (document) forget_subtree(*document);
     documents_.erase(std::remove_if(documents_.begin(), documents_.end(),
                                     [&](const auto& d) { return d.get() == document; }),
                      documents_.end());
@@ -199,9 +202,13 @@ Document* Context::document(int index) const {
 }
 
 void Context::update() {
+    step_scroll_animations();
     for (auto& d : documents_) {
         d->update();
     }
+    // Styles may have hidden the focused element, and layout moved what lies under the pointer.
+    drop_hidden_focus();
+    if (mouse_.x >= 0.0f) update_hover();
 }
 
 void Context::render(RenderInterface& render) {

@@ -5,6 +5,7 @@
 #include "style_engine.h"
 #include "transform_util.h"
 #include "uidoc/context.h"
+#include "uidoc/form_controls.h"
 #include "uidoc/keywords.h"
 
 namespace uidoc {
@@ -31,6 +32,9 @@ std::unique_ptr<Element> Document::create_element(const std::string& tag) {
             return made;
         }
     }
+    if (tag == "input") return std::make_unique<TextInputElement>(this, tag);
+    if (tag == "select") return std::make_unique<SelectElement>(this, tag);
+    if (tag == "option") return std::make_unique<OptionElement>(this, tag);
     return std::make_unique<Element>(this, tag);
 }
 

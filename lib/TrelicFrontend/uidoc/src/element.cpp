@@ -5,6 +5,7 @@
 
 #include "text_util.h"
 #include "transform_util.h"
+#include "uidoc/context.h"
 #include "uidoc/document.h"
 #include "uidoc/keywords.h"
 
@@ -36,6 +37,7 @@ Element* Element::insert_before(std::unique_ptr<Element> child, Element* adjacen
     auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == adjacent; });
     children_.insert(at, std::move(child));
     adopt(*raw);
+    on_child_added(*raw);
     return raw;
 }
 
@@ -47,6 +49,7 @@ std::unique_ptr<Element> Element::remove_child(Element* child) {
     std::unique_ptr<Element> out = std::move(*at);
     children_.erase(at);
     out->parent_ = nullptr;
+    if (owner_ && owner_->context()) owner_->context()->forget_subtree(*out);
     changed_structure();
     return out;
 }
@@ -104,6 +107,8 @@ const std::string* Element::attribute(const std::string& name) const {
 }
 
 void Element::on_attribute_change(const std::vector<std::string>&) {}
+
+void Element::on_child_added(Element&) {}
 
 void Element::set_class(const std::string& name, bool on) {
     auto it = std::find(classes_.begin(), classes_.end(), name);
@@ -268,7 +273,26 @@ void Element::set_scroll_top(float value) {
     }
 }
 
-void Element::scroll_into_view() {
+void Element::scroll_into_view(bool smooth) {
+    Context* context = owner_ ? owner_->context() : nullptr;
+    if (smooth && context) {
+        // Where the instant scroll would end, reached by the context's animation instead.
+        struct Start {
+            Element* e;
+            float left, top;
+        };
+        std::vector<Start> starts;
+        for (Element* p = parent_; p; p = p->parent_) starts.push_back({p, p->scroll_left_, p->scroll_top_});
+        scroll_into_view(false);
+        for (const Start& s : starts) {
+            const float left = s.e->scroll_left_, top = s.e->scroll_top_;
+            if (left == s.left && top == s.top) continue;
+            s.e->scroll_left_ = s.left;
+            s.e->scroll_top_ = s.top;
+            context->animate_scroll(*s.e, left, top);
+        }
+        return;
+    }
     for (Element* p = parent_; p; p = p->parent_) {
         const int ox = p->computed(PropertyId::overflow_x).keyword;
         const int oy = p->computed(PropertyId::overflow_y).keyword;

@@ -1,12 +1,12 @@
 #include "painter.h"
 
-#include "layout_engine.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "layout_engine.h"
 #include "style_engine.h"
 #include "transform_util.h"
+#include "uidoc/image_file.h"
 #include "uidoc/keywords.h"
 
 namespace uidoc {
@@ -110,6 +110,15 @@ BoxStyle Painter::box_style(Element& e, float width, float height, float opacity
 
 void Painter::paint_box(Element& e, float x, float y, float opacity) {
     const LayoutBox& b = e.box();
+    if (e.tag_ == "svg") {
+        // Icons are drawn at the pixel size of their content box, never scaled.
+        float w = b.width - b.border.left - b.border.right - b.padding.left - b.padding.right;
+        float h = b.height - b.border.top - b.border.bottom - b.padding.top - b.padding.bottom;
+        if (!std::isfinite(w)) w = 0.0f;
+        if (!std::isfinite(h)) h = 0.0f;
+        e.update_svg({static_cast<int>(std::lround(std::clamp(w, 0.0f, static_cast<float>(max_image_side) + 1.0f))),
+                      static_cast<int>(std::lround(std::clamp(h, 0.0f, static_cast<float>(max_image_side) + 1.0f)))});
+    }
     if (e.geometry_dirty_ || e.mesh_opacity_ != opacity || e.mesh_width_ != b.width || e.mesh_height_ != b.height) {
         e.box_mesh_.clear();
         build_box(Rect{0.0f, 0.0f, b.width, b.height}, box_style(e, b.width, b.height, opacity), e.box_mesh_);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "uidoc/image_file.h"
+
 namespace uidoc {
 namespace {
 
@@ -76,7 +78,12 @@ TextureHandle SoftwareRenderer::add_texture(Texture texture) {
 bool SoftwareRenderer::load_texture(TextureHandle& handle, Vector2i& dimensions, const std::string& source) {
     const auto it = sources_.find(source);
     if (it == sources_.end()) {
-        return false;
+        // Not queued: an image file by that name.
+        const auto image = load_image_file(source);
+        if (!image) return false;
+        handle = add_texture(Texture{image->size.x, image->size.y, image->rgba});
+        dimensions = image->size;
+        return true;
     }
     const Texture& t = it->second;
     if (t.width <= 0 || t.height <= 0 ||

@@ -11,6 +11,7 @@
 
 #include "uidoc/document.h"
 #include "uidoc/font_engine.h"
+#include "uidoc/key_identifier.h"
 
 namespace uidoc {
 
@@ -62,7 +63,63 @@ public:
     /// Draws the shown documents in order.
     void render(RenderInterface& render);
 
+    // Input, in window pixels, sent to the shown documents: the top-most document under
+    // the pointer takes mouse events, the focused element (else the top-most shown
+    // document) key and text events. Buttons: 0 left, 1 right, 2 middle.
+    void process_mouse_move(int x, int y, int modifiers = 0);
+    void process_mouse_button_down(int button, int modifiers = 0);
+    void process_mouse_button_up(int button, int modifiers = 0);
+    /// Positive deltas scroll down, in wheel notches.
+    void process_mouse_wheel(float delta, int modifiers = 0);
+    void process_key_down(KeyIdentifier key, int modifiers = 0);
+    void process_key_up(KeyIdentifier key, int modifiers = 0);
+    void process_text_input(std::string_view text);
+    /// Where the pointer was last moved to.
+    Vector2f mouse_position() const { return mouse_; }
+
+    /// The element holding keyboard focus, or null.
+    Element* focused_element() const { return focus_; }
+    /// The deepest element under the pointer, or null.
+    Element* hover_element() const { return hover_.empty() ? nullptr : hover_.front(); }
+    /// The deepest visible element at the point in the top-most shown document there.
+    Element* element_at_point(float x, float y);
+    /// Moves focus to the element (see Element::focus); null takes focus away.
+    bool focus_element(Element* element);
+    /// The next or previous tab stop after the focused element, wrapping; null without any.
+    Element* next_tab_stop(bool forward);
+
+    /// Where text fields copy to and paste from; SDL's clipboard unless replaced.
+    struct Clipboard {
+        std::function<std::string()> get;
+        std::function<void(const std::string&)> set;
+    };
+    void set_clipboard(Clipboard clipboard) { clipboard_ = std::move(clipboard); }
+    std::string clipboard_text() const { return clipboard_.get ? clipboard_.get() : std::string{}; }
+    void set_clipboard_text(const std::string& text) const {
+        if (clipboard_.set) clipboard_.set(text);
+    }
+
+    /// Draws the document over the other documents and gives it input first.
+    void pull_to_front(Document* document);
+    /// The last shown document in drawing order, or null.
+    Document* top_document() const;
+
+    /// Moves the element's scroll position towards the target over the next updates.
+    void animate_scroll(Element& element, float left, float top);
+    bool is_scroll_animating() const { return !scroll_animations_.empty(); }
+
 private:
+    friend class Element;
+    void step_scroll_animations();
+    friend class Document;
+    /// Drops every reference the input state holds into the detached subtree.
+    void forget_subtree(Element& root);
+    void update_hover();
+    void set_hover_chain(std::vector<Element*> chain);
+    void drop_hidden_focus();
+    void navigate(Element& from, PropertyId nav_property);
+    EventParameters mouse_parameters(int button, int modifiers) const;
+
     std::string name_;
     FontEngine* fonts_;
     RenderInterface* render_ = nullptr;
@@ -71,6 +128,23 @@ private:
     StyleSheet base_sheet_;
     std::unordered_map<std::string, Instancer> instancers_;
     std::vector<std::unique_ptr<Document>> documents_;
+
+    // Input state; every pointer is cleared when its element leaves the tree.
+    Vector2f mouse_{-1.0f, -1.0f};
+    Element* focus_ = nullptr;
+    std::vector<Element*> hover_;  // the hovered element, then its ancestors
+    std::vector<Element*> active_; // the pressed element, then its ancestors
+    Element* press_target_ = nullptr;
+    Element* drag_element_ = nullptr;
+    bool dragging_ = false;
+    int buttons_held_ = 0; // bit per button
+    int modifiers_ = 0;
+    Clipboard clipboard_;
+    struct ScrollAnimation {
+        Element* element;
+        float left, top;
+    };
+    std::vector<ScrollAnimation> scroll_animations_;
 };
 
 } // namespace uidoc

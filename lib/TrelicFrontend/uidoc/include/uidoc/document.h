@@ -27,8 +27,13 @@ public:
     void set_style_sheet(StyleSheet sheet);
     const StyleSheet& style_sheet() const { return sheet_; }
 
-    void show() { shown_ = true; }
-    void hide() { shown_ = false; }
+    enum class FocusOnShow { none, automatic };
+    /// Shows the document in front of the others; with automatic focus the first element
+    /// with an "autofocus" attribute that can hold focus takes it, else the first tab stop.
+    void show(FocusOnShow focus = FocusOnShow::none);
+    /// Hides it; focus inside it is dropped.
+    void hide();
+    void pull_to_front();
     bool is_shown() const { return shown_; }
 
     /// Restyles and lays out what changed since the last call.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "uidoc/box_geometry.h"
+#include "uidoc/event.h"
 #include "uidoc/matrix.h"
 #include "uidoc/mesh.h"
 #include "uidoc/property.h"
@@ -134,17 +135,39 @@ public:
     /// Clamped to the scrollable range; only repaints.
     void set_scroll_left(float value);
     void set_scroll_top(float value);
-    /// Scrolls the scrolling ancestors the least that brings the element into view.
-    void scroll_into_view();
+    /// Scrolls the scrolling ancestors the least that brings the element into view: at
+    /// once, or smoothly over the context's next updates.
+    void scroll_into_view(bool smooth = false);
     /// Its own visibility and display only.
     bool is_visible();
+
+    /// Visible itself, and neither it nor an ancestor "display: none".
+    bool is_visible_in_tree();
+
+    // Events. Listeners are not owned; a capture listener runs on the way down, the
+    // others at the target and while the event bubbles.
+    void add_event_listener(const std::string& type, EventListener* listener, bool in_capture_phase = false);
+    void remove_event_listener(const std::string& type, EventListener* listener, bool in_capture_phase = false);
+    /// Sends the event with this element as its target; false when a listener stopped it.
+    bool dispatch_event(const std::string& type, const EventParameters& parameters, bool bubbles = true);
+    /// Gives the element the context's focus; false when it cannot hold focus (hidden,
+    /// "focus: none", or its document not shown).
+    bool focus();
+    /// Takes the focus away when the element has it.
+    void blur();
+    /// A "click" at the element's centre, as a press of Return on it makes.
+    void click();
 
     const std::vector<TextFragment>& text_fragments() const { return fragments_; }
     /// The transform from the element's layout coordinates to the window, own transform included.
     Matrix4 full_transform();
-    /// An "img" element's texture size in px once loaded; 0 x 0 before, or when its
-    /// source does not load.
+    /// An "img" element's texture size in px once loaded (an "svg" element's: the size it
+    /// was last rasterised at); 0 x 0 before, or when its source does not load.
     Vector2i image_size() const { return image_size_; }
+
+protected:
+    /// After a child joins this element; form controls adopt their options here.
+    virtual void on_child_added(Element& child);
 
 private:
     friend class Document;
@@ -153,9 +176,17 @@ private:
     friend class Painter;
 
     friend class Context;
+    struct ListenerEntry {
+        std::string type;
+        EventListener* listener;
+        bool capture;
+    };
+    void run_listeners(Event& event, bool capture_listeners, bool other_listeners);
     void release_image();
     /// Loads or reloads the "src" texture when the source changed.
     void update_image();
+    /// An "svg": rasterises its "src" file again when the source or the size changed.
+    void update_svg(Vector2i size);
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
@@ -172,6 +203,9 @@ private:
     uint8_t pseudo_classes_ = 0;
     std::map<PropertyId, Property> inline_;
     std::string text_;
+    std::vector<ListenerEntry> listeners_;
+    // Expires with the element: a dispatch skips elements a listener destroyed.
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
     // Style: the value each rule or inline declaration gives, then the values used.
     std::array<const Property*, property_count> local_{};

@@ -15,8 +15,9 @@
 //   each rounded to the nearest 8-bit value.
 // - The scissor rectangle is in target pixels and not transformed; a point goes
 //   through `translation` first, then the transform.
-// - load_texture finds only sources added with add_texture_source; any other name
-//   fails (false), drawing nothing with it.
+// - load_texture finds sources added with add_texture_source first, then image files
+//   (PNG and what else stb decodes) by that path; any other name fails (false),
+//   drawing nothing with it.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -1,0 +1,197 @@
+// Form controls fed through SDL events: typing into text and password fields, editing
+// keys, max length, disabled fields, the clipboard; the select's generated children,
+// opening with ":checked", choosing with change events; the SDL key table.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/fixed_font_engine.h"
+#include "uidoc/context.h"
+#include "uidoc/form_controls.h"
+#include "uidoc/sdl_input.h"
+
+namespace form_controls_test {
+using namespace uidoc;
+
+class Changes : public EventListener {
+public:
+    void process_event(Event& e) override {
+        values.push_back(e.parameter_string("value"));
+        attribute_then = *e.target()->attribute("value");
+    }
+    std::vector<std::string> values;
+    std::string attribute_then;
+};
+
+SDL_Event text_event(const char* text) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+
+SDL_Event key_event(SDL_Keycode key, uint16_t mods = 0) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mods;
+    return e;
+}
+
+SDL_Event mouse_event(uint32_t type, int x, int y) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        context_.set_dimensions({400, 300});
+        context_.set_base_style_sheet(StyleSheet::parse(
+            "input, select, selectvalue, option { display: block; height: 20px; } selectbox { display: block; }"));
+        context_.set_clipboard({[this] { return clipboard_; }, [this](const std::string& t) { clipboard_ = t; }});
+        doc_ = context_.load_document_from_markup(
+            R"(<input id="name" type="text"/><input id="pin" type="password" maxlength="4"/>
+               <select id="pick"><option value="lo">Low</option><option value="hi">High</option></select>)");
+        doc_->show();
+        context_.update();
+    }
+    TextInputElement& input(const char* id) { return *dynamic_cast<TextInputElement*>(doc_->element_by_id(id)); }
+    void send(const SDL_Event& e) { EXPECT_TRUE(process_sdl_event(context_, e)); }
+
+    uidoc_test::FixedFontEngine fonts_;
+    Context context_{"test", &fonts_};
+    Document* doc_ = nullptr;
+    std::string clipboard_;
+};
+
+TEST_F(FormTest, TypingThroughSdlTextInputGivesChangesWhoseValueReadsBack) {
+    Changes changes;
+    TextInputElement& name = input("name");
+    name.add_event_listener("change", &changes);
+    ASSERT_TRUE(name.focus());
+    for (const char* piece : {"Ve", "xo", " ", "é!"}) send(text_event(piece));
+    EXPECT_EQ(changes.values, (std::vector<std::string>{"Ve", "Vexo", "Vexo ", "Vexo é!"}));
+    EXPECT_EQ(changes.attribute_then, "Vexo é!");
+    EXPECT_EQ(*name.attribute("value"), "Vexo é!");
+    // Editing at the caret: left over "!" and "é" (two bytes), backspace, home, delete.
+    send(key_event(SDLK_LEFT));
+    send(key_event(SDLK_LEFT));
+    EXPECT_EQ(name.caret(), 5u);
+    send(key_event(SDLK_BACKSPACE));
+    send(text_event("-"));
+    send(key_event(SDLK_HOME));
+    send(key_event(SDLK_DELETE));
+    EXPECT_EQ(name.value(), "exo-é!");
+    send(key_event(SDLK_END));
+    EXPECT_EQ(name.caret(), name.value().size());
+    // Control characters and bad bytes never reach the value.
+    send(text_event("\t\xff"));
+    EXPECT_EQ(name.value(), "exo-é!\xEF\xBF\xBD");
+    // The arrows edit, so they do not move the focus; Tab still does.
+    send(key_event(SDLK_TAB));
+    EXPECT_EQ(context_.focused_element(), &input("pin"));
+}
+
+TEST_F(FormTest, PasswordMaxLengthClipboardAndDisabled) {
+    TextInputElement& pin = input("pin");
+    TextInputElement& name = input("name");
+    ASSERT_TRUE(pin.focus());
+    send(text_event("12345"));
+    EXPECT_EQ(pin.value(), "1234");
+    EXPECT_EQ(pin.child(0)->text(), "****"); // shown masked
+    send(key_event(SDLK_c, KMOD_LCTRL));
+    EXPECT_EQ(clipboard_, ""); // never copied
+    ASSERT_TRUE(name.focus());
+    send(text_event("copy me"));
+    send(key_event(SDLK_x, KMOD_LCTRL));
+    EXPECT_EQ(clipboard_, "copy me");
+    EXPECT_EQ(name.value(), "");
+    send(key_event(SDLK_v, KMOD_RCTRL));
+    send(key_event(SDLK_v, KMOD_RCTRL));
+    EXPECT_EQ(name.value(), "copy mecopy me");
+    send(key_event(SDLK_v)); // no ctrl: nothing here (the letter comes as text input)
+    EXPECT_EQ(name.value(), "copy mecopy me");
+    name.set_attribute("disabled", "");
+    EXPECT_EQ(context_.focused_element(), nullptr);
+    EXPECT_TRUE(name.is_pseudo_class_set("disabled"));
+    name.process_event(*std::make_unique<Event>("textinput", &name, EventParameters{{"text", std::string("x")}}));
+    EXPECT_EQ(name.value(), "copy mecopy me");
+}
+
+TEST_F(FormTest, SelectOpensWithCheckedAndChoosesWithChange) {
+    auto& pick = *dynamic_cast<SelectElement*>(doc_->element_by_id("pick"));
+    ASSERT_EQ(pick.option_count(), 2);
+    EXPECT_EQ(pick.child(0)->tag(), "selectvalue");
+    EXPECT_EQ(pick.child(1)->tag(), "selectbox");
+    EXPECT_EQ(pick.child(0)->child(0)->text(), "Low");
+    EXPECT_EQ(*pick.attribute("value"), "lo");
+    Changes changes;
+    pick.add_event_listener("change", &changes);
+
+    // Click the shown value: the box opens with the chosen option checked.
+    context_.update();
+    const Rect shown = pick.child(0)->bounding_rect();
+    send(mouse_event(SDL_MOUSEBUTTONDOWN, static_cast<int>(shown.x + 2), static_cast<int>(shown.y + 2)));
+    send(mouse_event(SDL_MOUSEBUTTONUP, static_cast<int>(shown.x + 2), static_cast<int>(shown.y + 2)));
+    EXPECT_TRUE(pick.is_open());
+    EXPECT_TRUE(pick.option(0)->is_pseudo_class_set("checked"));
+    EXPECT_FALSE(pick.option(1)->is_pseudo_class_set("checked"));
+    // Click the second option: chosen, closed, one change with its value.
+    context_.update();
+    const Rect high = pick.option(1)->bounding_rect();
+    send(mouse_event(SDL_MOUSEBUTTONDOWN, static_cast<int>(high.x + 2), static_cast<int>(high.y + 2)));
+    send(mouse_event(SDL_MOUSEBUTTONUP, static_cast<int>(high.x + 2), static_cast<int>(high.y + 2)));
+    EXPECT_FALSE(pick.is_open());
+    EXPECT_EQ(changes.values, (std::vector<std::string>{"hi"}));
+    EXPECT_EQ(*pick.attribute("value"), "hi");
+    EXPECT_EQ(pick.child(0)->child(0)->text(), "High");
+
+    // By keys: Return opens, Up marks, Return chooses.
+    ASSERT_TRUE(pick.focus());
+    send(key_event(SDLK_RETURN));
+    EXPECT_TRUE(pick.option(1)->is_pseudo_class_set("checked"));
+    send(key_event(SDLK_UP));
+    EXPECT_TRUE(pick.option(0)->is_pseudo_class_set("checked"));
+    EXPECT_EQ(context_.focused_element(), &pick); // the key did not navigate
+    send(key_event(SDLK_RETURN));
+    EXPECT_EQ(changes.values, (std::vector<std::string>{"hi", "lo"}));
+    EXPECT_EQ(pick.value(), "lo");
+    // Choosing in code sends nothing.
+    pick.set_selection(1);
+    EXPECT_EQ(pick.value(), "hi");
+    EXPECT_EQ(changes.values.size(), 2u);
+}
+
+TEST(SdlInput, KeysButtonsAndModifiers) {
+    const std::pair<SDL_Keycode, KeyIdentifier> keys[] = {
+        {SDLK_RETURN, key_return}, {SDLK_KP_ENTER, key_return}, {SDLK_ESCAPE, key_escape}, {SDLK_f, key_f},
+        {SDLK_a, key_a},           {SDLK_0, key_0},             {SDLK_LEFT, key_left},     {SDLK_UP, key_up},
+        {SDLK_RIGHT, key_right},   {SDLK_DOWN, key_down},       {SDLK_F1, key_f1},         {SDLK_F15, static_cast<KeyIdentifier>(121)},
+        {SDLK_F17, static_cast<KeyIdentifier>(123)}, {SDLK_F24, static_cast<KeyIdentifier>(130)}, {SDLK_TAB, key_tab},
+        {SDLK_CAPSLOCK, key_unknown}};
+    for (const auto& [sdl, mine] : keys) EXPECT_EQ(convert_sdl_key(sdl), mine) << sdl;
+    EXPECT_EQ(convert_sdl_modifiers(KMOD_RSHIFT | KMOD_LALT), modifier_shift | modifier_alt);
+    EXPECT_EQ(convert_sdl_mouse_button(SDL_BUTTON_RIGHT), 1);
+    EXPECT_EQ(convert_sdl_mouse_button(SDL_BUTTON_MIDDLE), 2);
+    EXPECT_EQ(convert_sdl_mouse_button(9), -1);
+    uidoc_test::FixedFontEngine fonts;
+    Context c("sdl", &fonts);
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(process_sdl_event(c, quit));
+}
+
+} // namespace form_controls_test

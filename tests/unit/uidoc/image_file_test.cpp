@@ -1,0 +1,129 @@
+// Image files: PNG decoded through stb (exact pixels, refusals of broken and oversized
+// files), "img" elements loading files by path, and SVG icons rasterised at the size
+// they are laid out at.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/fixed_font_engine.h"
+#include "temp_folder.h"
+#include "uidoc/context.h"
+#include "uidoc/image_file.h"
+#include "uidoc/software_renderer.h"
+
+namespace image_file_test {
+using namespace uidoc;
+
+std::vector<uint8_t> png_of(const std::vector<uint8_t>& rgba, int w, int h) {
+    std::vector<uint8_t> out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* o = static_cast<std::vector<uint8_t>*>(context);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, w, h, 4, rgba.data(), w * 4);
+    return out;
+}
+
+void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                                     10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 255};
+
+TEST(ImageFile, PngDecodesExactlyAndBrokenOrHugeFilesAreRefused) {
+    const std::vector<uint8_t> png = png_of(pixels, 3, 2);
+    const auto image = decode_image(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size.x, 3);
+    EXPECT_EQ(image->size.y, 2);
+    EXPECT_EQ(image->rgba, pixels);
+
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + 20);
+    std::vector<uint8_t> huge = png;
+    huge[16] = 0; // IHDR width 65536
+    huge[17] = 1;
+    huge[18] = 0;
+    huge[19] = 0;
+    for (const auto& bad : {std::vector<uint8_t>{}, truncated, huge, std::vector<uint8_t>{'n', 'o', 'p', 'e'}}) {
+        EXPECT_FALSE(decode_image(bad));
+    }
+    EXPECT_FALSE(load_image_file("/nonexistent/uidoc.png"));
+}
+
+TEST(ImageFile, ImgElementsLoadPngFilesByPath) {
+    test::TempFolder folder("uidoc-png-");
+    const auto file = folder.path() / "icon.png";
+    write_file(file, png_of(pixels, 3, 2));
+    uidoc_test::FixedFontEngine fonts;
+    SoftwareRenderer target(16, 16);
+    Context context("img", &fonts);
+    context.set_dimensions({16, 16});
+    context.set_render_interface(&target);
+    Document* doc = context.create_document();
+    auto img = doc->create_element("img");
+    img->set_attribute("src", file.string());
+    Element* shown = doc->append_child(std::move(img));
+    doc->show();
+    context.update();
+    EXPECT_EQ(shown->image_size().x, 3);
+    EXPECT_EQ(shown->image_size().y, 2);
+    EXPECT_EQ(target.live_texture_count(), 1u);
+}
+
+constexpr const char* red_square =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
+
+TEST(ImageFile, SvgRasterisesAtTheGivenSizeKeepingItsShape) {
+    const std::string text = red_square;
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    const auto image = rasterise_svg(bytes, {20, 10});
+    ASSERT_TRUE(image);
+    auto at = [&](int x, int y) { return &image->rgba[static_cast<size_t>(y * 20 + x) * 4]; };
+    EXPECT_EQ(at(10, 5)[0], 255);
+    EXPECT_EQ(at(10, 5)[1], 0);
+    EXPECT_EQ(at(10, 5)[3], 255);
+    EXPECT_EQ(at(1, 5)[3], 0); // outside the centred square
+    EXPECT_FALSE(rasterise_svg(bytes, {0, 10}));
+    EXPECT_FALSE(rasterise_svg(bytes, {max_image_side + 1, 10}));
+    const std::string junk = "<svg";
+    EXPECT_FALSE(rasterise_svg(std::vector<uint8_t>(junk.begin(), junk.end()), {4, 4}));
+}
+
+TEST(ImageFile, SvgElementsFollowTheirLaidOutSize) {
+    test::TempFolder folder("uidoc-svg-");
+    const auto file = folder.path() / "icon.svg";
+    write_file(file, std::string(red_square));
+    uidoc_test::FixedFontEngine fonts;
+    SoftwareRenderer target(32, 32);
+    Context context("svg", &fonts);
+    context.set_dimensions({32, 32});
+    context.set_render_interface(&target);
+    Document* doc = context.load_document_from_markup(
+        "<svg id=\"i\" src=\"" + file.string() + "\" style=\"display: block; width: 12px; height: 12px\"/>");
+    doc->show();
+    context.update();
+    context.render(target);
+    Element& icon = *doc->element_by_id("i");
+    EXPECT_EQ(icon.image_size().x, 12);
+    EXPECT_EQ(target.pixel(6, 6).r, 255);
+    EXPECT_EQ(target.pixel(20, 6).a, 0);
+    icon.set_property("width", "24px");
+    icon.set_property("height", "24px");
+    context.update();
+    context.render(target);
+    EXPECT_EQ(icon.image_size().x, 24);
+    EXPECT_EQ(target.live_texture_count(), 1u); // the old size was released
+    EXPECT_EQ(target.pixel(20, 20).r, 255);
+}
+
+} // namespace image_file_test
