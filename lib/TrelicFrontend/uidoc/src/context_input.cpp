@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint_order.h"
 #include "uidoc/context.h"
 #include "uidoc/keywords.h"
 
@@ -14,21 +15,25 @@ namespace {
 // How far one wheel notch scrolls, in dp.
 constexpr float wheel_step_dp = 60.0f;
 
-bool contains(const Rect& r, float x, float y) {
-    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
-}
-
-// The deepest element under the point: later children are drawn over earlier ones.
-Element* hit(Element& e, float x, float y) {
+// The element painting puts on top at the point: children in reverse paint order before
+// the element itself, nothing its ancestors clip away, boxes tested through the transform
+// they are drawn with.
+Element* hit(Element& e, const Matrix4& parent, bool transformed, const ClipArea& clip, float dp, float x, float y) {
     if (e.is_text() || e.computed(PropertyId::display).keyword == kw::display_none) return nullptr;
-    for (int i = e.child_count() - 1; i >= 0; --i) {
-        if (Element* found = hit(*e.child(i), x, y)) return found;
+    const Matrix4 m = drawing_transform(e, parent, transformed, dp);
+    const ClipArea inner = content_clip(e, m, transformed, clip);
+    const std::vector<Element*> children = children_in_paint_order(e);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (Element* found = hit(**it, m, transformed, inner, dp, x, y)) return found;
     }
     if (e.computed(PropertyId::visibility).keyword != kw::visible ||
-        e.computed(PropertyId::pointer_events).keyword == kw::none) {
+        e.computed(PropertyId::pointer_events).keyword == kw::none || !clip.contains(x, y)) {
         return nullptr;
     }
-    return contains(e.bounding_rect(), x, y) ? &e : nullptr;
+    const Vector2f p = transformed ? m.inverse_2d().apply({x, y}) : Vector2f{x, y};
+    const float left = e.absolute_left(), top = e.absolute_top();
+    const LayoutBox& b = e.box();
+    return p.x >= left && p.y >= top && p.x < left + b.width && p.y < top + b.height ? &e : nullptr;
 }
 
 std::vector<Element*> chain_of(Element* e) {
@@ -66,7 +71,7 @@ bool scrolls(Element& e, PropertyId overflow) {
 Element* Context::element_at_point(float x, float y) {
     for (auto it = documents_.rbegin(); it != documents_.rend(); ++it) {
         if (!(*it)->is_shown()) continue;
-        if (Element* found = hit(**it, x, y)) return found;
+        if (Element* found = hit(**it, Matrix4::identity(), false, ClipArea{}, dp_ratio_, x, y)) return found;
     }
     return nullptr;
 }

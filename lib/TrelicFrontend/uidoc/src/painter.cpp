@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout_engine.h"
+#include "paint_order.h"
 #include "style_engine.h"
 #include "transform_util.h"
 #include "uidoc/image_file.h"
@@ -16,24 +17,6 @@ namespace {
 Colour faded(Colour c, float opacity) {
     c.a = static_cast<uint8_t>(std::lround(static_cast<float>(c.a) * std::clamp(opacity, 0.0f, 1.0f)));
     return c;
-}
-
-// Paint order among siblings: negative z-index, the flow, positioned boxes at z-index
-// auto or 0, then positive z-index, each in document order.
-int paint_layer(Element& e, float& z) {
-    z = 0.0f;
-    if (e.is_text()) {
-        return 1;
-    }
-    const bool positioned = e.computed(PropertyId::position).keyword != kw::position_static;
-    const Property& zi = e.computed(PropertyId::z_index);
-    if (zi.unit == Unit::number) {
-        z = zi.number;
-        if (z < 0.0f) return 0;
-        if (z > 0.0f) return 3;
-        return 2;
-    }
-    return positioned ? 2 : 1;
 }
 
 } // namespace
@@ -216,12 +199,7 @@ void Painter::paint_element(Element& e, const Matrix4& parent, bool transformed,
     if (opacity <= 0.0f) {
         return;
     }
-    Matrix4 m = parent;
-    const Property& t = e.computed(PropertyId::transform);
-    if (!e.is_text() && t.unit == Unit::transform) {
-        m = local_transform(e, dp_) * parent;
-        transformed = true;
-    }
+    const Matrix4 m = drawing_transform(e, parent, transformed, dp_);
     const float x = e.absolute_left();
     const float y = e.absolute_top();
     use_transform(m, transformed);
@@ -234,36 +212,9 @@ void Painter::paint_element(Element& e, const Matrix4& parent, bool transformed,
             paint_box(e, x, y, opacity);
         }
     }
-    Clip inner = clip;
-    if (!e.is_text() && (e.computed(PropertyId::overflow_x).keyword != kw::overflow_visible ||
-                         e.computed(PropertyId::overflow_y).keyword != kw::overflow_visible)) {
-        const LayoutBox& b = e.box();
-        float x0 = x + b.border.left, y0 = y + b.border.top;
-        float x1 = x0 + e.client_width(), y1 = y0 + e.client_height();
-        if (transformed) {
-            // The scissor is axis-aligned in the window: clip to the box around the area.
-            const Rect r = transformed_bounds(m, Rect{x0, y0, x1 - x0, y1 - y0});
-            x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-        }
-        if (inner.on) {
-            x0 = std::max(x0, inner.x0), y0 = std::max(y0, inner.y0);
-            x1 = std::min(x1, inner.x1), y1 = std::min(y1, inner.y1);
-        }
-        inner = Clip{true, x0, y0, std::max(x0, x1), std::max(y0, y1)};
-    }
-    if (!e.children_.empty()) {
-        std::vector<std::pair<std::pair<int, float>, Element*>> order;
-        order.reserve(e.children_.size());
-        for (auto& c : e.children_) {
-            float z = 0.0f;
-            const int layer = paint_layer(*c, z);
-            order.push_back({{layer, z}, c.get()});
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [key, child] : order) {
-            paint_element(*child, m, transformed, opacity, inner);
-        }
+    const Clip inner = content_clip(e, m, transformed, clip);
+    for (Element* child : children_in_paint_order(e)) {
+        paint_element(*child, m, transformed, opacity, inner);
     }
     if (visible && !e.is_text()) {
         use_transform(m, transformed);

@@ -3,6 +3,7 @@
 // clipping, transforms, opacity and z-order.
 #include "uidoc/document.h"
 #include "uidoc/font_engine.h"
+#include "paint_order.h"
 
 namespace uidoc {
 
@@ -12,10 +13,7 @@ public:
     void paint(Document& document);
 
 private:
-    struct Clip {
-        bool on = false;
-        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    };
+    using Clip = ClipArea;
     void paint_element(Element& e, const Matrix4& parent, bool transformed, float opacity, const Clip& clip);
     void paint_box(Element& e, float x, float y, float opacity);
     void paint_text(Element& e, float x, float y, float opacity);
