@@ -5,11 +5,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/fixed_font_engine.h"
+#include "support/recording_render_interface.h"
 #include "uidoc/context.h"
 #include "uidoc/form_controls.h"
 #include "uidoc/sdl_input.h"
@@ -192,6 +195,72 @@ TEST(SdlInput, KeysButtonsAndModifiers) {
     std::memset(&quit, 0, sizeof quit);
     quit.type = SDL_QUIT;
     EXPECT_FALSE(process_sdl_event(c, quit));
+}
+
+} // namespace form_controls_test
+
+namespace form_controls_test {
+
+// The 1-px bars of the caret colour among what a frame drew, as {x, top, height}.
+std::vector<std::array<float, 3>> caret_bars(const uidoc_test::RecordingRenderInterface& r, Colour colour) {
+    std::vector<std::array<float, 3>> bars;
+    for (const auto& d : r.draws) {
+        if (d.vertices.empty() || !(d.vertices[0].colour == colour)) continue;
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const Vertex& v : d.vertices) {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        if (x1 - x0 == 1.0f) bars.push_back({x0 + d.translation.x, y0 + d.translation.y, y1 - y0});
+    }
+    return bars;
+}
+
+TEST(TextInputCaret, DrawnAtTheCaretOnlyWhileFocusedAndEnabled) {
+    uidoc_test::FixedFontEngine fonts;
+    Context context("caret", &fonts);
+    context.set_dimensions({400, 300});
+    context.set_base_style_sheet(StyleSheet::parse(
+        "input { display: block; height: 30px; padding: 5px; font-size: 20px; line-height: 24px; color: #ff0000; }"));
+    Document* doc = context.load_document_from_markup(R"(<input id="name" type="text" value="abc"/>
+        <input id="pin" type="password" value="xyz"/>)");
+    doc->show();
+    context.update();
+    auto& name = *dynamic_cast<TextInputElement*>(doc->element_by_id("name"));
+    auto& pin = *dynamic_cast<TextInputElement*>(doc->element_by_id("pin"));
+    const Colour red{255, 0, 0, 255};
+    auto frame = [&] {
+        context.update();
+        uidoc_test::RecordingRenderInterface r;
+        context.render(r);
+        return caret_bars(r, red);
+    };
+    EXPECT_TRUE(frame().empty()) << "no focus, no caret";
+
+    ASSERT_TRUE(name.focus());
+    context.process_key_down(key_end, 0);
+    context.process_key_down(key_left, 0); // between "ab" and "c": 2 glyphs of 10 px
+    auto bars = frame();
+    ASSERT_EQ(bars.size(), 1u);
+    const float content_left = name.absolute_left() + 5.0f;
+    EXPECT_FLOAT_EQ(bars[0][0], content_left + 20.0f);
+    EXPECT_FLOAT_EQ(bars[0][2], 24.0f);
+    EXPECT_FLOAT_EQ(bars[0][1], name.absolute_top() + 5.0f);
+
+    context.process_key_down(key_home, 0);
+    bars = frame();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FLOAT_EQ(bars[0][0], content_left);
+
+    ASSERT_TRUE(pin.focus());
+    context.process_key_down(key_end, 0);
+    bars = frame();
+    ASSERT_EQ(bars.size(), 1u) << "only the focused field shows a caret";
+    EXPECT_FLOAT_EQ(bars[0][0], pin.absolute_left() + 5.0f + 30.0f);
+    EXPECT_GT(bars[0][1], name.absolute_top() + 30.0f);
+
+    pin.set_attribute("disabled", "");
+    EXPECT_TRUE(frame().empty()) << "a disabled field shows no caret";
 }
 
 } // namespace form_controls_test

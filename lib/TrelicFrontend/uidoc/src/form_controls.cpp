@@ -57,6 +57,15 @@ bool TextInputElement::is_password() const {
     return type && *type == "password";
 }
 
+std::string TextInputElement::shown_before_caret() const {
+    const std::string before = value().substr(0, caret_);
+    return is_password() ? std::string(code_points(before), '*') : before;
+}
+
+bool TextInputElement::shows_caret() const {
+    return is_pseudo_class_set(pseudo_focus) && !has_attribute("disabled");
+}
+
 void TextInputElement::on_attribute_change(const std::vector<std::string>& names) {
     for (const std::string& n : names) {
         if (n == "value" || n == "type") show_value();

@@ -7,6 +7,7 @@
 #include "paint_order.h"
 #include "style_engine.h"
 #include "transform_util.h"
+#include "uidoc/form_controls.h"
 #include "uidoc/image_file.h"
 #include "uidoc/keywords.h"
 
@@ -189,6 +190,33 @@ void Painter::paint_scrollbars(Element& e, float x, float y, float opacity) {
     }
 }
 
+void Painter::paint_caret(TextInputElement& input, float opacity) {
+    if (!fonts_) {
+        return;
+    }
+    LayoutEngine layout(fonts_, dp_);
+    Element& text = input.shown_text();
+    const LayoutEngine::TextStyle ts = layout.text_style(text);
+    if (!ts.face) {
+        return;
+    }
+    // With nothing typed there is no line: the caret stands at the content box's start.
+    const LayoutBox& b = input.box();
+    float x = input.absolute_left() + b.border.left + b.padding.left;
+    float top = input.absolute_top() + b.border.top + b.padding.top;
+    if (!text.fragments_.empty()) {
+        const TextFragment& line = text.fragments_.front();
+        const float half_leading = (ts.line_height - (ts.ascent + ts.descent)) / 2.0f;
+        x = text.absolute_left() + line.x + fonts_->string_width(ts.face, input.shown_before_caret(), ts.letter_spacing);
+        top = text.absolute_top() + line.baseline - ts.ascent - half_leading;
+    }
+    // A plain quad: a box's edge smoothing would spread a 1-px bar over 3 px.
+    scratch_.clear();
+    build_image_quad(Rect{0.0f, 0.0f, 1.0f, ts.line_height}, faded(input.computed(PropertyId::color).colour, opacity),
+                     {0.0f, 0.0f}, {1.0f, 1.0f}, scratch_);
+    scratch_.draw(render_, {std::round(x), top});
+}
+
 void Painter::paint_element(Element& e, const Matrix4& parent, bool transformed, float opacity, const Clip& clip) {
     if (!e.is_text() && e.computed(PropertyId::display).keyword == kw::display_none) {
         return;
@@ -220,6 +248,10 @@ void Painter::paint_element(Element& e, const Matrix4& parent, bool transformed,
         use_transform(m, transformed);
         use_clip(clip);
         paint_scrollbars(e, x, y, opacity);
+        if (auto* input = dynamic_cast<TextInputElement*>(&e); input && input->shows_caret()) {
+            use_clip(inner);
+            paint_caret(*input, opacity);
+        }
     }
 }
 

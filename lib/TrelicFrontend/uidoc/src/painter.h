@@ -4,6 +4,7 @@
 #include "uidoc/document.h"
 #include "uidoc/font_engine.h"
 #include "paint_order.h"
+#include "uidoc/form_controls.h"
 
 namespace uidoc {
 
@@ -18,6 +19,7 @@ private:
     void paint_box(Element& e, float x, float y, float opacity);
     void paint_text(Element& e, float x, float y, float opacity);
     void paint_scrollbars(Element& e, float x, float y, float opacity);
+    void paint_caret(TextInputElement& input, float opacity);
     void paint_bar(Element& part, const Rect& rect, float opacity);
     void use_transform(const Matrix4& m, bool on);
     void use_clip(const Clip& clip);

@@ -21,6 +21,12 @@ public:
     /// The caret as a byte offset into the value, always at a code point's start.
     size_t caret() const { return caret_; }
     bool is_password() const;
+    /// What the field shows of its value ahead of the caret ('*'s for a password).
+    std::string shown_before_caret() const;
+    /// The text node the field shows its value in.
+    Element& shown_text() const { return *shown_text_; }
+    /// The caret is drawn while the field has focus and is not disabled.
+    bool shows_caret() const;
 
     void process_event(Event& event) override;
     void on_attribute_change(const std::vector<std::string>& changed_names) override;
