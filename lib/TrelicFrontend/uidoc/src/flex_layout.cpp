@@ -183,8 +183,8 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
         if (basis.unit != Unit::keyword && (basis.unit != Unit::percent || main_size)) {
             const float v = length(c, P::flex_basis, main_size.value_or(0.0f));
             it.base = border_box ? std::max(v, it.pb_main) : std::max(v, 0.0f) + it.pb_main;
-        } else if (auto spec = specified_border_size(c, row, main_size)) {
-            it.base = *spec;
+        } else if (auto specified = specified_border_size(c, row, main_size)) {
+            it.base = *specified;
         } else {
             it.base = content_main();
             if (!row) unsized_content = it.base;
@@ -207,7 +207,7 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
                 content_min = row ? intrinsic_width(c, true) : content_main();
                 content_only_ = nullptr;
             }
-            if (auto spec = specified_border_size(c, row, main_size)) content_min = std::min(content_min, *spec);
+            if (auto specified = specified_border_size(c, row, main_size)) content_min = std::min(content_min, *specified);
             it.min_main = std::min(content_min, it.max_main);
         }
         it.hypo = std::max(std::min(it.base, it.max_main), std::max(it.min_main, it.pb_main));
@@ -252,9 +252,9 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
     for (FlexItem& it : items) {
         Element& c = *it.e;
         if (row) {
-            const std::optional<float> spec = specified_border_size(c, false, cross_size);
-            layout_box(c, cw, ch, it.main, spec ? std::optional<float>(clamp_border_size(c, false, *spec, cross_size))
-                                                : std::nullopt);
+            const std::optional<float> specified = specified_border_size(c, false, cross_size);
+            layout_box(c, cw, ch, it.main, specified ? std::optional<float>(clamp_border_size(c, false, *specified, cross_size))
+                                                     : std::nullopt);
             it.cross = c.box_.height;
         } else {
             layout_box(c, cw, ch, it.cross, it.main);
