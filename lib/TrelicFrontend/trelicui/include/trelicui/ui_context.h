@@ -1,57 +1,59 @@
 #pragma once
 // UI contexts: every UI document lives in one, reached only through a generational
-// handle. A thread works inside at most one open context at a time; opening a context
-// locks it. Breaking these rules ends the program through context_error.
-#include <cstdint>
+// handle, together with the styles and elements made in it (its resources) and the work
+// they queue for the next frame. A thread works inside at most one open context at a
+// time; opening a context locks it. Breaking these rules ends the program through
+// context_error.
+#include <filesystem>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "trelicui/slot_map.h"
-#include "uidoc/document.h"
+#include "trelicui/ui_handles.h"
 
 namespace trelicui {
 
-class Element;
-
-/// A handle to a style or element owned by a context.
-struct ResourceId {
-    uint32_t slot_map_handle = handle_bits::null_handle;
-    friend bool operator==(const ResourceId&, const ResourceId&) = default;
+/// A text change waiting for the context's next update.
+struct TextChange {
+    std::string markup;
+    ResourceId id;
 };
 
-struct ContextId {
-    uint32_t slot_map_handle = handle_bits::null_handle;
-    friend bool operator==(const ContextId&, const ContextId&) = default;
-
-    /// Makes this the calling thread's open context, waiting while another thread has it open.
-    void open();
-    void close();
-    /// Opens unless already the thread's open context; true when this call opened it.
-    bool open_if_not_already();
-
-    uidoc::Document* get_rml_document();
-    /// False for an invalid handle, without an error; the setters ignore one.
-    bool captures_input();
-    bool captures_mouse();
-    void set_captures_input(bool captures);
-    void set_captures_mouse(bool captures);
-    Element* get_autofocus_element();
-    void set_autofocus_element(Element* element);
+struct ResourceIdLess {
+    bool operator()(ResourceId a, ResourceId b) const { return a.slot_map_handle < b.slot_map_handle; }
 };
-
-inline constexpr ContextId null_context_id{};
 
 /// One context's record; it stays at one address while the context table grows.
 struct ContextDetails {
-    explicit ContextDetails(uidoc::Document* document) : document(document) {}
+    explicit ContextDetails(uidoc::Document* document);
+    ~ContextDetails();
+    ContextDetails(const ContextDetails&) = delete;
+    ContextDetails& operator=(const ContextDetails&) = delete;
+
     std::mutex context_lock;
+    SlotMap<std::unique_ptr<Style>> resources;
     uidoc::Document* document;
+    /// The root element; its resource id is the context's root id.
+    std::unique_ptr<Document> root;
     Element* autofocus_element = nullptr;
+    std::vector<Element*> loose_elements;
+    std::set<ResourceId, ResourceIdLess> update_queue;
+    std::vector<TextChange> text_queue;
     bool captures_input = true;
     bool captures_mouse = true;
 };
 
+/// A new context with an empty, hidden document whose relative paths resolve against
+/// the assets folder.
+ContextId create_context();
 /// A context for an existing document, or for the shared placeholder when null.
 ContextId create_context(uidoc::Document* document);
+/// A context whose document is loaded from a file.
+ContextId create_context(const std::filesystem::path& document_file);
 void destroy_context(ContextId id);
 void destroy_all_contexts();
 ContextId get_current_context();
@@ -60,9 +62,28 @@ ContextId try_close_current_context();
 /// The context recorded for a document, or the null handle.
 ContextId get_context_from_document(uidoc::Document* document);
 
+/// The object stored under the id in the open context (null while only reserved).
+Style* get_resource(ResourceId id);
+/// Which context and slot hold the element, for diagnostics.
+std::string describe_element_owner(Element* element);
+
 /// Reports a fatal misuse of the UI context rules and ends the process.
 [[noreturn]] void context_error(int index);
 /// The text reported for an error index.
 const char* context_error_text(int index);
+
+template <typename T, typename... Args>
+T* ContextId::create_element(Element* parent, Args&&... args) {
+    const ResourceId id = reserve_resource_id(true);
+    auto element = std::make_unique<T>(id, parent, std::forward<Args>(args)...);
+    T* made = element.get();
+    add_resource(id, std::move(element));
+    return made;
+}
+
+template <typename T>
+T* ResourceId::as() const {
+    return dynamic_cast<T*>(get_resource(*this));
+}
 
 } // namespace trelicui

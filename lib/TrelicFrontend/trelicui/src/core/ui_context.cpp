@@ -1,5 +1,9 @@
 #include "trelicui/ui_context.h"
 
+#include "trelicui/document.h"
+#include "trelicui/style.h"
+#include "uidoc/document.h"
+
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
@@ -32,6 +36,10 @@ thread_local ContextId open_id = null_context_id;
 ContextDetails* find_details(ContextId id) { return globals().contexts.get(id.slot_map_handle); }
 
 } // namespace
+
+ContextDetails::ContextDetails(uidoc::Document* document) : document(document) {}
+
+ContextDetails::~ContextDetails() = default;
 
 ContextId create_context(uidoc::Document* document) {
     const bool placeholder = document == nullptr;
