@@ -37,6 +37,20 @@ std::string escape_text(std::string_view text) {
     return markup;
 }
 
+// Truncates or widens whatever the value holds; nothing reads as 0.
+template <typename T>
+T input_value_as(const ElementValue& value) {
+    return std::visit(
+        [](auto held) -> T {
+            if constexpr (std::is_same_v<decltype(held), std::monostate>) {
+                return T{};
+            } else {
+                return static_cast<T>(held);
+            }
+        },
+        value);
+}
+
 } // namespace
 
 Element::Element(ResourceId id, Element* parent, uint32_t events_enabled, std::string tag, bool can_set_text)
@@ -239,42 +253,11 @@ void Element::propagate_disabled(bool disabled_by_ancestor) {
     for (Element* child : children_) child->propagate_disabled(disabled);
 }
 
-uint32_t Element::get_input_value_u32() {
-    return std::visit(
-        [](auto value) -> uint32_t {
-            using T = decltype(value);
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return 0;
-            } else {
-                return static_cast<uint32_t>(value);
-            }
-        },
-        get_input_value());
-}
+uint32_t Element::get_input_value_u32() { return input_value_as<uint32_t>(get_input_value()); }
 
-float Element::get_input_value_float() {
-    return std::visit(
-        [](auto value) -> float {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0f;
-            } else {
-                return static_cast<float>(value);
-            }
-        },
-        get_input_value());
-}
+float Element::get_input_value_float() { return input_value_as<float>(get_input_value()); }
 
-double Element::get_input_value_double() {
-    return std::visit(
-        [](auto value) -> double {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0;
-            } else {
-                return static_cast<double>(value);
-            }
-        },
-        get_input_value());
-}
+double Element::get_input_value_double() { return input_value_as<double>(get_input_value()); }
 
 bool Element::focus() { return base_->focus(); }
 
