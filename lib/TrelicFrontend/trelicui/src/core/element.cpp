@@ -223,8 +223,9 @@ void Element::set_select_value(std::string_view value) {
 }
 
 Element* Element::add_select_option(std::string_view text, std::string_view value) {
+    ContextId context = get_current_context();
     if (base_->tag() != "select") return nullptr;
-    Element* option = get_current_context().create_element<Element>(this, 0u, std::string("option"), true);
+    Element* option = context.create_element<Element>(this, 0u, std::string("option"), true);
     option->set_text(text);
     option->set_input_text(value);
     return option;
