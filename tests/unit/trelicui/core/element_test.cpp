@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "child_process.h"
 #include "trelicui/mod_ui_callbacks.h"
 #include "ui_test_context.h"
@@ -339,6 +341,10 @@ TEST_F(ElementTest, InputValuesAndSelects) {
     v->value = 2.75;
     EXPECT_EQ(v->get_input_value_u32(), 2u);
     EXPECT_FLOAT_EQ(v->get_input_value_float(), 2.75f);
+    v->value = -1.5f;
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu) << "toward zero, then the low 32 bits";
+    v->value = std::nan("");
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu);
     v->value = uint32_t{7};
     EXPECT_DOUBLE_EQ(v->get_input_value_double(), 7.0);
     v->value = std::monostate{};
