@@ -86,6 +86,12 @@ TEST_F(ElementTest, ElementsGetTheirTypedIdAndBaseStyle) {
 
     Element* orphan = id.create_element<Element>(nullptr);
     EXPECT_EQ(orphan->get_rml_element()->parent(), nullptr);
+
+    first->set_nav(trelicui::NavDirection::Left, orphan);
+    EXPECT_EQ(first->get_rml_element()->inline_property(PropertyId::nav_left)->text, "#" + orphan->get_id());
+    first->enable_focus();
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::nav_left)->is_keyword(uidoc::kw::auto_on));
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::tab_index)->is_keyword(uidoc::kw::auto_on));
 }
 
 TEST_F(ElementTest, ChildrenOfTextElementsAndWrappersAreOwnedByTheContext) {
