@@ -1,8 +1,10 @@
 #include "renderer/ui_render_interface_impl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
 #include "renderer/common/texture_description.h"
@@ -401,7 +403,10 @@ void RmlRenderInterface_Vexo_impl::set_transform(const float* matrix) {
 
 bool RmlRenderInterface_Vexo_impl::load_texture(uidoc::TextureHandle& handle, uidoc::Vector2i& dimensions,
                                                 const std::string& source) {
-    // The first image queued under a name is the one shown, for the life of the interface.
+    // QUIRK: the first image queued under a name is the one shown for the life of the
+    // interface: a later one under that name is dropped, even after the texture was
+    // released; and a name loaded before it was queued stays the transparent placeholder
+    // until the document releases it and loads it again.
     image_queue_.drain([this](ImageFromBytes request) {
         const std::string name = request.name;
         images_.try_emplace(name, std::move(request));
