@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_scanning.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_scanning.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 #include "virtual_pad_support.h"
 
 namespace input_player_assignment_test {
