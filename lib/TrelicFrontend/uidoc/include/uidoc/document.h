@@ -23,6 +23,14 @@ public:
     std::unique_ptr<Element> create_element(const std::string& tag);
     std::unique_ptr<Element> create_text_node(std::string text);
 
+    /// The folder the document's relative file paths are read from (its header's source:
+    /// the folder of the file it was loaded from, or one the UI gives it).
+    void set_base_folder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
+    const std::filesystem::path& base_folder() const { return base_folder_; }
+    /// A relative path joined to the base folder when a file is there; anything else
+    /// (absolute paths, named images) as given.
+    std::string resolve_path(const std::string& path) const;
+
     /// Replaces the document's sheet; the context's base sheet comes before it.
     void set_style_sheet(StyleSheet sheet);
     const StyleSheet& style_sheet() const { return sheet_; }
@@ -54,6 +62,7 @@ private:
     static void forget_local_values(Element& e);
 
     Context* context_;
+    std::filesystem::path base_folder_;
     StyleSheet sheet_;
     StyleSheet combined_; // the base sheet, then this document's
     bool shown_ = false;
