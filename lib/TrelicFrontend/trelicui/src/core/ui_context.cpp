@@ -4,6 +4,7 @@
 
 #include "trelicui/document.h"
 #include "trelicui/style.h"
+#include "trelicui/ui_state.h"
 #include "uidoc/document.h"
 
 #include <memory>
@@ -218,6 +219,8 @@ void destroy_context(ContextId id) {
 }
 
 void destroy_all_contexts() {
+    // No frame may open a context of the shown list once it is gone.
+    hide_all_contexts();
     ContextGlobals& state = globals();
     std::lock_guard lock(state.lock);
     std::vector<ContextId> live;
