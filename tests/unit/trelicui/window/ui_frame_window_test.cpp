@@ -186,7 +186,12 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     // No present is running now: a start without a primary font fails and keeps this UI.
     trelicui::register_primary_font("", "");
     Vexo::Application& app = run.application();
-    EXPECT_THROW(trelicui::init_ui(app.renderInterface.get(), app.device.get()), std::runtime_error);
+    try {
+        trelicui::init_ui(app.renderInterface.get(), app.device.get());
+        ADD_FAILURE() << "a start without a primary font went through";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "No primary font was registered with trelicui::register_primary_font");
+    }
     EXPECT_EQ(trelicui::ui_state(), state);
 
     run.end();
