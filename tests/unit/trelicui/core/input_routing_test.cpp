@@ -27,7 +27,7 @@
 #include "uidoc/event.h"
 #include "sdl_event_records.h"
 
-namespace {
+namespace input_routing_test {
 
 using trelicinput::GameInput;
 using trelicui::Element;
@@ -529,4 +529,4 @@ TEST(BackgroundInputHint, FollowsTheGeneralConfiguration) {
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
-} // namespace
+} // namespace input_routing_test
