@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
-#include "qev/input/input_profiles.h"
+#include "trelicinput/input_profiles.h"
 #include "qev/input/profiles_file.h"
 
 namespace {

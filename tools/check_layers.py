@@ -42,10 +42,13 @@ LAYERS = {
     "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
     # The UI's document engine knows nothing of the renderer: the UI library draws it.
     "uidoc": (["lib/TrelicFrontend/uidoc"], ["platform"]),
-    "trelicui": (["lib/TrelicFrontend/trelicui"], ["uidoc", "renderer_inspector", "trelic", "pallix"]),
+    # The input library knows nothing of the port (it times on the console's clock): the port
+    # and the UI library both use it.
+    "trelicinput": (["lib/TrelicFrontend/trelicinput"], ["pallix"]),
+    "trelicui": (["lib/TrelicFrontend/trelicui"], ["uidoc", "trelicinput", "renderer_inspector", "trelic", "pallix"]),
     "guest_map": (["guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),
-    "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicui"]),
+    "qev": (["src"], ["qev_interface", "trelic", "pallix", "rsp", "guest_map", "renderer_app", "trelicinput", "trelicui"]),
     # The game's own layers: the kit every module copies, the resident main segment, the
     # engine's modules, the game's modules (which name each other's export slots through
     # their owners' headers, so their areas share one layer), and the module list.
@@ -84,6 +87,7 @@ def prefix_folders(root):
         ("gfxapi", "gfxapi/include/gfxapi"),
         ("trelicui", "lib/TrelicFrontend/trelicui/include/trelicui"),
         ("uidoc", "lib/TrelicFrontend/uidoc/include/uidoc"),
+        ("trelicinput", "lib/TrelicFrontend/trelicinput/include/trelicinput"),
         ("guest_map", "guest_map/include/guest_map"),
         ("qev", "src/include/qev"),
     ]

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 
 namespace trelicinput {
 namespace {

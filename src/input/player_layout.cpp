@@ -10,10 +10,10 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "qev/input/controller_identity.h"
+#include "trelicinput/controller_identity.h"
 #include "qev/input/input_config.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "trelic/backup_file.h"

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 
 namespace trelicinput {
 namespace {

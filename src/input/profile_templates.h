@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "qev/input/game_input.h"
+#include "trelicinput/game_input.h"
 
 namespace trelicinput {
 

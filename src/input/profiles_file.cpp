@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/default_mappings.h"
-#include "qev/input/input_profiles.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/default_mappings.h"
+#include "trelicinput/input_profiles.h"
 #include "qev/settings/json_whole_number.h"
 #include "trelic/config/json_file.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "qev/input/game_input.h"
+#include "trelicinput/game_input.h"
 
 namespace trelicinput {
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "qev/input/device_registry.h"
+#include "trelicinput/device_registry.h"
 #include "qev/input/input_event_services.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_scanning.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_scanning.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 #include "trelic/game_status.h"
 #include "trelic/runtime_start.h"
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "qev/input/controller_identity.h"
+#include "trelicinput/controller_identity.h"
 
 namespace trelicinput {
 

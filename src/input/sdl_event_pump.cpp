@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "qev/input/device_registry.h"
+#include "trelicinput/device_registry.h"
 #include "qev/input/frame_input_services.h"
-#include "qev/input/input_scanning.h"
-#include "qev/input/input_ui_services.h"
+#include "trelicinput/input_scanning.h"
+#include "trelicinput/input_ui_services.h"
 #include "trelic/game_status.h"
 
 namespace trelicinput {

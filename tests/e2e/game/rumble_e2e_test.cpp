@@ -30,11 +30,11 @@
 #include "qev/app/player_update.h"
 #include "qev/audio/audio_output.h"
 #include "qev/input/controller_pak_images.h"
-#include "qev/input/device_registry.h"
+#include "trelicinput/device_registry.h"
 #include "qev/input/input_config.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 #include "qev/input/runtime_input_callbacks.h"
 
 namespace rumble_e2e_test {

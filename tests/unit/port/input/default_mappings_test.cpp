@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "qev/input/default_mappings.h"
+#include "trelicinput/default_mappings.h"
 
 namespace default_mappings_test {
 

@@ -7,10 +7,10 @@
 #include <SDL.h>
 
 #include "qev/input/binding_evaluation.h"
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 
 namespace evaluation_fixture {
 

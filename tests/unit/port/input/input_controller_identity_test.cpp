@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/input_profiles.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/input_profiles.h"
 #include "virtual_pad_support.h"
 
 namespace input_controller_identity_test {

@@ -10,10 +10,10 @@
 #include <limits>
 #include <vector>
 
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 #include "virtual_pad_support.h"
 
 namespace input_device_registry_test {

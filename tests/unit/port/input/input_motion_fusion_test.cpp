@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "qev/input/motion_fusion.h"
+#include "trelicinput/motion_fusion.h"
 
 namespace input_motion_fusion_test {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "qev/input/controller_identity.h"
+#include "trelicinput/controller_identity.h"
 #include "qev/input/input_config.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 #include "qev/input/player_layout.h"
 #include "qev/input/sdl_event_dispatch.h"
 #include "trelic/game_registry.h"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "qev/input/input_profiles.h"
+#include "trelicinput/input_profiles.h"
 
 namespace input_profiles_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 #include "qev/input/raphnet_adapter.h"
 #include "qev/input/sdl_event_dispatch.h"
 

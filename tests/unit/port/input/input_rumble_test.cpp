@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qev/input/controller_rumble.h"
+#include "trelicinput/controller_rumble.h"
 #include "qev/input/rumble_filter.h"
 
 namespace input_rumble_test {

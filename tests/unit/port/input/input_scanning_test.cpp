@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_scanning.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_scanning.h"
+#include "trelicinput/player_assignment.h"
 #include "virtual_pad_support.h"
 
 namespace input_scanning_test {

@@ -23,7 +23,7 @@
 #include "qev/input/port_pad_state.h"
 #include "qev/input/runtime_input_callbacks.h"
 #include "pallix/controller.h"
-#include "qev/input/input_scanning.h"
+#include "trelicinput/input_scanning.h"
 #include "qev/input/sdl_event_pump.h"
 #include "pallix/libultra_entry_points.h"
 #include "private_xvfb.h"

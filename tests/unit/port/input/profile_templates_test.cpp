@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 #include "qev/input/profile_templates.h"
 #include "virtual_pad_support.h"
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/default_mappings.h"
-#include "qev/input/input_profiles.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/default_mappings.h"
+#include "trelicinput/input_profiles.h"
 #include "qev/input/profiles_file.h"
 #include "temp_folder.h"
 

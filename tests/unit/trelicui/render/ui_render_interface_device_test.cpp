@@ -95,12 +95,12 @@ public:
     bool ready() const { return ui != nullptr; }
 
     void frame(const std::function<void(RmlRenderInterface_Vexo_impl&)>& draw, uint32_t width = Size,
-               uint32_t height = Size) {
+               uint32_t height = Size, pravik::RenderColor background = Background) {
         gpu.run([&](pravik::RenderCommandList& list) {
             const pravik::RenderTextureBarrier toTarget{target.get(), pravik::RenderTextureLayout::COLOR_WRITE};
             list.barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
             list.setFramebuffer(framebuffer.get());
-            list.clearColor(0, Background, nullptr, 0);
+            list.clearColor(0, background, nullptr, 0);
             ui->start(&list, width, height);
             draw(*ui);
             ui->end(&list, framebuffer.get());
@@ -133,11 +133,13 @@ public:
                                          << ")";
 }
 
-// Both paths: one sample (a limit of 1) and whatever the device offers (up to eight).
-class UiRenderPaths : public ::testing::TestWithParam<uint32_t> {
+// The frames of one test, on the path its sample limit gives.
+template <typename Base>
+class UiFramesTest : public Base {
 protected:
+    virtual uint32_t sampleLimit() const { return RmlRenderInterface_Vexo_impl::largest_sample_count; }
     void SetUp() override {
-        frames = std::make_unique<UiFrames>(GetParam());
+        frames = std::make_unique<UiFrames>(sampleLimit());
         if (!frames->ready()) {
             GTEST_FAIL() << "no lavapipe device";
         }
@@ -146,6 +148,12 @@ protected:
     RmlRenderInterface_Vexo_impl& ui() { return *frames->ui; }
 
     std::unique_ptr<UiFrames> frames;
+};
+
+// Both paths: one sample (a limit of 1) and whatever the device offers (up to eight).
+class UiRenderPaths : public UiFramesTest<::testing::TestWithParam<uint32_t>> {
+protected:
+    uint32_t sampleLimit() const override { return GetParam(); }
 };
 
 TEST_P(UiRenderPaths, TheSampleCountIsTheDevicesUpToTheLimitAndOnlyThenAreThereOffscreenTargets) {
@@ -173,6 +181,12 @@ TEST_P(UiRenderPaths, TranslucentGeometryBlendsBySourceAlphaOverTheFrame) {
     const Colour twice{static_cast<uint8_t>(once.r * (1 - a2) + 0.5f), static_cast<uint8_t>(255 * a2 + 0.5f),
                        static_cast<uint8_t>(once.b * (1 - a2) + 0.5f), 255};
     EXPECT_TRUE(near(frames->at(3, 8), twice, 3));
+
+    // Over a half-transparent frame the alpha adds what the source leaves uncovered.
+    frames->frame([](auto& ui) { quad(0, 0, Size, Size, Colour{255, 0, 0, 128}).draw(ui); }, Size, Size,
+                  pravik::RenderColor{0.0f, 0.0f, 1.0f, 0.5f});
+    const Colour overHalf{once.r, 0, once.b, static_cast<uint8_t>(255 * (a1 + 0.5f * (1 - a1)) + 0.5f)};
+    EXPECT_TRUE(near(frames->at(8, 8), overHalf));
 }
 
 // Lavapipe's multisampled scissor passes the samples of the half pixel before its left
@@ -260,19 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, UiRenderPaths, ::testing::Values(1u, 8u), [](con
     return info.param == 1 ? std::string("OneSample") : std::string("DeviceSamples");
 });
 
-class UiRenderInterface : public ::testing::Test {
-protected:
-    void SetUp() override {
-        frames = std::make_unique<UiFrames>(RmlRenderInterface_Vexo_impl::largest_sample_count);
-        if (!frames->ready()) {
-            GTEST_FAIL() << "no lavapipe device";
-        }
-    }
-    void TearDown() override { frames.reset(); }
-    RmlRenderInterface_Vexo_impl& ui() { return *frames->ui; }
-
-    std::unique_ptr<UiFrames> frames;
-};
+class UiRenderInterface : public UiFramesTest<::testing::Test> {};
 
 TEST_F(UiRenderInterface, UnqueuedNamesGetTheTransparentPlaceholderAndTheFirstImageUnderANameStays) {
     uidoc::TextureHandle handle = 99;

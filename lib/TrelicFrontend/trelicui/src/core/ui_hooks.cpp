@@ -9,6 +9,7 @@
 #include "trelicui/app_paths.h"
 #include "trelicui/base_stylesheet.h"
 #include "trelicui/color_parser.h"
+#include "trelicui/input_routing.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/prompt_overlay.h"
@@ -84,6 +85,7 @@ void init_ui(pravik::RenderInterface* render_interface, pravik::RenderDevice* de
 }
 
 void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer) {
+    apply_background_input_hint();
     bool nothing_shown;
     {
         std::lock_guard lock(ui_state_mutex());
@@ -99,7 +101,10 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
 
     std::lock_guard lock(ui_state_mutex());
     UIState* state = ui_state();
-    if (!state || state->shown_contexts.empty()) return;
+    if (!state) return;
+    // Input is routed, and the input mode kept, even while nothing is drawn.
+    route_frame_input();
+    if (state->shown_contexts.empty()) return;
 
     if (is_launcher_shown(*state)) launcher_frame_update();
     // A context's updates may show or hide contexts: walk the list as it was.

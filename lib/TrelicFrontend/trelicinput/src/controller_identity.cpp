@@ -1,4 +1,4 @@
-#include "qev/input/controller_identity.h"
+#include "trelicinput/controller_identity.h"
 
 #include <xxhash.h>
 
@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "qev/input/input_profiles.h"
+#include "trelicinput/input_profiles.h"
 
 namespace trelicinput {
 namespace {

@@ -1,4 +1,4 @@
-#include "qev/input/default_mappings.h"
+#include "trelicinput/default_mappings.h"
 
 #include <stdexcept>
 

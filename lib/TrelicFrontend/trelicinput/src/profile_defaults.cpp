@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/default_mappings.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/default_mappings.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/player_assignment.h"
 
 namespace trelicinput {
 namespace {

@@ -1,4 +1,4 @@
-#include "qev/input/game_input.h"
+#include "trelicinput/game_input.h"
 
 #include <array>
 #include <stdexcept>

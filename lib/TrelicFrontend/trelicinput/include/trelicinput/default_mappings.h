@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qev/input/game_input.h"
+#include "trelicinput/game_input.h"
 
 namespace trelicinput {
 

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "qev/input/input_profiles.h"
-#include "qev/input/motion_fusion.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/motion_fusion.h"
 
 namespace trelicinput {
 

@@ -1,4 +1,4 @@
-#include "qev/input/input_profiles.h"
+#include "trelicinput/input_profiles.h"
 
 #include <algorithm>
 #include <stdexcept>

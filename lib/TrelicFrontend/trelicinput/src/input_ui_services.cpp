@@ -1,4 +1,4 @@
-#include "qev/input/input_ui_services.h"
+#include "trelicinput/input_ui_services.h"
 
 #include <stdexcept>
 #include <utility>

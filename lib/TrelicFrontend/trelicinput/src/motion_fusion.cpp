@@ -1,4 +1,4 @@
-#include "qev/input/motion_fusion.h"
+#include "trelicinput/motion_fusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "qev/input/player_assignment.h"
+#include "trelicinput/player_assignment.h"
 
-#include <pallix/time.h>
+#include "pallix/time.h"
 
 #include <algorithm>
 #include <string>
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "qev/input/controller_identity.h"
-#include "qev/input/device_registry.h"
-#include "qev/input/input_profiles.h"
-#include "qev/input/input_scanning.h"
-#include "qev/input/input_ui_services.h"
+#include "trelicinput/controller_identity.h"
+#include "trelicinput/device_registry.h"
+#include "trelicinput/input_profiles.h"
+#include "trelicinput/input_scanning.h"
+#include "trelicinput/input_ui_services.h"
 
 namespace trelicinput {
 namespace {

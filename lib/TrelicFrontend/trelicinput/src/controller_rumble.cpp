@@ -1,4 +1,4 @@
-#include "qev/input/controller_rumble.h"
+#include "trelicinput/controller_rumble.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "qev/input/input_scanning.h"
+#include "trelicinput/input_scanning.h"
 
-#include "qev/input/player_assignment.h"
+#include "trelicinput/player_assignment.h"
 
 namespace trelicinput {
 namespace {

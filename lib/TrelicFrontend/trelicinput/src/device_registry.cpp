@@ -1,4 +1,4 @@
-#include "qev/input/device_registry.h"
+#include "trelicinput/device_registry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qev/input/controller_rumble.h"
-#include "qev/input/input_ui_services.h"
-#include "qev/input/player_assignment.h"
+#include "trelicinput/controller_rumble.h"
+#include "trelicinput/input_ui_services.h"
+#include "trelicinput/player_assignment.h"
 
 namespace trelicinput {
 namespace {

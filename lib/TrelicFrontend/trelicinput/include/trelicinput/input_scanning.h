@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "qev/input/input_profiles.h"
+#include "trelicinput/input_profiles.h"
 
 namespace trelicinput {
 
