@@ -2,7 +2,10 @@
 // looks switched by real pointer and focus events, and the disabled state.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "element_test_support.h"
+#include "temp_folder.h"
 #include "trelicui/button.h"
 #include "trelicui/image.h"
 #include "trelicui/label.h"
@@ -189,6 +192,7 @@ TEST_F(ButtonTest, IconButtonIsACircleWithAnIconSizedByTheButton) {
         IconButton* b = id.create_element<IconButton>(root(), "icons/Caret.svg", ButtonStyle::Secondary, c.size);
         EXPECT_EQ(b->get_type_name(), "IconButton");
         EXPECT_FLOAT_EQ(b->get_icon()->properties().at(PropertyId::width).number, c.icon_width);
+        EXPECT_FLOAT_EQ(b->get_icon()->properties().at(PropertyId::height).number, c.icon_width);
         EXPECT_EQ(*b->get_icon()->get_rml_element()->attribute("src"), "icons/Caret.svg");
         const float inner = static_cast<float>(c.size) - 2.2f;
         EXPECT_FLOAT_EQ(b->properties().at(PropertyId::width).number, inner);
@@ -197,6 +201,24 @@ TEST_F(ButtonTest, IconButtonIsACircleWithAnIconSizedByTheButton) {
                         static_cast<float>(c.size) + 4.4f);
         root()->remove_child(b->get_resource_id(), true);
     }
+}
+
+TEST_F(ButtonTest, IconIsDrawnCentredInTheButton) {
+    test::TempFolder folder("trelicui-icon-");
+    const std::filesystem::path file = folder.path() / "square.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)"
+                        << R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
+    library.set_render_interface(&picture);
+    IconButton* b = id.create_element<IconButton>(root(), file.string(), ButtonStyle::Borderless, 48);
+    b->set_position(trelicui::Position::Absolute);
+    b->set_left(0.0f, trelicui::Unit::Px);
+    b->set_top(0.0f, trelicui::Unit::Px);
+    draw();
+    // A 32 dp icon in the middle of the 45.8 dp circle.
+    EXPECT_EQ(picture.pixel(23, 23), (trelicui::Color{255, 0, 0, 255}));
+    EXPECT_EQ(picture.pixel(9, 23), (trelicui::Color{255, 0, 0, 255}));
+    EXPECT_EQ(picture.pixel(5, 23), (trelicui::Color{0, 0, 0, 255}));
+    library.set_render_interface(nullptr);
 }
 
 TEST_F(ButtonTest, IconColourFollowsFocusHoverAndEnable) {

@@ -11,6 +11,7 @@
 #include "trelicui/color_parser.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/prompt_overlay.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_render_interface.h"
 #include "trelicui/ui_state.h"
@@ -44,6 +45,7 @@ void load_fonts(uidoc::FontEngine& fonts) {
 void build_standing_contexts() {
     const StandingContextBuilders builders = get_standing_context_builders();
     if (builders.launcher) builders.launcher();
+    init_prompt_context();
     if (builders.assign_players) builders.assign_players();
     if (builders.config_modal) builders.config_modal();
 }
