@@ -39,19 +39,22 @@ protected:
     }
     static std::vector<bool> active(Select* s) {
         std::vector<bool> out;
-        for (Option* o : s->get_option_elements()) out.push_back(o->is_active() && o->is_style_enabled("active"));
+        for (Option* o : s->get_option_elements())
+            out.push_back(o->is_active() && o->is_style_enabled("active"));
         return out;
     }
     // Opens the focused select, moves the mark down `steps` and chooses.
     void choose_by_keys(int steps) {
         library.process_key_down(uidoc::key_return);
-        for (int i = 0; i < steps; ++i) library.process_key_down(uidoc::key_down);
+        for (int i = 0; i < steps; ++i)
+            library.process_key_down(uidoc::key_down);
         library.process_key_down(uidoc::key_return);
     }
     static float caret_rotation(Select* s) {
         const auto& list = *s->get_caret()->properties().at(PropertyId::transform).transform;
         for (const uidoc::TransformPrimitive& p : list) {
-            if (p.kind == uidoc::TransformPrimitive::Kind::rotate) return p.x;
+            if (p.kind == uidoc::TransformPrimitive::Kind::rotate)
+                return p.x;
         }
         return -1.0f;
     }

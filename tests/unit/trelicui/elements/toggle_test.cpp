@@ -21,7 +21,9 @@ using trelicui::theme::color;
 using uidoc::PropertyId;
 
 int64_t clock_ns = 0;
-int64_t test_clock() { return clock_ns; }
+int64_t test_clock() {
+    return clock_ns;
+}
 
 class ToggleTest : public DrawnContextTest {
 protected:

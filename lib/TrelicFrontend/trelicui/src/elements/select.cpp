@@ -184,7 +184,8 @@ std::unique_ptr<Element> Select::get_child_by_tag(const std::string& tag) {
     uidoc::Element* select = get_rml_element();
     for (int i = 0; i < select->child_count(); ++i) {
         uidoc::Element* child = select->child(i);
-        if (child->tag() == tag) return std::make_unique<Element>(ResourceId{}, child);
+        if (child->tag() == tag)
+            return std::make_unique<Element>(ResourceId{}, child);
     }
     throw std::runtime_error("Select element has no child with the specified tag name");
 }
@@ -210,11 +211,14 @@ void Select::on_value_changed(const std::string& value) {
     for (size_t i = 0; i < count; ++i) {
         const bool match = options_[i].value == value;
         option_elements_[i]->set_active(match);
-        if (match) matched = static_cast<int>(i);
+        if (match)
+            matched = static_cast<int>(i);
     }
-    if (matched < 0) return;
+    if (matched < 0)
+        return;
     selected_index_ = matched;
-    for (const auto& callback : change_callbacks_) callback(options_[static_cast<size_t>(matched)], matched);
+    for (const auto& callback : change_callbacks_)
+        callback(options_[static_cast<size_t>(matched)], matched);
 }
 
 void Select::follow_option_box() {
@@ -235,7 +239,9 @@ void Select::process_event(const Event& event) {
         wrapper_->set_style_enabled("focus", active);
         break;
     }
-    case EventType::Hover: set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled()); break;
+    case EventType::Hover:
+        set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
+        break;
     case EventType::Enable: follow_enable(*this, std::get<EventEnable>(event.variant).active); break;
     case EventType::Text: on_value_changed(std::get<EventText>(event.variant).text); break;
     case EventType::Update: follow_option_box(); break;

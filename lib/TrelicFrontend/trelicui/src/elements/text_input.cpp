@@ -9,7 +9,8 @@ constexpr uint32_t text_input_events = events(EventType::Focus, EventType::Text)
 
 TextInput::TextInput(ResourceId id, Element* parent, bool text_visible)
     : Element(id, parent, text_input_events, "input", false) {
-    if (!text_visible) set_attribute("type", "password");
+    if (!text_visible)
+        set_attribute("type", "password");
     const float g = theme::border::width();
     set_min_width(60.0f, Unit::Dp);
     set_border_color(theme::color::TextA50);
@@ -35,19 +36,23 @@ void TextInput::add_change_callback(std::function<void(const std::string&)> call
     change_callbacks_.push_back(std::move(callback));
 }
 
-void TextInput::set_focus_callback(std::function<void(bool)> callback) { focus_callback_ = std::move(callback); }
+void TextInput::set_focus_callback(std::function<void(bool)> callback) {
+    focus_callback_ = std::move(callback);
+}
 
 void TextInput::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Focus: {
         const bool active = std::get<EventFocus>(event.variant).active;
-        if (focus_callback_) focus_callback_(active);
+        if (focus_callback_)
+            focus_callback_(active);
         set_style_enabled("focus", active);
         break;
     }
     case EventType::Text:
         text_ = std::get<EventText>(event.variant).text;
-        for (const auto& callback : change_callbacks_) callback(text_);
+        for (const auto& callback : change_callbacks_)
+            callback(text_);
         break;
     default: break;
     }

@@ -27,7 +27,9 @@ struct ToggleSize {
 constexpr ToggleSize small_size{64.0f, 36.0f, 24.0f, 24.0f, 6.0f, 6.0f, 34.0f};
 constexpr ToggleSize large_size{144.0f, 72.0f, 56.0f, 56.0f, 8.0f, 8.0f, 80.0f};
 
-const ToggleSize& size_of(bool large) { return large ? large_size : small_size; }
+const ToggleSize& size_of(bool large) {
+    return large ? large_size : small_size;
+}
 
 constexpr uint32_t toggle_events = events(EventType::Click, EventType::Focus, EventType::Hover, EventType::Enable);
 
@@ -51,7 +53,9 @@ constexpr size_t style_index(bool checked, Part part, State state) {
 
 std::atomic<PulseClock> toggle_clock{&pallix::time_since_start};
 
-int64_t now() { return toggle_clock.load()(); }
+int64_t now() {
+    return toggle_clock.load()();
+}
 
 // The state styles of one part: hover, focus and disabled, then the same while checked.
 void register_state_styles(Element& element, std::array<Style, 24>& styles, Part part) {
@@ -66,7 +70,9 @@ void register_state_styles(Element& element, std::array<Style, 24>& styles, Part
 
 } // namespace
 
-void set_toggle_clock(PulseClock clock) { toggle_clock.store(clock ? clock : &pallix::time_since_start); }
+void set_toggle_clock(PulseClock clock) {
+    toggle_clock.store(clock ? clock : &pallix::time_since_start);
+}
 
 Toggle::Toggle(ResourceId id, Element* parent, int large)
     : Element(id, parent, toggle_events, "button", false), large_(large) {
@@ -107,9 +113,13 @@ Toggle::Toggle(ResourceId id, Element* parent, int large)
 
 Toggle::~Toggle() = default;
 
-const ToggleColors& Toggle::get_unchecked_colors() const { return toggle_off_colors; }
+const ToggleColors& Toggle::get_unchecked_colors() const {
+    return toggle_off_colors;
+}
 
-const ToggleColors& Toggle::get_checked_colors() const { return toggle_on_colors; }
+const ToggleColors& Toggle::get_checked_colors() const {
+    return toggle_on_colors;
+}
 
 void Toggle::apply_colors(bool checked) {
     const ToggleColors& c = checked ? get_checked_colors() : get_unchecked_colors();
@@ -138,7 +148,9 @@ float Toggle::get_target_position() const {
     return checked_ ? size.knob_left_on : size.knob_left_off;
 }
 
-void Toggle::set_checked(bool checked) { set_checked_internal(checked, false, false, false); }
+void Toggle::set_checked(bool checked) {
+    set_checked_internal(checked, false, false, false);
+}
 
 void Toggle::add_checked_callback(std::function<void(bool)> callback) {
     checked_callbacks_.push_back(std::move(callback));
@@ -151,7 +163,8 @@ void Toggle::set_parts_style_enabled(std::string_view name, bool enable) {
 }
 
 void Toggle::set_checked_internal(bool checked, bool animate, bool force, bool call_callbacks) {
-    if (!force && checked == checked_) return;
+    if (!force && checked == checked_)
+        return;
     checked_ = checked;
     if (animate) {
         // The knob starts from where it is, so a reversed click turns it around.
@@ -162,7 +175,8 @@ void Toggle::set_checked_internal(bool checked, bool animate, bool force, bool c
     }
     knob_->set_left(knob_position_, Unit::Dp);
     if (call_callbacks) {
-        for (const auto& callback : checked_callbacks_) callback(checked_);
+        for (const auto& callback : checked_callbacks_)
+            callback(checked_);
     }
     set_parts_style_enabled("checked", checked_);
 }
@@ -170,7 +184,8 @@ void Toggle::set_checked_internal(bool checked, bool animate, bool force, bool c
 void Toggle::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Click:
-        if (is_enabled()) set_checked_internal(!checked_, true, false, true);
+        if (is_enabled())
+            set_checked_internal(!checked_, true, false, true);
         break;
     case EventType::Focus:
         set_parts_style_enabled("focus", std::get<EventFocus>(event.variant).active);
@@ -233,16 +248,20 @@ IconToggle::IconToggle(ResourceId id, Element* parent, std::string_view first_ic
 
 IconToggle::~IconToggle() = default;
 
-const ToggleColors& IconToggle::get_unchecked_colors() const { return icon_toggle_off_colors; }
+const ToggleColors& IconToggle::get_unchecked_colors() const {
+    return icon_toggle_off_colors;
+}
 
 void IconToggle::set_checked_internal(bool checked, bool animate, bool force, bool call_callbacks) {
     const bool changed = checked != is_checked();
     Toggle::set_checked_internal(checked, animate, force, call_callbacks);
-    if (force || changed) show_icon_opacities();
+    if (force || changed)
+        show_icon_opacities();
 }
 
 void IconToggle::show_icon_opacities() {
-    if (!first_icon_ || !second_icon_) return;
+    if (!first_icon_ || !second_icon_)
+        return;
     first_icon_->set_opacity(is_checked() ? 0.5f : 1.0f);
     second_icon_->set_opacity(is_checked() ? 1.0f : 0.5f);
 }
