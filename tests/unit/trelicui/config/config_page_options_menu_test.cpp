@@ -146,6 +146,24 @@ TEST_F(OptionsPageTest, ApplyMenuActionSavesAndTheButtonFollowsAtTheNextUpdate) 
     EXPECT_FALSE(p->get_apply_button()->is_enabled());
 }
 
+TEST_F(OptionsPageTest, KeysOnAFocusedSliderEditAndTheApplyKeySaves) {
+    Config store = make_store(true);
+    ConfigPageOptionsMenu* p = page(store);
+    frame();
+    trelicui::Slider* slider = row<ConfigOptionNumber>(p, 2)->get_slider();
+    ASSERT_TRUE(slider->focus());
+    library.process_key_down(uidoc::key_right);
+    EXPECT_EQ(store.get_temp_option_value("volume"), OptionValue{41.0});
+    EXPECT_TRUE(p->get_apply_button()->is_enabled());
+    EXPECT_EQ(p->get_described_option(), "volume");
+
+    library.process_key_down(uidoc::key_f);
+    EXPECT_EQ(store.get_option_value("volume"), OptionValue{41.0});
+    EXPECT_NE(read_text(file()).value_or("").find("\"volume\": 41"), std::string::npos);
+    frame();
+    EXPECT_FALSE(p->get_apply_button()->is_enabled());
+}
+
 TEST_F(OptionsPageTest, AnEditNotAppliedLeavesTheStoreAndFileAsTheyWere) {
     Config store = make_store(true);
     store.apply_and_save();

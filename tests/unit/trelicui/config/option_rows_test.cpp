@@ -130,7 +130,8 @@ TEST_F(OptionRowsTest, DisabledEnumDisablesEveryChoiceThenChoicesFollowTheStore)
     store.set_enum_option_value_disabled("scale", 1, true);
     store.set_option_disabled("scale", true);
     r->update_disabled();
-    for (trelicui::RadioOption* choice : choices) EXPECT_FALSE(choice->is_enabled());
+    for (trelicui::RadioOption* choice : choices)
+        EXPECT_FALSE(choice->is_enabled());
 
     store.set_option_disabled("scale", false);
     r->update_enum_disabled();

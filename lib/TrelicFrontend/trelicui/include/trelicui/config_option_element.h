@@ -66,8 +66,7 @@ protected:
 class ConfigOptionEnum : public ConfigOptionElement {
 public:
     ConfigOptionEnum(ResourceId id, Element* parent, std::string option_id, size_t option_index,
-                     const trelic::config::Config* config, OptionChangeHandler on_change,
-                     OptionFocusHandler on_focus);
+                     const trelic::config::Config* config, OptionChangeHandler on_change, OptionFocusHandler on_focus);
     ~ConfigOptionEnum() override;
     std::string_view get_type_name() const override { return "ConfigOptionEnum"; }
 
@@ -122,8 +121,7 @@ private:
 class ConfigOptionBool : public ConfigOptionElement {
 public:
     ConfigOptionBool(ResourceId id, Element* parent, std::string option_id, size_t option_index,
-                     const trelic::config::Config* config, OptionChangeHandler on_change,
-                     OptionFocusHandler on_focus);
+                     const trelic::config::Config* config, OptionChangeHandler on_change, OptionFocusHandler on_focus);
     ~ConfigOptionBool() override;
     std::string_view get_type_name() const override { return "ConfigOptionBool"; }
 

@@ -25,8 +25,12 @@ ConfigOptionBool::ConfigOptionBool(ResourceId id, Element* parent, std::string o
 
 ConfigOptionBool::~ConfigOptionBool() = default;
 
-void ConfigOptionBool::update_value() { toggle->set_checked(std::get<bool>(get_value())); }
+void ConfigOptionBool::update_value() {
+    toggle->set_checked(std::get<bool>(get_value()));
+}
 
-void ConfigOptionBool::update_disabled() { toggle->set_enabled(!is_option_disabled()); }
+void ConfigOptionBool::update_disabled() {
+    toggle->set_enabled(!is_option_disabled());
+}
 
 } // namespace trelicui

@@ -16,12 +16,8 @@ constexpr float name_gap = 8.0f;
 ConfigOptionElement::ConfigOptionElement(ResourceId id, Element* parent, std::string option_id, size_t option_index,
                                          const trelic::config::Config* config, OptionChangeHandler on_change,
                                          OptionFocusHandler on_focus)
-    : Element(id, parent, events(EventType::Focus, EventType::Hover), "div", false),
-      option_id(std::move(option_id)),
-      option_index(option_index),
-      config(config),
-      on_change(std::move(on_change)),
-      on_focus(std::move(on_focus)) {
+    : Element(id, parent, events(EventType::Focus, EventType::Hover), "div", false), option_id(std::move(option_id)),
+      option_index(option_index), config(config), on_change(std::move(on_change)), on_focus(std::move(on_focus)) {
     set_display(Display::Flex);
     set_position(Position::Relative);
     set_flex_direction(FlexDirection::Column);
@@ -54,10 +50,10 @@ void ConfigOptionElement::process_event(const Event& event) {
         }
         break;
     case EventType::Hover:
-        if (std::get<EventHover>(event.variant).active) on_focus(option_id);
+        if (std::get<EventHover>(event.variant).active)
+            on_focus(option_id);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -72,15 +68,22 @@ trelic::config::OptionValue ConfigOptionElement::get_value() const {
                                            : config->get_option_value(option_id);
 }
 
-bool ConfigOptionElement::is_option_disabled() const { return config->is_option_disabled(option_index); }
+bool ConfigOptionElement::is_option_disabled() const {
+    return config->is_option_disabled(option_index);
+}
 
-bool ConfigOptionElement::is_option_hidden() const { return config->is_option_hidden(option_index); }
+bool ConfigOptionElement::is_option_hidden() const {
+    return config->is_option_hidden(option_index);
+}
 
-const trelic::config::ConfigOption& ConfigOptionElement::get_option() const { return config->get_option(option_index); }
+const trelic::config::ConfigOption& ConfigOptionElement::get_option() const {
+    return config->get_option(option_index);
+}
 
 std::function<void(bool)> ConfigOptionElement::focus_reporter() {
     return [this](bool active) {
-        if (active) on_focus(option_id);
+        if (active)
+            on_focus(option_id);
     };
 }
 

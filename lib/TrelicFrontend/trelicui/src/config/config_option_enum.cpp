@@ -35,14 +35,16 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId id, Element* parent, std::string o
     radio->set_focus_callback(focus_reporter());
     radio->add_index_changed_callback([this](uint32_t index) {
         const auto& choices = choices_of(get_option());
-        if (index >= choices.size()) return;
+        if (index >= choices.size())
+            return;
         this->on_change(this->option_id, trelic::config::OptionValue{choices[index].value});
     });
 
     note_label = context.create_element<Label>(wrapper, "", theme::Typography::LabelXS);
     note_label->set_color(theme::color::Primary);
 
-    for (const trelic::config::EnumOption& choice : choices_of(get_option())) radio->add_option(choice.name);
+    for (const trelic::config::EnumOption& choice : choices_of(get_option()))
+        radio->add_option(choice.name);
 
     update_value();
     update_note();
@@ -55,16 +57,20 @@ void ConfigOptionEnum::update_value() {
     const uint32_t value = std::get<uint32_t>(get_value());
     const auto& choices = choices_of(get_option());
     uint32_t position = 0;
-    while (position < choices.size() && choices[position].value != value) ++position;
+    while (position < choices.size() && choices[position].value != value)
+        ++position;
     // Past the last choice when none matches: no choice shows as selected.
     radio->set_index(position);
 }
 
-void ConfigOptionEnum::update_note() { note_label->set_text(config->get_option_note(option_index)); }
+void ConfigOptionEnum::update_note() {
+    note_label->set_text(config->get_option_note(option_index));
+}
 
 void ConfigOptionEnum::update_enum_disabled() {
     const size_t count = choices_of(get_option()).size();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     const bool all_disabled = is_option_disabled();
     const std::vector<RadioOption*>& options = radio->get_options();
     for (size_t position = 0; position < count && position < options.size(); ++position) {

@@ -16,8 +16,8 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId id, Element* parent, std::stri
     : ConfigOptionElement(id, parent, std::move(option_id), option_index, config, std::move(on_change),
                           std::move(on_focus)) {
     const auto& number = std::get<trelic::config::NumberOptionData>(get_option().data);
-    slider = get_current_context().create_element<Slider>(this, number.percent ? SliderType::Percent
-                                                                                 : SliderType::Double);
+    slider =
+        get_current_context().create_element<Slider>(this, number.percent ? SliderType::Percent : SliderType::Double);
     slider->set_width(100.0f, Unit::Percent);
     slider->set_max_width(slider_max_width, Unit::Dp);
     slider->set_min(number.min);
@@ -33,8 +33,12 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId id, Element* parent, std::stri
 
 ConfigOptionNumber::~ConfigOptionNumber() = default;
 
-void ConfigOptionNumber::update_value() { slider->set_value(std::get<double>(get_value())); }
+void ConfigOptionNumber::update_value() {
+    slider->set_value(std::get<double>(get_value()));
+}
 
-void ConfigOptionNumber::update_disabled() { set_enabled(!is_option_disabled()); }
+void ConfigOptionNumber::update_disabled() {
+    set_enabled(!is_option_disabled());
+}
 
 } // namespace trelicui

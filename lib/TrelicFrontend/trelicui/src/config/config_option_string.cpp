@@ -22,8 +22,12 @@ ConfigOptionString::ConfigOptionString(ResourceId id, Element* parent, std::stri
 
 ConfigOptionString::~ConfigOptionString() = default;
 
-void ConfigOptionString::update_value() { text_input->set_text(std::get<std::string>(get_value())); }
+void ConfigOptionString::update_value() {
+    text_input->set_text(std::get<std::string>(get_value()));
+}
 
-void ConfigOptionString::update_disabled() { text_input->set_enabled(!is_option_disabled()); }
+void ConfigOptionString::update_disabled() {
+    text_input->set_enabled(!is_option_disabled());
+}
 
 } // namespace trelicui

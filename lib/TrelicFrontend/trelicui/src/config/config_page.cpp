@@ -41,7 +41,9 @@ ConfigHeaderFooter* ConfigPage::show_header() {
     return header;
 }
 
-void ConfigPage::hide_header() { header->set_display(Display::None); }
+void ConfigPage::hide_header() {
+    header->set_display(Display::None);
+}
 
 ConfigHeaderFooter* ConfigPage::show_footer() {
     footer->set_display(Display::Flex);

@@ -33,7 +33,6 @@ ConfigOptionElement* create_row(ContextId context, Element* list, const trelic::
         return context.create_element<ConfigOptionBool>(list, option.id, index, config, on_change, on_focus);
     }
     return nullptr; // the store refuses any other type
-
 }
 
 } // namespace
@@ -50,7 +49,8 @@ ConfigPageOptionsMenu::ConfigPageOptionsMenu(ResourceId id, Element* parent, tre
     description->set_padding(description_padding, Unit::Dp);
     set_description_text("");
 
-    if (config->requires_confirmation()) render_confirmation_footer();
+    if (config->requires_confirmation())
+        render_confirmation_footer();
 }
 
 ConfigPageOptionsMenu::~ConfigPageOptionsMenu() = default;
@@ -83,7 +83,8 @@ void ConfigPageOptionsMenu::render_config_options() {
     for (size_t i = 0; i < schema.options.size(); ++i) {
         ConfigOptionElement* row =
             create_row(context, list, schema.options[i], i, config, on_option_change, on_option_focus);
-        if (!row) continue;
+        if (!row)
+            continue;
         row->update_disabled();
         row->update_hidden();
         option_rows.push_back(row);
@@ -93,8 +94,8 @@ void ConfigPageOptionsMenu::render_config_options() {
 void ConfigPageOptionsMenu::render_confirmation_footer() {
     ConfigHeaderFooter* strip = show_footer();
     strip->set_as_navigation_container(NavigationType::Horizontal);
-    apply_button = get_current_context().create_element<Button>(strip->right, "Apply", ButtonStyle::Secondary,
-                                                                apply_button_size);
+    apply_button =
+        get_current_context().create_element<Button>(strip->right, "Apply", ButtonStyle::Secondary, apply_button_size);
     apply_button->set_enabled(false);
     apply_button->set_as_primary_focus(true);
     apply_button->add_pressed_callback([this]() {
@@ -103,17 +104,21 @@ void ConfigPageOptionsMenu::render_confirmation_footer() {
     });
 }
 
-void ConfigPageOptionsMenu::apply_and_save() { config->apply_and_save(); }
+void ConfigPageOptionsMenu::apply_and_save() {
+    config->apply_and_save();
+}
 
 void ConfigPageOptionsMenu::describe_option(const std::string& option_id) {
-    if (!description) return;
+    if (!description)
+        return;
     described_option = option_id;
     set_description_text(config->get_option_by_id(option_id).description);
 }
 
 void ConfigPageOptionsMenu::change_option(const std::string& option_id, const trelic::config::OptionValue& value) {
     config->set_option_value(option_id, value);
-    if (config->requires_confirmation() && apply_button) apply_button->set_enabled(config->has_pending_changes());
+    if (config->requires_confirmation() && apply_button)
+        apply_button->set_enabled(config->has_pending_changes());
 }
 
 void ConfigPageOptionsMenu::set_description_text(std::string_view text) {
@@ -137,10 +142,10 @@ void ConfigPageOptionsMenu::process_event(const Event& event) {
         break;
     case EventType::Hover:
         // Leaving the page clears the column; the last described option is kept.
-        if (!std::get<EventHover>(event.variant).active) set_description_text("");
+        if (!std::get<EventHover>(event.variant).active)
+            set_description_text("");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -157,21 +162,17 @@ void ConfigPageOptionsMenu::apply_pending_ui_notifications() {
         auto* enum_row = dynamic_cast<ConfigOptionEnum*>(row);
         for (OptionUpdateKind kind : update.kinds) {
             switch (kind) {
-            case OptionUpdateKind::Disabled:
-                row->update_disabled();
-                break;
-            case OptionUpdateKind::Hidden:
-                row->update_hidden();
-                break;
+            case OptionUpdateKind::Disabled: row->update_disabled(); break;
+            case OptionUpdateKind::Hidden: row->update_hidden(); break;
             case OptionUpdateKind::Note:
-                if (enum_row) enum_row->update_note();
+                if (enum_row)
+                    enum_row->update_note();
                 break;
             case OptionUpdateKind::EnumValueDisabled:
-                if (enum_row) enum_row->update_enum_disabled();
+                if (enum_row)
+                    enum_row->update_enum_disabled();
                 break;
-            case OptionUpdateKind::Value:
-                row->update_value();
-                break;
+            case OptionUpdateKind::Value: row->update_value(); break;
             case OptionUpdateKind::Description:
                 if (description && option_id == described_option)
                     set_description_text(config->get_option_by_id(option_id).description);
@@ -184,7 +185,8 @@ void ConfigPageOptionsMenu::apply_pending_ui_notifications() {
 
 ConfigOptionElement* ConfigPageOptionsMenu::find_row(const std::string& option_id) const {
     for (ConfigOptionElement* row : option_rows) {
-        if (row->get_option_id() == option_id) return row;
+        if (row->get_option_id() == option_id)
+            return row;
     }
     return nullptr;
 }
