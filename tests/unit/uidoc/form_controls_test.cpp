@@ -149,6 +149,7 @@ TEST_F(FormTest, SelectOpensWithCheckedAndChoosesWithChange) {
     send(mouse_event(SDL_MOUSEBUTTONDOWN, static_cast<int>(shown.x + 2), static_cast<int>(shown.y + 2)));
     send(mouse_event(SDL_MOUSEBUTTONUP, static_cast<int>(shown.x + 2), static_cast<int>(shown.y + 2)));
     EXPECT_TRUE(pick.is_open());
+    EXPECT_TRUE(pick.child(0)->is_pseudo_class_set("checked"));
     EXPECT_TRUE(pick.option(0)->is_pseudo_class_set("checked"));
     EXPECT_FALSE(pick.option(1)->is_pseudo_class_set("checked"));
     // Click the second option: chosen, closed, one change with its value.
@@ -157,6 +158,7 @@ TEST_F(FormTest, SelectOpensWithCheckedAndChoosesWithChange) {
     send(mouse_event(SDL_MOUSEBUTTONDOWN, static_cast<int>(high.x + 2), static_cast<int>(high.y + 2)));
     send(mouse_event(SDL_MOUSEBUTTONUP, static_cast<int>(high.x + 2), static_cast<int>(high.y + 2)));
     EXPECT_FALSE(pick.is_open());
+    EXPECT_FALSE(pick.child(0)->is_pseudo_class_set("checked"));
     EXPECT_EQ(changes.values, (std::vector<std::string>{"hi"}));
     EXPECT_EQ(*pick.attribute("value"), "hi");
     EXPECT_EQ(pick.child(0)->child(0)->text(), "High");
@@ -175,6 +177,21 @@ TEST_F(FormTest, SelectOpensWithCheckedAndChoosesWithChange) {
     pick.set_selection(1);
     EXPECT_EQ(pick.value(), "hi");
     EXPECT_EQ(changes.values.size(), 2u);
+}
+
+TEST_F(FormTest, SelectArrowAndTextNestedInOptions) {
+    auto& pick = *dynamic_cast<SelectElement*>(doc_->element_by_id("pick"));
+    EXPECT_EQ(pick.child(2)->tag(), "selectarrow");
+    // An option whose text sits in a child, and arrives after the option joined.
+    Element* added = pick.append_child(doc_->create_element("option"));
+    added->set_attribute("value", "mid");
+    Element* label = added->append_child(doc_->create_element("div"));
+    pick.set_selection(2);
+    EXPECT_EQ(pick.child(0)->child_count(), 0);
+    label->set_inner_markup("Mid <b>range</b>");
+    ASSERT_EQ(pick.child(0)->child_count(), 1);
+    EXPECT_EQ(pick.child(0)->child(0)->text(), "Mid range");
+    EXPECT_EQ(pick.value(), "mid");
 }
 
 TEST(SdlInput, KeysButtonsAndModifiers) {

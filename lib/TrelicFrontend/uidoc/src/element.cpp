@@ -43,6 +43,7 @@ Element* Element::insert_before(std::unique_ptr<Element> child, Element* adjacen
     children_.insert(at, std::move(child));
     adopt(*raw);
     on_child_added(*raw);
+    for (Element* ancestor = parent_; ancestor; ancestor = ancestor->parent_) ancestor->on_descendant_added(*raw);
     return raw;
 }
 
@@ -135,6 +136,8 @@ void Element::set_attribute_listener(const std::string& attribute_name, const st
 }
 
 void Element::on_child_added(Element&) {}
+
+void Element::on_descendant_added(Element&) {}
 
 void Element::set_class(const std::string& name, bool on) {
     auto it = std::find(classes_.begin(), classes_.end(), name);

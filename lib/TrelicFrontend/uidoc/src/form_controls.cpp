@@ -33,6 +33,18 @@ const Property& display_block() {
     return p;
 }
 
+// The text nodes under the element in tree order, as one string.
+void append_subtree_text(Element& e, std::string& out) {
+    for (int i = 0; i < e.child_count(); ++i) {
+        Element* c = e.child(i);
+        if (c->is_text()) {
+            out += c->text();
+        } else {
+            append_subtree_text(*c, out);
+        }
+    }
+}
+
 Context* context_of(Element& e) {
     return e.owner_document() ? e.owner_document()->context() : nullptr;
 }
@@ -167,6 +179,8 @@ void OptionElement::on_attribute_change(const std::vector<std::string>& names) {
 
 void OptionElement::on_child_added(Element&) { tell_select(); }
 
+void OptionElement::on_descendant_added(Element&) { tell_select(); }
+
 void OptionElement::tell_select() {
     // Options live in the select's box: the select is the grandparent.
     Element* box = parent();
@@ -179,6 +193,7 @@ SelectElement::SelectElement(Document* owner, const std::string& tag) : Element(
     value_box_ = append_child(owner->create_element("selectvalue"));
     options_box_ = append_child(owner->create_element("selectbox"));
     options_box_->set_property(PropertyId::display, display_none());
+    arrow_ = append_child(owner->create_element("selectarrow"));
     for (const char* type : {"click", "keydown"}) add_event_listener(type, this);
 }
 
@@ -210,9 +225,9 @@ void SelectElement::choose(int index, bool send_change) {
     // The shown value copies the option's text.
     while (value_box_->child_count() > 0) value_box_->remove_child(value_box_->child(0));
     if (o) {
-        for (int i = 0; i < o->child_count(); ++i) {
-            if (o->child(i)->is_text()) value_box_->append_child(owner_document()->create_text_node(o->child(i)->text()));
-        }
+        std::string shown;
+        append_subtree_text(*o, shown);
+        if (!shown.empty()) value_box_->append_child(owner_document()->create_text_node(shown));
     }
     const std::string v = value();
     set_attribute("value", v);
@@ -223,6 +238,7 @@ void SelectElement::set_open(bool open) {
     if (open == open_) return;
     open_ = open;
     options_box_->set_property(PropertyId::display, open ? display_block() : display_none());
+    value_box_->set_pseudo_class(pseudo_checked, open);
     for (int i = 0; i < option_count(); ++i) option(i)->set_pseudo_class(pseudo_checked, open && i == selection_);
     marked_ = open ? selection_ : -1;
 }

@@ -172,6 +172,9 @@ public:
 protected:
     /// After a child joins this element; form controls adopt their options here.
     virtual void on_child_added(Element& child);
+    /// After an element joins this one's subtree below its children (an option's text
+    /// arriving inside a child).
+    virtual void on_descendant_added(Element& descendant);
 
 private:
     friend class Document;

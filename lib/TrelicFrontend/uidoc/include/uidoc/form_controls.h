@@ -48,16 +48,19 @@ public:
 
 protected:
     void on_child_added(Element& child) override;
+    void on_descendant_added(Element& descendant) override;
 
 private:
     void tell_select();
 };
 
 /// A drop-down choice among "option" children (each with a "value" attribute and text).
-/// It makes two children of its own: "selectvalue", showing the chosen option's text,
-/// and "selectbox", which holds the options and is shown while the select is open. Opening
-/// marks the chosen option ":checked"; Up and Down move the mark while open; clicking an
-/// option, or the select itself while open, chooses the marked one and closes.
+/// It makes three children of its own: "selectvalue", showing the chosen option's text
+/// (all of its text, nested elements' too), "selectbox", which holds the options and is
+/// shown while the select is open, and "selectarrow", a box for the style sheet to draw a
+/// button in. Opening marks "selectvalue" and the chosen option ":checked"; Up and Down
+/// move the mark while open; clicking an option, or the select itself while open, chooses
+/// the marked one and closes.
 class SelectElement : public Element, public EventListener {
 public:
     SelectElement(Document* owner, const std::string& tag);
@@ -83,6 +86,7 @@ private:
     void choose(int index, bool send_change);
     Element* value_box_ = nullptr;
     Element* options_box_ = nullptr;
+    Element* arrow_ = nullptr;
     int selection_ = -1;
     int marked_ = -1;
     bool open_ = false;
