@@ -1,5 +1,6 @@
 #include "trelicui/radio.h"
 
+#include "control_states.h"
 #include "trelic/abi_convert.h"
 #include "trelicui/pulse_color.h"
 #include "trelicui/ui_context.h"
@@ -73,13 +74,7 @@ void RadioOption::process_event(const Event& event) {
             on_focus_(active);
         break;
     }
-    case EventType::Enable: {
-        const bool enabled = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !enabled);
-        set_cursor(enabled ? Cursor::Pointer : Cursor::Default);
-        set_focusable(enabled);
-        break;
-    }
+    case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
     case EventType::Update:
         if (!is_style_enabled("focus"))
             break;
