@@ -1,5 +1,8 @@
 #include "uidoc/document.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "layout_engine.h"
 #include "painter.h"
 #include "style_engine.h"
@@ -36,6 +39,15 @@ std::unique_ptr<Element> Document::create_element(const std::string& tag) {
     if (tag == "select") return std::make_unique<SelectElement>(this, tag);
     if (tag == "option") return std::make_unique<OptionElement>(this, tag);
     return std::make_unique<Element>(this, tag);
+}
+
+std::string Document::resolve_path(const std::string& path) const {
+    if (base_folder_.empty() || path.empty()) return path;
+    const std::filesystem::path given(path);
+    if (given.is_absolute()) return path;
+    std::error_code error;
+    const std::filesystem::path joined = base_folder_ / given;
+    return std::filesystem::is_regular_file(joined, error) ? joined.string() : path;
 }
 
 std::unique_ptr<Element> Document::create_text_node(std::string text) {

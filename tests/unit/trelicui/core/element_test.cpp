@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "child_process.h"
 #include "trelicui/mod_ui_callbacks.h"
 #include "ui_test_context.h"
@@ -84,6 +86,12 @@ TEST_F(ElementTest, ElementsGetTheirTypedIdAndBaseStyle) {
 
     Element* orphan = id.create_element<Element>(nullptr);
     EXPECT_EQ(orphan->get_rml_element()->parent(), nullptr);
+
+    first->set_nav(trelicui::NavDirection::Left, orphan);
+    EXPECT_EQ(first->get_rml_element()->inline_property(PropertyId::nav_left)->text, "#" + orphan->get_id());
+    first->enable_focus();
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::nav_left)->is_keyword(uidoc::kw::auto_on));
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::tab_index)->is_keyword(uidoc::kw::auto_on));
 }
 
 TEST_F(ElementTest, ChildrenOfTextElementsAndWrappersAreOwnedByTheContext) {
@@ -102,10 +110,10 @@ TEST_F(ElementTest, ChildrenOfTextElementsAndWrappersAreOwnedByTheContext) {
 
     // The context clears both; nothing is left for its destruction to find.
     id.clear_children();
-    EXPECT_FALSE(id.contains_element(label));
-    EXPECT_FALSE(id.contains_element(loose));
+    EXPECT_TRUE(root()->get_children().empty());
+    EXPECT_EQ(external->child_count(), 0) << "the loose element went";
     EXPECT_TRUE(id.contains_element(under_label)) << "never a child of anything the context clears";
-    EXPECT_EQ(external->child_count(), 0);
+    EXPECT_EQ(document->child_count(), 1) << "only the external element is left in the document";
 }
 
 TEST_F(ElementTest, RemovingAndMovingChildren) {
@@ -130,7 +138,7 @@ TEST_F(ElementTest, RemovingAndMovingChildren) {
     EXPECT_EQ(child->get_rml_element()->parent(), b->get_rml_element());
     b->add_child(child);
     EXPECT_TRUE(b->remove_child(child->get_resource_id(), true));
-    EXPECT_FALSE(id.contains_element(child));
+    EXPECT_TRUE(b->get_children().empty());
     EXPECT_EQ(b->get_rml_element()->child_count(), 0);
 }
 
@@ -339,6 +347,10 @@ TEST_F(ElementTest, InputValuesAndSelects) {
     v->value = 2.75;
     EXPECT_EQ(v->get_input_value_u32(), 2u);
     EXPECT_FLOAT_EQ(v->get_input_value_float(), 2.75f);
+    v->value = -1.5f;
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu) << "toward zero, then the low 32 bits";
+    v->value = std::nan("");
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu);
     v->value = uint32_t{7};
     EXPECT_DOUBLE_EQ(v->get_input_value_double(), 7.0);
     v->value = std::monostate{};

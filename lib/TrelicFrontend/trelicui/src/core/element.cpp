@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "trelic/abi_convert.h"
 #include "trelicui/document.h"
 #include "trelicui/ui_context.h"
 #include "uidoc/context.h"
@@ -37,6 +38,24 @@ std::string escape_text(std::string_view text) {
     return markup;
 }
 
+// Truncates or widens whatever the value holds; nothing reads as 0.
+template <typename T>
+T input_value_as(const ElementValue& value) {
+    return std::visit(
+        [](auto held) -> T {
+            if constexpr (std::is_same_v<decltype(held), std::monostate>) {
+                return T{};
+            } else if constexpr (std::is_integral_v<T> && std::is_floating_point_v<decltype(held)>) {
+                // MENDED: through the 64-bit truncation and its low bits, as the x64 code
+                // does, so negative, huge or NaN values give a defined index.
+                return static_cast<T>(trelic::truncate_to<int64_t>(held));
+            } else {
+                return static_cast<T>(held);
+            }
+        },
+        value);
+}
+
 } // namespace
 
 Element::Element(ResourceId id, Element* parent, uint32_t events_enabled, std::string tag, bool can_set_text)
@@ -46,28 +65,34 @@ Element::Element(ResourceId id, Element* parent, uint32_t events_enabled, std::s
     if (parent) {
         base_ = parent->base_->append_child(std::move(made));
         parent->add_child(this);
-        parent_ = parent;
-        parent_wraps_external_ = parent->wraps_external_;
+        set_parent_pointer(parent);
     } else {
         base_ = made.get();
         detached_ = std::move(made);
     }
+    base_life_ = base_->life_token();
     set_display(Display::Block);
     set_property(uidoc::PropertyId::box_sizing, uidoc::Property::make_keyword(uidoc::kw::border_box));
     register_event_listeners(events_enabled);
 }
 
-Element::Element(ResourceId id, uidoc::Element* element) : Style(id), base_(element), wraps_external_(true) {}
+Element::Element(ResourceId id, uidoc::Element* element)
+    : Style(id), base_(element), base_life_(element->life_token()), wraps_external_(true) {}
 
 Element::~Element() {
-    unregister_event_listeners();
+    // MENDED: an element whose document element already went with its document parent
+    // (created under an element that sets text, which replaces its content) leaves it alone.
+    if (base_life_.expired()) base_ = nullptr;
+    if (base_) unregister_event_listeners();
     if (!wraps_external_) {
-        if (parent_ && !parent_wraps_external_) {
-            auto& siblings = parent_->children_;
+        // MENDED: a parent already destroyed is not looked into.
+        Element* parent = live_parent();
+        if (parent && !parent_wraps_external_) {
+            auto& siblings = parent->children_;
             const auto held = std::find(siblings.begin(), siblings.end(), this);
             if (held != siblings.end()) {
                 std::fprintf(stderr, "[trelicui] %s destroyed while still a child of %s; detaching it. Destroyed from:\n",
-                             rml_id_or_unknown(this), rml_id_or_unknown(parent_));
+                             rml_id_or_unknown(this), rml_id_or_unknown(parent));
                 std::fflush(stderr);
                 siblings.erase(held);
             }
@@ -102,9 +127,9 @@ void Element::clear_children() {
                      rml_id_or_unknown(this), number, count, owner.c_str());
         std::fflush(stderr);
         if (owner.starts_with("no context")) continue; // its context is gone, and the object with it
-        uidoc::Element* rml = child->base_;
+        uidoc::Element* rml = child->base_life_.expired() ? nullptr : child->base_;
         if (rml && rml->parent() && !child->detached_) child->detached_ = rml->parent()->remove_child(rml);
-        child->parent_ = nullptr;
+        child->set_parent_pointer(nullptr);
     }
 }
 
@@ -122,20 +147,24 @@ bool Element::remove_child(ResourceId child, bool destroy) {
 void Element::set_parent(Element* new_parent) {
     if (!parent_) return;
     get_current_context();
-    auto& siblings = parent_->children_;
-    const auto held = std::find_if(siblings.begin(), siblings.end(),
-                                   [&](Element* e) { return e->get_resource_id() == get_resource_id(); });
-    if (held != siblings.end()) siblings.erase(held);
-    if (base_->parent() && !detached_) detached_ = base_->parent()->remove_child(base_);
-    parent_ = new_parent;
-    // MENDED: a null parent leaves the element detached instead of dereferencing it.
-    if (!new_parent) {
-        parent_wraps_external_ = false;
-        return;
+    if (Element* old_parent = live_parent()) {
+        auto& siblings = old_parent->children_;
+        const auto held = std::find_if(siblings.begin(), siblings.end(),
+                                       [&](Element* e) { return e->get_resource_id() == get_resource_id(); });
+        if (held != siblings.end()) siblings.erase(held);
     }
+    if (base_->parent() && !detached_) detached_ = base_->parent()->remove_child(base_);
+    set_parent_pointer(new_parent);
+    // MENDED: a null parent leaves the element detached instead of dereferencing it.
+    if (!new_parent) return;
     base_ = new_parent->base_->append_child(std::move(detached_));
     new_parent->add_child(this);
-    parent_wraps_external_ = new_parent->wraps_external_;
+}
+
+void Element::set_parent_pointer(Element* parent) {
+    parent_ = parent;
+    parent_life_ = parent ? parent->life_ : std::weak_ptr<char>();
+    parent_wraps_external_ = parent && parent->wraps_external_;
 }
 
 void Element::set_property(uidoc::PropertyId id, const uidoc::Property& property) {
@@ -199,8 +228,9 @@ void Element::set_select_value(std::string_view value) {
 }
 
 Element* Element::add_select_option(std::string_view text, std::string_view value) {
+    ContextId context = get_current_context();
     if (base_->tag() != "select") return nullptr;
-    Element* option = get_current_context().create_element<Element>(this, 0u, std::string("option"), true);
+    Element* option = context.create_element<Element>(this, 0u, std::string("option"), true);
     option->set_text(text);
     option->set_input_text(value);
     return option;
@@ -229,42 +259,11 @@ void Element::propagate_disabled(bool disabled_by_ancestor) {
     for (Element* child : children_) child->propagate_disabled(disabled);
 }
 
-uint32_t Element::get_input_value_u32() {
-    return std::visit(
-        [](auto value) -> uint32_t {
-            using T = decltype(value);
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return 0;
-            } else {
-                return static_cast<uint32_t>(value);
-            }
-        },
-        get_input_value());
-}
+uint32_t Element::get_input_value_u32() { return input_value_as<uint32_t>(get_input_value()); }
 
-float Element::get_input_value_float() {
-    return std::visit(
-        [](auto value) -> float {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0f;
-            } else {
-                return static_cast<float>(value);
-            }
-        },
-        get_input_value());
-}
+float Element::get_input_value_float() { return input_value_as<float>(get_input_value()); }
 
-double Element::get_input_value_double() {
-    return std::visit(
-        [](auto value) -> double {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0;
-            } else {
-                return static_cast<double>(value);
-            }
-        },
-        get_input_value());
-}
+double Element::get_input_value_double() { return input_value_as<double>(get_input_value()); }
 
 bool Element::focus() { return base_->focus(); }
 

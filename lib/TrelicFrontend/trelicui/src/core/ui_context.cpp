@@ -1,9 +1,9 @@
 #include "trelicui/ui_context.h"
 
 #include "context_globals.h"
-
 #include "trelicui/document.h"
 #include "trelicui/style.h"
+#include "trelicui/ui_state.h"
 #include "uidoc/document.h"
 
 #include <memory>
@@ -38,23 +38,6 @@ ContextDetails& require_open(ContextId id, int no_context, int other_context) {
     return *thread_open_details;
 }
 
-} // namespace detail
-
-namespace {
-
-using detail::find_details;
-using detail::globals;
-using detail::ContextGlobals;
-
-// The one document every context made without a document shares; never shown.
-uidoc::Document* placeholder_document() {
-    static const std::unique_ptr<uidoc::Document> placeholder = std::make_unique<uidoc::Document>(nullptr);
-    return placeholder.get();
-}
-
-} // namespace
-
-namespace detail {
 void make_root(ContextDetails& details, uidoc::Document* document, ResourceId root_id) {
     details.root = std::make_unique<Document>(root_id, document);
     *details.resources.get(root_id.slot_map_handle) = std::make_unique<Element>(root_id, document);
@@ -62,20 +45,27 @@ void make_root(ContextDetails& details, uidoc::Document* document, ResourceId ro
 
 void clear_open_context(ContextDetails& details) {
     details.root->clear_children();
-    // Each destruction takes its element out of the list itself.
-    while (!details.loose_elements.empty()) {
-        const size_t before = details.loose_elements.size();
-        ContextId id = detail::open_id();
-        id.destroy_resource(details.loose_elements.front()->get_resource_id());
-        if (details.loose_elements.size() == before) details.loose_elements.erase(details.loose_elements.begin());
-    }
+    // Each destruction takes its element out of the list itself. MENDED: through
+    // destroy_element, so the root's focus memory never keeps a destroyed loose element.
+    ContextId id = open_id();
+    while (!details.loose_elements.empty()) id.destroy_element(details.loose_elements.front());
 }
 
 } // namespace detail
 
 namespace {
+
 using detail::clear_open_context;
+using detail::ContextGlobals;
+using detail::find_details;
+using detail::globals;
 using detail::make_root;
+
+// The one document every context made without a document shares; never shown.
+uidoc::Document* placeholder_document() {
+    static const std::unique_ptr<uidoc::Document> placeholder = std::make_unique<uidoc::Document>(nullptr);
+    return placeholder.get();
+}
 
 } // namespace
 
@@ -218,6 +208,7 @@ void destroy_context(ContextId id) {
 }
 
 void destroy_all_contexts() {
+    hide_all_contexts();
     ContextGlobals& state = globals();
     std::lock_guard lock(state.lock);
     std::vector<ContextId> live;

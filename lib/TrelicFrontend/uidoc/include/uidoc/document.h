@@ -23,6 +23,14 @@ public:
     std::unique_ptr<Element> create_element(const std::string& tag);
     std::unique_ptr<Element> create_text_node(std::string text);
 
+    /// The folder the document's relative file paths are read from (its header's source:
+    /// the folder of the file it was loaded from, or one the UI gives it).
+    void set_base_folder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
+    const std::filesystem::path& base_folder() const { return base_folder_; }
+    /// A relative path joined to the base folder when a file is there; anything else
+    /// (absolute paths, named images) as given.
+    std::string resolve_path(const std::string& path) const;
+
     /// Replaces the document's sheet; the context's base sheet comes before it.
     void set_style_sheet(StyleSheet sheet);
     const StyleSheet& style_sheet() const { return sheet_; }
@@ -40,10 +48,6 @@ public:
     void update();
     void render(RenderInterface& render);
 
-    /// The folder relative "svg" sources are read from; empty reads them as given.
-    void set_base_folder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
-    const std::filesystem::path& base_folder() const { return base_folder_; }
-
     bool needs_layout() const { return layout_dirty_; }
     /// How many layouts have run: paint-only changes leave it alone.
     int layout_count() const { return layout_count_; }
@@ -58,9 +62,9 @@ private:
     static void forget_local_values(Element& e);
 
     Context* context_;
+    std::filesystem::path base_folder_;
     StyleSheet sheet_;
     StyleSheet combined_; // the base sheet, then this document's
-    std::filesystem::path base_folder_;
     bool shown_ = false;
     bool style_dirty_any_ = true;
     bool layout_dirty_ = true;
