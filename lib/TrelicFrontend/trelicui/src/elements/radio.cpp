@@ -1,7 +1,6 @@
 #include "trelicui/radio.h"
 
 #include "control_states.h"
-#include "trelic/abi_convert.h"
 #include "trelicui/pulse_color.h"
 #include "trelicui/ui_context.h"
 
@@ -200,14 +199,9 @@ ElementValue Radio::get_input_value() {
 }
 
 void Radio::set_input_value(const ElementValue& value) {
-    // Floats go through the 64-bit truncation and keep its low bits, as the x64 code does.
-    if (const auto* index = std::get_if<uint32_t>(&value)) {
-        set_index(*index);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        set_index(static_cast<uint32_t>(trelic::truncate_to<int64_t>(*f)));
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        set_index(static_cast<uint32_t>(trelic::truncate_to<int64_t>(*d)));
-    }
+    if (std::holds_alternative<std::monostate>(value))
+        return;
+    set_index(element_value_u32(value));
 }
 
 } // namespace trelicui
