@@ -174,6 +174,19 @@ TEST_F(ToggleTest, DisabledToggleIgnoresClicksAndLosesFocusability) {
     EXPECT_EQ(local(t, PropertyId::cursor).text, "pointer");
 }
 
+TEST_F(ToggleTest, DrawnKnobSitsAtTheStatesEnd) {
+    Toggle* t = toggle();
+    auto brightness = [](trelicui::Color c) { return c.r + c.g + c.b; };
+    // The knob's centre when off (6 + 12 dp) and when on (34 + 12 dp), on the pill's middle row.
+    const int off_x = 18, on_x = 46, y = 18;
+    uidoc::SoftwareRenderer& off = draw();
+    const int off_at_off = brightness(off.pixel(off_x, y)), on_at_off = brightness(off.pixel(on_x, y));
+    EXPECT_GT(off_at_off, on_at_off + 100);
+    t->set_checked(true);
+    uidoc::SoftwareRenderer& on = draw();
+    EXPECT_GT(brightness(on.pixel(on_x, y)), brightness(on.pixel(off_x, y)) + 100);
+}
+
 TEST_F(ToggleTest, IconToggleShowsTheActiveSidesIconOpaque) {
     for (int large : {0, 1}) {
         SCOPED_TRACE(large);

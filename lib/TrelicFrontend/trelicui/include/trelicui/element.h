@@ -24,6 +24,11 @@ namespace trelicui {
 /// A selected index, a float, a double, or nothing.
 using ElementValue = std::variant<uint32_t, float, double, std::monostate>;
 
+/// What a value holds as an index (floats truncated as the input-value getters do) or as a
+/// double; nothing reads as 0.
+uint32_t element_value_u32(const ElementValue& value);
+double element_value_double(const ElementValue& value);
+
 enum class EventType : uint32_t {
     Click = 1,
     Focus = 2,

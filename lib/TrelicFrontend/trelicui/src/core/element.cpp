@@ -259,6 +259,14 @@ void Element::propagate_disabled(bool disabled_by_ancestor) {
     for (Element* child : children_) child->propagate_disabled(disabled);
 }
 
+uint32_t element_value_u32(const ElementValue& value) {
+    return input_value_as<uint32_t>(value);
+}
+
+double element_value_double(const ElementValue& value) {
+    return input_value_as<double>(value);
+}
+
 uint32_t Element::get_input_value_u32() { return input_value_as<uint32_t>(get_input_value()); }
 
 float Element::get_input_value_float() { return input_value_as<float>(get_input_value()); }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "control_states.h"
+
 namespace trelicui::button_looks {
 namespace {
 
@@ -104,15 +106,9 @@ bool process_state_event(Element& element, const ButtonStates& states, const Eve
         element.set_style_enabled("focus", std::get<EventFocus>(event.variant).active);
         return true;
     case EventType::Hover:
-        element.set_style_enabled("hover", std::get<EventHover>(event.variant).active && element.is_enabled());
+        control_states::show_hovered(element, std::get<EventHover>(event.variant).active);
         return true;
-    case EventType::Enable: {
-        const bool enabled = std::get<EventEnable>(event.variant).active;
-        element.set_style_enabled("disabled", !enabled);
-        element.set_cursor(enabled ? Cursor::Pointer : Cursor::Default);
-        element.set_focusable(enabled);
-        return true;
-    }
+    case EventType::Enable: control_states::show_enabled(element, std::get<EventEnable>(event.variant).active); return true;
     default: return false;
     }
 }

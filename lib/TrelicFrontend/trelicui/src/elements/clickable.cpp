@@ -1,5 +1,7 @@
 #include "trelicui/clickable.h"
 
+#include "control_states.h"
+
 namespace trelicui {
 namespace {
 
@@ -59,15 +61,9 @@ void Clickable::process_event(const Event& event) {
         break;
     }
     case EventType::Hover:
-        set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
+        control_states::show_hovered(*this, std::get<EventHover>(event.variant).active);
         break;
-    case EventType::Enable: {
-        const bool enabled = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !enabled);
-        set_cursor(enabled ? Cursor::Pointer : Cursor::Default);
-        set_focusable(enabled);
-        break;
-    }
+    case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
     default: break;
     }
 }

@@ -1,6 +1,6 @@
 #include "trelicui/radio.h"
 
-#include "trelic/abi_convert.h"
+#include "control_states.h"
 #include "trelicui/pulse_color.h"
 #include "trelicui/ui_context.h"
 
@@ -73,13 +73,7 @@ void RadioOption::process_event(const Event& event) {
             on_focus_(active);
         break;
     }
-    case EventType::Enable: {
-        const bool enabled = std::get<EventEnable>(event.variant).active;
-        set_style_enabled("disabled", !enabled);
-        set_cursor(enabled ? Cursor::Pointer : Cursor::Default);
-        set_focusable(enabled);
-        break;
-    }
+    case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
     case EventType::Update:
         if (!is_style_enabled("focus"))
             break;
@@ -205,14 +199,9 @@ ElementValue Radio::get_input_value() {
 }
 
 void Radio::set_input_value(const ElementValue& value) {
-    // Floats go through the 64-bit truncation and keep its low bits, as the x64 code does.
-    if (const auto* index = std::get_if<uint32_t>(&value)) {
-        set_index(*index);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        set_index(static_cast<uint32_t>(trelic::truncate_to<int64_t>(*f)));
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        set_index(static_cast<uint32_t>(trelic::truncate_to<int64_t>(*d)));
-    }
+    if (std::holds_alternative<std::monostate>(value))
+        return;
+    set_index(element_value_u32(value));
 }
 
 } // namespace trelicui

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "control_states.h"
 #include "trelicui/image.h"
 #include "trelicui/label.h"
 #include "trelicui/pseudo_border.h"
@@ -22,14 +23,6 @@ constexpr float select_height = 48.0f;
 constexpr float select_side_padding = 16.0f;
 constexpr float caret_size = 24.0f;
 constexpr int disabled_text_alpha = 128;
-
-// Focus, hover and enable handling shared by the select and its options: the style
-// names follow the flags, and a disabled control takes no focus and shows no pointer.
-void follow_enable(Element& element, bool enabled) {
-    element.set_style_enabled("disabled", !enabled);
-    element.set_cursor(enabled ? Cursor::Pointer : Cursor::Default);
-    element.set_focusable(enabled);
-}
 
 } // namespace
 
@@ -79,11 +72,11 @@ void Option::set_active(bool active) {
 void Option::process_event(const Event& event) {
     switch (event.type) {
     case EventType::Focus: set_style_enabled("focus", std::get<EventFocus>(event.variant).active); break;
-    case EventType::Enable: follow_enable(*this, std::get<EventEnable>(event.variant).active); break;
+    case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
     case EventType::Hover:
         // QUIRK: hovering an option prints its text, as the console build does.
         std::printf("Option hovered: %s\n", option_.text.c_str());
-        set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
+        control_states::show_hovered(*this, std::get<EventHover>(event.variant).active);
         break;
     default: break;
     }
@@ -240,9 +233,9 @@ void Select::process_event(const Event& event) {
         break;
     }
     case EventType::Hover:
-        set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
+        control_states::show_hovered(*this, std::get<EventHover>(event.variant).active);
         break;
-    case EventType::Enable: follow_enable(*this, std::get<EventEnable>(event.variant).active); break;
+    case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
     case EventType::Text: on_value_changed(std::get<EventText>(event.variant).text); break;
     case EventType::Update: follow_option_box(); break;
     default: break;

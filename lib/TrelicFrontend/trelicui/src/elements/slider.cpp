@@ -147,13 +147,9 @@ ElementValue Slider::get_input_value() {
 }
 
 void Slider::set_input_value(const ElementValue& value) {
-    if (const auto* u = std::get_if<uint32_t>(&value)) {
-        set_value(static_cast<double>(*u));
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        set_value(static_cast<double>(*f));
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        set_value(*d);
-    }
+    if (std::holds_alternative<std::monostate>(value))
+        return;
+    set_value(element_value_double(value));
 }
 
 void Slider::process_event(const Event& event) {

@@ -1,0 +1,15 @@
+#pragma once
+// The state handling the controls share: the style names of hover and the enabled state,
+// with the cursor and focusability that follow being enabled.
+#include "trelicui/element.h"
+
+namespace trelicui::control_states {
+
+/// "disabled" on when not enabled; an enabled control shows the pointer and takes focus,
+/// a disabled one the default cursor and none.
+void show_enabled(Element& element, bool enabled);
+
+/// "hover" while hovered, and only while the element is enabled.
+void show_hovered(Element& element, bool hovered);
+
+} // namespace trelicui::control_states
