@@ -34,6 +34,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/runtime_start.h"
 #include "trelicui/graphics_tab.h"
+#include "trelicui/primary_font.h"
 
 namespace qev {
 
@@ -88,6 +89,8 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     // The graphics page the renderer context reports to; the rest of the settings UI
     // is installed here once it exists.
     trelicui::config::create_graphics_tab();
+    // The UI's text face, loaded from the assets folder when the renderer starts the UI.
+    trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // Until then the input layer sees a general configuration without options:
     // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
     trelicinput::InputUiServices input_ui;

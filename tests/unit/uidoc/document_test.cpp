@@ -306,6 +306,32 @@ TEST_F(DocumentTest, ImagesTakeTheirTextureSizeAndShapeAndReleaseIt) {
     EXPECT_EQ(render.released.size(), released + 3);
 }
 
+// Releasing a source drops its textures in every document; each image loads it again.
+TEST_F(DocumentTest, ReleasingATextureSourceReloadsItEverywhere) {
+    uidoc_test::RecordingRenderInterface render;
+    render.sources["?game/1/thumb"] = {16, 8};
+    render.sources["other"] = {4, 4};
+    context_.set_render_interface(&render);
+    Document* second = context_.create_document();
+    doc_->set_inner_markup(R"(<img id="a" src="?game/1/thumb"/><img id="b" src="other"/>)");
+    second->set_inner_markup(R"(<div><img id="c" src="?game/1/thumb"/></div>)");
+    context_.update();
+    ASSERT_EQ(render.loads, 3);
+
+    render.sources["?game/1/thumb"] = {32, 8}; // new bytes under the same name
+    const size_t released = render.released.size();
+    context_.release_texture_source("?game/1/thumb");
+    EXPECT_EQ(render.released.size(), released + 2);
+    context_.update();
+    EXPECT_EQ(render.loads, 5);
+    EXPECT_EQ(by_id("a").image_size().x, 32);
+    EXPECT_EQ(second->element_by_id("c")->image_size().x, 32);
+    EXPECT_EQ(by_id("b").image_size().x, 4);
+    context_.release_texture_source("never loaded");
+    EXPECT_EQ(render.released.size(), released + 2);
+    context_.set_render_interface(nullptr); // the textures go before the interface does
+}
+
 } // namespace document_test
 
 namespace document_test {

@@ -296,4 +296,39 @@ TEST_F(EventTest, ListenersMayDestroyTheTargetOrItsAncestors) {
     EXPECT_EQ(doc_->element_by_id("outer"), nullptr);
 }
 
+// Event attributes of markup become the instancer's listeners: set, replaced, removed,
+// and left alone by a context without an instancer or a value it refuses.
+TEST_F(EventTest, EventAttributesAttachTheInstancersListeners) {
+    std::vector<std::string> asked;
+    context_.set_event_listener_instancer([&](const std::string& value, Element*) -> EventListener* {
+        asked.push_back(value);
+        if (value == "first") return &outer_rec_;
+        if (value == "second") return &inner_rec_;
+        return nullptr;
+    });
+    doc_->set_inner_markup(R"(<div id="a" onclick="first" onmouseover="unknown"></div>)");
+    Element& a = by_id("a");
+    EXPECT_EQ(asked, (std::vector<std::string>{"first", "unknown"}));
+    a.dispatch_event("click", {});
+    a.dispatch_event("mouseover", {});
+    EXPECT_EQ(log_, (std::vector<std::string>{"outer:target:click"}));
+
+    log_.clear();
+    a.set_attribute("onclick", "second"); // the first listener leaves with its value
+    a.dispatch_event("click", {});
+    EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:click"}));
+
+    log_.clear();
+    a.remove_attribute("onclick");
+    a.set_attribute("on", "first"); // no event name: a plain attribute
+    a.dispatch_event("click", {});
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(asked.size(), 3u);
+
+    context_.set_event_listener_instancer(nullptr);
+    a.set_attribute("onclick", "first");
+    a.dispatch_event("click", {});
+    EXPECT_TRUE(log_.empty());
+}
+
 } // namespace event_dispatch_test

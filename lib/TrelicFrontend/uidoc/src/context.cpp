@@ -197,6 +197,19 @@ void Context::close_document(Document* document) {
                      documents_.end());
 }
 
+void Context::release_images_from(Element& element, const std::string& source) {
+    if (element.tag() == "img" && element.image_source_ == source) {
+        element.release_image();
+        element.mark_layout_dirty();
+    }
+    for (int i = 0; i < element.child_count(); ++i) release_images_from(*element.child(i), source);
+}
+
+void Context::release_texture_source(const std::string& source) {
+    if (source.empty()) return;
+    for (auto& d : documents_) release_images_from(*d, source);
+}
+
 Document* Context::document(int index) const {
     return index >= 0 && index < document_count() ? documents_[static_cast<size_t>(index)].get() : nullptr;
 }

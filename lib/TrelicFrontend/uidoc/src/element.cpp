@@ -11,6 +11,11 @@
 
 namespace uidoc {
 
+namespace {
+// "onclick", "onkeydown", ...: the event name follows the prefix.
+bool is_event_attribute(const std::string& name) { return name.size() > 2 && name.compare(0, 2, "on") == 0; }
+} // namespace
+
 Element::Element(Document* owner, std::string tag) : owner_(owner), tag_(std::move(tag)) {}
 
 Element::~Element() { release_image(); }
@@ -83,6 +88,8 @@ void Element::set_attribute(const std::string& name, const std::string& value) {
         for (const Declaration& d : parse_declarations(value, "style attribute")) {
             set_property(d.id, d.value);
         }
+    } else if (is_event_attribute(name)) {
+        set_attribute_listener(name, &value);
     }
     on_attribute_change({name});
 }
@@ -97,6 +104,8 @@ void Element::remove_attribute(const std::string& name) {
     } else if (name == "class") {
         classes_.clear();
         mark_style_dirty();
+    } else if (is_event_attribute(name)) {
+        set_attribute_listener(name, nullptr);
     }
     on_attribute_change({name});
 }
@@ -107,6 +116,23 @@ const std::string* Element::attribute(const std::string& name) const {
 }
 
 void Element::on_attribute_change(const std::vector<std::string>&) {}
+
+void Element::set_attribute_listener(const std::string& attribute_name, const std::string* value) {
+    const std::string type = attribute_name.substr(2);
+    for (auto it = attribute_listeners_.begin(); it != attribute_listeners_.end(); ++it) {
+        if (it->first == attribute_name) {
+            remove_event_listener(type, it->second);
+            attribute_listeners_.erase(it);
+            break;
+        }
+    }
+    Context* context = owner_ ? owner_->context() : nullptr;
+    if (!value || value->empty() || !context || !context->event_listener_instancer()) return;
+    if (EventListener* listener = context->event_listener_instancer()(*value, this)) {
+        add_event_listener(type, listener);
+        attribute_listeners_.emplace_back(attribute_name, listener);
+    }
+}
 
 void Element::on_child_added(Element&) {}
 

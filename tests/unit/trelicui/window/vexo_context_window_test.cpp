@@ -26,6 +26,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "sdl_window_system.h"
 #include "trelicui/graphics_tab.h"
+#include "trelicui/primary_font.h"
 #include "trelicui/renderer_context.h"
 #include "trelicui/texture_pack_actions.h"
 
@@ -106,6 +107,8 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
     const rt::GraphicsConfig settings = startSettings();
     rt::set_graphics_config(settings);
     const trelicui::config::GraphicsTab& tab = trelicui::config::create_graphics_tab();
+    // The UI the renderer starts needs its text face named, as the program's start-up does.
+    trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // A graphics task's scene with its made-up F3DEX2 microcode.
     test::first_picture::register_ucode();
     test::first_picture::write_scene(Scene, SceneFramebuffer,

@@ -5,6 +5,7 @@
 // reaches the children, navigation data, and the document's events translated into the
 // library's small set, which each class handles in process_event.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,6 +152,10 @@ public:
     void apply_styles();
     void add_style(Style* style, std::string_view name);
     void add_style(Style* style, const std::vector<std::string_view>& names);
+    /// For brace lists, which would otherwise also read as a string_view's pointer pair.
+    void add_style(Style* style, std::initializer_list<std::string_view> names) {
+        add_style(style, std::vector<std::string_view>(names));
+    }
     /// The names are kept as views: pass strings that outlive the element.
     void set_style_enabled(std::string_view name, bool enable);
     bool is_style_enabled(std::string_view name) const;
@@ -246,8 +251,12 @@ private:
     };
 
     void propagate_disabled(bool disabled_by_ancestor);
+    void unregister_event_listeners();
 
     DocumentListener listener_{*this};
+    bool listening_ = false;
+    // Expires with the element: event handling stops touching an element a handler destroyed.
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
     uidoc::Element* base_ = nullptr;
     std::unique_ptr<uidoc::Element> detached_;

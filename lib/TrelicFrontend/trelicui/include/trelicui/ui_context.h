@@ -45,6 +45,8 @@ struct ContextDetails {
     std::vector<TextChange> text_queue;
     bool captures_input = true;
     bool captures_mouse = true;
+    /// The record's own handle, set when it is inserted.
+    ContextId self;
 };
 
 /// A new context with an empty, hidden document whose relative paths resolve against

@@ -16,7 +16,8 @@
 
 namespace uidoc {
 class Context;
-}
+class FontEngine;
+} // namespace uidoc
 
 namespace trelicui {
 
@@ -44,6 +45,8 @@ struct UIState {
     int32_t last_mouse_y = 0;
     std::unique_ptr<SystemInterface> system_interface;
     std::unique_ptr<RmlRenderInterface_Vexo> render_interface;
+    /// The faces the init hook loads; the context lays its text out with them.
+    std::unique_ptr<uidoc::FontEngine> font_engine;
     /// Owned by the state; every document lives here.
     std::unique_ptr<uidoc::Context> context;
     UiEventListenerInstancer event_listener_instancer;

@@ -22,6 +22,8 @@ void register_primary_font(const std::string& file_name, const std::string& fami
     primary_font() = {file_name, family_name};
 }
 
+bool has_primary_font_file() { return !primary_font().file.empty(); }
+
 const std::string& get_primary_font_file() {
     require_primary_font();
     return primary_font().file;

@@ -1,5 +1,7 @@
 #include "trelicui/ui_context.h"
 
+#include "context_globals.h"
+
 #include "trelicui/document.h"
 #include "trelicui/style.h"
 #include "uidoc/document.h"
@@ -10,18 +12,39 @@
 #include <vector>
 
 namespace trelicui {
-namespace {
-
-struct ContextGlobals {
-    std::recursive_mutex lock; // the global context lock
-    SlotMap<ContextDetails> contexts;
-    std::unordered_map<uidoc::Document*, ContextId> document_map;
-};
+namespace detail {
 
 ContextGlobals& globals() {
     static ContextGlobals state;
     return state;
 }
+
+namespace {
+thread_local ContextDetails* thread_open_details = nullptr;
+thread_local ContextId thread_open_id = null_context_id;
+} // namespace
+
+ContextDetails* open_details() { return thread_open_details; }
+ContextId open_id() { return thread_open_id; }
+
+void set_open(ContextDetails* details, ContextId id) {
+    thread_open_details = details;
+    thread_open_id = id;
+}
+
+ContextDetails& require_open(ContextId id, int no_context, int other_context) {
+    if (thread_open_id == null_context_id) context_error(no_context);
+    if (thread_open_id != id) context_error(other_context);
+    return *thread_open_details;
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::find_details;
+using detail::globals;
+using detail::ContextGlobals;
 
 // The one document every context made without a document shares; never shown.
 uidoc::Document* placeholder_document() {
@@ -29,17 +52,49 @@ uidoc::Document* placeholder_document() {
     return placeholder.get();
 }
 
-thread_local ContextDetails* open_details = nullptr;
-thread_local ContextId open_id = null_context_id;
+} // namespace
 
-// The record of a valid handle, else null; the caller holds the global lock.
-ContextDetails* find_details(ContextId id) { return globals().contexts.get(id.slot_map_handle); }
+namespace detail {
+void make_root(ContextDetails& details, uidoc::Document* document, ResourceId root_id) {
+    details.root = std::make_unique<Document>(root_id, document);
+    *details.resources.get(root_id.slot_map_handle) = std::make_unique<Element>(root_id, document);
+}
+
+void clear_open_context(ContextDetails& details) {
+    details.root->clear_children();
+    // Each destruction takes its element out of the list itself.
+    while (!details.loose_elements.empty()) {
+        const size_t before = details.loose_elements.size();
+        ContextId id = detail::open_id();
+        id.destroy_resource(details.loose_elements.front()->get_resource_id());
+        if (details.loose_elements.size() == before) details.loose_elements.erase(details.loose_elements.begin());
+    }
+}
+
+} // namespace detail
+
+namespace {
+using detail::clear_open_context;
+using detail::make_root;
 
 } // namespace
 
 ContextDetails::ContextDetails(uidoc::Document* document) : document(document) {}
 
-ContextDetails::~ContextDetails() = default;
+ContextDetails::~ContextDetails() {
+    text_queue.clear();
+    update_queue.clear();
+    loose_elements.clear();
+    root.reset();
+    // MENDED: the remaining resources (elements made without a parent among them) are
+    // destroyed with their context open, so their destructors can still clear their own
+    // children through it instead of ending the program for want of an open context.
+    ContextDetails* const before_details = detail::open_details();
+    const ContextId before_id = detail::open_id();
+    detail::set_open(this, self);
+    resources.clear();
+    detail::set_open(before_details, before_id);
+}
 
 ContextId create_context(uidoc::Document* document) {
     const bool placeholder = document == nullptr;
@@ -48,12 +103,16 @@ ContextId create_context(uidoc::Document* document) {
     std::lock_guard lock(state.lock);
     const ContextId id{state.contexts.insert(document)};
     if (id == null_context_id) throw std::runtime_error("No more UI contexts can be created: the context table is full.");
+    ContextDetails& details = *find_details(id);
+    details.self = id;
+    const ResourceId root_id{details.resources.insert()};
+    make_root(details, document, root_id);
     if (!placeholder) state.document_map.try_emplace(document, id);
     return id;
 }
 
 void ContextId::open() {
-    if (open_id != null_context_id) context_error(0);
+    if (detail::open_id() != null_context_id) context_error(0);
     ContextGlobals& state = globals();
     ContextDetails* details;
     {
@@ -63,22 +122,28 @@ void ContextId::open() {
     }
     // The global lock is never held while waiting for a context's own.
     details->context_lock.lock();
-    open_details = details;
-    open_id = *this;
+    detail::set_open(details, *this);
 }
 
 void ContextId::close() {
-    if (open_id == null_context_id) context_error(2);
-    if (open_id != *this) context_error(3);
-    open_details->context_lock.unlock();
-    open_details = nullptr;
-    open_id = null_context_id;
+    if (detail::open_id() == null_context_id) context_error(2);
+    if (detail::open_id() != *this) context_error(3);
+    ContextDetails* details = detail::open_details();
+    detail::set_open(nullptr, null_context_id);
+    details->context_lock.unlock();
 }
 
 bool ContextId::open_if_not_already() {
-    if (open_id == *this) return false;
+    if (detail::open_id() == *this) return false;
     open();
     return true;
+}
+
+Document* ContextId::get_document() {
+    std::lock_guard lock(globals().lock);
+    ContextDetails* details = find_details(*this);
+    if (!details) context_error(17);
+    return details->root.get();
 }
 
 uidoc::Document* ContextId::get_rml_document() {
@@ -86,6 +151,13 @@ uidoc::Document* ContextId::get_rml_document() {
     ContextDetails* details = find_details(*this);
     if (!details) context_error(17);
     return details->document;
+}
+
+Element* ContextId::get_last_focused_element() {
+    std::lock_guard lock(globals().lock);
+    ContextDetails* details = find_details(*this);
+    if (!details) context_error(17);
+    return details->root ? details->root->last_focused() : nullptr;
 }
 
 bool ContextId::captures_input() {
@@ -126,15 +198,18 @@ void ContextId::set_autofocus_element(Element* element) {
 
 void destroy_context(ContextId id) {
     ContextGlobals& state = globals();
+    ContextDetails* details;
     {
         std::lock_guard lock(state.lock);
-        if (!find_details(id)) context_error(4);
+        details = find_details(id);
+        if (!details) context_error(4);
     }
     // Opening waits until no other thread works in the context.
     id.open();
+    clear_open_context(*details);
     id.close();
     std::lock_guard lock(state.lock);
-    uidoc::Document* document = find_details(id)->document;
+    uidoc::Document* document = details->document;
     state.contexts.erase(id.slot_map_handle);
     // The document's entry goes with its context, so that a later context for the same
     // document is the one found for it.
@@ -150,10 +225,9 @@ void destroy_all_contexts() {
     for (ContextId id : live) {
         ContextDetails* details = find_details(id);
         details->context_lock.lock();
-        open_details = details;
-        open_id = id;
-        open_details = nullptr;
-        open_id = null_context_id;
+        detail::set_open(details, id);
+        clear_open_context(*details);
+        detail::set_open(nullptr, null_context_id);
         details->context_lock.unlock();
     }
     state.contexts.clear();
@@ -161,12 +235,12 @@ void destroy_all_contexts() {
 }
 
 ContextId get_current_context() {
-    if (open_id == null_context_id) context_error(5);
-    return open_id;
+    if (detail::open_id() == null_context_id) context_error(5);
+    return detail::open_id();
 }
 
 ContextId try_close_current_context() {
-    ContextId id = open_id;
+    ContextId id = detail::open_id();
     if (id != null_context_id) id.close();
     return id;
 }

@@ -20,6 +20,7 @@
 #include "trelicui/graphics_mapping.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/render_hooks.h"
+#include "core/system_interface.h"
 #include "trelicui/texture_pack_actions.h"
 
 namespace trelicui::renderer {
@@ -87,6 +88,8 @@ Vexo::ApplicationCore build_core(uint8_t* rdram, pallix::WindowHandle windowHand
 
 VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo::PresentationMode presentationMode,
                          bool developerMode) {
+    // The host's window is the SDL window the UI's cursor, clipboard and sizes belong to.
+    set_program_window(static_cast<SDL_Window*>(windowHandle.window));
     register_render_hooks();
 
     Vexo::ApplicationConfiguration appConfig;

@@ -21,6 +21,9 @@ inline float dp_ratio_for_height(int window_height) { return static_cast<float>(
 class Context {
 public:
     using Instancer = std::function<std::unique_ptr<Element>(Document&, const std::string& tag)>;
+    /// Turns an event attribute's value ("onclick" and the rest) into a listener the
+    /// caller keeps alive; null attaches nothing.
+    using EventListenerInstancer = std::function<EventListener*(const std::string& value, Element* element)>;
 
     explicit Context(std::string name, FontEngine* fonts = nullptr);
     ~Context();
@@ -48,6 +51,13 @@ public:
     void register_instancer(const std::string& tag, Instancer instancer);
     std::unique_ptr<Element> instance(Document& document, const std::string& tag);
 
+    /// Event attributes set after this attach the instancer's listeners; without one
+    /// they stay plain attributes.
+    void set_event_listener_instancer(EventListenerInstancer instancer) {
+        event_listener_instancer_ = std::move(instancer);
+    }
+    const EventListenerInstancer& event_listener_instancer() const { return event_listener_instancer_; }
+
     Document* create_document();
     /// A document from markup: <rml><head> with <style> blocks and <link href="...rcss">
     /// (relative to `base_folder`), then <body> with its attributes and content. Null,
@@ -55,6 +65,9 @@ public:
     Document* load_document_from_markup(std::string_view markup, const std::filesystem::path& base_folder = {});
     Document* load_document(const std::filesystem::path& file);
     void close_document(Document* document);
+    /// Releases every "img" texture loaded from `source` in every document; each such
+    /// image loads it again at its next layout (its bytes may have changed).
+    void release_texture_source(const std::string& source);
     int document_count() const { return static_cast<int>(documents_.size()); }
     Document* document(int index) const;
 
@@ -114,6 +127,7 @@ private:
     friend class Document;
     /// Drops every reference the input state holds into the detached subtree.
     void forget_subtree(Element& root);
+    static void release_images_from(Element& element, const std::string& source);
     void update_hover();
     void set_hover_chain(std::vector<Element*> chain);
     void drop_hidden_focus();
@@ -127,6 +141,7 @@ private:
     float dp_ratio_ = 1.0f;
     StyleSheet base_sheet_;
     std::unordered_map<std::string, Instancer> instancers_;
+    EventListenerInstancer event_listener_instancer_;
     std::vector<std::unique_ptr<Document>> documents_;
 
     // Input state; every pointer is cleared when its element leaves the tree.

@@ -183,6 +183,9 @@ private:
     };
     void run_listeners(Event& event, bool capture_listeners, bool other_listeners);
     void release_image();
+    /// An "on<event>" attribute's listener from the context's instancer, replacing the
+    /// one the attribute had; an empty value or no instancer leaves it without one.
+    void set_attribute_listener(const std::string& attribute_name, const std::string* value);
     /// Loads or reloads the "src" texture when the source changed.
     void update_image();
     /// An "svg": rasterises its "src" file again when the source or the size changed.
@@ -204,6 +207,8 @@ private:
     std::map<PropertyId, Property> inline_;
     std::string text_;
     std::vector<ListenerEntry> listeners_;
+    // What each event attribute attached (attribute name, listener); not owned.
+    std::vector<std::pair<std::string, EventListener*>> attribute_listeners_;
     // Expires with the element: a dispatch skips elements a listener destroyed.
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 

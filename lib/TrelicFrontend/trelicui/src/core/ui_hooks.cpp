@@ -1,0 +1,136 @@
+#include "trelicui/render_hooks.h"
+
+#include <stdexcept>
+
+#include "gfxapi/render_interface.h"
+#include "renderer/app/platform_services.h"
+#include "system_interface.h"
+#include "trelic/game_status.h"
+#include "trelicui/app_paths.h"
+#include "trelicui/base_stylesheet.h"
+#include "trelicui/color_parser.h"
+#include "trelicui/launcher_services.h"
+#include "trelicui/primary_font.h"
+#include "trelicui/ui_context.h"
+#include "trelicui/ui_render_interface.h"
+#include "trelicui/ui_state.h"
+#include "uidoc/context.h"
+
+namespace trelicui {
+namespace {
+
+// The size the "main" context was last told; the first frame always tells it.
+struct RenderedSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+RenderedSize last_rendered_size;
+
+// Font files are named relative to the assets folder; a face that fails to load leaves
+// its glyphs to the others.
+void load_font(uidoc::FontEngine& fonts, const std::string& file_name, bool fallback) {
+    fonts.load_font_face(get_asset_path(file_name), fallback);
+}
+
+void load_fonts(uidoc::FontEngine& fonts) {
+    load_font(fonts, "NotoEmoji-Regular.ttf", true);
+    load_font(fonts, "promptfont/promptfont.ttf", false);
+    if (!has_primary_font_file())
+        throw std::runtime_error("No primary font was registered with trelicui::register_primary_font");
+    load_font(fonts, get_primary_font_file(), false);
+    for (const std::string& file_name : get_registered_fonts()) load_font(fonts, file_name, false);
+}
+
+void build_standing_contexts() {
+    const StandingContextBuilders builders = get_standing_context_builders();
+    if (builders.launcher) builders.launcher();
+    if (builders.assign_players) builders.assign_players();
+    if (builders.config_modal) builders.config_modal();
+}
+
+bool is_launcher_shown(const UIState& state) {
+    const ContextId launcher = get_launcher_context();
+    if (launcher == null_context_id) return false;
+    for (const ShownContext& entry : state.shown_contexts)
+        if (entry.id == launcher) return true;
+    return false;
+}
+
+// The element under the pointer chooses the cursor shape, as its "cursor" property says.
+void update_cursor(UIState& state) {
+    uidoc::Element* hovered = state.context->hover_element();
+    state.system_interface->set_mouse_cursor(hovered ? hovered->computed(uidoc::PropertyId::cursor).text
+                                                     : std::string());
+}
+
+} // namespace
+
+void init_ui(pravik::RenderInterface* render_interface, pravik::RenderDevice* device) {
+    // Until the new record is complete the old one stays in place: a failed start
+    // (no primary font) leaves the UI as it was.
+    auto state = std::make_unique<UIState>();
+    state->render_interface->create(render_interface, device);
+    state->context->set_render_interface(state->render_interface->get());
+    register_color_parser();
+    load_fonts(*state->font_engine);
+    set_ui_state(std::move(state));
+    {
+        std::lock_guard lock(ui_state_mutex());
+        load_base_stylesheet(get_asset_path("trelic.rcss"), *ui_state()->context);
+    }
+    build_standing_contexts();
+}
+
+void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer) {
+    bool nothing_shown;
+    {
+        std::lock_guard lock(ui_state_mutex());
+        UIState* state = ui_state();
+        if (!state) return;
+        nothing_shown = state->shown_contexts.empty();
+    }
+    // Before a game starts the launcher comes back whenever nothing else is shown.
+    if (nothing_shown && !trelic::is_game_started()) {
+        const ContextId launcher = get_launcher_context();
+        if (launcher != null_context_id) show_context(launcher);
+    }
+
+    std::lock_guard lock(ui_state_mutex());
+    UIState* state = ui_state();
+    if (!state || state->shown_contexts.empty()) return;
+
+    if (is_launcher_shown(*state)) launcher_frame_update();
+    // A context's updates may show or hide contexts: walk the list as it was.
+    const std::vector<ShownContext> shown = state->shown_contexts;
+    for (const ShownContext& entry : shown) {
+        ContextId id = entry.id;
+        id.open();
+        id.process_updates();
+        id.close();
+    }
+
+    const auto width = static_cast<int32_t>(framebuffer->getWidth());
+    const auto height = static_cast<int32_t>(framebuffer->getHeight());
+    uidoc::Context& context = *state->context;
+    context.set_dp_ratio(uidoc::dp_ratio_for_height(height));
+    state->render_interface->start(command_list, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (width != last_rendered_size.width || height != last_rendered_size.height) {
+        context.set_dimensions({width, height});
+        last_rendered_size = {width, height};
+    }
+    context.update();
+    update_cursor(*state);
+    if (uidoc::RenderInterface* render = state->render_interface->get()) context.render(*render);
+    state->render_interface->end(command_list, framebuffer);
+}
+
+void shutdown_ui() {
+    destroy_all_contexts();
+    std::lock_guard lock(ui_state_mutex());
+    // The record's teardown ends the "main" context, then the render interface.
+    set_ui_state(nullptr);
+}
+
+void register_render_hooks() { Vexo::setRenderHooks(init_ui, update_and_draw_ui, shutdown_ui); }
+
+} // namespace trelicui
