@@ -1,0 +1,103 @@
+#include "trelicui/button.h"
+
+#include "button_looks.h"
+#include "trelicui/image.h"
+#include "trelicui/pseudo_border.h"
+#include "trelicui/ui_context.h"
+
+namespace trelicui {
+namespace {
+
+constexpr float icon_button_border_width = 1.1f;
+constexpr uint32_t icon_button_events =
+    events(EventType::Click, EventType::Focus, EventType::Hover, EventType::Enable);
+
+float icon_width_for_size(int size) {
+    switch (size) {
+    case 20: return 16.0f;
+    case 32: return 24.0f;
+    case 72: return 40.0f;
+    default: return 32.0f;
+    }
+}
+
+} // namespace
+
+IconButton::IconButton(ResourceId id, Element* parent, std::string_view source, ButtonStyle style, int size)
+    : Element(id, parent, icon_button_events, "button", false), style_(style), size_(size) {
+    enable_focus();
+    set_display(Display::Flex);
+    set_position(Position::Relative);
+    set_align_items(AlignItems::Center);
+    set_justify_content(JustifyContent::Center);
+
+    // A circle whose outer size, border included, is the size.
+    const float inner = static_cast<float>(size) - 2.0f * icon_button_border_width;
+    set_width(inner, Unit::Dp);
+    set_min_width(inner, Unit::Dp);
+    set_max_width(inner, Unit::Dp);
+    set_height(inner, Unit::Dp);
+    set_min_height(inner, Unit::Dp);
+    set_max_height(inner, Unit::Dp);
+    set_border_width(icon_button_border_width, Unit::Dp);
+    set_border_radius(inner / 2.0f, Unit::Dp);
+    set_border_color(theme::color::Transparent);
+    set_cursor(Cursor::Pointer);
+    set_color(theme::color::TextDim);
+    set_tab_index_auto();
+    set_opacity(1.0f);
+
+    hover_style_.set_color(theme::color::Text);
+    focus_style_.set_color(theme::color::Text);
+    disabled_style_.set_color(theme::color::TextDim);
+    disabled_style_.set_cursor(Cursor::Default);
+    disabled_style_.set_opacity(0.5f);
+    hover_disabled_style_.set_color(theme::color::TextDim);
+
+    ContextId context = get_current_context();
+    FocusBorder* focus_border = context.create_element<FocusBorder>(this, true);
+    focus_border->set_border_radius(static_cast<float>(size) + 4.0f * icon_button_border_width, Unit::Dp);
+    icon_ = context.create_element<Svg>(this, source);
+    icon_->set_width(icon_width_for_size(size), Unit::Dp);
+    icon_->set_color(theme::color::TextDim);
+    set_style(style);
+}
+
+IconButton::~IconButton() = default;
+
+void IconButton::set_style(ButtonStyle style) {
+    style_ = style;
+    // The disabled looks are opacity and cursor alone: no disabled colours.
+    button_looks::apply_colors({*this, hover_style_, focus_style_, nullptr, nullptr}, style);
+    // MENDED: registered once, as for Button.
+    if (!styles_registered_) {
+        button_looks::register_state_styles(*this, hover_style_, focus_style_, disabled_style_, hover_disabled_style_);
+        styles_registered_ = true;
+    }
+    // MENDED: the current state's colours show at once, as for Button.
+    apply_styles();
+}
+
+void IconButton::add_pressed_callback(std::function<void()> callback) {
+    pressed_callbacks_.push_back(std::move(callback));
+}
+
+void IconButton::process_event(const Event& event) {
+    if (!button_looks::process_state_event(*this, event, pressed_callbacks_)) return;
+    switch (event.type) {
+    case EventType::Focus:
+        icon_->set_color(std::get<EventFocus>(event.variant).active ? theme::color::Text : theme::color::TextDim);
+        break;
+    case EventType::Hover:
+        if (!std::get<EventHover>(event.variant).active) {
+            icon_->set_color(theme::color::TextDim);
+        } else if (is_enabled()) {
+            icon_->set_color(theme::color::Text);
+        }
+        break;
+    case EventType::Enable: icon_->set_color(theme::color::TextDim); break;
+    default: break;
+    }
+}
+
+} // namespace trelicui
