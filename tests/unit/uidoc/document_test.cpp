@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/fixed_font_engine.h"
+#include "temp_folder.h"
 #include "support/recording_render_interface.h"
 #include "uidoc/context.h"
 #include "uidoc/keywords.h"
@@ -343,6 +345,26 @@ TEST_F(DocumentTest, UniversalOverflowGivesScrollbarsNoScrollbars) {
     doc_->set_inner_markup(R"(<div id="a"><div style="height: 200px"></div></div>)");
     context_.update();
     EXPECT_GT(by_id("a").scroll_height(), by_id("a").client_height());
+}
+
+TEST_F(DocumentTest, RelativeImageFilesResolveAgainstTheSource) {
+    test::TempFolder folder("uidoc-source-");
+    const std::string icon = (folder.path() / "icon.png").string();
+    std::ofstream(icon) << "stand-in";
+    uidoc_test::RecordingRenderInterface render;
+    render.sources[icon] = {8, 4};
+    render.sources["thumb"] = {2, 2};
+    context_.set_render_interface(&render);
+    doc_->set_source(folder.path().string() + "/");
+    doc_->set_inner_markup(R"(<img id="file" src="icon.png"/><img id="named" src="thumb"/><img id="gone" src="none.png"/>)");
+    doc_->update();
+    EXPECT_EQ(by_id("file").box().width, 8.0f);
+    EXPECT_EQ(by_id("named").box().width, 2.0f) << "a name that is no file stays a name";
+    EXPECT_EQ(by_id("gone").box().width, 0.0f);
+    EXPECT_EQ(doc_->resolve_path(icon), icon);
+    doc_->set_source((folder.path() / "page.rml").string());
+    EXPECT_EQ(doc_->resolve_path("icon.png"), icon) << "a file source resolves against its folder";
+    context_.set_render_interface(nullptr);
 }
 
 } // namespace document_test

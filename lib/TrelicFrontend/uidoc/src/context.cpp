@@ -187,7 +187,9 @@ Document* Context::load_document(const std::filesystem::path& file) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return load_document_from_markup(text.str(), file.parent_path());
+    Document* document = load_document_from_markup(text.str(), file.parent_path());
+    if (document) document->set_source(file.string());
+    return document;
 }
 
 void Context::close_document(Document* document) {

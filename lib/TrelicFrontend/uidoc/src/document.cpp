@@ -1,5 +1,8 @@
 #include "uidoc/document.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "layout_engine.h"
 #include "painter.h"
 #include "style_engine.h"
@@ -36,6 +39,18 @@ std::unique_ptr<Element> Document::create_element(const std::string& tag) {
     if (tag == "select") return std::make_unique<SelectElement>(this, tag);
     if (tag == "option") return std::make_unique<OptionElement>(this, tag);
     return std::make_unique<Element>(this, tag);
+}
+
+std::string Document::resolve_path(const std::string& path) const {
+    if (source_.empty() || path.empty()) return path;
+    const std::filesystem::path given(path);
+    if (given.is_absolute()) return path;
+    const std::filesystem::path source(source_);
+    // A source ending in a separator names the folder itself.
+    const std::filesystem::path folder = source.has_filename() ? source.parent_path() : source;
+    std::error_code error;
+    const std::filesystem::path joined = folder / given;
+    return std::filesystem::is_regular_file(joined, error) ? joined.string() : path;
 }
 
 std::unique_ptr<Element> Document::create_text_node(std::string text) {

@@ -35,7 +35,7 @@ void Element::update_image() {
     image_tried_ = true; // a source that fails is not asked for again until it changes
     TextureHandle handle = 0;
     Vector2i size{0, 0};
-    if (render->load_texture(handle, size, wanted) && handle != 0 && size.x > 0 && size.y > 0) {
+    if (render->load_texture(handle, size, owner_->resolve_path(wanted)) && handle != 0 && size.x > 0 && size.y > 0) {
         image_texture_ = handle;
         image_size_ = size;
     } else if (handle != 0) {
@@ -59,7 +59,7 @@ void Element::update_svg(Vector2i size) {
     if (!render || wanted.empty() || size.x <= 0 || size.y <= 0) {
         return;
     }
-    const auto bytes = read_file_bytes(wanted);
+    const auto bytes = read_file_bytes(owner_ ? owner_->resolve_path(wanted) : wanted);
     const auto image = bytes ? rasterise_svg(*bytes, size) : std::nullopt;
     TextureHandle handle = 0;
     if (image && render->generate_texture(handle, image->rgba.data(), image->size) && handle != 0) {

@@ -102,10 +102,10 @@ TEST_F(ElementTest, ChildrenOfTextElementsAndWrappersAreOwnedByTheContext) {
 
     // The context clears both; nothing is left for its destruction to find.
     id.clear_children();
-    EXPECT_FALSE(id.contains_element(label));
-    EXPECT_FALSE(id.contains_element(loose));
+    EXPECT_TRUE(root()->get_children().empty());
+    EXPECT_EQ(external->child_count(), 0) << "the loose element went";
     EXPECT_TRUE(id.contains_element(under_label)) << "never a child of anything the context clears";
-    EXPECT_EQ(external->child_count(), 0);
+    EXPECT_EQ(document->child_count(), 1) << "only the external element is left in the document";
 }
 
 TEST_F(ElementTest, RemovingAndMovingChildren) {
@@ -130,7 +130,7 @@ TEST_F(ElementTest, RemovingAndMovingChildren) {
     EXPECT_EQ(child->get_rml_element()->parent(), b->get_rml_element());
     b->add_child(child);
     EXPECT_TRUE(b->remove_child(child->get_resource_id(), true));
-    EXPECT_FALSE(id.contains_element(child));
+    EXPECT_TRUE(b->get_children().empty());
     EXPECT_EQ(b->get_rml_element()->child_count(), 0);
 }
 

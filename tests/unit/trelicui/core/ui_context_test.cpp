@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "ui_test_context.h"
 #include "trelicui/program_config.h"
 #include "uidoc/context.h"
 
@@ -18,18 +19,7 @@ namespace {
 
 using trelicui::ContextId;
 
-// A misuse ends the child with status 1, the error line on stderr and the message box
-// as a log line on stdout.
-void expect_fatal(const std::function<void()>& body, const std::string& text) {
-    const test::ChildResult result = test::run_in_child(
-        [&] {
-            trelicui::programconfig::set_program_name("UI Context Test!");
-            body();
-        },
-        test::ChildOptions().set("QEV_NO_MESSAGE_BOX", "1"));
-    EXPECT_TRUE(test::exited_with(result, 1, "\\[trelicui\\] UI context error: " + text)) << text;
-    EXPECT_NE(result.out.find("[ERROR] Fatal error in mod - " + text + "."), std::string::npos) << result.describe();
-}
+using ui_test::expect_fatal;
 
 TEST(UiContext, MisusesEndTheProgramWithTheirMessages) {
     struct Case {

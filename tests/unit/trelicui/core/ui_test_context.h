@@ -3,15 +3,31 @@
 // element that records the events it receives: the fixture of the UI core's tests.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "trelicui/document.h"
 #include "trelicui/element.h"
+#include "trelicui/program_config.h"
 #include "trelicui/ui_context.h"
 #include "uidoc/context.h"
 
 namespace ui_test {
+
+/// A misuse ends the child with status 1, the error line on stderr and the message box
+/// as a log line on stdout.
+inline void expect_fatal(const std::function<void()>& body, const std::string& text) {
+    const test::ChildResult result = test::run_in_child(
+        [&] {
+            trelicui::programconfig::set_program_name("UI Context Test!");
+            body();
+        },
+        test::ChildOptions().set("QEV_NO_MESSAGE_BOX", "1"));
+    EXPECT_TRUE(test::exited_with(result, 1, "\\[trelicui\\] UI context error: " + text)) << text;
+    EXPECT_NE(result.out.find("[ERROR] Fatal error in mod - " + text + "."), std::string::npos) << result.describe();
+}
 
 class RecordingElement : public trelicui::Element {
 public:

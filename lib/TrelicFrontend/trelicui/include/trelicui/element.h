@@ -252,6 +252,8 @@ private:
 
     void propagate_disabled(bool disabled_by_ancestor);
     void unregister_event_listeners();
+    void set_parent_pointer(Element* parent);
+    Element* live_parent() const { return parent_life_.expired() ? nullptr : parent_; }
 
     DocumentListener listener_{*this};
     bool listening_ = false;
@@ -259,6 +261,9 @@ private:
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
     uidoc::Element* base_ = nullptr;
+    // The document element can go without this element (its document parent replaced
+    // its content or was destroyed); then nothing of it is touched again.
+    std::weak_ptr<char> base_life_;
     std::unique_ptr<uidoc::Element> detached_;
     uint32_t events_enabled_ = 0;
     std::vector<Style*> styles_;
@@ -267,6 +272,9 @@ private:
     std::unordered_multimap<std::string_view, uint32_t> style_name_index_;
     std::vector<ModCallback> callbacks_;
     Element* parent_ = nullptr;
+    // A parent that sets text never lists its children, and one that removed a child
+    // without destroying it forgets it: such a parent may go first.
+    std::weak_ptr<char> parent_life_;
     bool parent_wraps_external_ = false;
     std::vector<Element*> children_;
     std::string id_;

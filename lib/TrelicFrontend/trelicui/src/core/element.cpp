@@ -46,28 +46,34 @@ Element::Element(ResourceId id, Element* parent, uint32_t events_enabled, std::s
     if (parent) {
         base_ = parent->base_->append_child(std::move(made));
         parent->add_child(this);
-        parent_ = parent;
-        parent_wraps_external_ = parent->wraps_external_;
+        set_parent_pointer(parent);
     } else {
         base_ = made.get();
         detached_ = std::move(made);
     }
+    base_life_ = base_->life_token();
     set_display(Display::Block);
     set_property(uidoc::PropertyId::box_sizing, uidoc::Property::make_keyword(uidoc::kw::border_box));
     register_event_listeners(events_enabled);
 }
 
-Element::Element(ResourceId id, uidoc::Element* element) : Style(id), base_(element), wraps_external_(true) {}
+Element::Element(ResourceId id, uidoc::Element* element)
+    : Style(id), base_(element), base_life_(element->life_token()), wraps_external_(true) {}
 
 Element::~Element() {
-    unregister_event_listeners();
+    // MENDED: an element whose document element already went with its document parent
+    // (created under an element that sets text, which replaces its content) leaves it alone.
+    if (base_life_.expired()) base_ = nullptr;
+    if (base_) unregister_event_listeners();
     if (!wraps_external_) {
-        if (parent_ && !parent_wraps_external_) {
-            auto& siblings = parent_->children_;
+        // MENDED: a parent already destroyed is not looked into.
+        Element* parent = live_parent();
+        if (parent && !parent_wraps_external_) {
+            auto& siblings = parent->children_;
             const auto held = std::find(siblings.begin(), siblings.end(), this);
             if (held != siblings.end()) {
                 std::fprintf(stderr, "[trelicui] %s destroyed while still a child of %s; detaching it. Destroyed from:\n",
-                             rml_id_or_unknown(this), rml_id_or_unknown(parent_));
+                             rml_id_or_unknown(this), rml_id_or_unknown(parent));
                 std::fflush(stderr);
                 siblings.erase(held);
             }
@@ -102,9 +108,9 @@ void Element::clear_children() {
                      rml_id_or_unknown(this), number, count, owner.c_str());
         std::fflush(stderr);
         if (owner.starts_with("no context")) continue; // its context is gone, and the object with it
-        uidoc::Element* rml = child->base_;
+        uidoc::Element* rml = child->base_life_.expired() ? nullptr : child->base_;
         if (rml && rml->parent() && !child->detached_) child->detached_ = rml->parent()->remove_child(rml);
-        child->parent_ = nullptr;
+        child->set_parent_pointer(nullptr);
     }
 }
 
@@ -122,20 +128,24 @@ bool Element::remove_child(ResourceId child, bool destroy) {
 void Element::set_parent(Element* new_parent) {
     if (!parent_) return;
     get_current_context();
-    auto& siblings = parent_->children_;
-    const auto held = std::find_if(siblings.begin(), siblings.end(),
-                                   [&](Element* e) { return e->get_resource_id() == get_resource_id(); });
-    if (held != siblings.end()) siblings.erase(held);
-    if (base_->parent() && !detached_) detached_ = base_->parent()->remove_child(base_);
-    parent_ = new_parent;
-    // MENDED: a null parent leaves the element detached instead of dereferencing it.
-    if (!new_parent) {
-        parent_wraps_external_ = false;
-        return;
+    if (Element* old_parent = live_parent()) {
+        auto& siblings = old_parent->children_;
+        const auto held = std::find_if(siblings.begin(), siblings.end(),
+                                       [&](Element* e) { return e->get_resource_id() == get_resource_id(); });
+        if (held != siblings.end()) siblings.erase(held);
     }
+    if (base_->parent() && !detached_) detached_ = base_->parent()->remove_child(base_);
+    set_parent_pointer(new_parent);
+    // MENDED: a null parent leaves the element detached instead of dereferencing it.
+    if (!new_parent) return;
     base_ = new_parent->base_->append_child(std::move(detached_));
     new_parent->add_child(this);
-    parent_wraps_external_ = new_parent->wraps_external_;
+}
+
+void Element::set_parent_pointer(Element* parent) {
+    parent_ = parent;
+    parent_life_ = parent ? parent->life_ : std::weak_ptr<char>();
+    parent_wraps_external_ = parent && parent->wraps_external_;
 }
 
 void Element::set_property(uidoc::PropertyId id, const uidoc::Property& property) {

@@ -23,6 +23,14 @@ public:
     std::unique_ptr<Element> create_element(const std::string& tag);
     std::unique_ptr<Element> create_text_node(std::string text);
 
+    /// Where the document's content comes from (its header's source): a file, or a folder
+    /// when it ends in a separator. Relative file paths of its images resolve against it.
+    void set_source(std::string source) { source_ = std::move(source); }
+    const std::string& source() const { return source_; }
+    /// A relative path joined to the source's folder when a file is there; anything else
+    /// (absolute paths, named images) as given.
+    std::string resolve_path(const std::string& path) const;
+
     /// Replaces the document's sheet; the context's base sheet comes before it.
     void set_style_sheet(StyleSheet sheet);
     const StyleSheet& style_sheet() const { return sheet_; }
@@ -57,6 +65,7 @@ private:
     static void forget_local_values(Element& e);
 
     Context* context_;
+    std::string source_;
     StyleSheet sheet_;
     StyleSheet combined_; // the base sheet, then this document's
     bool shown_ = false;

@@ -158,6 +158,10 @@ public:
     /// A "click" at the element's centre, as a press of Return on it makes.
     void click();
 
+    /// Expires when the element is destroyed: a holder that does not own it (its parent
+    /// or a replaced content does) can tell whether it is still there.
+    std::weak_ptr<char> life_token() const { return life_; }
+
     const std::vector<TextFragment>& text_fragments() const { return fragments_; }
     /// The transform from the element's layout coordinates to the window, own transform included.
     Matrix4 full_transform();
