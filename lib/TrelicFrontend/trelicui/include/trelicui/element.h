@@ -213,9 +213,12 @@ public:
     int get_navigability();
     /// The nearest container of this element's ancestors (the navigation's own use).
     Element* find_navigation_container();
-    /// The tab stops under this element, in tree order, stopping at nested containers.
-    void collect_tab_stops(std::vector<Element*>& out);
-    void rebuild_navigation();
+    /// Appends the tab stops under this element, in tree order, to the container's list;
+    /// nested containers are walked like any other element.
+    void collect_tab_stops(Element* container);
+    /// Rebuilds the navigation lists under this element: entries go to `container`, each
+    /// nested container gets its own list; `focused` is always kept as an entry.
+    void rebuild_navigation(Element* container, Element* focused);
 
     // Events.
     void register_event_listeners(uint32_t events_enabled);
