@@ -61,8 +61,7 @@ std::string InputField::to_glyph_text() const {
         }
         return utf8(axis_glyphs[static_cast<size_t>(axis)][input_id > 0 ? 0 : 1]);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
