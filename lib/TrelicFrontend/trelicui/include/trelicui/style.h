@@ -4,6 +4,7 @@
 // (a conditional style that elements apply while some of their style names are on); an
 // Element overrides set_property to put each one on its document element at once.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -182,6 +183,9 @@ public:
     void set_rotation(float degrees);
 
 protected:
+    /// One value for several properties, set in the order given.
+    void set_each(std::initializer_list<uidoc::PropertyId> ids, const uidoc::Property& property);
+
     std::map<uidoc::PropertyId, uidoc::Property> properties_;
     Display remembered_display_ = Display::Block;
     ResourceId resource_id_;

@@ -37,6 +37,20 @@ std::string escape_text(std::string_view text) {
     return markup;
 }
 
+// Truncates or widens whatever the value holds; nothing reads as 0.
+template <typename T>
+T input_value_as(const ElementValue& value) {
+    return std::visit(
+        [](auto held) -> T {
+            if constexpr (std::is_same_v<decltype(held), std::monostate>) {
+                return T{};
+            } else {
+                return static_cast<T>(held);
+            }
+        },
+        value);
+}
+
 } // namespace
 
 Element::Element(ResourceId id, Element* parent, uint32_t events_enabled, std::string tag, bool can_set_text)
@@ -209,8 +223,9 @@ void Element::set_select_value(std::string_view value) {
 }
 
 Element* Element::add_select_option(std::string_view text, std::string_view value) {
+    ContextId context = get_current_context();
     if (base_->tag() != "select") return nullptr;
-    Element* option = get_current_context().create_element<Element>(this, 0u, std::string("option"), true);
+    Element* option = context.create_element<Element>(this, 0u, std::string("option"), true);
     option->set_text(text);
     option->set_input_text(value);
     return option;
@@ -239,42 +254,11 @@ void Element::propagate_disabled(bool disabled_by_ancestor) {
     for (Element* child : children_) child->propagate_disabled(disabled);
 }
 
-uint32_t Element::get_input_value_u32() {
-    return std::visit(
-        [](auto value) -> uint32_t {
-            using T = decltype(value);
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return 0;
-            } else {
-                return static_cast<uint32_t>(value);
-            }
-        },
-        get_input_value());
-}
+uint32_t Element::get_input_value_u32() { return input_value_as<uint32_t>(get_input_value()); }
 
-float Element::get_input_value_float() {
-    return std::visit(
-        [](auto value) -> float {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0f;
-            } else {
-                return static_cast<float>(value);
-            }
-        },
-        get_input_value());
-}
+float Element::get_input_value_float() { return input_value_as<float>(get_input_value()); }
 
-double Element::get_input_value_double() {
-    return std::visit(
-        [](auto value) -> double {
-            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
-                return 0.0;
-            } else {
-                return static_cast<double>(value);
-            }
-        },
-        get_input_value());
-}
+double Element::get_input_value_double() { return input_value_as<double>(get_input_value()); }
 
 bool Element::focus() { return base_->focus(); }
 

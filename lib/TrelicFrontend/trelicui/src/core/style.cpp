@@ -51,6 +51,10 @@ int keyword_or(E value, int count, int fallback) {
 
 } // namespace
 
+void Style::set_each(std::initializer_list<PropertyId> ids, const Property& property) {
+    for (PropertyId id : ids) set_property(id, property);
+}
+
 Style::Style(ResourceId id) : resource_id_(id) {}
 
 Style::~Style() = default;
@@ -129,43 +133,27 @@ void Style::set_row_gap(float value, Unit unit) { set_property(PropertyId::row_g
 void Style::set_column_gap(float value, Unit unit) { set_property(PropertyId::column_gap, length(value, unit)); }
 
 void Style::set_inset(float value, Unit unit) {
-    set_top(value, unit);
-    set_left(value, unit);
-    set_right(value, unit);
-    set_bottom(value, unit);
+    set_each({PropertyId::top, PropertyId::left, PropertyId::right, PropertyId::bottom}, length(value, unit));
 }
 
 void Style::set_padding(float value, Unit unit) {
-    set_padding_left(value, unit);
-    set_padding_top(value, unit);
-    set_padding_right(value, unit);
-    set_padding_bottom(value, unit);
+    set_each({PropertyId::padding_left, PropertyId::padding_top, PropertyId::padding_right, PropertyId::padding_bottom}, length(value, unit));
 }
 
 void Style::set_margin(float value, Unit unit) {
-    set_margin_left(value, unit);
-    set_margin_top(value, unit);
-    set_margin_right(value, unit);
-    set_margin_bottom(value, unit);
+    set_each({PropertyId::margin_left, PropertyId::margin_top, PropertyId::margin_right, PropertyId::margin_bottom}, length(value, unit));
 }
 
 void Style::set_border_width(float value, Unit unit) {
-    set_border_top_width(value, unit);
-    set_border_bottom_width(value, unit);
-    set_border_left_width(value, unit);
-    set_border_right_width(value, unit);
+    set_each({PropertyId::border_top_width, PropertyId::border_bottom_width, PropertyId::border_left_width, PropertyId::border_right_width}, length(value, unit));
 }
 
 void Style::set_border_radius(float value, Unit unit) {
-    set_border_top_left_radius(value, unit);
-    set_border_top_right_radius(value, unit);
-    set_border_bottom_left_radius(value, unit);
-    set_border_bottom_right_radius(value, unit);
+    set_each({PropertyId::border_top_left_radius, PropertyId::border_top_right_radius, PropertyId::border_bottom_left_radius, PropertyId::border_bottom_right_radius}, length(value, unit));
 }
 
 void Style::set_gap(float value, Unit unit) {
-    set_row_gap(value, unit);
-    set_column_gap(value, unit);
+    set_each({PropertyId::row_gap, PropertyId::column_gap}, length(value, unit));
 }
 
 void Style::set_width_auto() { set_property(PropertyId::width, Property::make_keyword(uidoc::kw::auto_)); }
@@ -183,10 +171,8 @@ void Style::set_margin_bottom_auto() {
 }
 
 void Style::set_margin_auto() {
-    set_margin_left_auto();
-    set_margin_top_auto();
-    set_margin_right_auto();
-    set_margin_bottom_auto();
+    set_each({PropertyId::margin_left, PropertyId::margin_top, PropertyId::margin_right, PropertyId::margin_bottom},
+                Property::make_keyword(uidoc::kw::auto_));
 }
 
 void Style::unset_left() { remove_property(PropertyId::left); }
@@ -241,10 +227,9 @@ void Style::set_border_bottom_color(theme::color color, int alpha) {
 }
 
 void Style::set_border_color(const Color& color) {
-    set_border_top_color(color);
-    set_border_bottom_color(color);
-    set_border_left_color(color);
-    set_border_right_color(color);
+    set_each({PropertyId::border_top_color, PropertyId::border_bottom_color, PropertyId::border_left_color,
+                 PropertyId::border_right_color},
+                Property::make_colour(color));
 }
 void Style::set_border_color(theme::color color, int alpha) { set_border_color(theme_color(color, alpha)); }
 

@@ -4,6 +4,7 @@
 
 #include "trelicui/document.h"
 #include "trelicui/style.h"
+#include "trelicui/ui_state.h"
 #include "uidoc/document.h"
 
 #include <memory>
@@ -62,13 +63,10 @@ void make_root(ContextDetails& details, uidoc::Document* document, ResourceId ro
 
 void clear_open_context(ContextDetails& details) {
     details.root->clear_children();
-    // Each destruction takes its element out of the list itself.
-    while (!details.loose_elements.empty()) {
-        const size_t before = details.loose_elements.size();
-        ContextId id = detail::open_id();
-        id.destroy_resource(details.loose_elements.front()->get_resource_id());
-        if (details.loose_elements.size() == before) details.loose_elements.erase(details.loose_elements.begin());
-    }
+    // Each destruction takes its element out of the list itself. MENDED: through
+    // destroy_element, so the root's focus memory never keeps a destroyed loose element.
+    ContextId id = detail::open_id();
+    while (!details.loose_elements.empty()) id.destroy_element(details.loose_elements.front());
 }
 
 } // namespace detail
@@ -218,6 +216,7 @@ void destroy_context(ContextId id) {
 }
 
 void destroy_all_contexts() {
+    hide_all_contexts();
     ContextGlobals& state = globals();
     std::lock_guard lock(state.lock);
     std::vector<ContextId> live;

@@ -1,0 +1,164 @@
+// The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
+// at set-up, its per-present hook after the VI pass draws a shown context's boxes over
+// the picture (opaque in the bar and over the background, half covering beside it), and
+// the shut-down hook ends the UI state with the application. A start without a primary
+// font throws and keeps the running UI. One device per process: the run is a child of
+// this binary, with the validation layer logging to a file that must stay empty.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "environment_value.h"
+#include "first_picture_application.h"
+#include "first_picture_check.h"
+#include "first_picture_ucode.h"
+#include "private_xvfb.h"
+#include "renderer/app/platform_services.h"
+#include "renderer/app/screenshots.h"
+#include "temp_folder.h"
+#include "trelicui/document.h"
+#include "trelicui/element.h"
+#include "trelicui/primary_font.h"
+#include "trelicui/render_hooks.h"
+#include "trelicui/ui_context.h"
+#include "trelicui/ui_state.h"
+#include "uidoc/context.h"
+#include "vulkan_validation_log.h"
+
+namespace ui_frame_window_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fp = test::first_picture;
+
+constexpr const char* RunFolderVariable = "UI_FRAME_RUN_FOLDER";
+constexpr const char* ShotName = "ui_over_first_picture.png";
+
+// Window pixels of the application's 1280 x 720 window: the 320 x 240 picture at three
+// times its size, 160 px bars beside it.
+struct Box {
+    float left, top, size;
+    trelicui::Color colour;
+};
+constexpr Box bar_box{16, 16, 96, {20, 200, 90, 255}};
+// Over the background below the textured rectangle (picture pixels 10..30, 210..230).
+constexpr Box picture_box{190, 630, 60, {250, 40, 160, 255}};
+// Half over the background beside it (picture pixels 60..80, 210..230).
+constexpr Box veil_box{340, 630, 60, {255, 255, 255, 128}};
+
+void add_box(trelicui::ContextId id, const Box& box) {
+    trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
+    e->set_position(trelicui::Position::Absolute);
+    e->set_left(box.left, trelicui::Unit::Px);
+    e->set_top(box.top, trelicui::Unit::Px);
+    e->set_width(box.size, trelicui::Unit::Px);
+    e->set_height(box.size, trelicui::Unit::Px);
+    e->set_background_color(box.colour);
+}
+
+struct Rgba {
+    int r, g, b;
+};
+
+Rgba pixel(const stbi_uc* rgba, int width, int x, int y) {
+    const stbi_uc* p = rgba + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult near(Rgba got, Rgba want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got.r << "," << got.g << "," << got.b << ", want " << want.r
+                                         << "," << want.g << "," << want.b;
+}
+
+TEST(UiFrameWindow, TheUiDrawsOverTheFirstPicture) {
+    if (test::environment_value(RunFolderVariable) != nullptr) GTEST_SKIP() << "the run itself";
+    ASSERT_TRUE(test::shared_xvfb().running());
+    test::TempFolder folder("ui-frame-window-");
+    const fs::path log = folder.path() / "validation.log";
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(log)) options.set(name, value);
+    options.set("DISPLAY", test::shared_xvfb().display())
+        .set(RunFolderVariable, folder.path().string())
+        .time_limit(std::chrono::minutes(2));
+    const test::ChildResult run =
+        test::run_command({"/proc/self/exe", "--gtest_filter=UiFrameWindowRun.*"}, options);
+    ASSERT_TRUE(test::exited_with(run, 0, "\\[Vexo\\] screenshot -> ")) << run.describe();
+    EXPECT_EQ(run.out.find("[  SKIPPED ]"), std::string::npos) << run.out;
+    EXPECT_EQ(test::read_vulkan_validation_log(log), "");
+
+    const std::string shot = (folder.path() / ShotName).string();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = stbi_load(shot.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(rgba, nullptr) << shot;
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    const auto centre = [](const Box& box) {
+        return std::pair<int, int>{static_cast<int>(box.left + box.size / 2), static_cast<int>(box.top + box.size / 2)};
+    };
+    for (const Box* box : {&bar_box, &picture_box}) {
+        const auto [x, y] = centre(*box);
+        EXPECT_TRUE(near(pixel(rgba, w, x, y), {box->colour.r, box->colour.g, box->colour.b}, 0)) << x << "," << y;
+    }
+    // Straight alpha over the picture's background.
+    const auto [vx, vy] = centre(veil_box);
+    const Rgba background{fp::background.r, fp::background.g, fp::background.b};
+    const auto blend = [](int under, int over) { return (under * 127 + over * 128) / 255; };
+    EXPECT_TRUE(near(pixel(rgba, w, vx, vy), {blend(background.r, 255), blend(background.g, 255), blend(background.b, 255)}, 3));
+    // Beside the boxes the picture is untouched.
+    EXPECT_TRUE(near(pixel(rgba, w, vx + 60, vy), background, fp::colour_tolerance));
+    stbi_image_free(rgba);
+    // Every probe of the picture (none lies under a box).
+    EXPECT_TRUE(fp::screenshot_shows_first_picture(shot));
+}
+
+// The run, in a child process that the test above starts.
+TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
+    const char* folder = test::environment_value(RunFolderVariable);
+    if (folder == nullptr) GTEST_SKIP() << "runs only as a child of UiFrameWindow";
+    trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
+    trelicui::register_render_hooks();
+    fp::register_ucode();
+    fp::ApplicationRun run(1);
+    ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);
+    EXPECT_TRUE(test::vulkan_validation_layer_loaded());
+    trelicui::UIState* state = trelicui::ui_state();
+    ASSERT_NE(state, nullptr) << "the init hook ran at set-up";
+
+    trelicui::ContextId id = trelicui::create_context(trelicui::create_empty_document());
+    id.open();
+    for (const Box& box : {bar_box, picture_box, veil_box}) add_box(id, box);
+    id.close();
+    trelicui::show_context(id);
+
+    const fs::path shot = fs::path(folder) / ShotName;
+    Vexo::requestScreenshot(shot.string());
+    run.wait_for_present(run.draw_frame());
+    for (int attempt = 0; attempt < 500 && !fs::exists(shot); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(state->context->dimensions().x, 1280) << "sized from the swap-chain framebuffer";
+    EXPECT_FLOAT_EQ(state->context->dp_ratio(), 720.0f / 1080.0f);
+
+    // No present is running now: a start without a primary font fails and keeps this UI.
+    trelicui::register_primary_font("", "");
+    Vexo::Application& app = run.application();
+    EXPECT_THROW(trelicui::init_ui(app.renderInterface.get(), app.device.get()), std::runtime_error);
+    EXPECT_EQ(trelicui::ui_state(), state);
+
+    run.end();
+    EXPECT_EQ(trelicui::ui_state(), nullptr) << "the shut-down hook ended the UI";
+    Vexo::setRenderHooks(nullptr, nullptr, nullptr);
+}
+
+} // namespace
+} // namespace ui_frame_window_test
