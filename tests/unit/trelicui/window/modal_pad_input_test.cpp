@@ -40,6 +40,12 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("Modal", 0, 0, window_width, window_height, SDL_WINDOW_SHOWN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
+        // SDL drops pad events while the program has windows and none of them has the
+        // keyboard focus: wait until the window is mapped, give it the focus, and wait
+        // for that to arrive.
+        ASSERT_TRUE(wait_for_window_event(SDL_WINDOWEVENT_EXPOSED)) << "the window was never shown";
+        SDL_SetWindowInputFocus(window_);
+        ASSERT_TRUE(wait_for_window_event(SDL_WINDOWEVENT_FOCUS_GAINED)) << "the window never took the focus";
 
         trelicinput::create_single_player_profiles();
         trelicinput::set_single_player_mode(true);
@@ -89,6 +95,26 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
+    // True once the window reports the event (at once when it already holds the focus
+    // asked for); the deadline only stops a wait that would never end.
+    bool wait_for_window_event(Uint8 wanted) {
+        if (wanted == SDL_WINDOWEVENT_FOCUS_GAINED && SDL_GetKeyboardFocus() == window_) {
+            return true;
+        }
+        const Uint64 deadline = SDL_GetTicks64() + 20000;
+        SDL_Event event;
+        while (SDL_GetTicks64() < deadline) {
+            if (SDL_WaitEventTimeout(&event, 100) == 1 && event.type == SDL_WINDOWEVENT &&
+                event.window.windowID == SDL_GetWindowID(window_) && event.window.event == wanted) {
+                return true;
+            }
+            if (wanted == SDL_WINDOWEVENT_FOCUS_GAINED && SDL_GetKeyboardFocus() == window_) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static uidoc::Context* ui_context() { return trelicui::ui_state()->context.get(); }
 
     // One UI frame as the present hook runs it: the modal's queued updates, the routed
@@ -111,8 +137,9 @@ protected:
             const Uint32 wanted = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
             bool seen = false;
             SDL_Event event;
-            // The virtual device reports its change in the update above: the event is queued.
-            while (SDL_PollEvent(&event)) {
+            // The update above has queued the pad's events. They are read without another
+            // pump of SDL's events, which on a loaded machine was seen to lose them.
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
                 if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
                     seen = seen || (event.type == wanted && event.cbutton.button == button);
                     trelicui::queue_event(event);
