@@ -347,7 +347,7 @@ TEST_F(DocumentTest, UniversalOverflowGivesScrollbarsNoScrollbars) {
     EXPECT_GT(by_id("a").scroll_height(), by_id("a").client_height());
 }
 
-TEST_F(DocumentTest, RelativeImageFilesResolveAgainstTheSource) {
+TEST_F(DocumentTest, RelativeImageFilesResolveAgainstTheBaseFolder) {
     test::TempFolder folder("uidoc-source-");
     const std::string icon = (folder.path() / "icon.png").string();
     std::ofstream(icon) << "stand-in";
@@ -355,15 +355,13 @@ TEST_F(DocumentTest, RelativeImageFilesResolveAgainstTheSource) {
     render.sources[icon] = {8, 4};
     render.sources["thumb"] = {2, 2};
     context_.set_render_interface(&render);
-    doc_->set_source(folder.path().string() + "/");
+    doc_->set_base_folder(folder.path());
     doc_->set_inner_markup(R"(<img id="file" src="icon.png"/><img id="named" src="thumb"/><img id="gone" src="none.png"/>)");
     doc_->update();
     EXPECT_EQ(by_id("file").box().width, 8.0f);
     EXPECT_EQ(by_id("named").box().width, 2.0f) << "a name that is no file stays a name";
     EXPECT_EQ(by_id("gone").box().width, 0.0f);
     EXPECT_EQ(doc_->resolve_path(icon), icon);
-    doc_->set_source((folder.path() / "page.rml").string());
-    EXPECT_EQ(doc_->resolve_path("icon.png"), icon) << "a file source resolves against its folder";
     context_.set_render_interface(nullptr);
 }
 

@@ -188,7 +188,7 @@ Document* Context::load_document(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     Document* document = load_document_from_markup(text.str(), file.parent_path());
-    if (document) document->set_source(file.string());
+    if (document) document->set_base_folder(file.parent_path());
     return document;
 }
 

@@ -42,14 +42,11 @@ std::unique_ptr<Element> Document::create_element(const std::string& tag) {
 }
 
 std::string Document::resolve_path(const std::string& path) const {
-    if (source_.empty() || path.empty()) return path;
+    if (base_folder_.empty() || path.empty()) return path;
     const std::filesystem::path given(path);
     if (given.is_absolute()) return path;
-    const std::filesystem::path source(source_);
-    // A source ending in a separator names the folder itself.
-    const std::filesystem::path folder = source.has_filename() ? source.parent_path() : source;
     std::error_code error;
-    const std::filesystem::path joined = folder / given;
+    const std::filesystem::path joined = base_folder_ / given;
     return std::filesystem::is_regular_file(joined, error) ? joined.string() : path;
 }
 

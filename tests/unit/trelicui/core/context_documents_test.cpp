@@ -33,7 +33,7 @@ TEST_F(ContextDocuments, AnEmptyContextIsHiddenAndBasedAtTheAssets) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->context(), trelicui::ui_state()->context.get());
     EXPECT_FALSE(document->is_shown());
-    EXPECT_EQ(document->source(), trelicui::get_asset_path("").string());
+    EXPECT_EQ(document->base_folder(), trelicui::get_asset_path(""));
     EXPECT_EQ(trelicui::get_context_from_document(document), id);
     EXPECT_EQ(ContextId(id).get_document()->get_rml_element(), document);
 }
@@ -45,6 +45,7 @@ TEST_F(ContextDocuments, AContextLoadsItsDocumentFromAFile) {
     ContextId id = trelicui::create_context(file);
     uidoc::Document* document = id.get_rml_document();
     ASSERT_NE(document->element_by_id("inside"), nullptr);
+    EXPECT_EQ(document->base_folder(), folder.path()) << "relative paths resolve beside the file";
     EXPECT_EQ(trelicui::get_context_from_document(document), id);
     id.open();
     EXPECT_EQ(id.get_document()->get_rml_element(), document) << "the root wraps the loaded document";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "child_process.h"
 #include "trelicui/mod_ui_callbacks.h"
 #include "ui_test_context.h"
@@ -84,6 +86,12 @@ TEST_F(ElementTest, ElementsGetTheirTypedIdAndBaseStyle) {
 
     Element* orphan = id.create_element<Element>(nullptr);
     EXPECT_EQ(orphan->get_rml_element()->parent(), nullptr);
+
+    first->set_nav(trelicui::NavDirection::Left, orphan);
+    EXPECT_EQ(first->get_rml_element()->inline_property(PropertyId::nav_left)->text, "#" + orphan->get_id());
+    first->enable_focus();
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::nav_left)->is_keyword(uidoc::kw::auto_on));
+    EXPECT_TRUE(first->get_rml_element()->inline_property(PropertyId::tab_index)->is_keyword(uidoc::kw::auto_on));
 }
 
 TEST_F(ElementTest, ChildrenOfTextElementsAndWrappersAreOwnedByTheContext) {
@@ -339,6 +347,10 @@ TEST_F(ElementTest, InputValuesAndSelects) {
     v->value = 2.75;
     EXPECT_EQ(v->get_input_value_u32(), 2u);
     EXPECT_FLOAT_EQ(v->get_input_value_float(), 2.75f);
+    v->value = -1.5f;
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu) << "toward zero, then the low 32 bits";
+    v->value = std::nan("");
+    EXPECT_EQ(v->get_input_value_u32(), 0xFFFFFFFFu);
     v->value = uint32_t{7};
     EXPECT_DOUBLE_EQ(v->get_input_value_double(), 7.0);
     v->value = std::monostate{};

@@ -13,10 +13,7 @@ ContextId create_context() {
     ContextId id = create_context(document);
     id.open();
     // Without a UI state there is no document: the context keeps the placeholder.
-    if (document) {
-        const std::u8string assets = get_asset_path("").u8string();
-        document->set_source(std::string(assets.begin(), assets.end()));
-    }
+    if (document) document->set_base_folder(get_asset_path(""));
     id.close();
     // Not shown until the shown-context operations show it.
     if (document) document->hide();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "trelic/abi_convert.h"
 #include "trelicui/document.h"
 #include "trelicui/ui_context.h"
 #include "uidoc/context.h"
@@ -44,6 +45,10 @@ T input_value_as(const ElementValue& value) {
         [](auto held) -> T {
             if constexpr (std::is_same_v<decltype(held), std::monostate>) {
                 return T{};
+            } else if constexpr (std::is_integral_v<T> && std::is_floating_point_v<decltype(held)>) {
+                // MENDED: through the 64-bit truncation and its low bits, as the x64 code
+                // does, so negative, huge or NaN values give a defined index.
+                return static_cast<T>(trelic::truncate_to<int64_t>(held));
             } else {
                 return static_cast<T>(held);
             }

@@ -1,7 +1,6 @@
 #include "trelicui/ui_context.h"
 
 #include "context_globals.h"
-
 #include "trelicui/document.h"
 #include "trelicui/style.h"
 #include "trelicui/ui_state.h"
@@ -39,23 +38,6 @@ ContextDetails& require_open(ContextId id, int no_context, int other_context) {
     return *thread_open_details;
 }
 
-} // namespace detail
-
-namespace {
-
-using detail::find_details;
-using detail::globals;
-using detail::ContextGlobals;
-
-// The one document every context made without a document shares; never shown.
-uidoc::Document* placeholder_document() {
-    static const std::unique_ptr<uidoc::Document> placeholder = std::make_unique<uidoc::Document>(nullptr);
-    return placeholder.get();
-}
-
-} // namespace
-
-namespace detail {
 void make_root(ContextDetails& details, uidoc::Document* document, ResourceId root_id) {
     details.root = std::make_unique<Document>(root_id, document);
     *details.resources.get(root_id.slot_map_handle) = std::make_unique<Element>(root_id, document);
@@ -65,15 +47,25 @@ void clear_open_context(ContextDetails& details) {
     details.root->clear_children();
     // Each destruction takes its element out of the list itself. MENDED: through
     // destroy_element, so the root's focus memory never keeps a destroyed loose element.
-    ContextId id = detail::open_id();
+    ContextId id = open_id();
     while (!details.loose_elements.empty()) id.destroy_element(details.loose_elements.front());
 }
 
 } // namespace detail
 
 namespace {
+
 using detail::clear_open_context;
+using detail::ContextGlobals;
+using detail::find_details;
+using detail::globals;
 using detail::make_root;
+
+// The one document every context made without a document shares; never shown.
+uidoc::Document* placeholder_document() {
+    static const std::unique_ptr<uidoc::Document> placeholder = std::make_unique<uidoc::Document>(nullptr);
+    return placeholder.get();
+}
 
 } // namespace
 

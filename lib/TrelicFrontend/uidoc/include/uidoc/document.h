@@ -23,11 +23,11 @@ public:
     std::unique_ptr<Element> create_element(const std::string& tag);
     std::unique_ptr<Element> create_text_node(std::string text);
 
-    /// Where the document's content comes from (its header's source): a file, or a folder
-    /// when it ends in a separator. Relative file paths of its images resolve against it.
-    void set_source(std::string source) { source_ = std::move(source); }
-    const std::string& source() const { return source_; }
-    /// A relative path joined to the source's folder when a file is there; anything else
+    /// The folder the document's relative file paths are read from (its header's source:
+    /// the folder of the file it was loaded from, or one the UI gives it).
+    void set_base_folder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
+    const std::filesystem::path& base_folder() const { return base_folder_; }
+    /// A relative path joined to the base folder when a file is there; anything else
     /// (absolute paths, named images) as given.
     std::string resolve_path(const std::string& path) const;
 
@@ -65,7 +65,7 @@ private:
     static void forget_local_values(Element& e);
 
     Context* context_;
-    std::string source_;
+    std::filesystem::path base_folder_;
     StyleSheet sheet_;
     StyleSheet combined_; // the base sheet, then this document's
     bool shown_ = false;
