@@ -20,6 +20,7 @@
 #include "qev/input/controller_pak_images.h"
 #include "trelicinput/controller_rumble.h"
 #include "qev/input/input_config.h"
+#include "qev/input/input_event_services.h"
 #include "qev/input/frame_input_services.h"
 #include "trelicinput/input_ui_services.h"
 #include "qev/input/player_layout.h"
@@ -34,7 +35,9 @@
 #include "trelic/function_lookup.h"
 #include "trelic/runtime_start.h"
 #include "trelicui/graphics_tab.h"
+#include "trelicui/input_routing.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/ui_state.h"
 
 namespace qev {
 
@@ -95,7 +98,16 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
     trelicinput::InputUiServices input_ui;
     input_ui.general_config_created = true;
+    // The UI's side of input: the events it should see cross to its frame through its
+    // queue, its shown contexts' capture holds input back from the game, and the
+    // pointer shows in mouse mode.
+    input_ui.is_context_capturing_input = trelicui::is_context_capturing_input;
+    input_ui.queue_event = trelicui::queue_event;
+    input_ui.is_cursor_wanted = trelicui::is_mouse_mode_active;
     trelicinput::install_input_ui_services(std::move(input_ui));
+    trelicinput::InputEventServices input_events;
+    input_events.activate_mouse_mode = trelicui::activate_mouse_mode;
+    trelicinput::install_input_event_services(std::move(input_events));
     qev::FrameInputServices frame_input;
     frame_input.handle_sdl_event = trelicinput::handle_sdl_event;
     frame_input.register_raphnet_mappings = qev::raphnet::register_raphnet_mappings;

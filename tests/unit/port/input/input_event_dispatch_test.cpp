@@ -19,38 +19,21 @@
 #include "qev/input/sdl_event_dispatch.h"
 #include "trelic/exit_flag.h"
 #include "trelic/game_status.h"
+#include "sdl_event_records.h"
 #include "virtual_pad_support.h"
 
 namespace input_event_dispatch_test {
 
 using namespace trelicinput;
 
-SDL_Event key_down(SDL_Scancode scancode, uint16_t modifiers = 0, bool repeat = false) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
+using sdl_events::key_down;
 
 SDL_Event axis_motion(SDL_JoystickID which, uint8_t axis, int16_t value) {
-    SDL_Event event{};
-    event.type = SDL_CONTROLLERAXISMOTION;
-    event.caxis.which = which;
-    event.caxis.axis = axis;
-    event.caxis.value = value;
-    return event;
+    return sdl_events::controller_axis(which, axis, value);
 }
 
 SDL_Event button_down(SDL_JoystickID which, uint8_t button) {
-    SDL_Event event{};
-    event.type = SDL_CONTROLLERBUTTONDOWN;
-    event.cbutton.which = which;
-    event.cbutton.button = button;
-    event.cbutton.state = SDL_PRESSED;
-    return event;
+    return sdl_events::controller_button(SDL_CONTROLLERBUTTONDOWN, which, button);
 }
 
 class EventDispatch : public virtual_pad::VirtualPads {

@@ -15,6 +15,7 @@
 #include "trelicinput/input_scanning.h"
 #include "trelicinput/input_ui_services.h"
 #include "trelicinput/player_assignment.h"
+#include "sdl_event_records.h"
 #include "virtual_pad_support.h"
 
 namespace input_player_assignment_test {
@@ -22,19 +23,10 @@ namespace input_player_assignment_test {
 using namespace trelicinput;
 
 SDL_Event button_down(SDL_JoystickID instance) {
-    SDL_Event event{};
-    event.type = SDL_CONTROLLERBUTTONDOWN;
-    event.cbutton.which = instance;
-    event.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-    return event;
+    return sdl_events::controller_button(SDL_CONTROLLERBUTTONDOWN, instance, SDL_CONTROLLER_BUTTON_A);
 }
 
-SDL_Event key_down(SDL_Scancode scancode) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = scancode;
-    return event;
-}
+using sdl_events::key_down;
 
 class PlayerAssignment : public virtual_pad::VirtualPads {
 protected:

@@ -25,8 +25,9 @@
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
 #include "uidoc/event.h"
+#include "sdl_event_records.h"
 
-namespace {
+namespace input_routing_test {
 
 using trelicinput::GameInput;
 using trelicui::Element;
@@ -39,47 +40,15 @@ struct KeyRecorder : uidoc::EventListener {
     std::vector<int> keys;
 };
 
-SDL_Event key_down(SDL_Scancode scancode, SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = sym;
-    return e;
-}
-SDL_Event button(uint32_t type, uint8_t which_button) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.button = which_button;
-    return e;
-}
-SDL_Event axis(uint8_t which_axis, int16_t value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = which_axis;
-    e.caxis.value = value;
-    return e;
-}
-SDL_Event motion(int32_t x, int32_t y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-SDL_Event click(int32_t x, int32_t y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-SDL_Event user_event(int32_t code) {
-    SDL_Event e{};
-    e.type = SDL_USEREVENT;
-    e.user.code = code;
-    return e;
-}
+using sdl_events::mouse_motion;
+using sdl_events::user_event;
+using sdl_events::window_event;
+
+SDL_Event key_down(SDL_Scancode scancode, SDL_Keycode key_code) { return sdl_events::key_press(scancode, key_code); }
+SDL_Event button(uint32_t type, uint8_t which_button) { return sdl_events::controller_button(type, 0, which_button); }
+SDL_Event axis(uint8_t which_axis, int16_t value) { return sdl_events::controller_axis(0, which_axis, value); }
+SDL_Event motion(int32_t x, int32_t y) { return mouse_motion(x, y); }
+SDL_Event click(int32_t x, int32_t y) { return sdl_events::mouse_button(x, y); }
 
 class InputRoutingTest : public testing::Test {
 protected:
@@ -473,34 +442,15 @@ struct RescaleCase {
 
 void PrintTo(const RescaleCase& c, std::ostream* out) { *out << c.name; }
 
-SDL_Event motion_rel(int32_t x, int32_t y, int32_t xrel, int32_t yrel) {
-    SDL_Event e = motion(x, y);
-    e.motion.xrel = xrel;
-    e.motion.yrel = yrel;
-    return e;
-}
-SDL_Event wheel(int32_t x, int32_t y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.x = x;
-    e.wheel.y = y;
-    return e;
-}
-SDL_Event window_event(uint8_t id, int32_t data1, int32_t data2) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = id;
-    e.window.data1 = data1;
-    e.window.data2 = data2;
-    return e;
-}
+SDL_Event motion_rel(int32_t x, int32_t y, int32_t xrel, int32_t yrel) { return mouse_motion(x, y, xrel, yrel); }
+using sdl_events::mouse_wheel;
 
 const int32_t int_max = std::numeric_limits<int32_t>::max();
 
 const RescaleCase rescale_cases[] = {
     {"MotionAtTwiceTheDensity", motion_rel(100, 50, 3, -2), 640, 480, 1280, 960, motion_rel(200, 100, 6, -4)},
     {"ClickAtTwiceTheDensity", click(7, 9), 640, 480, 1280, 960, click(14, 18)},
-    {"WheelKeepsItsValues", wheel(1, -1), 640, 480, 1280, 960, wheel(1, -1)},
+    {"WheelKeepsItsValues", mouse_wheel(1, -1), 640, 480, 1280, 960, mouse_wheel(1, -1)},
     {"SizeChangeCarriesThePixelSize", window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480), 640, 480, 1280, 960,
      window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 960)},
     {"OtherWindowEventsKeepTheirData", window_event(SDL_WINDOWEVENT_MOVED, 640, 480), 640, 480, 1280, 960,
@@ -579,4 +529,4 @@ TEST(BackgroundInputHint, FollowsTheGeneralConfiguration) {
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
-} // namespace
+} // namespace input_routing_test

@@ -16,7 +16,7 @@
 #include "ui_test_context.h"
 #include "uidoc/key_identifier.h"
 
-namespace {
+namespace spatial_navigation_test {
 
 using trelicui::Element;
 using trelicui::NavigationType;
@@ -282,4 +282,4 @@ TEST_F(NavigationTest, EnteringAcrossOntoOnlyTheReferenceFindsNothing) {
     EXPECT_FALSE(trelicui::navigation_search_for_key(uidoc::key_return, search));
 }
 
-} // namespace
+} // namespace spatial_navigation_test

@@ -8,7 +8,7 @@
 #include "uidoc/context.h"
 #include "uidoc/style_sheet.h"
 
-namespace {
+namespace tab_order_test {
 
 class TabOrderTest : public testing::Test {
 protected:
@@ -81,4 +81,4 @@ TEST_F(TabOrderTest, TabStopStatesAndLabelTargets) {
     EXPECT_EQ(name(trelicui::get_label_target(by_id("group"))), "group");
 }
 
-} // namespace
+} // namespace tab_order_test
