@@ -16,6 +16,7 @@
 #include "fixed_font_engine.h"
 #include "gfxapi/vulkan/vulkan_device.h"
 #include "gfxapi/vulkan/vulkan_interface.h"
+#include "renderer/common/texture_description.h"
 #include "renderer/ui_render_interface_impl.h"
 #include "uidoc/context.h"
 #include "uidoc/freetype_font_engine.h"
@@ -138,16 +139,8 @@ void BM_ThroughRenderInterface(benchmark::State& state, uint32_t sampleLimit) {
     auto queue = device->createCommandQueue(pravik::RenderCommandListType::DIRECT);
     auto list = queue->createCommandList();
     auto fence = device->createCommandFence();
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = Width;
-    desc.height = Height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
-    desc.flags = pravik::RenderTextureFlag::RENDER_TARGET;
-    auto target = device->createTexture(desc);
+    auto target = device->createTexture(Vexo::texture2DDescription(Width, Height, pravik::RenderFormat::B8G8R8A8_UNORM,
+                                                                   pravik::RenderTextureFlag::RENDER_TARGET));
     const pravik::RenderTexture* attachments[] = {target.get()};
     pravik::RenderFramebufferDesc framebufferDesc;
     framebufferDesc.colorAttachments = attachments;

@@ -126,4 +126,26 @@ TEST(ImageFile, SvgElementsFollowTheirLaidOutSize) {
     EXPECT_EQ(target.pixel(20, 20).r, 255);
 }
 
+TEST(ImageFile, RelativeSvgSourcesAreReadFromTheDocumentsBaseFolder) {
+    test::TempFolder folder("uidoc-svg-base-");
+    std::filesystem::create_directories(folder.path() / "icons");
+    write_file(folder.path() / "icons" / "square.svg", std::string(red_square));
+    uidoc_test::FixedFontEngine fonts;
+    SoftwareRenderer target(16, 16);
+    Context context("svg-base", &fonts);
+    context.set_dimensions({16, 16});
+    context.set_render_interface(&target);
+    Document* doc = context.load_document_from_markup(
+        "<svg id=\"i\" src=\"icons/square.svg\" style=\"display: block; width: 8px; height: 8px\"/>");
+    doc->show();
+    context.update();
+    context.render(target);
+    EXPECT_EQ(target.pixel(4, 4).a, 0); // not beside the process: nothing read
+    doc->set_base_folder(folder.path());
+    doc->element_by_id("i")->set_property("width", "10px");
+    context.update();
+    context.render(target);
+    EXPECT_EQ(target.pixel(4, 4).r, 255);
+}
+
 } // namespace image_file_test

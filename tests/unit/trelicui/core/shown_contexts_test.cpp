@@ -155,6 +155,13 @@ TEST_F(ShownContextsTest, CaptureQueriesAndHidingAllFollowTheShownList) {
     EXPECT_FALSE(ContextId(a).get_rml_document()->is_shown());
     EXPECT_FALSE(b.get_rml_document()->is_shown());
     EXPECT_FALSE(trelicui::is_context_capturing_input());
+
+    // Destroying every context hides them first: the list never names a destroyed one.
+    trelicui::show_context(a);
+    uidoc::Document* document = ContextId(a).get_rml_document();
+    trelicui::destroy_all_contexts();
+    EXPECT_FALSE(trelicui::is_any_context_shown());
+    EXPECT_FALSE(document->is_shown());
 }
 
 // A thread working in one context may show and hide others: its context is closed

@@ -133,11 +133,13 @@ public:
                                          << ")";
 }
 
-// Both paths: one sample (a limit of 1) and whatever the device offers (up to eight).
-class UiRenderPaths : public ::testing::TestWithParam<uint32_t> {
+// The frames of one test, on the path its sample limit gives.
+template <typename Base>
+class UiFramesTest : public Base {
 protected:
+    virtual uint32_t sampleLimit() const { return RmlRenderInterface_Vexo_impl::largest_sample_count; }
     void SetUp() override {
-        frames = std::make_unique<UiFrames>(GetParam());
+        frames = std::make_unique<UiFrames>(sampleLimit());
         if (!frames->ready()) {
             GTEST_FAIL() << "no lavapipe device";
         }
@@ -146,6 +148,12 @@ protected:
     RmlRenderInterface_Vexo_impl& ui() { return *frames->ui; }
 
     std::unique_ptr<UiFrames> frames;
+};
+
+// Both paths: one sample (a limit of 1) and whatever the device offers (up to eight).
+class UiRenderPaths : public UiFramesTest<::testing::TestWithParam<uint32_t>> {
+protected:
+    uint32_t sampleLimit() const override { return GetParam(); }
 };
 
 TEST_P(UiRenderPaths, TheSampleCountIsTheDevicesUpToTheLimitAndOnlyThenAreThereOffscreenTargets) {
@@ -260,19 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, UiRenderPaths, ::testing::Values(1u, 8u), [](con
     return info.param == 1 ? std::string("OneSample") : std::string("DeviceSamples");
 });
 
-class UiRenderInterface : public ::testing::Test {
-protected:
-    void SetUp() override {
-        frames = std::make_unique<UiFrames>(RmlRenderInterface_Vexo_impl::largest_sample_count);
-        if (!frames->ready()) {
-            GTEST_FAIL() << "no lavapipe device";
-        }
-    }
-    void TearDown() override { frames.reset(); }
-    RmlRenderInterface_Vexo_impl& ui() { return *frames->ui; }
-
-    std::unique_ptr<UiFrames> frames;
-};
+class UiRenderInterface : public UiFramesTest<::testing::Test> {};
 
 TEST_F(UiRenderInterface, UnqueuedNamesGetTheTransparentPlaceholderAndTheFirstImageUnderANameStays) {
     uidoc::TextureHandle handle = 99;

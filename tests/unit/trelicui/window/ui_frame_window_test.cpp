@@ -1,7 +1,8 @@
 // The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
 // at set-up, its per-present hook after the VI pass draws a shown context's boxes over
-// the picture (opaque in the bar and over the background, half covering beside it), and
-// the shut-down hook ends the UI state with the application. A start without a primary
+// the picture (opaque in the bar and over the background, half covering beside it), then
+// the prompt overlay over both, and the shut-down hook ends the UI state with the
+// application. A start without a primary
 // font throws and keeps the running UI. One device per process: the run is a child of
 // this binary, with the validation layer logging to a file that must stay empty.
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "trelicui/document.h"
 #include "trelicui/element.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/prompt_overlay.h"
+#include "trelicui/theme.h"
 #include "trelicui/render_hooks.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
@@ -40,6 +43,7 @@ namespace fp = test::first_picture;
 
 constexpr const char* RunFolderVariable = "UI_FRAME_RUN_FOLDER";
 constexpr const char* ShotName = "ui_over_first_picture.png";
+constexpr const char* PromptShotName = "prompt_over_first_picture.png";
 
 // Window pixels of the application's 1280 x 720 window: the 320 x 240 picture at three
 // times its size, 160 px bars beside it.
@@ -119,6 +123,27 @@ TEST(UiFrameWindow, TheUiDrawsOverTheFirstPicture) {
     stbi_image_free(rgba);
     // Every probe of the picture (none lies under a box).
     EXPECT_TRUE(fp::screenshot_shows_first_picture(shot));
+
+    // The prompt: its backdrop dims the whole window, the other context's boxes included,
+    // and its box sits in the middle of it.
+    const std::string prompt_shot = (folder.path() / PromptShotName).string();
+    rgba = stbi_load(prompt_shot.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(rgba, nullptr) << prompt_shot;
+    const trelicui::Color dim = trelicui::theme::get_color(trelicui::theme::color::BGOverlay);
+    const trelicui::Color modal = trelicui::theme::get_color(trelicui::theme::color::ModalOverlay);
+    const auto over = [](Rgba under, trelicui::Color c) {
+        const auto mix = [&](int u, int o) { return (u * (255 - c.a) + o * c.a + 127) / 255; };
+        return Rgba{mix(under.r, c.r), mix(under.g, c.g), mix(under.b, c.b)};
+    };
+    const Rgba dimmed_background = over(background, dim);
+    // Picture pixel (46, 230): background outside every box.
+    EXPECT_TRUE(near(pixel(rgba, w, 300, 690), dimmed_background, 3)) << "the backdrop over the picture";
+    const auto [bx, by] = centre(bar_box);
+    EXPECT_TRUE(near(pixel(rgba, w, bx, by), over({bar_box.colour.r, bar_box.colour.g, bar_box.colour.b}, dim), 3))
+        << "the backdrop over the other context";
+    // Picture pixel (90, 120), background, lies in the prompt's box at the window's middle row.
+    EXPECT_TRUE(near(pixel(rgba, w, 430, 360), over(dimmed_background, modal), 3)) << "the prompt's box";
+    stbi_image_free(rgba);
 }
 
 // The run, in a child process that the test above starts.
@@ -149,10 +174,24 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     EXPECT_EQ(state->context->dimensions().x, 1280) << "sized from the swap-chain framebuffer";
     EXPECT_FLOAT_EQ(state->context->dp_ratio(), 720.0f / 1080.0f);
 
+    // The prompt overlay the init hook built, over the picture and the other context.
+    trelicui::open_notification("Installing Mods", "Please Wait");
+    const fs::path prompt_shot = fs::path(folder) / PromptShotName;
+    Vexo::requestScreenshot(prompt_shot.string());
+    run.wait_for_present(run.draw_frame());
+    for (int attempt = 0; attempt < 500 && !fs::exists(prompt_shot); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(prompt_shot));
+
     // No present is running now: a start without a primary font fails and keeps this UI.
     trelicui::register_primary_font("", "");
     Vexo::Application& app = run.application();
-    EXPECT_THROW(trelicui::init_ui(app.renderInterface.get(), app.device.get()), std::runtime_error);
+    try {
+        trelicui::init_ui(app.renderInterface.get(), app.device.get());
+        ADD_FAILURE() << "a start without a primary font went through";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "No primary font was registered with trelicui::register_primary_font");
+    }
     EXPECT_EQ(trelicui::ui_state(), state);
 
     run.end();

@@ -84,7 +84,8 @@ void hide_all_contexts() {
     std::lock_guard lock(ui_state_mutex());
     UIState* state = ui_state();
     if (!state || state->shown_contexts.empty()) return;
-    for (ShownContext& entry : state->shown_contexts) entry.id.get_rml_document()->hide();
+    // The documents recorded at show time: a context may be on its way out.
+    for (ShownContext& entry : state->shown_contexts) entry.document->hide();
     state->shown_contexts.clear();
 }
 

@@ -9,8 +9,10 @@
 #include "trelicui/app_paths.h"
 #include "trelicui/base_stylesheet.h"
 #include "trelicui/color_parser.h"
+#include "trelicui/input_routing.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/prompt_overlay.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_render_interface.h"
 #include "trelicui/ui_state.h"
@@ -44,6 +46,7 @@ void load_fonts(uidoc::FontEngine& fonts) {
 void build_standing_contexts() {
     const StandingContextBuilders builders = get_standing_context_builders();
     if (builders.launcher) builders.launcher();
+    init_prompt_context();
     if (builders.assign_players) builders.assign_players();
     if (builders.config_modal) builders.config_modal();
 }
@@ -82,6 +85,7 @@ void init_ui(pravik::RenderInterface* render_interface, pravik::RenderDevice* de
 }
 
 void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer) {
+    apply_background_input_hint();
     bool nothing_shown;
     {
         std::lock_guard lock(ui_state_mutex());
@@ -97,7 +101,10 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
 
     std::lock_guard lock(ui_state_mutex());
     UIState* state = ui_state();
-    if (!state || state->shown_contexts.empty()) return;
+    if (!state) return;
+    // Input is routed, and the input mode kept, even while nothing is drawn.
+    route_frame_input();
+    if (state->shown_contexts.empty()) return;
 
     if (is_launcher_shown(*state)) launcher_frame_update();
     // A context's updates may show or hide contexts: walk the list as it was.

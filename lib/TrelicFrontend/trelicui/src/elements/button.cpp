@@ -29,8 +29,8 @@ Button::Button(ResourceId id, Element* parent, std::string_view text, ButtonStyl
     set_align_items(AlignItems::Center);
     set_justify_content(JustifyContent::Center);
 
-    // The border is inside the box: padding and height leave room for it, so the outer
-    // height is the size.
+    // QUIRK: padding and height leave room for a border outside them, but elements size
+    // their border box: the outer height is the size less 2.2 dp, as on the console.
     const float side_padding = (size == 32 || size == 48 ? 12.0f : 24.0f) - 2.0f * button_border_width;
     set_padding_left(side_padding, Unit::Dp);
     set_padding_right(side_padding, Unit::Dp);

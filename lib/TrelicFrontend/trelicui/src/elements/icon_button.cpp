@@ -59,6 +59,9 @@ IconButton::IconButton(ResourceId id, Element* parent, std::string_view source, 
     focus_border->set_border_radius(static_cast<float>(size) + 4.0f * icon_button_border_width, Unit::Dp);
     icon_ = context.create_element<Svg>(this, source);
     icon_->set_width(icon_width_for_size(size), Unit::Dp);
+    // The document engine gives an svg element no height from its file; a square box
+    // shows the icon as its own aspect would (the picture is fitted and centred in it).
+    icon_->set_height(icon_width_for_size(size), Unit::Dp);
     icon_->set_color(theme::color::TextDim);
     set_style(style);
 }

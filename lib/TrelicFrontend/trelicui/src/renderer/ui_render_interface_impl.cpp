@@ -1,10 +1,14 @@
 #include "renderer/ui_render_interface_impl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/common/texture_description.h"
+#include "renderer/shaders/sampler_set.h"
 #include "renderer/shaders/shader_creation.h"
 #include "renderer/textures/texture_cache.h"
 #include "renderer/textures/texture_image.h"
@@ -45,16 +49,9 @@ constexpr uint8_t white_pixel[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint8_t transparent_pixel[4] = {0x00, 0x00, 0x00, 0x00};
 
 pravik::RenderTextureDesc target_description(uint32_t width, uint32_t height, const pravik::RenderMultisampling& samples) {
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
+    pravik::RenderTextureDesc desc =
+        Vexo::texture2DDescription(width, height, target_format, pravik::RenderTextureFlag::RENDER_TARGET);
     desc.multisampling = samples;
-    desc.format = target_format;
-    desc.flags = pravik::RenderTextureFlag::RENDER_TARGET;
     desc.committed = true;
     return desc;
 }
@@ -106,22 +103,11 @@ RmlRenderInterface_Vexo_impl::RmlRenderInterface_Vexo_impl(pravik::RenderInterfa
     index_buffer_.capacity = initial_index_capacity;
     index_buffer_.buffer = create_stream_buffer(initial_index_capacity, index_buffer_.usage);
 
-    pravik::RenderSamplerDesc sampler;
-    sampler.minFilter = pravik::RenderFilter::LINEAR;
-    sampler.magFilter = pravik::RenderFilter::LINEAR;
-    sampler.mipmapMode = pravik::RenderMipmapMode::LINEAR;
-    sampler.addressU = pravik::RenderTextureAddressMode::CLAMP;
-    sampler.addressV = pravik::RenderTextureAddressMode::CLAMP;
-    sampler.addressW = pravik::RenderTextureAddressMode::CLAMP;
+    // Linear, clamped on every axis, no anisotropy, no comparison, a sharper mip choice.
+    pravik::RenderSamplerDesc sampler = Vexo::SamplerSet::description(
+        pravik::RenderFilter::LINEAR, false, pravik::RenderTextureAddressMode::CLAMP,
+        pravik::RenderTextureAddressMode::CLAMP);
     sampler.mipLODBias = -0.5f;
-    sampler.maxAnisotropy = 16;
-    sampler.anisotropyEnabled = false;
-    sampler.comparisonFunc = pravik::RenderComparisonFunction::NEVER;
-    sampler.comparisonEnabled = false;
-    sampler.borderColor = pravik::RenderBorderColor::TRANSPARENT_BLACK;
-    sampler.minLOD = 0.0f;
-    sampler.maxLOD = std::numeric_limits<float>::max();
-    sampler.shaderVisibility = pravik::RenderShaderVisibility::ALL;
     sampler_ = device_->createSampler(sampler);
 
     create_pipelines(render_interface_->getCapabilities().shaderFormat);
@@ -417,7 +403,10 @@ void RmlRenderInterface_Vexo_impl::set_transform(const float* matrix) {
 
 bool RmlRenderInterface_Vexo_impl::load_texture(uidoc::TextureHandle& handle, uidoc::Vector2i& dimensions,
                                                 const std::string& source) {
-    // The first image queued under a name is the one shown, for the life of the interface.
+    // QUIRK: the first image queued under a name is the one shown for the life of the
+    // interface: a later one under that name is dropped, even after the texture was
+    // released; and a name loaded before it was queued stays the transparent placeholder
+    // until the document releases it and loads it again.
     image_queue_.drain([this](ImageFromBytes request) {
         const std::string name = request.name;
         images_.try_emplace(name, std::move(request));
@@ -493,15 +482,8 @@ bool RmlRenderInterface_Vexo_impl::create_texture_rgba(uidoc::TextureHandle hand
     if (!texture_size_allowed(width, height)) {
         return false;
     }
-    pravik::RenderTextureDesc desc;
-    desc.dimension = pravik::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.depth = 1;
-    desc.mipLevels = 1;
-    desc.arraySize = 1;
-    desc.format = texture_format;
-    std::unique_ptr<pravik::RenderTexture> texture = device_->createTexture(desc);
+    std::unique_ptr<pravik::RenderTexture> texture =
+        device_->createTexture(Vexo::texture2DDescription(width, height, texture_format, pravik::RenderTextureFlag::NONE));
     if (texture == nullptr) {
         return false;
     }

@@ -59,6 +59,8 @@ public:
     RmlRenderInterface_Vexo_impl(const RmlRenderInterface_Vexo_impl&) = delete;
     RmlRenderInterface_Vexo_impl& operator=(const RmlRenderInterface_Vexo_impl&) = delete;
 
+    /// The caller has waited for the previous frame's fence: the buffers and textures that
+    /// frame retired are destroyed here.
     void start(pravik::RenderCommandList* command_list, uint32_t width, uint32_t height);
     void end(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer);
     void queue_image(ImageFromBytes request) { image_queue_.push(std::move(request)); }

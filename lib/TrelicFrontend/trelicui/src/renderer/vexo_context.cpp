@@ -139,7 +139,10 @@ VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo
     config::set_msaa_availability(sampleLocations);
 }
 
-VexoContext::~VexoContext() = default;
+VexoContext::~VexoContext() {
+    // The window may go after the context: the UI no longer names it.
+    set_program_window(nullptr);
+}
 
 bool VexoContext::valid() {
     return app != nullptr;

@@ -1,0 +1,240 @@
+#include "trelicui/prompt_overlay.h"
+
+#include <mutex>
+#include <utility>
+
+#include "trelicui/document.h"
+#include "trelicui/label.h"
+#include "trelicui/ui_context.h"
+#include "trelicui/ui_state.h"
+
+namespace trelicui {
+namespace {
+
+struct PromptState {
+    std::mutex lock; // the prompt lock, guarding the members and the overlay's elements
+    PromptElements elements;
+    std::function<void()> confirm_action;
+    std::function<void()> cancel_action;
+};
+
+PromptState& prompt() {
+    static PromptState state;
+    return state;
+}
+
+constexpr int prompt_button_size = 72;
+constexpr float prompt_button_min_width = 185.0f;
+constexpr float prompt_margin = 24.0f;
+
+// The caller's open context suspended, then ui_state_mutex, then the prompt lock; given
+// back in the opposite order.
+class PromptLocks {
+public:
+    PromptLocks() : suspended_(try_close_current_context()), state_lock_(ui_state_mutex()), prompt_lock_(prompt().lock) {}
+    ~PromptLocks() {
+        prompt_lock_.unlock();
+        state_lock_.unlock();
+        if (suspended_ != null_context_id) suspended_.open();
+    }
+    PromptLocks(const PromptLocks&) = delete;
+    PromptLocks& operator=(const PromptLocks&) = delete;
+
+private:
+    ContextId suspended_;
+    std::unique_lock<std::recursive_mutex> state_lock_;
+    std::unique_lock<std::mutex> prompt_lock_;
+};
+
+Element* create_div(ContextId context, Element* parent) { return context.create_element<Element>(parent, 0u); }
+
+void build_overlay(ContextId context, PromptElements& elements) {
+    Element* overlay = create_div(context, context.get_document());
+    overlay->set_display(Display::Flex);
+    overlay->set_flex_direction(FlexDirection::Column);
+    overlay->set_background_color(theme::color::Transparent);
+
+    Element* backdrop = create_div(context, overlay);
+    backdrop->set_background_color(theme::color::BGOverlay);
+    backdrop->set_position(Position::Absolute);
+    backdrop->set_inset(0.0f, Unit::Dp);
+
+    Element* centring = create_div(context, overlay);
+    centring->set_display(Display::Flex);
+    centring->set_position(Position::Absolute);
+    centring->set_inset(0.0f, Unit::Dp);
+    centring->set_align_items(AlignItems::Center);
+    centring->set_justify_content(JustifyContent::Center);
+
+    Element* box = create_div(context, centring);
+    box->set_display(Display::Flex);
+    box->set_position(Position::Relative);
+    box->set_flex(1.0f, 1.0f, 100.0f, Unit::Percent);
+    box->set_flex_direction(FlexDirection::Column);
+    box->set_width(100.0f, Unit::Percent);
+    box->set_max_width(700.0f, Unit::Dp);
+    box->set_height_auto();
+    box->set_margin_auto();
+    box->set_border_width(theme::border::width(), Unit::Dp);
+    box->set_border_radius(theme::border::radius_lg(), Unit::Dp);
+    box->set_border_color(theme::color::WhiteA20);
+    box->set_background_color(theme::color::ModalOverlay);
+
+    elements.header = context.create_element<Label>(box, LabelStyle::Header);
+    elements.header->set_margin(prompt_margin, Unit::Dp);
+    elements.body = context.create_element<Label>(box, LabelStyle::Normal);
+    elements.body->set_margin(prompt_margin, Unit::Dp);
+    elements.body->set_margin_top(0.0f, Unit::Dp);
+
+    Element* row = create_div(context, box);
+    row->set_display(Display::Flex);
+    row->set_flex_direction(FlexDirection::Row);
+    row->set_as_navigation_container(NavigationType::Horizontal);
+    row->set_justify_content(JustifyContent::SpaceBetween);
+    row->set_align_items(AlignItems::Center);
+    row->set_padding(prompt_margin, Unit::Dp);
+    row->set_border_top_width(theme::border::width(), Unit::Dp);
+    row->set_border_top_color(theme::color::BorderSoft);
+    elements.button_row = row;
+
+    elements.confirm_button = context.create_element<Button>(row, "", ButtonStyle::Success, prompt_button_size);
+    elements.confirm_button->set_min_width(prompt_button_min_width, Unit::Dp);
+    elements.cancel_button = context.create_element<Button>(row, "", ButtonStyle::Danger, prompt_button_size);
+    elements.cancel_button->set_min_width(prompt_button_min_width, Unit::Dp);
+}
+
+// The autofocus element, then show, or run the replaced action of a prompt still on
+// screen; a replaced prompt no longer on screen is discarded. Under the locks.
+void show_or_replace_locked(std::function<void()> replaced_action, bool focus_cancel) {
+    PromptElements& elements = prompt().elements;
+    elements.context.set_autofocus_element(focus_cancel ? elements.cancel_button : elements.confirm_button);
+    if (is_context_shown(elements.context)) {
+        if (replaced_action) replaced_action();
+    } else {
+        show_context(elements.context);
+    }
+}
+
+void set_buttons_shown(PromptElements& elements, bool row, bool confirm, bool cancel) {
+    elements.button_row->set_display(row ? Display::Flex : Display::None);
+    elements.confirm_button->set_display(confirm ? Display::Flex : Display::None);
+    elements.cancel_button->set_display(cancel ? Display::Flex : Display::None);
+}
+
+// Takes the stored action out, runs it outside the lock, then hides the prompt.
+void press_prompt_button(std::function<void()> PromptState::*action_member) {
+    std::function<void()> action;
+    ContextId context;
+    {
+        std::lock_guard lock(prompt().lock);
+        action = std::exchange(prompt().*action_member, {});
+        context = prompt().elements.context;
+    }
+    if (action) action();
+    // QUIRK: the prompt goes whatever the action did, so a prompt the action opened is
+    // hidden with it.
+    // MENDED: no hide (and no error box) when the action already hid it.
+    if (is_context_shown(context)) hide_context(context);
+}
+
+} // namespace
+
+void init_prompt_context() {
+    ContextId context = create_context();
+    PromptLocks locks;
+    PromptState& state = prompt();
+    PromptElements elements;
+    elements.context = context;
+    context.open();
+    build_overlay(context, elements);
+    elements.confirm_button->add_pressed_callback(std::function<void()>(&prompt_confirm_pressed));
+    elements.cancel_button->add_pressed_callback(std::function<void()>(&prompt_cancel_pressed));
+    context.close();
+    state.elements = elements;
+    state.confirm_action = {};
+    state.cancel_action = {};
+}
+
+void open_choice_prompt(const std::string& header, const std::string& body, const std::string& confirm_text,
+                        const std::string& cancel_text, std::function<void()> confirm_action,
+                        std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
+                        bool focus_cancel) {
+    PromptLocks locks;
+    PromptState& state = prompt();
+    std::function<void()> replaced = std::exchange(state.cancel_action, {});
+    PromptElements& elements = state.elements;
+    elements.context.open();
+    elements.header->set_text(header);
+    elements.body->set_text(body);
+    set_buttons_shown(elements, true, true, true);
+    elements.confirm_button->set_text(confirm_text);
+    elements.cancel_button->set_text(cancel_text);
+    state.confirm_action = std::move(confirm_action);
+    state.cancel_action = std::move(cancel_action);
+    elements.confirm_button->set_style(confirm_style);
+    elements.cancel_button->set_style(cancel_style);
+    elements.context.close();
+    show_or_replace_locked(std::move(replaced), focus_cancel);
+}
+
+void open_info_prompt(const std::string& header, const std::string& body, const std::string& button_text,
+                      std::function<void()> action, ButtonStyle style) {
+    PromptLocks locks;
+    PromptState& state = prompt();
+    std::function<void()> replaced = std::exchange(state.cancel_action, {});
+    PromptElements& elements = state.elements;
+    elements.context.open();
+    elements.header->set_text(header);
+    elements.body->set_text(body);
+    set_buttons_shown(elements, true, false, true);
+    elements.cancel_button->set_text(button_text);
+    state.confirm_action = {};
+    state.cancel_action = std::move(action);
+    elements.cancel_button->set_style(style);
+    elements.context.close();
+    show_or_replace_locked(std::move(replaced), true);
+}
+
+void open_notification(const std::string& header, const std::string& body) {
+    PromptLocks locks;
+    PromptState& state = prompt();
+    std::function<void()> replaced = std::exchange(state.cancel_action, {});
+    PromptElements& elements = state.elements;
+    elements.context.open();
+    elements.header->set_text(header);
+    elements.body->set_text(body);
+    set_buttons_shown(elements, false, false, false);
+    state.confirm_action = {};
+    state.cancel_action = {};
+    elements.context.close();
+    show_or_replace_locked(std::move(replaced), false);
+}
+
+void close_prompt() {
+    PromptLocks locks;
+    PromptState& state = prompt();
+    if (!is_context_shown(state.elements.context)) return;
+    if (state.cancel_action) state.cancel_action();
+    hide_context(state.elements.context);
+}
+
+bool is_prompt_open() {
+    PromptLocks locks;
+    return is_context_shown(prompt().elements.context);
+}
+
+void show_prompt_or_replace(std::function<void()> replaced_action, bool focus_cancel) {
+    PromptLocks locks;
+    show_or_replace_locked(std::move(replaced_action), focus_cancel);
+}
+
+void prompt_confirm_pressed() { press_prompt_button(&PromptState::confirm_action); }
+
+void prompt_cancel_pressed() { press_prompt_button(&PromptState::cancel_action); }
+
+PromptElements get_prompt_elements() {
+    PromptLocks locks;
+    return prompt().elements;
+}
+
+} // namespace trelicui
