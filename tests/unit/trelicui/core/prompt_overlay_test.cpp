@@ -146,6 +146,28 @@ TEST_F(PromptOverlayTest, ConfirmRunsOnlyTheConfirmActionAndHides) {
     EXPECT_EQ(confirmed, 1);
 }
 
+TEST_F(PromptOverlayTest, AnActionMayCloseOrReopenThePromptItCameFrom) {
+    test::ChildOptions options;
+    options.set("QEV_NO_MESSAGE_BOX", "1");
+    const test::ChildResult result = test::run_in_child(
+        [&] {
+            // Closed by its own action: hidden once, no report of a second hide.
+            open_choice([] { trelicui::close_prompt(); }, {});
+            press(prompt.confirm_button);
+            EXPECT_FALSE(shown());
+            // A prompt the action opens goes with the one pressed.
+            int replaced_cancel = 0;
+            open_choice([] { trelicui::open_notification("Installing Mods", "Please Wait"); },
+                        [&] { ++replaced_cancel; });
+            press(prompt.confirm_button);
+            EXPECT_EQ(replaced_cancel, 1);
+            EXPECT_FALSE(shown());
+        },
+        options);
+    EXPECT_TRUE(test::exited_with(result, 0));
+    EXPECT_EQ(result.out.find("[ERROR]"), std::string::npos) << result.out;
+}
+
 TEST_F(PromptOverlayTest, ReplacingAPromptOnScreenCancelsItOnce) {
     int info_action = 0;
     trelicui::open_info_prompt("Error", "It failed", "OK", [&] { ++info_action; }, ButtonStyle::Elevated);

@@ -2,8 +2,6 @@
 // their parent, and the flex and scroll containers.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "element_test_support.h"
 #include "trelicui/container.h"
 #include "trelicui/pseudo_border.h"
@@ -13,30 +11,12 @@ namespace borders_and_containers_test {
 namespace {
 
 using element_test_support::DrawnContextTest;
+using element_test_support::PulseClockTest;
 using element_test_support::local;
 using element_test_support::with_alpha;
 using trelicui::Color;
 using trelicui::theme::color;
 using uidoc::PropertyId;
-
-std::atomic<int64_t> clock_ns{0};
-int64_t test_clock() { return clock_ns.load(); }
-
-void set_clock_ms(int64_t ms) { clock_ns.store(ms * 1000000); }
-
-// Holds the pulse clock for one test and gives the runtime's back after it.
-class PulseClockTest : public DrawnContextTest {
-protected:
-    void SetUp() override {
-        DrawnContextTest::SetUp();
-        trelicui::set_pulse_clock(&test_clock);
-        set_clock_ms(0);
-    }
-    void TearDown() override {
-        trelicui::set_pulse_clock(nullptr);
-        DrawnContextTest::TearDown();
-    }
-};
 
 Color secondary() { return trelicui::theme::get_color(color::Secondary); }
 Color secondary_light() { return trelicui::theme::get_color(color::SecondaryL); }

@@ -1,10 +1,14 @@
 #pragma once
-// What the element tests share: the drawn picture of the fixture's document, blends
-// over its black background and reads of an element's document properties.
+// What the element tests share: the drawn picture of the fixture's document, a held
+// pulse clock, blends over the black background and reads of an element's document
+// properties.
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "../core/ui_test_context.h"
 #include "trelicui/element.h"
+#include "trelicui/pulse_color.h"
 #include "trelicui/theme.h"
 #include "uidoc/document.h"
 #include "uidoc/software_renderer.h"
@@ -21,6 +25,29 @@ protected:
         return picture;
     }
     uidoc::SoftwareRenderer picture{200, 100};
+};
+
+/// The fixture with the pulse colour's clock held at a chosen time, the runtime's
+/// given back after each test.
+class PulseClockTest : public DrawnContextTest {
+protected:
+    void SetUp() override {
+        DrawnContextTest::SetUp();
+        set_clock_ms(0);
+        trelicui::set_pulse_clock(&held_clock);
+    }
+    void TearDown() override {
+        trelicui::set_pulse_clock(nullptr);
+        DrawnContextTest::TearDown();
+    }
+    static void set_clock_ms(int64_t ms) { clock_ns().store(ms * 1000000); }
+
+private:
+    static std::atomic<int64_t>& clock_ns() {
+        static std::atomic<int64_t> value{0};
+        return value;
+    }
+    static int64_t held_clock() { return clock_ns().load(); }
 };
 
 /// A theme colour at the alpha drawn over opaque black, rounded as the renderer blends.

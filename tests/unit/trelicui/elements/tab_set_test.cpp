@@ -1,8 +1,6 @@
 // The tab row: adding, clicking, hiding and finding tabs, and the focused tab's pulse.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "element_test_support.h"
 #include "trelicui/pulse_color.h"
 #include "trelicui/tab_set.h"
@@ -10,27 +8,18 @@
 namespace tab_set_test {
 namespace {
 
-using element_test_support::DrawnContextTest;
 using element_test_support::local;
 using trelicui::Tab;
 using trelicui::TabSet;
 using trelicui::theme::color;
 using uidoc::PropertyId;
 
-std::atomic<int64_t> clock_ns{0};
-int64_t test_clock() { return clock_ns.load(); }
-
-class TabSetTest : public DrawnContextTest {
+class TabSetTest : public element_test_support::PulseClockTest {
 protected:
     void SetUp() override {
-        DrawnContextTest::SetUp();
-        trelicui::set_pulse_clock(&test_clock);
+        PulseClockTest::SetUp();
         tabs = id.create_element<TabSet>(root());
         tabs->set_change_callback([this](int index) { changes.push_back(index); });
-    }
-    void TearDown() override {
-        trelicui::set_pulse_clock(nullptr);
-        DrawnContextTest::TearDown();
     }
     void add(int count) {
         for (int i = 0; i < count; ++i) tabs->add_tab("Tab");
@@ -152,14 +141,14 @@ TEST_F(TabSetTest, FindNextVisibleWrapsAndAnswersMinusOneWhenNoneIsVisible) {
 TEST_F(TabSetTest, FocusedActiveTabPulsesItsTextAndStripUntilBlurred) {
     add(2);
     draw();
-    clock_ns.store(375 * 1000000);
+    set_clock_ms(375);
     tabs->focus_active_tab();
     EXPECT_TRUE(tab(0)->is_style_enabled("focus"));
     draw();
     const trelicui::Color secondary = theme_colour(color::Secondary);
     EXPECT_EQ(indicator(0), secondary);
     EXPECT_EQ(local(tab(0), PropertyId::color).colour, secondary);
-    clock_ns.store(0);
+    set_clock_ms(0);
     draw();
     EXPECT_EQ(indicator(0), theme_colour(color::SecondaryL));
 

@@ -25,6 +25,17 @@ enum class ButtonStyle : uint32_t {
     Borderless = 6,
 };
 
+/// What both push buttons keep: the state styles switched by their events, and the
+/// callbacks a click runs.
+struct ButtonStates {
+    Style hover;
+    Style focus;
+    Style disabled;
+    Style hover_disabled;
+    bool registered = false;
+    std::vector<std::function<void()>> pressed_callbacks;
+};
+
 class Button : public Element {
 public:
     /// `size` is the outer height in dp (32, 48 and 72 in use).
@@ -45,12 +56,7 @@ public:
 private:
     ButtonStyle style_;
     int size_;
-    Style hover_style_;
-    Style focus_style_;
-    Style disabled_style_;
-    Style hover_disabled_style_;
-    bool styles_registered_ = false;
-    std::vector<std::function<void()>> pressed_callbacks_;
+    ButtonStates states_;
     Label* label_ = nullptr;
 };
 
@@ -72,12 +78,7 @@ public:
 private:
     ButtonStyle style_;
     int size_;
-    Style hover_style_;
-    Style focus_style_;
-    Style disabled_style_;
-    Style hover_disabled_style_;
-    bool styles_registered_ = false;
-    std::vector<std::function<void()>> pressed_callbacks_;
+    ButtonStates states_;
     Svg* icon_ = nullptr;
 };
 

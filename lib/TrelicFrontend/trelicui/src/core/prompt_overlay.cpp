@@ -121,6 +121,23 @@ void set_buttons_shown(PromptElements& elements, bool row, bool confirm, bool ca
     elements.cancel_button->set_display(cancel ? Display::Flex : Display::None);
 }
 
+// What the open operations share: under the locks the replaced prompt's cancel action
+// is taken out, the texts set and `fill` sets buttons and actions in the open prompt
+// context; then the prompt is shown, or the replaced action run.
+void open_prompt(const std::string& header, const std::string& body, bool focus_cancel,
+                 const std::function<void(PromptState&)>& fill) {
+    PromptLocks locks;
+    PromptState& state = prompt();
+    std::function<void()> replaced = std::exchange(state.cancel_action, {});
+    PromptElements& elements = state.elements;
+    elements.context.open();
+    elements.header->set_text(header);
+    elements.body->set_text(body);
+    fill(state);
+    elements.context.close();
+    show_or_replace_locked(std::move(replaced), focus_cancel);
+}
+
 // Takes the stored action out, runs it outside the lock, then hides the prompt.
 void press_prompt_button(std::function<void()> PromptState::*action_member) {
     std::function<void()> action;
@@ -159,55 +176,37 @@ void open_choice_prompt(const std::string& header, const std::string& body, cons
                         const std::string& cancel_text, std::function<void()> confirm_action,
                         std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
                         bool focus_cancel) {
-    PromptLocks locks;
-    PromptState& state = prompt();
-    std::function<void()> replaced = std::exchange(state.cancel_action, {});
-    PromptElements& elements = state.elements;
-    elements.context.open();
-    elements.header->set_text(header);
-    elements.body->set_text(body);
-    set_buttons_shown(elements, true, true, true);
-    elements.confirm_button->set_text(confirm_text);
-    elements.cancel_button->set_text(cancel_text);
-    state.confirm_action = std::move(confirm_action);
-    state.cancel_action = std::move(cancel_action);
-    elements.confirm_button->set_style(confirm_style);
-    elements.cancel_button->set_style(cancel_style);
-    elements.context.close();
-    show_or_replace_locked(std::move(replaced), focus_cancel);
+    open_prompt(header, body, focus_cancel, [&](PromptState& state) {
+        PromptElements& elements = state.elements;
+        set_buttons_shown(elements, true, true, true);
+        elements.confirm_button->set_text(confirm_text);
+        elements.cancel_button->set_text(cancel_text);
+        state.confirm_action = std::move(confirm_action);
+        state.cancel_action = std::move(cancel_action);
+        elements.confirm_button->set_style(confirm_style);
+        elements.cancel_button->set_style(cancel_style);
+    });
 }
 
 void open_info_prompt(const std::string& header, const std::string& body, const std::string& button_text,
                       std::function<void()> action, ButtonStyle style) {
-    PromptLocks locks;
-    PromptState& state = prompt();
-    std::function<void()> replaced = std::exchange(state.cancel_action, {});
-    PromptElements& elements = state.elements;
-    elements.context.open();
-    elements.header->set_text(header);
-    elements.body->set_text(body);
-    set_buttons_shown(elements, true, false, true);
-    elements.cancel_button->set_text(button_text);
-    state.confirm_action = {};
-    state.cancel_action = std::move(action);
-    elements.cancel_button->set_style(style);
-    elements.context.close();
-    show_or_replace_locked(std::move(replaced), true);
+    open_prompt(header, body, true, [&](PromptState& state) {
+        PromptElements& elements = state.elements;
+        set_buttons_shown(elements, true, false, true);
+        elements.cancel_button->set_text(button_text);
+        state.confirm_action = {};
+        state.cancel_action = std::move(action);
+        elements.cancel_button->set_style(style);
+    });
 }
 
 void open_notification(const std::string& header, const std::string& body) {
-    PromptLocks locks;
-    PromptState& state = prompt();
-    std::function<void()> replaced = std::exchange(state.cancel_action, {});
-    PromptElements& elements = state.elements;
-    elements.context.open();
-    elements.header->set_text(header);
-    elements.body->set_text(body);
-    set_buttons_shown(elements, false, false, false);
-    state.confirm_action = {};
-    state.cancel_action = {};
-    elements.context.close();
-    show_or_replace_locked(std::move(replaced), false);
+    // The autofocus element is the hidden confirm button.
+    open_prompt(header, body, false, [](PromptState& state) {
+        set_buttons_shown(state.elements, false, false, false);
+        state.confirm_action = {};
+        state.cancel_action = {};
+    });
 }
 
 void close_prompt() {

@@ -8,9 +8,7 @@
 namespace trelicui {
 namespace {
 
-constexpr float button_border_width = 1.1f;
 constexpr float button_corner_radius = 12.0f;
-constexpr uint32_t button_events = events(EventType::Click, EventType::Focus, EventType::Hover, EventType::Enable);
 
 LabelStyle label_style_for_size(int size) {
     if (size == 32) return LabelStyle::Small;
@@ -21,40 +19,36 @@ LabelStyle label_style_for_size(int size) {
 } // namespace
 
 Button::Button(ResourceId id, Element* parent, std::string_view text, ButtonStyle style, int size)
-    : Element(id, parent, button_events, "button", false), style_(style), size_(size) {
-    enable_focus();
-    set_display(Display::Flex);
-    set_position(Position::Relative);
+    : Element(id, parent, button_looks::button_events, "button", false), style_(style), size_(size) {
+    button_looks::start_button(*this);
     set_flex_direction(FlexDirection::Row);
-    set_align_items(AlignItems::Center);
-    set_justify_content(JustifyContent::Center);
 
     // QUIRK: padding and height leave room for a border outside them, but elements size
     // their border box: the outer height is the size less 2.2 dp, as on the console.
-    const float side_padding = (size == 32 || size == 48 ? 12.0f : 24.0f) - 2.0f * button_border_width;
+    const float side_padding = (size == 32 || size == 48 ? 12.0f : 24.0f) - 2.0f * button_looks::border_width;
     set_padding_left(side_padding, Unit::Dp);
     set_padding_right(side_padding, Unit::Dp);
     set_width_auto();
-    const float inner_height = static_cast<float>(size) - 2.0f * button_border_width;
+    const float inner_height = static_cast<float>(size) - 2.0f * button_looks::border_width;
     set_height(inner_height, Unit::Dp);
     set_min_height(inner_height, Unit::Dp);
     set_max_height(inner_height, Unit::Dp);
-    set_border_width(button_border_width, Unit::Dp);
+    set_border_width(button_looks::border_width, Unit::Dp);
     set_border_radius(button_corner_radius, Unit::Dp);
 
     ContextId context = get_current_context();
     FocusBorder* focus_border = context.create_element<FocusBorder>(this, true);
-    focus_border->set_border_radius(button_corner_radius + 4.0f * button_border_width, Unit::Dp);
+    focus_border->set_border_radius(button_corner_radius + 4.0f * button_looks::border_width, Unit::Dp);
     label_ = context.create_element<Label>(this, text, label_style_for_size(size));
 
     set_cursor(Cursor::Pointer);
     set_color(theme::color::Text);
     set_tab_index_auto();
 
-    hover_style_.set_color(theme::color::Text);
-    focus_style_.set_color(theme::color::Text);
-    disabled_style_.set_color(theme::color::TextDim, 128);
-    hover_disabled_style_.set_color(theme::color::Text, 128);
+    states_.hover.set_color(theme::color::Text);
+    states_.focus.set_color(theme::color::Text);
+    states_.disabled.set_color(theme::color::TextDim, 128);
+    states_.hover_disabled.set_color(theme::color::Text, 128);
     set_style(style);
 }
 
@@ -62,24 +56,15 @@ Button::~Button() = default;
 
 void Button::set_style(ButtonStyle style) {
     style_ = style;
-    button_looks::apply_colors({*this, hover_style_, focus_style_, &disabled_style_, &hover_disabled_style_}, style);
-    // MENDED: the state styles are registered once; registering them on every restyle
-    // grew the element's style list with each prompt shown.
-    if (!styles_registered_) {
-        button_looks::register_state_styles(*this, hover_style_, focus_style_, disabled_style_, hover_disabled_style_);
-        styles_registered_ = true;
-    }
-    // MENDED: a restyled button that is focused or hovered shows its new state colours
-    // at once, not the new rest colours until its next state change.
-    apply_styles();
+    button_looks::apply_style(*this, states_, style, true);
 }
 
 void Button::set_text(std::string_view text) {
     if (label_) label_->set_text(text);
 }
 
-void Button::add_pressed_callback(std::function<void()> callback) { pressed_callbacks_.push_back(std::move(callback)); }
+void Button::add_pressed_callback(std::function<void()> callback) { states_.pressed_callbacks.push_back(std::move(callback)); }
 
-void Button::process_event(const Event& event) { button_looks::process_state_event(*this, event, pressed_callbacks_); }
+void Button::process_event(const Event& event) { button_looks::process_state_event(*this, states_, event); }
 
 } // namespace trelicui

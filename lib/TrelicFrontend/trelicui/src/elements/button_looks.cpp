@@ -32,7 +32,17 @@ void set_box_colors(Style& style, theme::color color, int border_alpha, int back
 
 } // namespace
 
-void apply_colors(const StateStyles& styles, ButtonStyle style) {
+void start_button(Element& element) {
+    element.enable_focus();
+    element.set_display(Display::Flex);
+    element.set_position(Position::Relative);
+    element.set_align_items(AlignItems::Center);
+    element.set_justify_content(JustifyContent::Center);
+}
+
+namespace {
+
+void apply_colors(Element& element, ButtonStates& states, ButtonStyle style, bool disabled_colors) {
     StyleColor chosen{};
     if (!style_color(style, chosen)) return;
     // Rest border, rest background, active border, active background.
@@ -52,27 +62,39 @@ void apply_colors(const StateStyles& styles, ButtonStyle style) {
             f = theme_alpha(theme::color::Elevated);
         }
     }
-    set_box_colors(styles.element, chosen.color, c, d);
-    set_box_colors(styles.hover, chosen.color, e, f);
-    set_box_colors(styles.focus, chosen.color, e, f);
-    if (styles.disabled) set_box_colors(*styles.disabled, chosen.color, c >> 2, d >> 2);
-    if (styles.hover_disabled) set_box_colors(*styles.hover_disabled, chosen.color, e >> 2, f >> 2);
+    set_box_colors(element, chosen.color, c, d);
+    set_box_colors(states.hover, chosen.color, e, f);
+    set_box_colors(states.focus, chosen.color, e, f);
+    if (!disabled_colors) return;
+    set_box_colors(states.disabled, chosen.color, c >> 2, d >> 2);
+    set_box_colors(states.hover_disabled, chosen.color, e >> 2, f >> 2);
 }
 
-void register_state_styles(Element& element, Style& hover, Style& focus, Style& disabled, Style& hover_disabled) {
-    element.add_style(&hover, "hover");
-    element.add_style(&focus, "focus");
-    element.add_style(&disabled, "disabled");
-    element.add_style(&hover_disabled, std::vector<std::string_view>{"hover", "disabled"});
+} // namespace
+
+void apply_style(Element& element, ButtonStates& states, ButtonStyle style, bool disabled_colors) {
+    apply_colors(element, states, style, disabled_colors);
+    // MENDED: the state styles are registered once; registering them on every restyle
+    // grew the element's style list with each prompt shown.
+    if (!states.registered) {
+        element.add_style(&states.hover, "hover");
+        element.add_style(&states.focus, "focus");
+        element.add_style(&states.disabled, "disabled");
+        element.add_style(&states.hover_disabled, std::vector<std::string_view>{"hover", "disabled"});
+        states.registered = true;
+    }
+    // MENDED: a restyled button that is focused or hovered shows its new state colours
+    // at once, not the new rest colours until its next state change.
+    element.apply_styles();
 }
 
-bool process_state_event(Element& element, const Event& event, const std::vector<std::function<void()>>& callbacks) {
+bool process_state_event(Element& element, const ButtonStates& states, const Event& event) {
     switch (event.type) {
     case EventType::Click: {
         if (!element.is_enabled()) return true;
         // A callback may add callbacks or replace the screen; the ones present at the
         // click are the ones that run.
-        const std::vector<std::function<void()>> pressed = callbacks;
+        const std::vector<std::function<void()>> pressed = states.pressed_callbacks;
         for (const auto& callback : pressed) {
             if (callback) callback();
         }

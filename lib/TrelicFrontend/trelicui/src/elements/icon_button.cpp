@@ -8,10 +8,6 @@
 namespace trelicui {
 namespace {
 
-constexpr float icon_button_border_width = 1.1f;
-constexpr uint32_t icon_button_events =
-    events(EventType::Click, EventType::Focus, EventType::Hover, EventType::Enable);
-
 float icon_width_for_size(int size) {
     switch (size) {
     case 20: return 16.0f;
@@ -24,22 +20,18 @@ float icon_width_for_size(int size) {
 } // namespace
 
 IconButton::IconButton(ResourceId id, Element* parent, std::string_view source, ButtonStyle style, int size)
-    : Element(id, parent, icon_button_events, "button", false), style_(style), size_(size) {
-    enable_focus();
-    set_display(Display::Flex);
-    set_position(Position::Relative);
-    set_align_items(AlignItems::Center);
-    set_justify_content(JustifyContent::Center);
+    : Element(id, parent, button_looks::button_events, "button", false), style_(style), size_(size) {
+    button_looks::start_button(*this);
 
-    // A circle whose outer size, border included, is the size.
-    const float inner = static_cast<float>(size) - 2.0f * icon_button_border_width;
+    // A circle, sized as Button's height: the size less the two borders.
+    const float inner = static_cast<float>(size) - 2.0f * button_looks::border_width;
     set_width(inner, Unit::Dp);
     set_min_width(inner, Unit::Dp);
     set_max_width(inner, Unit::Dp);
     set_height(inner, Unit::Dp);
     set_min_height(inner, Unit::Dp);
     set_max_height(inner, Unit::Dp);
-    set_border_width(icon_button_border_width, Unit::Dp);
+    set_border_width(button_looks::border_width, Unit::Dp);
     set_border_radius(inner / 2.0f, Unit::Dp);
     set_border_color(theme::color::Transparent);
     set_cursor(Cursor::Pointer);
@@ -47,16 +39,16 @@ IconButton::IconButton(ResourceId id, Element* parent, std::string_view source, 
     set_tab_index_auto();
     set_opacity(1.0f);
 
-    hover_style_.set_color(theme::color::Text);
-    focus_style_.set_color(theme::color::Text);
-    disabled_style_.set_color(theme::color::TextDim);
-    disabled_style_.set_cursor(Cursor::Default);
-    disabled_style_.set_opacity(0.5f);
-    hover_disabled_style_.set_color(theme::color::TextDim);
+    states_.hover.set_color(theme::color::Text);
+    states_.focus.set_color(theme::color::Text);
+    states_.disabled.set_color(theme::color::TextDim);
+    states_.disabled.set_cursor(Cursor::Default);
+    states_.disabled.set_opacity(0.5f);
+    states_.hover_disabled.set_color(theme::color::TextDim);
 
     ContextId context = get_current_context();
     FocusBorder* focus_border = context.create_element<FocusBorder>(this, true);
-    focus_border->set_border_radius(static_cast<float>(size) + 4.0f * icon_button_border_width, Unit::Dp);
+    focus_border->set_border_radius(static_cast<float>(size) + 4.0f * button_looks::border_width, Unit::Dp);
     icon_ = context.create_element<Svg>(this, source);
     icon_->set_width(icon_width_for_size(size), Unit::Dp);
     // The document engine gives an svg element no height from its file; a square box
@@ -71,22 +63,15 @@ IconButton::~IconButton() = default;
 void IconButton::set_style(ButtonStyle style) {
     style_ = style;
     // The disabled looks are opacity and cursor alone: no disabled colours.
-    button_looks::apply_colors({*this, hover_style_, focus_style_, nullptr, nullptr}, style);
-    // MENDED: registered once, as for Button.
-    if (!styles_registered_) {
-        button_looks::register_state_styles(*this, hover_style_, focus_style_, disabled_style_, hover_disabled_style_);
-        styles_registered_ = true;
-    }
-    // MENDED: the current state's colours show at once, as for Button.
-    apply_styles();
+    button_looks::apply_style(*this, states_, style, false);
 }
 
 void IconButton::add_pressed_callback(std::function<void()> callback) {
-    pressed_callbacks_.push_back(std::move(callback));
+    states_.pressed_callbacks.push_back(std::move(callback));
 }
 
 void IconButton::process_event(const Event& event) {
-    if (!button_looks::process_state_event(*this, event, pressed_callbacks_)) return;
+    if (!button_looks::process_state_event(*this, states_, event)) return;
     switch (event.type) {
     case EventType::Focus:
         icon_->set_color(std::get<EventFocus>(event.variant).active ? theme::color::Text : theme::color::TextDim);
