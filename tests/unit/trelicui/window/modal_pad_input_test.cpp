@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../port/input/virtual_pad_support.h"
 #include "sdl_window_system.h"
 #include "trelicinput/game_input.h"
 #include "trelicinput/input_profiles.h"
@@ -33,11 +34,11 @@ using trelicui::Element;
 constexpr int window_width = 640;
 constexpr int window_height = 360;
 
-class ModalPadInput : public ::testing::Test {
+class ModalPadInput : public virtual_pad::VirtualPads {
 protected:
     void SetUp() override {
         ASSERT_TRUE(test::start_sdl_window_system());
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        VirtualPads::SetUp();
         window_ = SDL_CreateWindow("Modal", 0, 0, window_width, window_height, SDL_WINDOW_SHOWN);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         // SDL drops pad events while the program has windows and none of them has the
@@ -57,16 +58,8 @@ protected:
         const InputField a{static_cast<uint32_t>(InputType::ControllerButton), SDL_CONTROLLER_BUTTON_A};
         trelicinput::set_input_binding(profile, GameInput::ACCEPT_MENU, 0, a);
 
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "modal test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        pad_ = SDL_GameControllerOpen(index);
-        ASSERT_NE(pad_, nullptr) << SDL_GetError();
+        pad_ = attach(0, 0);
+        ASSERT_NE(pad_, nullptr);
 
         trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
         ui_context()->set_dimensions({window_width, window_height});
@@ -78,21 +71,10 @@ protected:
             trelicui::destroy_context(modal_->get_context());
         }
         trelicui::set_ui_state(nullptr);
-        if (pad_ != nullptr) {
-            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
-            SDL_GameControllerClose(pad_);
-            for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-                if (SDL_JoystickGetDeviceInstanceID(index) == id) {
-                    SDL_JoystickDetachVirtual(index);
-                    break;
-                }
-            }
-        }
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
         }
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        VirtualPads::TearDown();
     }
 
     // True once the window reports the event (at once when it already holds the focus
@@ -132,8 +114,7 @@ protected:
     // A press and release of a pad button, taken from SDL's queue into the UI's.
     void press(SDL_GameControllerButton button) {
         for (const bool down : {true, false}) {
-            SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(pad_), button, down ? 1 : 0);
-            SDL_GameControllerUpdate();
+            set_button(pad_, button, down);
             const Uint32 wanted = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
             bool seen = false;
             SDL_Event event;
