@@ -73,6 +73,7 @@ protected:
     void SetUp() override {
         setenv("QEV_NO_MESSAGE_BOX", "1", 1);
         trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
+        ui_context()->set_dimensions({640, 360});
         trelicinput::create_single_player_profiles();
         trelicinput::set_single_player_mode(true);
         keyboard_ = trelicinput::get_default_keyboard_profile_index();
@@ -265,8 +266,13 @@ TEST_F(ModalTest, AClickOnTheOverlayDoesNothing) {
     Modal* modal = make_modal<Modal>();
     in_context(modal, [&] { modal->open(); });
     frame(modal);
-    const int width = ui_context()->dimensions().x;
-    ui_context()->process_mouse_move(width > 0 ? 2 : 0, 2);
+    // The corner lies outside the box: on the dimmed overlay.
+    ui_context()->process_mouse_move(2, 2);
+    bool on_overlay = false;
+    for (uidoc::Element* e = ui_context()->hover_element(); e != nullptr; e = e->parent()) {
+        on_overlay = on_overlay || e == modal->get_overlay()->get_rml_element();
+    }
+    ASSERT_TRUE(on_overlay);
     ui_context()->process_mouse_button_down(0);
     ui_context()->process_mouse_button_up(0);
     EXPECT_TRUE(modal->is_open());
