@@ -23,6 +23,7 @@
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
 #include "uidoc/key_identifier.h"
+#include "uidoc/software_renderer.h"
 
 namespace modal_test {
 namespace {
@@ -228,6 +229,30 @@ TEST_F(ModalTest, OpensAndClosesWithItsContext) {
     // Closing while hidden still clears the mark and tells the callback.
     EXPECT_TRUE(in_context(modal, [&] { return modal->close(); }));
     EXPECT_EQ(closed, 2);
+}
+
+TEST_F(ModalTest, AnOpenModalDimsTheWindowAndAClosedOneDrawsNothing) {
+    Modal* modal = make_modal<Modal>();
+    uidoc::SoftwareRenderer picture(640, 360);
+    auto corner = [&] {
+        frame(modal);
+        picture.clear({0, 0, 0, 255});
+        ui_context()->render(picture);
+        return picture.pixel(2, 2);
+    };
+    const uidoc::Colour black{0, 0, 0, 255};
+    EXPECT_EQ(corner(), black);
+
+    in_context(modal, [&] { modal->open(); });
+    const trelicui::Color& dim = trelicui::theme::get_color(trelicui::theme::color::BGOverlay);
+    auto over_black = [&](uint8_t v) { return static_cast<uint8_t>((v * dim.a + 127) / 255); };
+    const uidoc::Colour drawn = corner();
+    EXPECT_NEAR(drawn.r, over_black(dim.r), 1);
+    EXPECT_NEAR(drawn.g, over_black(dim.g), 1);
+    EXPECT_NEAR(drawn.b, over_black(dim.b), 1);
+
+    in_context(modal, [&] { modal->close(); });
+    EXPECT_EQ(corner(), black);
 }
 
 TEST_F(ModalTest, EscapeTogglesItClosedAndOtherActionsAnswerThroughTheirKeys) {
