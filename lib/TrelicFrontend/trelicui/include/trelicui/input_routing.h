@@ -38,6 +38,7 @@ void reset_menu_key_repeat();
 
 /// Switches between mouse and controller mode from the frame's input and marks the
 /// top-most mouse-capturing document's "window" element "mouse-active" in mouse mode.
+/// This and update_focus run with ui_state_mutex held and no context open.
 void update_input_mode(bool mouse_input, bool non_mouse_input);
 /// Gives keyboard focus a home after keyboard or controller input, or takes it away on
 /// a return to the mouse.
