@@ -95,12 +95,12 @@ public:
     bool ready() const { return ui != nullptr; }
 
     void frame(const std::function<void(RmlRenderInterface_Vexo_impl&)>& draw, uint32_t width = Size,
-               uint32_t height = Size) {
+               uint32_t height = Size, pravik::RenderColor background = Background) {
         gpu.run([&](pravik::RenderCommandList& list) {
             const pravik::RenderTextureBarrier toTarget{target.get(), pravik::RenderTextureLayout::COLOR_WRITE};
             list.barriers(pravik::RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
             list.setFramebuffer(framebuffer.get());
-            list.clearColor(0, Background, nullptr, 0);
+            list.clearColor(0, background, nullptr, 0);
             ui->start(&list, width, height);
             draw(*ui);
             ui->end(&list, framebuffer.get());
@@ -181,6 +181,12 @@ TEST_P(UiRenderPaths, TranslucentGeometryBlendsBySourceAlphaOverTheFrame) {
     const Colour twice{static_cast<uint8_t>(once.r * (1 - a2) + 0.5f), static_cast<uint8_t>(255 * a2 + 0.5f),
                        static_cast<uint8_t>(once.b * (1 - a2) + 0.5f), 255};
     EXPECT_TRUE(near(frames->at(3, 8), twice, 3));
+
+    // Over a half-transparent frame the alpha adds what the source leaves uncovered.
+    frames->frame([](auto& ui) { quad(0, 0, Size, Size, Colour{255, 0, 0, 128}).draw(ui); }, Size, Size,
+                  pravik::RenderColor{0.0f, 0.0f, 1.0f, 0.5f});
+    const Colour overHalf{once.r, 0, once.b, static_cast<uint8_t>(255 * (a1 + 0.5f * (1 - a1)) + 0.5f)};
+    EXPECT_TRUE(near(frames->at(8, 8), overHalf));
 }
 
 // Lavapipe's multisampled scissor passes the samples of the half pixel before its left

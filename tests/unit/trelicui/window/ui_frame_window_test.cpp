@@ -1,7 +1,8 @@
 // The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
 // at set-up, its per-present hook after the VI pass draws a shown context's boxes over
 // the picture (opaque in the bar and over the background, half covering beside it), then
-// the prompt overlay over both, and the shut-down hook ends the UI state with the
+// the prompt overlay over both with an image released and loaded again by name, and the
+// shut-down hook ends the UI state with the
 // application. A start without a primary
 // font throws and keeps the running UI. One device per process: the run is a child of
 // this binary, with the validation layer logging to a file that must stay empty.
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "environment_value.h"
@@ -26,6 +28,7 @@
 #include "temp_folder.h"
 #include "trelicui/document.h"
 #include "trelicui/element.h"
+#include "trelicui/image.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/prompt_overlay.h"
 #include "trelicui/theme.h"
@@ -56,6 +59,9 @@ constexpr Box bar_box{16, 16, 96, {20, 200, 90, 255}};
 constexpr Box picture_box{190, 630, 60, {250, 40, 160, 255}};
 // Half over the background beside it (picture pixels 60..80, 210..230).
 constexpr Box veil_box{340, 630, 60, {255, 255, 255, 128}};
+// An image by name in the bar, its pixels queued only after the first frame asked for it.
+constexpr Box image_box{16, 160, 64, {30, 60, 250, 255}};
+constexpr const char* ImageName = "?game/test/thumb";
 
 void add_box(trelicui::ContextId id, const Box& box) {
     trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
@@ -120,6 +126,8 @@ TEST(UiFrameWindow, TheUiDrawsOverTheFirstPicture) {
     EXPECT_TRUE(near(pixel(rgba, w, vx, vy), {blend(background.r, 255), blend(background.g, 255), blend(background.b, 255)}, 3));
     // Beside the boxes the picture is untouched.
     EXPECT_TRUE(near(pixel(rgba, w, vx + 60, vy), background, fp::colour_tolerance));
+    const auto [ix, iy] = centre(image_box);
+    EXPECT_TRUE(near(pixel(rgba, w, ix, iy), {0, 0, 0}, 0)) << "a name not queued yet shows nothing";
     stbi_image_free(rgba);
     // Every probe of the picture (none lies under a box).
     EXPECT_TRUE(fp::screenshot_shows_first_picture(shot));
@@ -141,6 +149,8 @@ TEST(UiFrameWindow, TheUiDrawsOverTheFirstPicture) {
     const auto [bx, by] = centre(bar_box);
     EXPECT_TRUE(near(pixel(rgba, w, bx, by), over({bar_box.colour.r, bar_box.colour.g, bar_box.colour.b}, dim), 3))
         << "the backdrop over the other context";
+    EXPECT_TRUE(near(pixel(rgba, w, ix, iy), over({image_box.colour.r, image_box.colour.g, image_box.colour.b}, dim), 3))
+        << "the released image loaded again with its queued pixels";
     // Picture pixel (90, 120), background, lies in the prompt's box at the window's middle row.
     EXPECT_TRUE(near(pixel(rgba, w, 430, 360), over(dimmed_background, modal), 3)) << "the prompt's box";
     stbi_image_free(rgba);
@@ -162,6 +172,12 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     trelicui::ContextId id = trelicui::create_context(trelicui::create_empty_document());
     id.open();
     for (const Box& box : {bar_box, picture_box, veil_box}) add_box(id, box);
+    trelicui::Image* image = id.create_element<trelicui::Image>(id.get_document(), ImageName);
+    image->set_position(trelicui::Position::Absolute);
+    image->set_left(image_box.left, trelicui::Unit::Px);
+    image->set_top(image_box.top, trelicui::Unit::Px);
+    image->set_width(image_box.size, trelicui::Unit::Px);
+    image->set_height(image_box.size, trelicui::Unit::Px);
     id.close();
     trelicui::show_context(id);
 
@@ -174,6 +190,13 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     EXPECT_EQ(state->context->dimensions().x, 1280) << "sized from the swap-chain framebuffer";
     EXPECT_FLOAT_EQ(state->context->dp_ratio(), 720.0f / 1080.0f);
 
+    // The image's pixels arrive; releasing the name makes the document load it again.
+    const std::vector<char> pixels = {30, 60, static_cast<char>(250), static_cast<char>(255),
+                                      30, 60, static_cast<char>(250), static_cast<char>(255),
+                                      30, 60, static_cast<char>(250), static_cast<char>(255),
+                                      30, 60, static_cast<char>(250), static_cast<char>(255)};
+    trelicui::queue_image_from_bytes_rgba(ImageName, pixels, 2, 2);
+    trelicui::release_image(ImageName);
     // The prompt overlay the init hook built, over the picture and the other context.
     trelicui::open_notification("Installing Mods", "Please Wait");
     const fs::path prompt_shot = fs::path(folder) / PromptShotName;

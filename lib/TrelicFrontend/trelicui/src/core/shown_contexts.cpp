@@ -47,6 +47,8 @@ void show_context(ContextId id) {
     std::lock_guard lock(ui_state_mutex());
     UIState* state = ui_state();
     if (!state) return;
+    // QUIRK: both messages keep the program's own spelling ("Attemped"); the show goes
+    // on and leaves a second entry.
     if (is_context_shown(id)) message_box("Attemped to show the same context twice");
     uidoc::Document* document = id.get_rml_document();
     state->shown_contexts.push_back({id, document});
