@@ -1,10 +1,7 @@
 // "img" elements: their "src" texture, loaded when the source changes and released
 // with the element or when the context changes its render interface. "svg" elements:
 // their "src" file rasterised at the laid-out content size, again when that changes.
-#include <filesystem>
-
 #include "uidoc/context.h"
-#include "uidoc/document.h"
 #include "uidoc/image_file.h"
 
 namespace uidoc {
@@ -62,9 +59,7 @@ void Element::update_svg(Vector2i size) {
     if (!render || wanted.empty() || size.x <= 0 || size.y <= 0) {
         return;
     }
-    std::filesystem::path file = owner_ ? owner_->resolve_path(wanted) : wanted;
-    if (file.is_relative() && owner_ && !owner_->base_folder().empty()) file = owner_->base_folder() / file;
-    const auto bytes = read_file_bytes(file);
+    const auto bytes = read_file_bytes(owner_ ? owner_->resolve_path(wanted) : wanted);
     const auto image = bytes ? rasterise_svg(*bytes, size) : std::nullopt;
     TextureHandle handle = 0;
     if (image && render->generate_texture(handle, image->rgba.data(), image->size) && handle != 0) {

@@ -48,10 +48,6 @@ public:
     void update();
     void render(RenderInterface& render);
 
-    /// The folder relative "svg" sources are read from; empty reads them as given.
-    void set_base_folder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
-    const std::filesystem::path& base_folder() const { return base_folder_; }
-
     bool needs_layout() const { return layout_dirty_; }
     /// How many layouts have run: paint-only changes leave it alone.
     int layout_count() const { return layout_count_; }
@@ -69,7 +65,6 @@ private:
     std::filesystem::path base_folder_;
     StyleSheet sheet_;
     StyleSheet combined_; // the base sheet, then this document's
-    std::filesystem::path base_folder_;
     bool shown_ = false;
     bool style_dirty_any_ = true;
     bool layout_dirty_ = true;
