@@ -43,6 +43,19 @@ protected:
     Context context_{"test", &fonts_};
 };
 
+TEST_F(FocusTest, AnElementShownSinceTheLastUpdateTakesFocusAtOnce) {
+    Document* d = load(R"(<div id="box" style="display: none"><button id="a"/></div><button id="b"/>)");
+    Element* box = d->element_by_id("box");
+    box->set_property("display", "block");
+    EXPECT_TRUE(d->element_by_id("a")->focus());
+    EXPECT_EQ(focused_id(), "a");
+    // Hidden again before any update: focus cannot go there.
+    box->set_property("display", "none");
+    EXPECT_TRUE(d->element_by_id("b")->focus());
+    EXPECT_FALSE(d->element_by_id("a")->focus());
+    EXPECT_EQ(focused_id(), "b");
+}
+
 TEST_F(FocusTest, FocusAndBlurEventsAndWhatCannotHoldFocus) {
     Document* d = load(R"(<button id="a"/><button id="b"/><button id="hidden" style="display: none"/>
         <button id="off" style="focus: none"/><div id="in-hidden" style="visibility: hidden"><button id="c"/>

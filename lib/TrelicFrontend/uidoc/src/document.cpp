@@ -82,15 +82,20 @@ void Document::rebuild_rules() {
     forget_local_values(*this);
 }
 
-void Document::update() {
-    const float dp = context_ ? context_->dp_ratio() : 1.0f;
+void Document::update_styles() {
     if (style_dirty_any_ || all_styles_dirty_) {
+        const float dp = context_ ? context_->dp_ratio() : 1.0f;
         if (StyleEngine::update(*this, combined_, dp, all_styles_dirty_)) {
             layout_dirty_ = true;
         }
         style_dirty_any_ = false;
         all_styles_dirty_ = false;
     }
+}
+
+void Document::update() {
+    update_styles();
+    const float dp = context_ ? context_->dp_ratio() : 1.0f;
     if (layout_dirty_) {
         const Vector2i size = context_ ? context_->dimensions() : Vector2i{0, 0};
         LayoutEngine layout(context_ ? context_->font_engine() : nullptr, dp);

@@ -94,6 +94,11 @@ void Element::click() {
 }
 
 bool Context::focus_element(Element* element) {
+    // An element shown a moment ago (its display set, the frame not run yet) can take
+    // focus at once.
+    if (element && element->owner_document() != nullptr && element->owner_document()->context() == this) {
+        element->owner_document()->update_styles();
+    }
     if (element && (element->owner_document() == nullptr || element->owner_document()->context() != this ||
                     !can_hold_focus(*element))) {
         return false;

@@ -59,6 +59,11 @@ struct InputField {
     int32_t input_id = 0;
 
     bool operator==(const InputField&) const = default;
+
+    /// How the UI shows the binding: empty when unbound (or unknown), the key's name for
+    /// a key, one code point of the arrows block for a pad button or axis, which the
+    /// prompt font draws as that button.
+    std::string to_glyph_text() const;
 };
 
 /// Device kind of a profile. Player and scan queries use 2 for "no device".

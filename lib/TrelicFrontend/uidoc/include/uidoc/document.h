@@ -46,6 +46,9 @@ public:
 
     /// Restyles and lays out what changed since the last call.
     void update();
+    /// Only the restyle, so that computed values answer for changes made since the last
+    /// update (focus asks them before the frame's layout).
+    void update_styles();
     void render(RenderInterface& render);
 
     bool needs_layout() const { return layout_dirty_; }
