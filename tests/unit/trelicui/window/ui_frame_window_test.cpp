@@ -63,14 +63,28 @@ constexpr Box veil_box{340, 630, 60, {255, 255, 255, 128}};
 constexpr Box image_box{16, 160, 64, {30, 60, 250, 255}};
 constexpr const char* ImageName = "?game/test/thumb";
 
-void add_box(trelicui::ContextId id, const Box& box) {
-    trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
+// Absolutely placed in window pixels.
+void place(trelicui::Element* e, const Box& box) {
     e->set_position(trelicui::Position::Absolute);
     e->set_left(box.left, trelicui::Unit::Px);
     e->set_top(box.top, trelicui::Unit::Px);
     e->set_width(box.size, trelicui::Unit::Px);
     e->set_height(box.size, trelicui::Unit::Px);
+}
+
+void add_box(trelicui::ContextId id, const Box& box) {
+    trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
+    place(e, box);
     e->set_background_color(box.colour);
+}
+
+// The next drawn frame's screenshot; the present thread writes it once the frame's list ran.
+void draw_with_screenshot(fp::ApplicationRun& run, const fs::path& shot) {
+    Vexo::requestScreenshot(shot.string());
+    run.wait_for_present(run.draw_frame());
+    for (int attempt = 0; attempt < 500 && !fs::exists(shot); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(shot)) << shot;
 }
 
 struct Rgba {
@@ -172,21 +186,11 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     trelicui::ContextId id = trelicui::create_context(trelicui::create_empty_document());
     id.open();
     for (const Box& box : {bar_box, picture_box, veil_box}) add_box(id, box);
-    trelicui::Image* image = id.create_element<trelicui::Image>(id.get_document(), ImageName);
-    image->set_position(trelicui::Position::Absolute);
-    image->set_left(image_box.left, trelicui::Unit::Px);
-    image->set_top(image_box.top, trelicui::Unit::Px);
-    image->set_width(image_box.size, trelicui::Unit::Px);
-    image->set_height(image_box.size, trelicui::Unit::Px);
+    place(id.create_element<trelicui::Image>(id.get_document(), ImageName), image_box);
     id.close();
     trelicui::show_context(id);
 
-    const fs::path shot = fs::path(folder) / ShotName;
-    Vexo::requestScreenshot(shot.string());
-    run.wait_for_present(run.draw_frame());
-    for (int attempt = 0; attempt < 500 && !fs::exists(shot); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(shot));
+    draw_with_screenshot(run, fs::path(folder) / ShotName);
     EXPECT_EQ(state->context->dimensions().x, 1280) << "sized from the swap-chain framebuffer";
     EXPECT_FLOAT_EQ(state->context->dp_ratio(), 720.0f / 1080.0f);
 
@@ -199,12 +203,7 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     trelicui::release_image(ImageName);
     // The prompt overlay the init hook built, over the picture and the other context.
     trelicui::open_notification("Installing Mods", "Please Wait");
-    const fs::path prompt_shot = fs::path(folder) / PromptShotName;
-    Vexo::requestScreenshot(prompt_shot.string());
-    run.wait_for_present(run.draw_frame());
-    for (int attempt = 0; attempt < 500 && !fs::exists(prompt_shot); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(prompt_shot));
+    draw_with_screenshot(run, fs::path(folder) / PromptShotName);
 
     // No present is running now: a start without a primary font fails and keeps this UI.
     trelicui::register_primary_font("", "");
