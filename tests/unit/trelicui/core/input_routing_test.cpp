@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "trelicui/tab_order.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
+#include "core/ui_event_queue.h"
 #include "uidoc/context.h"
 #include "uidoc/event.h"
 #include "sdl_event_records.h"
@@ -492,6 +494,39 @@ TEST_P(RescaleCases, ToPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Queue, RescaleCases, testing::ValuesIn(rescale_cases),
                          [](const testing::TestParamInfo<RescaleCase>& info) { return info.param.name; });
+
+// Producers on several threads at once: every event arrives, each producer's in order.
+TEST(UiEventQueue, ProducersKeepTheirOrderAndLoseNothing) {
+    constexpr int producers = 4;
+    constexpr int per_producer = 5000; // several times the queue's first capacity
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([p, &finished] {
+            for (int n = 0; n < per_producer; ++n) trelicui::queue_event(user_event(p * per_producer + n));
+            ++finished;
+        });
+    }
+    std::vector<int> next(producers, 0);
+    int taken = 0;
+    SDL_Event event;
+    const auto drain = [&] {
+        while (trelicui::take_queued_event(event)) {
+            const int producer = event.user.code / per_producer;
+            ASSERT_EQ(event.user.code % per_producer, next[producer]) << "producer " << producer;
+            ++next[producer];
+            ++taken;
+        }
+    };
+    // The frame drains while the producers still push.
+    while (finished.load() < producers && !HasFatalFailure()) {
+        drain();
+        std::this_thread::yield();
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (!HasFatalFailure()) drain();
+    EXPECT_EQ(taken, producers * per_producer);
+}
 
 TEST(MenuKeys, SyntheticKeysAndBindings) {
     EXPECT_EQ(trelicui::convert_sdl_key(SDLK_F15), 121);
