@@ -5,12 +5,12 @@
 // else; opening one while another is on screen replaces it and runs the replaced
 // prompt's cancel action.
 //
-// Locks: every operation suspends the caller's open context, then takes
-// ui_state_mutex, then the prompt lock. Prompt buttons are pressed on the present
-// thread, whose per-frame hook holds ui_state_mutex while the handlers take the prompt
-// lock, so the two locks are always taken in that one order. Actions a replaced prompt
-// or close_prompt runs are run under the prompt lock and must not call a prompt
-// operation themselves.
+// Locks: every operation suspends the caller's open context and runs under
+// ui_state_mutex, as the present thread's per-frame hook holds it while a prompt button
+// is pressed. The prompt lock comes last (after the prompt context's own lock) and is
+// held only around the prompt's members and elements, so the locks are always taken in
+// one order: ui_state_mutex, the prompt context, the prompt lock. Actions run outside
+// the prompt lock and may open prompts themselves.
 #include <functional>
 #include <string>
 

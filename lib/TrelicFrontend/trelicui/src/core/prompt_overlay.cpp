@@ -27,24 +27,29 @@ constexpr int prompt_button_size = 72;
 constexpr float prompt_button_min_width = 185.0f;
 constexpr float prompt_margin = 24.0f;
 
-// The caller's open context suspended, then ui_state_mutex, then the prompt lock; given
-// back in the opposite order.
-class PromptLocks {
+// The caller's open context suspended, then ui_state_mutex: every prompt operation runs
+// whole under it, as the present thread's button presses do. Within it the prompt
+// lock is the last one taken (after the prompt context's own), and nothing is waited
+// for while it is held.
+class PromptSequence {
 public:
-    PromptLocks() : suspended_(try_close_current_context()), state_lock_(ui_state_mutex()), prompt_lock_(prompt().lock) {}
-    ~PromptLocks() {
-        prompt_lock_.unlock();
+    PromptSequence() : suspended_(try_close_current_context()), state_lock_(ui_state_mutex()) {}
+    ~PromptSequence() {
         state_lock_.unlock();
         if (suspended_ != null_context_id) suspended_.open();
     }
-    PromptLocks(const PromptLocks&) = delete;
-    PromptLocks& operator=(const PromptLocks&) = delete;
+    PromptSequence(const PromptSequence&) = delete;
+    PromptSequence& operator=(const PromptSequence&) = delete;
 
 private:
     ContextId suspended_;
     std::unique_lock<std::recursive_mutex> state_lock_;
-    std::unique_lock<std::mutex> prompt_lock_;
 };
+
+PromptElements current_elements() {
+    std::lock_guard lock(prompt().lock);
+    return prompt().elements;
+}
 
 Element* create_div(ContextId context, Element* parent) { return context.create_element<Element>(parent, 0u); }
 
@@ -104,9 +109,9 @@ void build_overlay(ContextId context, PromptElements& elements) {
 }
 
 // The autofocus element, then show, or run the replaced action of a prompt still on
-// screen; a replaced prompt no longer on screen is discarded. Under the locks.
-void show_or_replace_locked(std::function<void()> replaced_action, bool focus_cancel) {
-    PromptElements& elements = prompt().elements;
+// screen; a replaced prompt no longer on screen is discarded. Inside a PromptSequence.
+void show_or_replace(std::function<void()> replaced_action, bool focus_cancel) {
+    PromptElements elements = current_elements();
     elements.context.set_autofocus_element(focus_cancel ? elements.cancel_button : elements.confirm_button);
     if (is_context_shown(elements.context)) {
         if (replaced_action) replaced_action();
@@ -121,21 +126,26 @@ void set_buttons_shown(PromptElements& elements, bool row, bool confirm, bool ca
     elements.cancel_button->set_display(cancel ? Display::Flex : Display::None);
 }
 
-// What the open operations share: under the locks the replaced prompt's cancel action
-// is taken out, the texts set and `fill` sets buttons and actions in the open prompt
-// context; then the prompt is shown, or the replaced action run.
+// What the open operations share: in the prompt context, under the prompt lock, the
+// replaced prompt's cancel action is taken out, the texts set and `fill` sets buttons
+// and actions; then the prompt is shown, or the replaced action run (not under the
+// prompt lock: an action may open a prompt).
 void open_prompt(const std::string& header, const std::string& body, bool focus_cancel,
                  const std::function<void(PromptState&)>& fill) {
-    PromptLocks locks;
-    PromptState& state = prompt();
-    std::function<void()> replaced = std::exchange(state.cancel_action, {});
-    PromptElements& elements = state.elements;
-    elements.context.open();
-    elements.header->set_text(header);
-    elements.body->set_text(body);
-    fill(state);
-    elements.context.close();
-    show_or_replace_locked(std::move(replaced), focus_cancel);
+    PromptSequence sequence;
+    ContextId context = current_elements().context;
+    std::function<void()> replaced;
+    context.open();
+    {
+        std::lock_guard lock(prompt().lock);
+        PromptState& state = prompt();
+        replaced = std::exchange(state.cancel_action, {});
+        state.elements.header->set_text(header);
+        state.elements.body->set_text(body);
+        fill(state);
+    }
+    context.close();
+    show_or_replace(std::move(replaced), focus_cancel);
 }
 
 // Takes the stored action out, runs it outside the lock, then hides the prompt.
@@ -157,19 +167,22 @@ void press_prompt_button(std::function<void()> PromptState::*action_member) {
 } // namespace
 
 void init_prompt_context() {
+    PromptSequence sequence;
     ContextId context = create_context();
-    PromptLocks locks;
-    PromptState& state = prompt();
     PromptElements elements;
     elements.context = context;
     context.open();
-    build_overlay(context, elements);
-    elements.confirm_button->add_pressed_callback(std::function<void()>(&prompt_confirm_pressed));
-    elements.cancel_button->add_pressed_callback(std::function<void()>(&prompt_cancel_pressed));
+    {
+        std::lock_guard lock(prompt().lock);
+        build_overlay(context, elements);
+        elements.confirm_button->add_pressed_callback(std::function<void()>(&prompt_confirm_pressed));
+        elements.cancel_button->add_pressed_callback(std::function<void()>(&prompt_cancel_pressed));
+        PromptState& state = prompt();
+        state.elements = elements;
+        state.confirm_action = {};
+        state.cancel_action = {};
+    }
     context.close();
-    state.elements = elements;
-    state.confirm_action = {};
-    state.cancel_action = {};
 }
 
 void open_choice_prompt(const std::string& header, const std::string& body, const std::string& confirm_text,
@@ -210,30 +223,34 @@ void open_notification(const std::string& header, const std::string& body) {
 }
 
 void close_prompt() {
-    PromptLocks locks;
-    PromptState& state = prompt();
-    if (!is_context_shown(state.elements.context)) return;
-    if (state.cancel_action) state.cancel_action();
-    hide_context(state.elements.context);
+    PromptSequence sequence;
+    ContextId context = current_elements().context;
+    if (!is_context_shown(context)) return;
+    // The cancel action stays stored; a copy runs, outside the prompt lock.
+    std::function<void()> cancel;
+    {
+        std::lock_guard lock(prompt().lock);
+        cancel = prompt().cancel_action;
+    }
+    if (cancel) cancel();
+    // MENDED: as for the buttons, no second hide (and error box) when the action hid it.
+    if (is_context_shown(context)) hide_context(context);
 }
 
 bool is_prompt_open() {
-    PromptLocks locks;
-    return is_context_shown(prompt().elements.context);
+    PromptSequence sequence;
+    return is_context_shown(current_elements().context);
 }
 
 void show_prompt_or_replace(std::function<void()> replaced_action, bool focus_cancel) {
-    PromptLocks locks;
-    show_or_replace_locked(std::move(replaced_action), focus_cancel);
+    PromptSequence sequence;
+    show_or_replace(std::move(replaced_action), focus_cancel);
 }
 
 void prompt_confirm_pressed() { press_prompt_button(&PromptState::confirm_action); }
 
 void prompt_cancel_pressed() { press_prompt_button(&PromptState::cancel_action); }
 
-PromptElements get_prompt_elements() {
-    PromptLocks locks;
-    return prompt().elements;
-}
+PromptElements get_prompt_elements() { return current_elements(); }
 
 } // namespace trelicui
