@@ -1,5 +1,5 @@
 // The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
-// at set-up, its per-present hook after the VI pass draws a shown context's boxes over
+// at set-up (the standing contexts built in their order), its per-present hook after the VI pass draws a shown context's boxes over
 // the picture (opaque in the bar and over the background, half covering beside it), then
 // the prompt overlay over both with an image released and loaded again by name, and the
 // shut-down hook ends the UI state with the
@@ -29,6 +29,7 @@
 #include "trelicui/document.h"
 #include "trelicui/element.h"
 #include "trelicui/image.h"
+#include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/prompt_overlay.h"
 #include "trelicui/theme.h"
@@ -176,12 +177,19 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     if (folder == nullptr) GTEST_SKIP() << "runs only as a child of UiFrameWindow";
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     trelicui::register_render_hooks();
+    // The standing contexts come in their order, the prompt overlay after the launcher.
+    static std::vector<std::string> built;
+    trelicui::set_standing_context_builders(
+        {[] { built.push_back(trelicui::get_prompt_elements().context == trelicui::null_context_id ? "launcher" : "late"); },
+         [] { built.push_back(trelicui::get_prompt_elements().context != trelicui::null_context_id ? "players" : "early"); },
+         [] { built.push_back("modal"); }});
     fp::register_ucode();
     fp::ApplicationRun run(1);
     ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);
     EXPECT_TRUE(test::vulkan_validation_layer_loaded());
     trelicui::UIState* state = trelicui::ui_state();
     ASSERT_NE(state, nullptr) << "the init hook ran at set-up";
+    EXPECT_EQ(built, (std::vector<std::string>{"launcher", "players", "modal"}));
 
     trelicui::ContextId id = trelicui::create_context(trelicui::create_empty_document());
     id.open();
