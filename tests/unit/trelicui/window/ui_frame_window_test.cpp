@@ -1,11 +1,11 @@
 // The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
-// at set-up (the standing contexts built in their order), its per-present hook after the VI pass draws a shown context's boxes over
-// the picture (opaque in the bar and over the background, half covering beside it), then
-// the prompt overlay over both with an image released and loaded again by name, and the
-// shut-down hook ends the UI state with the
-// application. A start without a primary
-// font throws and keeps the running UI. One device per process: the run is a child of
-// this binary, with the validation layer logging to a file that must stay empty.
+// at set-up (the standing contexts built in their order), its per-present hook after the
+// VI pass draws a shown context's boxes over the picture (opaque in the bar and over the
+// background, half covering beside it), then the prompt overlay over both with an image
+// released and loaded again by name, and the shut-down hook ends the UI state with the
+// application. A start without a primary font throws and keeps the running UI. One
+// device per process: the run is a child of this binary, with the validation layer
+// logging to a file that must stay empty.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
