@@ -1,11 +1,11 @@
 // The UI drawn over the first picture on lavapipe: the renderer runs the UI's init hook
-// at set-up, its per-present hook after the VI pass draws a shown context's boxes over
-// the picture (opaque in the bar and over the background, half covering beside it), then
-// the prompt overlay over both with an image released and loaded again by name, and the
-// shut-down hook ends the UI state with the
-// application. A start without a primary
-// font throws and keeps the running UI. One device per process: the run is a child of
-// this binary, with the validation layer logging to a file that must stay empty.
+// at set-up (the standing contexts built in their order), its per-present hook after the
+// VI pass draws a shown context's boxes over the picture (opaque in the bar and over the
+// background, half covering beside it), then the prompt overlay over both with an image
+// released and loaded again by name, and the shut-down hook ends the UI state with the
+// application. A start without a primary font throws and keeps the running UI. One
+// device per process: the run is a child of this binary, with the validation layer
+// logging to a file that must stay empty.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -29,6 +29,7 @@
 #include "trelicui/document.h"
 #include "trelicui/element.h"
 #include "trelicui/image.h"
+#include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/prompt_overlay.h"
 #include "trelicui/theme.h"
@@ -63,14 +64,28 @@ constexpr Box veil_box{340, 630, 60, {255, 255, 255, 128}};
 constexpr Box image_box{16, 160, 64, {30, 60, 250, 255}};
 constexpr const char* ImageName = "?game/test/thumb";
 
-void add_box(trelicui::ContextId id, const Box& box) {
-    trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
+// Absolutely placed in window pixels.
+void place(trelicui::Element* e, const Box& box) {
     e->set_position(trelicui::Position::Absolute);
     e->set_left(box.left, trelicui::Unit::Px);
     e->set_top(box.top, trelicui::Unit::Px);
     e->set_width(box.size, trelicui::Unit::Px);
     e->set_height(box.size, trelicui::Unit::Px);
+}
+
+void add_box(trelicui::ContextId id, const Box& box) {
+    trelicui::Element* e = id.create_element<trelicui::Element>(id.get_document(), 0u);
+    place(e, box);
     e->set_background_color(box.colour);
+}
+
+// The next drawn frame's screenshot; the present thread writes it once the frame's list ran.
+void draw_with_screenshot(fp::ApplicationRun& run, const fs::path& shot) {
+    Vexo::requestScreenshot(shot.string());
+    run.wait_for_present(run.draw_frame());
+    for (int attempt = 0; attempt < 500 && !fs::exists(shot); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(shot)) << shot;
 }
 
 struct Rgba {
@@ -162,31 +177,28 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     if (folder == nullptr) GTEST_SKIP() << "runs only as a child of UiFrameWindow";
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     trelicui::register_render_hooks();
+    // The standing contexts come in their order, the prompt overlay after the launcher.
+    static std::vector<std::string> built;
+    trelicui::set_standing_context_builders(
+        {[] { built.push_back(trelicui::get_prompt_elements().context == trelicui::null_context_id ? "launcher" : "late"); },
+         [] { built.push_back(trelicui::get_prompt_elements().context != trelicui::null_context_id ? "players" : "early"); },
+         [] { built.push_back("modal"); }});
     fp::register_ucode();
     fp::ApplicationRun run(1);
     ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);
     EXPECT_TRUE(test::vulkan_validation_layer_loaded());
     trelicui::UIState* state = trelicui::ui_state();
     ASSERT_NE(state, nullptr) << "the init hook ran at set-up";
+    EXPECT_EQ(built, (std::vector<std::string>{"launcher", "players", "modal"}));
 
     trelicui::ContextId id = trelicui::create_context(trelicui::create_empty_document());
     id.open();
     for (const Box& box : {bar_box, picture_box, veil_box}) add_box(id, box);
-    trelicui::Image* image = id.create_element<trelicui::Image>(id.get_document(), ImageName);
-    image->set_position(trelicui::Position::Absolute);
-    image->set_left(image_box.left, trelicui::Unit::Px);
-    image->set_top(image_box.top, trelicui::Unit::Px);
-    image->set_width(image_box.size, trelicui::Unit::Px);
-    image->set_height(image_box.size, trelicui::Unit::Px);
+    place(id.create_element<trelicui::Image>(id.get_document(), ImageName), image_box);
     id.close();
     trelicui::show_context(id);
 
-    const fs::path shot = fs::path(folder) / ShotName;
-    Vexo::requestScreenshot(shot.string());
-    run.wait_for_present(run.draw_frame());
-    for (int attempt = 0; attempt < 500 && !fs::exists(shot); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(shot));
+    draw_with_screenshot(run, fs::path(folder) / ShotName);
     EXPECT_EQ(state->context->dimensions().x, 1280) << "sized from the swap-chain framebuffer";
     EXPECT_FLOAT_EQ(state->context->dp_ratio(), 720.0f / 1080.0f);
 
@@ -199,12 +211,7 @@ TEST(UiFrameWindowRun, DrawsAShownContextAndTakesTheScreenshot) {
     trelicui::release_image(ImageName);
     // The prompt overlay the init hook built, over the picture and the other context.
     trelicui::open_notification("Installing Mods", "Please Wait");
-    const fs::path prompt_shot = fs::path(folder) / PromptShotName;
-    Vexo::requestScreenshot(prompt_shot.string());
-    run.wait_for_present(run.draw_frame());
-    for (int attempt = 0; attempt < 500 && !fs::exists(prompt_shot); ++attempt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(fs::exists(prompt_shot));
+    draw_with_screenshot(run, fs::path(folder) / PromptShotName);
 
     // No present is running now: a start without a primary font fails and keeps this UI.
     trelicui::register_primary_font("", "");
