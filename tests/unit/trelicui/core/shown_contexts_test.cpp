@@ -162,6 +162,17 @@ TEST_F(ShownContextsTest, CaptureQueriesAndHidingAllFollowTheShownList) {
     trelicui::destroy_all_contexts();
     EXPECT_FALSE(trelicui::is_any_context_shown());
     EXPECT_FALSE(document->is_shown());
+
+    // So does destroying one shown context; hiding all afterwards finds nothing stale.
+    ContextId c = make_context(0);
+    const ContextId d = make_context(0);
+    trelicui::show_context(c);
+    trelicui::show_context(d);
+    trelicui::destroy_context(c);
+    EXPECT_FALSE(trelicui::is_context_shown(c));
+    EXPECT_TRUE(trelicui::is_context_shown(d));
+    trelicui::hide_all_contexts();
+    EXPECT_FALSE(trelicui::is_any_context_shown());
 }
 
 // A thread working in one context may show and hide others: its context is closed

@@ -194,6 +194,9 @@ void destroy_context(ContextId id) {
         details = find_details(id);
         if (!details) context_error(4);
     }
+    // MENDED: a shown context leaves the shown list first; a destroyed entry left there would
+    // end the program at the next hide_all_contexts with an invalid-context error.
+    if (is_context_shown(id)) hide_context(id);
     // Opening waits until no other thread works in the context.
     id.open();
     clear_open_context(*details);

@@ -133,6 +133,8 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
 
 void shutdown_ui() {
     destroy_all_contexts();
+    // A UI built again later must not go on repeating a key held when this one ended.
+    reset_menu_key_repeat();
     std::lock_guard lock(ui_state_mutex());
     // The record's teardown ends the "main" context, then the render interface.
     set_ui_state(nullptr);
