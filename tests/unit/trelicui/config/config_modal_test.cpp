@@ -14,6 +14,7 @@
 
 #include "../../libtrelic/option_store_support.h"
 #include "child_process.h"
+#include "../core/prompt_overlay_fixture.h"
 #include "trelic/exit_flag.h"
 #include "trelic/game_status.h"
 #include "trelicui/button.h"
@@ -46,26 +47,16 @@ std::string text_of(trelicui::Element* e) {
     return rml->child_count() == 1 && rml->child(0)->is_text() ? rml->child(0)->text() : std::string();
 }
 
-class ConfigModalTest : public testing::Test {
+class ConfigModalTest : public ui_test::PromptOverlayFixture {
 protected:
-    void SetUp() override {
-        trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
-        main().set_dimensions({400, 300});
-        trelicui::init_prompt_context();
-        prompt = trelicui::get_prompt_elements();
-    }
     void TearDown() override {
-        trelicui::try_close_current_context();
-        trelicui::hide_all_contexts();
-        trelicui::destroy_all_contexts();
-        trelicui::set_ui_state(nullptr);
+        PromptOverlayFixture::TearDown();
         config::forget_config_modal();
         config::forget_sound_tab();
         trelic::set_game_status(trelic::GameStatus::None);
     }
-    static uidoc::Context& main() { return *trelicui::ui_state()->context; }
 
-    // General (confirming) and Sound (not confirming), loaded and built into the modal.
+    // Graphics (confirming) and Sound (not confirming), loaded and built into the modal.
     void build_modal() {
         trelic::config::Config& graphics = config::create_config_tab("Graphics", "graphics", true);
         graphics.add_bool_option("vsync", "VSync", "Waits for the display.", true);
@@ -75,18 +66,6 @@ protected:
         modal = config::get_modal();
     }
 
-    /// The present thread's frame: each shown context's queued work, then the layout.
-    void frame() {
-        std::lock_guard lock(trelicui::ui_state_mutex());
-        const std::vector<trelicui::ShownContext> shown_now = trelicui::ui_state()->shown_contexts;
-        for (const trelicui::ShownContext& entry : shown_now) {
-            ContextId id = entry.id;
-            id.open();
-            id.process_updates();
-            id.close();
-        }
-        main().update();
-    }
     /// A key pressed and released in the document context, as the input routing sends it.
     void key(uidoc::KeyIdentifier key_identifier) {
         std::lock_guard lock(trelicui::ui_state_mutex());
@@ -111,7 +90,6 @@ protected:
     fs::path file(const char* name) const { return folder.path() / name; }
 
     TempAppFolder folder;
-    trelicui::PromptElements prompt;
     trelicui::TabbedModal* modal = nullptr;
 };
 
