@@ -20,12 +20,14 @@
 #include "trelicui/button.h"
 #include "trelicui/config_header_footer.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/config_option_element.h"
 #include "trelicui/config_page_options_menu.h"
 #include "trelicui/label.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/prompt_overlay.h"
 #include "trelicui/sound_config.h"
 #include "trelicui/tab_set.h"
+#include "trelicui/toggle.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
@@ -124,7 +126,16 @@ TEST_F(ConfigModalTest, DiscardOnCloseRevertsTheEditLeavesTheFileAndClosesTheMod
     config::open_modal();
     frame();
     const std::string before = contents(file("graphics.json"));
-    config::get_config("graphics").set_option_value("vsync", false);
+    // The edit made on the page: Enter on the VSync row's switch.
+    auto* page = dynamic_cast<trelicui::ConfigPageOptionsMenu*>(modal->get_body()->get_children().at(0));
+    ASSERT_NE(page, nullptr);
+    auto* row = dynamic_cast<trelicui::ConfigOptionBool*>(page->get_option_rows().at(0));
+    ASSERT_NE(row, nullptr);
+    focus(row->get_toggle());
+    key(uidoc::key_return);
+    frame();
+    ASSERT_EQ(config::get_config("graphics").get_temp_option_value("vsync"), trelic::config::OptionValue{false});
+    EXPECT_EQ(vsync(), trelic::config::OptionValue{true}) << "pending, not applied";
 
     press_close();
     EXPECT_TRUE(modal_shown()) << "pending edits hold the modal open";
