@@ -14,6 +14,7 @@
 
 #include "../../libtrelic/option_store_support.h"
 #include "child_process.h"
+#include "config/config_modal_registry.h"
 #include "../core/prompt_overlay_fixture.h"
 #include "trelic/exit_flag.h"
 #include "trelic/game_status.h"
@@ -287,6 +288,9 @@ const MisuseCase misuse_cases[] = {
     {"CloseWithoutModal", [] {}, [] { config::close_modal(); }, "Config modal has not been initialized."},
     {"SelectBeforeModal", [] { config::create_config_tab("Graphics", "graphics", true); },
      [] { config::select_tab("graphics"); }, "No tab with ID 'graphics' has been added to the config modal."},
+    {"PageOfAMissingStore", [] {},
+     [] { config::make_option_page_tab("Ghost", "ghost").create_contents(trelicui::null_context_id, nullptr); },
+     "No config with ID 'ghost' has been added to the config modal."},
     {"HideUnknownBeforeModal", [] {}, [] { config::set_tab_visible("mods", false); },
      "No tab with ID 'mods' has been added to the config modal."},
 };
