@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "prompt_overlay_fixture.h"
 #include "trelic/exit_flag.h"
 #include "trelicui/button.h"
 #include "trelicui/document.h"
@@ -29,35 +30,10 @@ using trelicui::ContextId;
 using trelicui::PromptElements;
 using uidoc::PropertyId;
 
-class PromptOverlayTest : public testing::Test {
+class PromptOverlayTest : public ui_test::PromptOverlayFixture {
 protected:
-    void SetUp() override {
-        trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
-        main().set_dimensions({200, 100});
-        trelicui::init_prompt_context();
-        prompt = trelicui::get_prompt_elements();
-    }
-    void TearDown() override {
-        trelicui::try_close_current_context();
-        trelicui::hide_all_contexts();
-        trelicui::destroy_all_contexts();
-        trelicui::set_ui_state(nullptr);
-    }
-    uidoc::Context& main() { return *trelicui::ui_state()->context; }
     bool shown() { return trelicui::is_context_shown(prompt.context); }
 
-    /// The present thread's frame: each shown context's queued work, then the layout.
-    void frame() {
-        std::lock_guard lock(trelicui::ui_state_mutex());
-        const std::vector<trelicui::ShownContext> shown_now = trelicui::ui_state()->shown_contexts;
-        for (const trelicui::ShownContext& entry : shown_now) {
-            ContextId id = entry.id;
-            id.open();
-            id.process_updates();
-            id.close();
-        }
-        main().update();
-    }
     /// A press as the present thread delivers it, under the UI state lock.
     void press(trelicui::Button* button) {
         std::lock_guard lock(trelicui::ui_state_mutex());
@@ -75,8 +51,6 @@ protected:
         trelicui::open_choice_prompt("Header", "Body", "Yes", "No", std::move(confirm), std::move(cancel),
                                      ButtonStyle::Success, ButtonStyle::Danger, true);
     }
-
-    PromptElements prompt;
 };
 
 TEST_F(PromptOverlayTest, OverlayIsBuiltHiddenWithItsTwoButtons) {
