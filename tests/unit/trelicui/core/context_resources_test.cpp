@@ -3,12 +3,14 @@
 // the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "ui_test_context.h"
+#include "uidoc/context.h"
 #include "uidoc/document.h"
 
 namespace context_resources_test {
@@ -92,6 +94,24 @@ TEST(ContextResourcesMisuse, EndsTheProgramWithTheirMessages) {
          "Attempted to get the current UI context with no UI context open"},
     };
     for (const Case& c : cases) ui_test::expect_fatal(c.body, c.text);
+}
+
+// A program that exits without the UI's shut-down leaves its live contexts to the end of
+// the process: the exit is clean, not a context error from static destruction.
+TEST(ContextResourcesMisuse, ExitWithLiveContextsIsClean) {
+    const test::ChildResult result = test::run_in_child(
+        [] {
+            uidoc::Context library("exit");
+            ContextId a = trelicui::create_context(library.create_document());
+            a.open();
+            Element* parent = a.create_element<Element>(a.get_document());
+            a.create_element<Element>(parent);
+            a.close();
+            std::exit(0);
+        },
+        test::ChildOptions().set("QEV_NO_MESSAGE_BOX", "1"));
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    EXPECT_EQ(result.err.find("UI context error"), std::string::npos) << result.describe();
 }
 
 TEST_F(ContextResources, IdsCarryTheKindBitOnlyForElements) {

@@ -14,9 +14,12 @@
 namespace trelicui {
 namespace detail {
 
+// MENDED: never destroyed. Contexts still alive when the process exits (the UI's shut-down
+// hook did not run) would otherwise be torn down by static destruction with no context
+// open, which is a fatal context error, over documents that may already be gone.
 ContextGlobals& globals() {
-    static ContextGlobals state;
-    return state;
+    static ContextGlobals* const state = new ContextGlobals;
+    return *state;
 }
 
 namespace {
