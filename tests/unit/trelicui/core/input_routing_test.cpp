@@ -18,6 +18,7 @@
 #include "trelicinput/input_scanning.h"
 #include "trelicinput/player_assignment.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/general_config.h"
 #include "trelicui/document.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/menu_keys.h"
@@ -58,8 +59,10 @@ protected:
         trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
         trelicui::set_input_clock([this] { return now; });
         trelicui::reset_menu_key_repeat();
-        trelicui::config::install_modal_services({[this] { ++modal_opens; }, [this] { return modal_context; },
-                                                  [] { return false; }, [this] { return debug_mode; }});
+        // A configuration modal with one empty tab; no store, so nothing is read or written.
+        trelicui::config::add_tab("Tab", "tab", [](trelicui::ContextId, Element*) {}, {}, {});
+        trelicui::config::finalize();
+        trelicui::config::init_modal();
 
         trelicinput::profile_table() = trelicinput::ProfileTable{};
         trelicinput::create_single_player_profiles();
@@ -91,7 +94,8 @@ protected:
         trelicui::set_ui_state(nullptr);
         trelicui::set_input_clock({});
         trelicui::reset_menu_key_repeat();
-        trelicui::config::install_modal_services({});
+        trelicui::config::forget_config_modal();
+        trelicui::config::forget_general_tab();
         trelicui::set_debugger_toggle({});
         trelicui::set_mouse_mode_active(true);
         trelic::set_game_status(trelic::GameStatus::None);
@@ -143,9 +147,7 @@ protected:
     bool mouse_active_marked() { return window->get_rml_element()->has_attribute("mouse-active"); }
 
     int64_t now = 1000 * second;
-    int modal_opens = 0;
-    bool debug_mode = false;
-    trelicui::ContextId modal_context = trelicui::null_context_id;
+    static int modal_opens() { return trelicui::config::get_modal()->is_open() ? 1 : 0; }
     KeyRecorder received;
     uidoc::Document* document = nullptr;
     trelicui::ContextId id;
@@ -243,7 +245,7 @@ TEST_F(InputRoutingTest, ButtonRepeatEndsOnItsReleaseOrWhenAssignmentStarts) {
     frame({button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), user_event(0)});
     EXPECT_EQ(trelicui::get_held_menu_key(), 0);
     EXPECT_TRUE(take_keys().empty());
-    EXPECT_EQ(modal_opens, 0) << "no shortcut during the assignment";
+    EXPECT_EQ(modal_opens(), 0) << "no shortcut during the assignment";
     EXPECT_FALSE(state().stick_held[0]);
     EXPECT_TRUE(state().mouse_mode) << "dropped events set no flags";
 }
@@ -254,7 +256,7 @@ TEST_F(InputRoutingTest, BusyInputReachesNeitherTheUiNorTheFlagsButTheShortcutRu
     frame({key_down(SDL_SCANCODE_DOWN, SDLK_DOWN), key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)});
     EXPECT_TRUE(take_keys().empty());
     EXPECT_FALSE(state().mode_known);
-    EXPECT_EQ(modal_opens, 1);
+    EXPECT_EQ(modal_opens(), 1);
 }
 
 // The configuration modal's shortcut: Escape or the controller's TOGGLE_MENU button,
@@ -287,17 +289,17 @@ class ShortcutCases : public InputRoutingTest, public testing::WithParamInterfac
 TEST_P(ShortcutCases, OpensTheModal) {
     const ShortcutCase& c = GetParam();
     if (c.game_started) trelic::set_game_status(trelic::GameStatus::Started);
-    if (c.modal_shown) modal_context = id;
+    if (c.modal_shown) trelicui::show_context(trelicui::config::get_modal_context());
     trelicinput::set_single_player_mode(c.single_player);
     frame({c.event});
-    EXPECT_EQ(modal_opens, c.opens);
+    EXPECT_EQ(modal_opens(), c.opens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modal, ShortcutCases, testing::ValuesIn(shortcut_cases),
                          [](const testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
 
 TEST_F(InputRoutingTest, WithoutTheMenusNeitherEscapeNorF8EndTheFrame) {
-    trelicui::config::install_modal_services({});
+    trelicui::config::forget_config_modal();
     trelic::set_game_status(trelic::GameStatus::Started);
     int toggles = 0;
     trelicui::set_debugger_toggle([&] { ++toggles; });
@@ -305,7 +307,8 @@ TEST_F(InputRoutingTest, WithoutTheMenusNeitherEscapeNorF8EndTheFrame) {
     EXPECT_EQ(toggles, 0);
     EXPECT_THROW(trelicui::config::open_modal(), std::runtime_error);
 
-    trelicui::config::install_modal_services({{}, {}, {}, [] { return true; }});
+    trelicui::config::create_general_tab({}, "General");
+    trelicui::config::get_general_config().set_option_value("debug_mode", true);
     frame({key_down(SDL_SCANCODE_F8, SDLK_F8)});
     EXPECT_EQ(toggles, 1) << "F8 toggles the debugger in debug mode";
 }
@@ -548,18 +551,18 @@ TEST(MenuKeys, SyntheticKeysAndBindings) {
 }
 
 TEST(BackgroundInputHint, FollowsTheGeneralConfiguration) {
-    bool on = true;
-    trelicui::config::install_modal_services({{}, {}, [&] { return on; }, {}});
+    trelic::config::Config& general = trelicui::config::create_general_tab({}, "General");
     trelicui::apply_background_input_hint();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS), "1");
-    on = false;
+    general.set_option_value("background_input_mode", uint32_t{0});
     trelicui::apply_background_input_hint();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS), "0");
     // Set only when it changes: a value set behind its back stays until the next change.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     trelicui::apply_background_input_hint();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS), "1");
-    trelicui::config::install_modal_services({});
+    trelicui::config::forget_config_modal();
+    trelicui::config::forget_general_tab();
     trelicui::apply_background_input_hint();
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }

@@ -1,38 +1,68 @@
 #pragma once
-// What the UI core asks of the configuration modal and the general configuration, which
-// the menus build above it: the menus install these services when they make the modal.
-// Until then the modal does not exist (asking for it throws, as before its
-// initialisation), the general configuration does not exist either, and background
-// input is off.
+// The configuration modal: the program's settings window, one tabbed modal with a tab
+// per settings page. Start-up registers the option stores and the tabs in the order they
+// appear, finalize loads every stored value once, and the UI's initialisation builds the
+// modal from the registered tabs. A store that requires confirmation keeps its edits
+// pending until they are applied or discarded; leaving its tab with edits pending asks
+// which. Misuse throws std::runtime_error.
+#include <filesystem>
 #include <functional>
+#include <string>
 
+#include "trelic/config/config.h"
+#include "trelicui/modal.h"
 #include "trelicui/ui_handles.h"
 
 namespace trelicui::config {
 
-struct ModalServices {
-    std::function<void()> open_modal;
-    std::function<ContextId()> get_modal_context;
-    /// The general configuration's "background_input_mode" switch.
-    std::function<bool()> get_background_input_mode;
-    /// The general configuration's "debug_mode" option.
-    std::function<bool()> get_debug_mode;
+/// A tab registered before the modal exists, in the modal's tab order.
+struct PendingTab {
+    std::string name;
+    /// For an option page, the id of its store.
+    std::string id;
+    std::function<void(ContextId, Element*)> create_contents;
+    /// May be empty; false keeps the tab (and the modal) open.
+    std::function<bool(TabCloseContext)> can_close;
+    /// May be empty.
+    std::function<void(TabCloseContext)> on_close;
+    /// Hidden as soon as the modal is built.
+    bool hidden = false;
 };
 
-/// Replaces the installed services (empty ones remove them).
-void install_modal_services(ModalServices services);
+/// Registers a store under `id` and its option-page tab. The reference stays valid only
+/// until the next store is registered (the registry holds stores by value).
+trelic::config::Config& create_config_tab(const std::string& name, const std::string& id,
+                                          bool requires_confirmation);
+/// The first registered store with this id.
+trelic::config::Config& get_config(const std::string& id);
+void add_tab(const std::string& name, const std::string& id, std::function<void(ContextId, Element*)> create_contents,
+             std::function<bool(TabCloseContext)> can_close, std::function<void(TabCloseContext)> on_close);
+/// Before or after the modal exists.
+void set_tab_visible(const std::string& id, bool visible);
 
-/// Whether the menus have installed the modal.
+/// Reads the input profiles from a controls file; the port sets it before finalize.
+using InputProfilesLoader = std::function<void(const std::filesystem::path&)>;
+void set_input_profiles_loader(InputProfilesLoader loader);
+
+/// Loads every registered store and the input profiles of "controls.json"; once. Makes
+/// init_modal the builder of the modal's standing context at UI start.
+void finalize();
+/// Builds the modal from the registered tabs; once, after finalize.
+void init_modal();
+
+/// Whether init_modal has built the modal.
 bool has_modal();
-/// Shows the configuration modal; std::runtime_error "Config modal has not been initialized."
-/// while there is none.
-void open_modal();
-/// The modal's context; the same error while there is none.
 ContextId get_modal_context();
-/// False while the general configuration does not exist.
-bool get_background_input_mode();
-/// std::runtime_error "General config has not been created yet. Call create_general_tab()
-/// first." while the general configuration does not exist.
-bool get_debug_mode();
+TabbedModal* get_modal();
+/// The open and close below suspend the caller's open context around the modal's own.
+void open_modal();
+/// The active tab may refuse.
+void close_modal();
+/// Switches to the tab with this id (ignored when no tab has it); needs the modal.
+void select_tab(const std::string& id);
+
+/// Forgets every store, tab and the modal pointer, as before start-up. The program builds
+/// them once; a test begins from none (the modal itself goes with its context).
+void forget_config_modal();
 
 } // namespace trelicui::config

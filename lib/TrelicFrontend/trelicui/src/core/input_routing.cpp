@@ -13,6 +13,7 @@
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/general_config.h"
 #include "trelicui/menu_keys.h"
 #include "trelicui/ui_state.h"
 #include "ui_event_queue.h"
