@@ -13,7 +13,7 @@ namespace trelicui {
 
 namespace {
 
-// Longer names are refused rather than cut short: a cut name is another file.
+// MENDED: longer names are skipped rather than cut short: a cut name is another file.
 constexpr size_t longest_entry_name = 1023;
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
