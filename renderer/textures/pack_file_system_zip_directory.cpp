@@ -281,6 +281,7 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
         uint64_t dataEnd = 0;
         if (!staysInside(name)) {
             problem = "leaves the pack";
+            directory.leavingNames.push_back(name);
         } else if ((bytes.u16(record + 8) & 1) != 0) {
             problem = "is encrypted";
         } else if (!readZip64Extra(bytes, record + centralHeaderSize + nameLength, extraLength, entry)) {

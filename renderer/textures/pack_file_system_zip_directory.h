@@ -17,6 +17,7 @@ constexpr uint64_t maxZipEntryBytes = uint64_t{2} << 30;
 struct ZipDirectory {
     std::vector<std::pair<std::string, ZipEntry>> entries; // in directory order, refused ones left out
     bool valid = false;                                    // the end record and the directory were found
+    std::vector<std::string> leavingNames;                 // refused because they leave the pack
 };
 
 /// Reads the directory of the archive in `data`. With a non-empty `prefix` (a folder

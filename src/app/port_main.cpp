@@ -34,6 +34,7 @@
 #include "qev/settings/input_settings_file.h"
 #include "trelic/function_lookup.h"
 #include "trelic/runtime_start.h"
+#include "trelicui/drop_files.h"
 #include "trelicui/graphics_tab.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/primary_font.h"
@@ -107,6 +108,8 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     trelicinput::install_input_ui_services(std::move(input_ui));
     trelicinput::InputEventServices input_events;
     input_events.activate_mouse_mode = trelicui::activate_mouse_mode;
+    // Files dropped on the window before a game starts are installed as mods.
+    input_events.drop_files = trelicui::drop_files;
     trelicinput::install_input_event_services(std::move(input_events));
     qev::FrameInputServices frame_input;
     frame_input.handle_sdl_event = trelicinput::handle_sdl_event;

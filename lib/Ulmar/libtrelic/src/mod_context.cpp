@@ -72,6 +72,14 @@ bool ModContext::is_mod_auto_enabled(const ModDetails& mod) const {
     return auto_enabled_mods.contains(mod.mod_id);
 }
 
+std::string ModContext::get_mod_id_from_filename(const std::filesystem::path& filename) const {
+    return {}; // no mod is opened, so no file is any mod's
+}
+
+void ModContext::close_mods() {
+    // Nothing can be opened yet, so there is no archive to close and no table to empty.
+}
+
 void ModContext::set_latest_game_mode(const std::string& game_mode_id) {
     latest_game_mode = game_mode_id;
 }
@@ -108,6 +116,25 @@ std::filesystem::path get_mod_filename(const std::string& mod_id) {
 bool is_mod_auto_enabled(const ModDetails& mod) {
     std::lock_guard lock(the_mod_context_mutex);
     return the_mod_context.is_mod_auto_enabled(mod);
+}
+
+std::filesystem::path get_mods_directory() {
+    return get_config_path() / "mods";
+}
+
+void close_mods() {
+    std::lock_guard lock(the_mod_context_mutex);
+    the_mod_context.close_mods();
+}
+
+std::string get_mod_id_from_filename(const std::filesystem::path& filename) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return the_mod_context.get_mod_id_from_filename(filename);
+}
+
+std::optional<ModDetails> get_details_for_mod(const std::string& mod_id) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return the_mod_context.get_mod_details(mod_id);
 }
 
 } // namespace trelic::mods

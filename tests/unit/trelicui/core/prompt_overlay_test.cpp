@@ -129,13 +129,20 @@ TEST_F(PromptOverlayTest, AnActionMayCloseOrReopenThePromptItCameFrom) {
             open_choice([] { trelicui::close_prompt(); }, {});
             press(prompt.confirm_button);
             EXPECT_FALSE(shown());
-            // A prompt the action opens goes with the one pressed.
-            int replaced_cancel = 0;
+            // A prompt the action opens stays on screen, and the answered prompt's
+            // cancel action is not run as that of a replaced prompt.
+            int answered_cancel = 0;
             open_choice([] { trelicui::open_notification("Installing Mods", "Please Wait"); },
-                        [&] { ++replaced_cancel; });
+                        [&] { ++answered_cancel; });
             press(prompt.confirm_button);
-            EXPECT_EQ(replaced_cancel, 1);
+            EXPECT_EQ(answered_cancel, 0);
+            EXPECT_TRUE(shown());
+            frame();
+            EXPECT_EQ(text_of(prompt.header), "Installing Mods");
+            EXPECT_FALSE(displayed(prompt.button_row));
+            trelicui::close_prompt();
             EXPECT_FALSE(shown());
+            EXPECT_EQ(answered_cancel, 0);
         },
         options);
     EXPECT_TRUE(test::exited_with(result, 0));

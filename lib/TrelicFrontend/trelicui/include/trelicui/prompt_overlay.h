@@ -3,7 +3,8 @@
 // centred box of a header, a body text and up to two buttons, in a UI context of its own
 // that every prompt reuses. Opening a prompt fills it in and shows it over everything
 // else; opening one while another is on screen replaces it and runs the replaced
-// prompt's cancel action.
+// prompt's cancel action. A pressed button runs its action and hides the prompt, unless
+// the action opened another prompt, which stays.
 //
 // Locks: every operation suspends the caller's open context and runs under
 // ui_state_mutex, as the present thread's per-frame hook holds it while a prompt button

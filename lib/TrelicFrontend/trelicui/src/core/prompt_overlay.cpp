@@ -16,6 +16,7 @@ struct PromptState {
     PromptElements elements;
     std::function<void()> confirm_action;
     std::function<void()> cancel_action;
+    uint64_t opened_count = 0; // prompts opened so far: tells whether an action opened one
 };
 
 PromptState& prompt() {
@@ -140,6 +141,7 @@ void open_prompt(const std::string& header, const std::string& body, bool focus_
         std::lock_guard lock(prompt().lock);
         PromptState& state = prompt();
         replaced = std::exchange(state.cancel_action, {});
+        ++state.opened_count;
         state.elements.header->set_text(header);
         state.elements.body->set_text(body);
         fill(state);
@@ -152,16 +154,27 @@ void open_prompt(const std::string& header, const std::string& body, bool focus_
 void press_prompt_button(std::function<void()> PromptState::*action_member) {
     std::function<void()> action;
     ContextId context;
+    uint64_t opened_before = 0;
     {
         std::lock_guard lock(prompt().lock);
         action = std::exchange(prompt().*action_member, {});
+        // MENDED: the answered prompt's other action goes too, so a prompt the action
+        // opens does not run it as the cancel action of a replaced prompt.
+        prompt().confirm_action = {};
+        prompt().cancel_action = {};
         context = prompt().elements.context;
+        opened_before = prompt().opened_count;
     }
     if (action) action();
-    // QUIRK: the prompt goes whatever the action did, so a prompt the action opened is
-    // hidden with it.
-    // MENDED: no hide (and no error box) when the action already hid it.
-    if (is_context_shown(context)) hide_context(context);
+    // MENDED: a prompt the action opened (a "Please Wait" notice after a question) stays
+    // on screen; only the answered one is hidden. No hide (and no error box) when the
+    // action already hid it.
+    bool opened_by_action = false;
+    {
+        std::lock_guard lock(prompt().lock);
+        opened_by_action = prompt().opened_count != opened_before;
+    }
+    if (!opened_by_action && is_context_shown(context)) hide_context(context);
 }
 
 } // namespace

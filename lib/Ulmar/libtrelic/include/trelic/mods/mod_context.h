@@ -17,6 +17,7 @@
 #include "trelic/config/option_schema.h"
 #include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
+#include "trelic/version.h"
 
 namespace trelic::mods {
 
@@ -25,6 +26,22 @@ struct ModDetails {
     std::string mod_id;
     std::string display_name;
     bool custom_gamemode = false; // the mod is a game mode
+    Version version{-1, -1, -1, {}};
+};
+
+/// Why a mod is refused by this program whatever the player chooses.
+enum class ModIncompatibilityReason : int32_t {
+    None = 0,
+    AlreadyIntegrated = 1,
+    VersionHasIssues = 2,
+    ModHasIssues = 3,
+};
+
+/// A known incompatible mod: versions up to and including `version` are refused
+/// (all of them when it is -1.-1.-1 with no suffix).
+struct ModIncompatibility {
+    int32_t reason = 0; // a ModIncompatibilityReason
+    Version version{-1, -1, -1, {}};
 };
 
 /// Why a mod could not be loaded.
@@ -76,6 +93,17 @@ public:
     bool is_mod_enabled(const ModDetails& mod) const;
     bool is_mod_auto_enabled(const ModDetails& mod) const;
 
+    /// The id of the opened mod loaded from the file of that name; empty when none.
+    std::string get_mod_id_from_filename(const std::filesystem::path& filename) const;
+    /// Closes every opened mod and empties the tables of opened mods (before a rescan).
+    void close_mods();
+
+    /// Stores or replaces the mod id's incompatibility.
+    void register_mod_incompatibility(const std::string& mod_id, int32_t reason, const Version& version);
+    bool is_mod_incompatible(const std::string& mod_id, const Version& version) const;
+    /// The registered reason; 0 (None) for an id without one.
+    int32_t get_mod_incompatibility_reason(const std::string& mod_id) const;
+
     /// Records the game mode started last.
     void set_latest_game_mode(const std::string& game_mode_id);
     const std::string& get_latest_game_mode() const;
@@ -93,6 +121,7 @@ private:
     std::string latest_game_mode;
     std::unordered_set<std::string> enabled_mods;
     std::unordered_set<std::string> auto_enabled_mods;
+    std::unordered_map<std::string, ModIncompatibility> mod_incompatibilities;
 };
 
 /// The single mod context, created at static initialisation.
@@ -111,5 +140,17 @@ std::filesystem::path get_mod_filename(const std::string& mod_id);
 
 /// ModContext::is_mod_auto_enabled under the mod-context mutex.
 bool is_mod_auto_enabled(const ModDetails& mod);
+
+/// The application folder's "mods" folder; needs no context.
+std::filesystem::path get_mods_directory();
+/// The ModContext operations of the same names, under the mod-context mutex.
+void close_mods();
+std::string get_mod_id_from_filename(const std::filesystem::path& filename);
+std::optional<ModDetails> get_details_for_mod(const std::string& mod_id);
+void register_mod_incompatibility(const std::string& mod_id, int32_t reason, const Version& version);
+bool is_mod_incompatible(const std::string& mod_id, const Version& version);
+int32_t get_mod_incompatibility_reason(const std::string& mod_id);
+/// The player's text for a ModIncompatibilityReason; needs no context.
+std::string get_incompatibility_reason_text(int32_t reason);
 
 } // namespace trelic::mods
