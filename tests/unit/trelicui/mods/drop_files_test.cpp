@@ -26,6 +26,8 @@
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
 
+namespace drop_files_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(OverwriteNotices, NameTheVersionsOnceOrBothSidesWhenTheNameChanged) {
 }
 
 } // namespace
+
+} // namespace drop_files_test

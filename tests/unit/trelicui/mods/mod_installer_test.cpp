@@ -15,6 +15,8 @@
 #include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
 
+namespace mod_installer_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {
 }
 
 } // namespace
+
+} // namespace mod_installer_test
