@@ -27,6 +27,7 @@
 #include "private_xvfb.h"
 #include "renderer/workloads/shared_resources.h"
 #include "temp_folder.h"
+#include "ui_pad_events.h"
 #include "trelic/game_registry.h"
 #include "trelicinput/game_input.h"
 #include "trelicinput/input_profiles.h"
@@ -141,16 +142,7 @@ protected:
     void press(fp::ApplicationRun& run, SDL_GameControllerButton button) {
         for (const bool down : {true, false}) {
             set_button(pad_, button, down);
-            const Uint32 wanted = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-            bool seen = false;
-            SDL_Event event;
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-                if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
-                    seen = seen || (event.type == wanted && event.cbutton.button == button);
-                    trelicui::queue_event(event);
-                }
-            }
-            ASSERT_TRUE(seen) << "no event for pad button " << button;
+            ASSERT_TRUE(ui_pad_events::forward_pad_events(button, down)) << "no event for pad button " << button;
             run.wait_for_present(run.draw_frame());
         }
     }
