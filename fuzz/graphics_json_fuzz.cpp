@@ -2,15 +2,28 @@
 // yields is written and read back to the same settings, and goes the way it goes at
 // run time to the renderer: mapped onto the renderer's configuration, turned into the
 // resolution scale for windows of several heights, and into the render-target sizes
-// of framebuffers of several sizes, whose bounds are checked.
+// of framebuffers of several sizes, whose bounds are checked. The settings UI's
+// "graphics" store then reads the same file, hands its values to the runtime (checked
+// the same way) and saves it, and the port's keys that the store has no option for
+// come back as they were.
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "fuzz_support.h"
+#include "pallix/gfx.h"
+#include "pallix/graphics_config.h"
 #include "qev/settings/graphics_config_json.h"
 #include "qev/settings/graphics_settings.h"
 #include "renderer/workloads/render_target.h"
+#include "trelic/game_registry.h"
+#include "trelicui/graphics_config.h"
 #include "trelicui/graphics_mapping.h"
 
 namespace {
@@ -50,7 +63,44 @@ void check_render_sizes(const pallix::renderer::GraphicsConfig& config) {
     }
 }
 
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The store's reading of the file the port has read (and written when it was missing).
+void check_graphics_store(const pallix::renderer::GraphicsConfig& port_config) {
+    const std::filesystem::path path = fuzz::scratch_folder() / "graphics.json";
+    const nlohmann::json original = nlohmann::json::parse(read_text(path), nullptr, false);
+    trelic::config::Config& store = trelicui::config::create_graphics_tab("Graphics");
+    pallix::renderer::set_graphics_config(port_config);
+    store.load_config();
+    // The port's own fields stay as the runtime had them.
+    const pallix::renderer::GraphicsConfig pushed = pallix::renderer::get_graphics_config();
+    FUZZ_CHECK(pushed.divot_option == port_config.divot_option);
+    FUZZ_CHECK(pushed.present_fill_mode == port_config.present_fill_mode);
+    check_render_sizes(pushed);
+    store.apply_and_save();
+    // The keys the store has no option for are written back as they were.
+    if (original.is_object()) {
+        const nlohmann::json saved = nlohmann::json::parse(read_text(path), nullptr, false);
+        for (const char* key : {"divot_option", "present_fill_mode"}) {
+            FUZZ_CHECK(original.contains(key) == saved.contains(key));
+            FUZZ_CHECK(!original.contains(key) || original[key] == saved[key]);
+        }
+    }
+    // No Gfx thread takes the runtime's queued configurations here.
+    pallix::GfxAction action;
+    while (pallix::take_gfx_action(action, 0)) {
+    }
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    trelic::register_config_path(fuzz::scratch_folder());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path path = fuzz::scratch_folder() / "graphics.json";
@@ -63,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                qev::graphics_config_to_json(config));
 
     check_render_sizes(config);
+    check_graphics_store(config);
     return 0;
 }

@@ -35,7 +35,7 @@
 #include "trelic/function_lookup.h"
 #include "trelic/runtime_start.h"
 #include "trelicui/drop_files.h"
-#include "trelicui/graphics_tab.h"
+#include "trelicui/graphics_config.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/ui_state.h"
@@ -90,9 +90,10 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
 
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
-    // The graphics page the renderer context reports to; the rest of the settings UI
-    // is installed here once it exists.
-    trelicui::config::create_graphics_tab();
+    // The graphics configuration the renderer context reports to; the rest of the
+    // settings UI is installed here once it exists. It reads graphics.json once more
+    // (the file load_graphics_config made sure of) and hands its values to the runtime.
+    trelicui::config::create_graphics_tab("Graphics").load_config();
     // The UI's text face, loaded from the assets folder when the renderer starts the UI.
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // Until then the input layer sees a general configuration without options:
@@ -110,6 +111,7 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     input_events.activate_mouse_mode = trelicui::activate_mouse_mode;
     // Files dropped on the window before a game starts are installed as mods.
     input_events.drop_files = trelicui::drop_files;
+    input_events.toggle_fullscreen = trelicui::config::toggle_window_mode;
     trelicinput::install_input_event_services(std::move(input_events));
     qev::FrameInputServices frame_input;
     frame_input.handle_sdl_event = trelicinput::handle_sdl_event;

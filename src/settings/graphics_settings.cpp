@@ -57,6 +57,24 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, const char*
     return result;
 }
 
+// The settings UI's option store writes graphics.json too, with options of its own:
+// the members of the file on disk that are not ours are carried over unchanged.
+void keep_foreign_members(const std::filesystem::path& path, nlohmann::json& root) {
+    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+    if (!file.ok()) {
+        return;
+    }
+    const nlohmann::json existing = nlohmann::json::parse(file.text(), nullptr, false);
+    if (!existing.is_object()) {
+        return;
+    }
+    for (const auto& [key, value] : existing.items()) {
+        if (!root.contains(key)) {
+            root[key] = value;
+        }
+    }
+}
+
 } // namespace
 
 GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
@@ -96,7 +114,9 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
 bool write_graphics_file(const std::filesystem::path& path, const GraphicsConfig& config) {
     std::string text;
     try {
-        text = graphics_config_to_json(config).dump(4) + '\n';
+        nlohmann::json root = graphics_config_to_json(config);
+        keep_foreign_members(path, root);
+        text = root.dump(4) + '\n';
     } catch (const std::exception& failure) {
         platform::log_line(platform::LogChannel::app, "failed to write \"%s\": %s", path.string().c_str(),
                            failure.what());

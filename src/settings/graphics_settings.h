@@ -2,11 +2,11 @@
 // graphics.json in the configuration folder: the renderer's settings as the port
 // loads them at start-up.
 //
-// One reader, one writer: the port reads graphics.json once, at start-up, through
-// load_graphics_config, and writes it only from there, when the file is missing.
-// From then on the settings UI's "graphics" option store is the only writer (and
-// reads it once more when it loads); save_graphics_config and
-// save_current_graphics_config are not to be called once that store is loaded.
+// Two writers share the file without dropping each other's keys: the port writes it at
+// start-up when it is missing, the settings UI's "graphics" option store on every apply.
+// Each keeps the members of the file on disk that it does not know and writes them back
+// as they were (the store's own options such as those the port adds, the port's keys
+// that the store has no option for).
 #include <filesystem>
 
 #include "pallix/graphics_config.h"
@@ -24,7 +24,8 @@ std::filesystem::path graphics_config_path();
 pallix::renderer::GraphicsConfig load_graphics_config();
 
 /// Writes `config` to graphics.json through "graphics.json.temp", keeping the
-/// previous file as "graphics.json.bak"; true when every byte reached the file and
+/// previous file as "graphics.json.bak" and the members of that file that are not
+/// GraphicsConfig's; true when every byte reached the file and
 /// it replaced the old one. A failed write leaves the old file as it was.
 bool save_graphics_config(const pallix::renderer::GraphicsConfig& config);
 

@@ -285,6 +285,39 @@ TEST_F(OptionStoreFiles, ApplyAndSaveAppliesPendingValuesAndKeepsTheOldFile) {
     EXPECT_EQ(reloaded.get_option_value("b"), OptionValue(6.0));
 }
 
+TEST_F(OptionStoreFiles, APageWritesBackTheMembersOfOtherWriters) {
+    // Another program part writes "c" and "d" into the same file; a mod keeps only its storage.
+    write_text(page_path_, R"({"a": false, "c": {"x": [1, 2]}, "d": "kept"})");
+    Config config = make_page(true);
+    ASSERT_TRUE(config.load_config());
+    config.set_option_value("b", 5.0);
+    ASSERT_TRUE(config.apply_and_save());
+    EXPECT_EQ(json::parse(*read_text(page_path_)), json::parse(R"({"a": false, "b": 5, "c": {"x": [1, 2]}, "d": "kept"})"));
+
+    // An option added since takes its key over; a later load forgets what the file no longer has.
+    Config grown = make_page(true);
+    grown.add_string_option("d", "D", "", "mine");
+    ASSERT_TRUE(grown.load_config());
+    grown.set_option_value("d", std::string("changed"));
+    ASSERT_TRUE(grown.apply_and_save());
+    EXPECT_EQ(json::parse(*read_text(page_path_))["d"], "changed");
+    write_text(page_path_, R"({"a": true})");
+    ASSERT_TRUE(grown.load_config());
+    ASSERT_TRUE(grown.apply_and_save());
+    EXPECT_FALSE(json::parse(*read_text(page_path_)).contains("c"));
+
+    const fs::path mod_path = folder_.path() / "mod_config" / "fast_cars.json";
+    write_text(mod_path, R"({"mod_id": "fast_cars", "storage": {"a": false, "e": 1}, "extra": 2})");
+    Config mod;
+    mod.set_mod_id("fast_cars");
+    mod.add_bool_option("a", "A", "", true);
+    ASSERT_TRUE(mod.load_config());
+    ASSERT_TRUE(mod.apply_and_save());
+    const json stored = json::parse(*read_text(mod_path));
+    EXPECT_EQ(stored["storage"], json::parse(R"({"a": false})"));
+    EXPECT_FALSE(stored.contains("extra"));
+}
+
 TEST_F(OptionStoreFiles, AFailedOpenLeavesThePreviousFiles) {
     write_text(page_path_, "previous");
     write_text(with_suffix(page_path_, ".bak"), "older");

@@ -397,6 +397,24 @@ TEST_F(GraphicsFile, WritingReplacesTheFileWholeAndKeepsThePreviousOne) {
     EXPECT_FALSE(fs::exists(folder_ / "graphics.json.temp"));
 }
 
+TEST_F(GraphicsFile, WritingKeepsTheMembersOfTheSettingsUi) {
+    // The settings UI's store writes options of its own into the same file.
+    write_file(path_, R"({"res_option": "Original", "draw_distance": 2.5, "extra": {"x": [1]}})");
+    GraphicsConfig config;
+    config.res_option = Resolution::Original2x;
+    ASSERT_TRUE(qev::write_graphics_file(path_, config));
+    const nlohmann::json written = nlohmann::json::parse(read_file(path_));
+    EXPECT_EQ(written["res_option"], "Original2x");
+    EXPECT_EQ(written["draw_distance"], 2.5);
+    EXPECT_EQ(written["extra"], nlohmann::json::parse(R"({"x": [1]})"));
+    EXPECT_EQ(written.size(), 15u); // the 13 keys and the two kept
+
+    // A file that is not a JSON object has nothing to keep.
+    write_file(path_, "not json");
+    ASSERT_TRUE(qev::write_graphics_file(path_, GraphicsConfig{}));
+    EXPECT_EQ(read_file(path_), default_file_text);
+}
+
 // Runs in the death test's child: the file-size limit stands in for a full disk.
 [[noreturn]] void write_under_a_file_size_limit(const fs::path& path) {
     signal(SIGXFSZ, SIG_IGN);

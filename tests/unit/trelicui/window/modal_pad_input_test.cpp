@@ -11,6 +11,7 @@
 
 #include "../../port/input/virtual_pad_support.h"
 #include "sdl_window_system.h"
+#include "ui_pad_events.h"
 #include "trelicinput/game_input.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
@@ -115,18 +116,7 @@ protected:
     void press(SDL_GameControllerButton button) {
         for (const bool down : {true, false}) {
             set_button(pad_, button, down);
-            const Uint32 wanted = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-            bool seen = false;
-            SDL_Event event;
-            // The update above has queued the pad's events. They are read without another
-            // pump of SDL's events, which on a loaded machine was seen to lose them.
-            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-                if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) {
-                    seen = seen || (event.type == wanted && event.cbutton.button == button);
-                    trelicui::queue_event(event);
-                }
-            }
-            ASSERT_TRUE(seen) << "no event for pad button " << button;
+            ASSERT_TRUE(ui_pad_events::forward_pad_events(button, down)) << "no event for pad button " << button;
             frame();
         }
     }

@@ -25,7 +25,7 @@
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/shared_resources.h"
 #include "sdl_window_system.h"
-#include "trelicui/graphics_tab.h"
+#include "trelicui/graphics_config.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/renderer_context.h"
 #include "trelicui/texture_pack_actions.h"
@@ -106,7 +106,7 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
     static uint8_t rdram[8 << 20];
     const rt::GraphicsConfig settings = startSettings();
     rt::set_graphics_config(settings);
-    const trelicui::config::GraphicsTab& tab = trelicui::config::create_graphics_tab();
+    const trelic::config::Config& tab = trelicui::config::create_graphics_tab("Graphics");
     // The UI the renderer starts needs its text face named, as the program's start-up does.
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // A graphics task's scene with its made-up F3DEX2 microcode.
@@ -127,7 +127,9 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
         EXPECT_TRUE(app.enhancementConfig.scaleLOD);
         EXPECT_EQ(app.enhancementConfig.presentationMode, Vexo::PresentationMode::Console);
         // The page's anti-aliasing row follows what the device reported.
-        EXPECT_EQ(tab.msaaOption.disabled, !trelicui::renderer::get_sample_positions_supported());
+        constexpr size_t msaaRow = 7; // msaa_option
+        ASSERT_EQ(tab.get_option(msaaRow).id, "msaa_option");
+        EXPECT_EQ(tab.is_option_disabled(msaaRow), !trelicui::renderer::get_sample_positions_supported());
 
         // The dummy workload is one full frame handed over; screen updates present it,
         // and the present thread learns the swap chain's size.
@@ -154,7 +156,7 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
         EXPECT_EQ(context.get_resolution_scale(), 2.0f); // 480 rows at the window-integer scale
         const uint32_t rate = context.get_display_framerate();
         if (rate != 0) {
-            EXPECT_NE(tab.rrOption.description.find("rate: " + std::to_string(rate) + "hz"), std::string::npos);
+            EXPECT_NE(tab.get_option_by_id("rr_option").description.find("rate: " + std::to_string(rate) + "hz"), std::string::npos);
         }
 
         // A graphics task names its microcode and list by KSEG0 address; its list ends in

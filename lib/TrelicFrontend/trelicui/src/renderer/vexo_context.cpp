@@ -18,7 +18,7 @@
 #include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/shared_resources.h"
 #include "trelicui/graphics_mapping.h"
-#include "trelicui/graphics_tab.h"
+#include "trelicui/graphics_config.h"
 #include "trelicui/render_hooks.h"
 #include "core/system_interface.h"
 #include "trelicui/texture_pack_actions.h"
@@ -236,7 +236,7 @@ void VexoContext::reportDisplayRefreshRate() {
         return;
     }
     if (rate != 0) {
-        config::set_detected_refresh_rate(rate);
+        config::set_detected_refresh_rate(static_cast<int>(rate));
     }
     lastDisplayRefreshRate = rate;
 }

@@ -49,6 +49,9 @@ bool Config::load_config(const ConfigValidator& validator) {
     }
 
     take_values_from(*values);
+    if (!is_mod_config_) {
+        keep_foreign_members(*values);
+    }
     finish_load();
     if (load_callback) {
         load_callback();
@@ -69,6 +72,15 @@ void Config::take_values_from(const nlohmann::json& values) {
             changed_options_.erase(index);
         }
         run_change_callback(index, value, value, OptionChangeContext::Load);
+    }
+}
+
+void Config::keep_foreign_members(const nlohmann::json& values) {
+    foreign_members_.clear();
+    for (const auto& [key, value] : values.items()) {
+        if (!has_option(key)) {
+            foreign_members_.emplace_back(key, value.dump());
+        }
     }
 }
 

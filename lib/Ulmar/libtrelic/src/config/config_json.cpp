@@ -170,7 +170,14 @@ json Config::values_to_json() const {
 
 json Config::to_json() const {
     if (!is_mod_config_) {
-        return values_to_json();
+        json document = values_to_json();
+        for (const auto& [key, text] : foreign_members_) {
+            // An option added since the file was read owns its key.
+            if (!document.contains(key)) {
+                document[key] = json::parse(text);
+            }
+        }
+        return document;
     }
     json document = json::object();
     document["mod_id"] = id_;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -122,6 +123,7 @@ public:
     // Files.
     static std::filesystem::path get_config_folder(bool is_mod_config);
     std::filesystem::path get_config_file_path() const;
+    /// A page's file may carry members of other writers: they are kept and written back.
     /// True when values were taken from the file or its ".bak", and also when neither could
     /// be read (defaults stay; a page writes them at once); false when a document was refused.
     bool load_config(const ConfigValidator& validator = {});
@@ -143,6 +145,7 @@ private:
     void set_state(std::unordered_set<size_t>& states, size_t index, bool on, OptionUpdateKind kind);
     bool read_document(nlohmann::json& document) const;
     void take_values_from(const nlohmann::json& values);
+    void keep_foreign_members(const nlohmann::json& values);
     void finish_load();
 
     std::string name_;
@@ -164,6 +167,9 @@ private:
     std::unordered_map<size_t, std::unordered_set<uint32_t>> disabled_enum_values_;
     std::unordered_map<std::string, OptionJsonReader> json_readers_;
     std::unordered_map<std::string, OptionJsonWriter> json_writers_;
+    // A page file's members that name no option, as JSON text: other writers of the same
+    // file own them, so each save writes them back unchanged.
+    std::vector<std::pair<std::string, std::string>> foreign_members_;
 };
 
 /// True for "true", "on" and "yes" in any letter case; false for every other text.
