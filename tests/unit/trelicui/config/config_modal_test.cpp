@@ -317,6 +317,10 @@ TEST_F(ConfigModalTest, TheStoreReturnedAtRegistrationIsTheOneLookedUp) {
     EXPECT_TRUE(config::get_config("graphics").requires_confirmation());
     config::create_config_tab("Graphics copy", "graphics", false);
     EXPECT_TRUE(config::get_config("graphics").requires_confirmation()) << "the first entry wins";
+    // Later registrations leave the first store where it was.
+    for (int i = 0; i < 40; ++i) config::create_config_tab("Tab", "tab" + std::to_string(i), false);
+    EXPECT_EQ(&config::get_config("graphics"), &graphics);
+    EXPECT_TRUE(graphics.requires_confirmation());
 }
 
 TEST_F(ConfigModalTest, FinalizeReadsTheControlsFileThroughTheLoader) {

@@ -29,8 +29,8 @@ struct PendingTab {
     bool hidden = false;
 };
 
-/// Registers a store under `id` and its option-page tab. The reference stays valid only
-/// until the next store is registered (the registry holds stores by value).
+/// Registers a store under `id` and its option-page tab. The reference stays valid while
+/// the modal's registry lives (later registrations do not move earlier stores).
 trelic::config::Config& create_config_tab(const std::string& name, const std::string& id,
                                           bool requires_confirmation);
 /// The first registered store with this id.

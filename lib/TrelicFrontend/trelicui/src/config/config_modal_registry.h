@@ -1,6 +1,7 @@
 #pragma once
 // The configuration modal's module state, shared by the files that make it up.
 #include <atomic>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,9 @@
 namespace trelicui::config {
 
 struct ConfigModalRegistry {
-    /// Stores by value, in registration order.
-    std::vector<std::pair<std::string, trelic::config::Config>> configs;
+    /// Stores by value, in registration order. A deque: registering a store leaves the
+    /// references handed out for the earlier ones valid.
+    std::deque<std::pair<std::string, trelic::config::Config>> configs;
     /// The modal's tab order.
     std::vector<PendingTab> pending_tabs;
     bool loaded = false;
