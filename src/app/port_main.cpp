@@ -91,9 +91,10 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
     // The graphics configuration the renderer context reports to; the rest of the
-    // settings UI is installed here once it exists. It reads graphics.json once more
-    // (the file load_graphics_config made sure of) and hands its values to the runtime.
-    trelicui::config::create_graphics_tab("Graphics").load_config();
+    // settings UI is installed here once it exists. The store is not loaded here: the
+    // port's settings file has read graphics.json already and keeps a file it cannot
+    // read, where the store's load would replace it with defaults.
+    trelicui::config::create_graphics_tab("Graphics");
     // The UI's text face, loaded from the assets folder when the renderer starts the UI.
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // Until then the input layer sees a general configuration without options:
