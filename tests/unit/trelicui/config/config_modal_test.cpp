@@ -23,6 +23,7 @@
 #include "trelicui/config_modal.h"
 #include "trelicui/config_option_element.h"
 #include "trelicui/config_page_options_menu.h"
+#include "trelicui/graphics_config.h"
 #include "trelicui/label.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/prompt_overlay.h"
@@ -321,6 +322,19 @@ TEST_F(ConfigModalTest, TheStoreReturnedAtRegistrationIsTheOneLookedUp) {
     for (int i = 0; i < 40; ++i) config::create_config_tab("Tab", "tab" + std::to_string(i), false);
     EXPECT_EQ(&config::get_config("graphics"), &graphics);
     EXPECT_TRUE(graphics.requires_confirmation());
+}
+
+TEST_F(ConfigModalTest, TheGraphicsConfigurationIsATabOfTheModal) {
+    trelic::config::Config& graphics = config::create_graphics_tab("Graphics");
+    EXPECT_EQ(&config::get_config("graphics"), &graphics);
+    EXPECT_EQ(&config::get_graphics_config(), &graphics);
+    config::finalize();
+    config::init_modal();
+    modal = config::get_modal();
+    ASSERT_EQ(modal->get_tabs().size(), 1u);
+    EXPECT_EQ(modal->get_tabs()[0].id, "graphics");
+    EXPECT_EQ(modal->get_tabs()[0].name, "Graphics");
+    config::forget_graphics_tab();
 }
 
 TEST_F(ConfigModalTest, FinalizeReadsTheControlsFileThroughTheLoader) {

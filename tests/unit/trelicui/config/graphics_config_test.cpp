@@ -15,6 +15,7 @@
 #include "pallix/graphics_config.h"
 #include "renderer/msaa_support.h"
 #include "trelic/config/config.h"
+#include "trelicui/config_modal.h"
 #include "trelicui/graphics_config.h"
 
 namespace graphics_config_test {
@@ -48,9 +49,11 @@ protected:
     void SetUp() override {
         saved_runtime_ = renderer::get_graphics_config();
         forget_graphics_tab();
+        trelicui::config::forget_config_modal();
     }
     void TearDown() override {
         forget_graphics_tab();
+        trelicui::config::forget_config_modal();
         renderer::set_graphics_config(saved_runtime_);
         // The runtime queues each configuration for a Gfx thread that these tests do not run.
         pallix::GfxAction action;
@@ -225,6 +228,8 @@ TEST_F(GraphicsConfig, AntiAliasingChoicesFollowTheDevice) {
     };
     for (const Case c : {Case{0, true, true}, Case{1, false, true}, Case{2, false, false}, Case{3, false, false}}) {
         SCOPED_TRACE(c.level);
+        // Each case registers its store anew (the registry's first entry wins).
+        trelicui::config::forget_config_modal();
         Config& config = create_graphics_tab("Graphics");
         const size_t msaa = index_of(config, "msaa_option");
         trelicui::renderer::store_msaa_support(c.level, true, false);
@@ -303,6 +308,7 @@ TEST_F(GraphicsConfig, StoredDownsamplingIsReadAsANumber) {
         SCOPED_TRACE(c.stored);
         write_text(folder_.path() / "graphics.json", std::string(R"({"res_option": "Original", "ds_option": )") +
                                                          c.stored + "}");
+        trelicui::config::forget_config_modal();
         Config& config = create_graphics_tab("Graphics");
         ASSERT_TRUE(config.load_config());
         EXPECT_EQ(config.get_option_value("ds_option"), OptionValue(c.read));

@@ -18,8 +18,8 @@ trelic::config::Config& create_graphics_tab(const std::string& name);
 /// The "graphics" configuration; std::runtime_error before create_graphics_tab.
 trelic::config::Config& get_graphics_config();
 
-/// Drops the configuration, as before the first create_graphics_tab. The program
-/// creates it once; a test begins each case from none.
+/// As before the first create_graphics_tab. The program creates it once; a test begins
+/// each case from none (the store itself goes with forget_config_modal).
 void forget_graphics_tab();
 
 /// Copies the runtime's graphics configuration, overwrites the fields of the applied

@@ -1,6 +1,5 @@
 #include "trelicui/graphics_config.h"
 
-#include <memory>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "pallix/graphics_config.h"
 #include "trelic/abi_convert.h"
 #include "trelicui/app_paths.h"
+#include "trelicui/config_modal.h"
 #include "trelicui/renderer_context.h"
 
 namespace trelicui::config {
@@ -65,12 +65,11 @@ constexpr const char* hr_description =
 // The rate the framerate descriptions name until the renderer reports one.
 constexpr int assumed_refresh_rate = 60;
 
+// The store's id in the configuration modal's registry and its file, graphics.json.
+constexpr const char* graphics_config_id = "graphics";
+
 // Set once on the start-up thread before the runtime starts.
 bool created = false;
-std::unique_ptr<Config>& graphics_store() {
-    static std::unique_ptr<Config> store;
-    return store;
-}
 
 void check_created() {
     if (!created) {
@@ -110,9 +109,8 @@ std::string build_refresh_rate_description(int hz) {
 
 Config& create_graphics_tab(const std::string& name) {
     created = true;
-    std::unique_ptr<Config>& store = graphics_store();
-    store = std::make_unique<Config>(name, "graphics", true);
-    Config& config = *store;
+    // Registered with the configuration modal, whose Graphics tab shows it.
+    Config& config = create_config_tab(name, graphics_config_id, true);
     config.save_callback = apply_graphics_config;
     config.load_callback = apply_graphics_config;
 
@@ -154,13 +152,10 @@ Config& create_graphics_tab(const std::string& name) {
 
 Config& get_graphics_config() {
     check_created();
-    return *graphics_store();
+    return get_config(graphics_config_id);
 }
 
-void forget_graphics_tab() {
-    created = false;
-    graphics_store().reset();
-}
+void forget_graphics_tab() { created = false; }
 
 OptionValue get_graphics_option_value(const std::string& id, OptionChangeContext context) {
     Config& config = get_graphics_config();
