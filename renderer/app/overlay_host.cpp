@@ -123,15 +123,7 @@ void Inspector::createDrawingObjects() {
     desc.depthFunction = pravik::RenderComparisonFunction::ALWAYS;
     desc.renderTargetCount = 1;
     desc.renderTargetFormat[0] = pravik::RenderFormat::B8G8R8A8_UNORM;
-    pravik::RenderBlendDesc& blend = desc.renderTargetBlend[0];
-    blend.blendEnabled = true;
-    blend.srcBlend = pravik::RenderBlend::SRC_ALPHA;
-    blend.dstBlend = pravik::RenderBlend::INV_SRC_ALPHA;
-    blend.blendOp = pravik::RenderBlendOperation::ADD;
-    blend.srcBlendAlpha = pravik::RenderBlend::ONE;
-    blend.dstBlendAlpha = pravik::RenderBlend::INV_SRC_ALPHA;
-    blend.blendOpAlpha = pravik::RenderBlendOperation::ADD;
-    blend.renderTargetWriteMask = pravik::RenderColorWriteEnable::ALL;
+    desc.renderTargetBlend[0] = pravik::RenderBlendDesc::alphaOver();
     desc.inputSlots = &slot;
     desc.inputSlotsCount = 1;
     desc.inputElements = elements;

@@ -262,6 +262,21 @@ struct RenderBlendDesc {
     RenderBlend dstBlendAlpha = RenderBlend::UNKNOWN;
     RenderBlendOperation blendOpAlpha = RenderBlendOperation::UNKNOWN;
     uint8_t renderTargetWriteMask = 0; // RenderColorWriteEnable bits
+
+    /// Straight-alpha "source over": colour by the source's alpha, alpha accumulated, all
+    /// channels written (the overlays drawn over a finished frame).
+    static RenderBlendDesc alphaOver() {
+        RenderBlendDesc blend;
+        blend.blendEnabled = true;
+        blend.srcBlend = RenderBlend::SRC_ALPHA;
+        blend.dstBlend = RenderBlend::INV_SRC_ALPHA;
+        blend.blendOp = RenderBlendOperation::ADD;
+        blend.srcBlendAlpha = RenderBlend::ONE;
+        blend.dstBlendAlpha = RenderBlend::INV_SRC_ALPHA;
+        blend.blendOpAlpha = RenderBlendOperation::ADD;
+        blend.renderTargetWriteMask = RenderColorWriteEnable::ALL;
+        return blend;
+    }
 };
 
 struct RenderStencilFaceDesc {

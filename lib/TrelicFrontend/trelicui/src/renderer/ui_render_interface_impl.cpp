@@ -170,15 +170,7 @@ void RmlRenderInterface_Vexo_impl::create_pipelines(pravik::RenderShaderFormat s
     desc.frontFace = pravik::RenderFrontFace::CLOCKWISE;
     desc.renderTargetCount = 1;
     desc.renderTargetFormat[0] = target_format;
-    pravik::RenderBlendDesc& blend = desc.renderTargetBlend[0];
-    blend.blendEnabled = true;
-    blend.srcBlend = pravik::RenderBlend::SRC_ALPHA;
-    blend.dstBlend = pravik::RenderBlend::INV_SRC_ALPHA;
-    blend.blendOp = pravik::RenderBlendOperation::ADD;
-    blend.srcBlendAlpha = pravik::RenderBlend::ONE;
-    blend.dstBlendAlpha = pravik::RenderBlend::INV_SRC_ALPHA;
-    blend.blendOpAlpha = pravik::RenderBlendOperation::ADD;
-    blend.renderTargetWriteMask = pravik::RenderColorWriteEnable::ALL;
+    desc.renderTargetBlend[0] = pravik::RenderBlendDesc::alphaOver();
     desc.inputSlots = &vertex_slot_;
     desc.inputSlotsCount = 1;
     desc.inputElements = elements;
