@@ -153,4 +153,19 @@ int32_t get_mod_incompatibility_reason(const std::string& mod_id);
 /// The player's text for a ModIncompatibilityReason; needs no context.
 std::string get_incompatibility_reason_text(int32_t reason);
 
+// What the menus read of the opened mods, each under the mod-context mutex.
+/// The details of the game's opened mods, in load order (every opened mod for an empty id).
+std::vector<ModDetails> get_all_mod_details(const std::string& mod_game_id);
+bool is_mod_enabled(const std::string& mod_id);
+bool is_mod_auto_enabled(const std::string& mod_id);
+/// The game's mods that are game modes; without `all_mods` only the enabled and
+/// auto-enabled ones count.
+size_t get_num_custom_game_modes(const std::string& mod_game_id, bool all_mods);
+/// The game mode started last; empty for the base game.
+std::string get_latest_game_mode();
+/// The mod's encoded thumbnail; empty when it has none or is not opened.
+std::vector<char> get_mod_thumbnail(const std::string& mod_id);
+/// Switches a mod on or off as the player asked, and asks for mods.json to be saved.
+void enable_mod(const std::string& mod_id, bool enabled);
+
 } // namespace trelic::mods
