@@ -27,8 +27,11 @@
 #include "uidoc/keywords.h"
 #include "uidoc/software_renderer.h"
 
-namespace launcher_test {
+namespace launcher_menu_test {
 namespace {
+
+using launcher_test::LauncherFixture;
+using launcher_test::shown_text;
 
 using element_test_support::local;
 using element_test_support::near_colour;
@@ -360,4 +363,4 @@ TEST_F(LauncherMenuTest, EntriesOpenTheModalOnTheirTabOrQuit) {
 }
 
 } // namespace
-} // namespace launcher_test
+} // namespace launcher_menu_test
