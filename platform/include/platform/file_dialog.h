@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,15 +39,17 @@ public:
 };
 
 /// Answers each dialog with the next queued choice (a cancel once the queue is empty)
-/// and counts the dialogs asked for.
+/// and counts the dialogs asked for. Dialogs may open on another thread than the one
+/// that scripts and reads it.
 class ScriptedBackend : public Backend {
 public:
-    void push(Choice choice) { script_.push_back(std::move(choice)); }
+    void push(Choice choice);
     Choice open(bool multiple) override;
-    int dialogs_opened() const { return opened_; }
-    bool last_was_multiple() const { return last_multiple_; }
+    int dialogs_opened() const;
+    bool last_was_multiple() const;
 
 private:
+    mutable std::mutex lock_;
     std::deque<Choice> script_;
     int opened_ = 0;
     bool last_multiple_ = false;
