@@ -10,6 +10,7 @@
 #include "qev/app/message_box.h"
 #include "qev/app/program_failure.h"
 #include "qev/app/runtime_configuration.h"
+#include "qev/app/window.h"
 #include "qev/cheats/cheats.h"
 #include "qev/debug/crash_handler.h"
 #include "qev/debug/hang_watchdog.h"
@@ -101,8 +102,14 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     // Files dropped on the window before a game starts are installed as mods.
     input_events.drop_files = trelicui::drop_files;
     input_events.toggle_fullscreen = trelicui::config::toggle_window_mode;
-    // A quit while the game runs asks first.
-    input_events.open_quit_game_prompt = trelicui::open_quit_game_prompt;
+    // A quit while the game runs asks first; an automated run's quit ends it at once.
+    input_events.open_quit_game_prompt = [] {
+        if (test_quit_was_sent()) {
+            trelic::quit();
+        } else {
+            trelicui::open_quit_game_prompt();
+        }
+    };
     trelicinput::install_input_event_services(std::move(input_events));
     qev::FrameInputServices frame_input;
     frame_input.handle_sdl_event = trelicinput::handle_sdl_event;
