@@ -125,5 +125,15 @@ TEST_F(JsonFileHelpers, AFailedWriteLeavesThePreviousFiles) {
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
 }
 
+// A folder standing at the file's name: the written copy cannot replace it, and no
+// ".temp" is left beside it.
+TEST_F(JsonFileHelpers, AWriteThatCannotReplaceTheFileLeavesNoTemporary) {
+    fs::create_directory(path_);
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(path_, json{{"a", 1}}));
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".temp")));
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
+}
+
 } // namespace
 } // namespace option_store_json_file_test
