@@ -150,6 +150,12 @@ trelic::config::OptionChangeCallback make_cheat_option_callback(unsigned index) 
         if (on == nullptr || context == OptionChangeContext::Temporary) {
             return;
         }
+        // MENDED: every load rewrote cheats.cfg nine times, replacing a file the port
+        // could not read (and had left alone) even when no cheat changed; a loaded value
+        // that agrees with cheats.cfg now leaves the file as it is.
+        if (context == OptionChangeContext::Load && cheats::is_cheat_enabled(index) == *on) {
+            return;
+        }
         cheats::set_cheat_enabled(index, *on);
         cheats::save_cheats();
     };

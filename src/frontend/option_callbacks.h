@@ -49,7 +49,7 @@ void request_auto_configure();
 trelic::config::OptionChangeCallback make_pak_option_callback(uint32_t port);
 
 /// For cheat `index`: a bool that is not a Temporary change switches the cheat and
-/// rewrites cheats.cfg.
+/// rewrites cheats.cfg; a loaded value equal to the cheat's state changes nothing.
 trelic::config::OptionChangeCallback make_cheat_option_callback(unsigned index);
 
 /// The input library's hook for a controller's new profile: a raphnet adapter's gets

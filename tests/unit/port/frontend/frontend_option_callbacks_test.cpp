@@ -178,7 +178,7 @@ TEST_F(SettingsFileCallbacks, APakChangeIsSavedOnceThenPublishedAndRepeatsWriteN
     EXPECT_FALSE(fs::exists(input_path_));
 }
 
-TEST_F(SettingsFileCallbacks, ACheatIsSwitchedAndCheatsCfgRewrittenUnlessTemporary) {
+TEST_F(SettingsFileCallbacks, ACheatIsSwitchedAndCheatsCfgRewrittenUnlessTemporaryOrUnchangedAtLoad) {
     const fs::path path = qev::cheats::cheats_path();
     fs::remove(path);
     auto super_speed = make_cheat_option_callback(5);
@@ -193,6 +193,11 @@ TEST_F(SettingsFileCallbacks, ACheatIsSwitchedAndCheatsCfgRewrittenUnlessTempora
     super_speed(false, true, OptionChangeContext::Load);
     EXPECT_FALSE(qev::cheats::is_cheat_enabled(5));
     EXPECT_NE(settings_test::read_file(path).find("super_speed=0\n"), std::string::npos);
+
+    // A loaded value that agrees with cheats.cfg leaves the file alone.
+    settings_test::write_file(path, "a file the port could not read\n");
+    super_speed(false, false, OptionChangeContext::Load);
+    EXPECT_EQ(settings_test::read_file(path), "a file the port could not read\n");
 }
 
 // ---- draw distance -------------------------------------------------------------------
