@@ -2,6 +2,7 @@
 // Open-file dialogs: the desktop's own picker (zenity or kdialog, run with a fixed
 // argument list, never through a shell) when one is installed, else a path typed on
 // the terminal; tests put a scripted backend in their place.
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -38,7 +39,9 @@ public:
 };
 
 /// Answers each dialog with the next queued choice (a cancel once the queue is empty)
-/// and counts the dialogs asked for.
+/// and counts the dialogs asked for. Dialogs may be asked for on another thread than
+/// the one reading the count (a test waiting on it): the count is atomic. Queue the
+/// choices before the first dialog can open.
 class ScriptedBackend : public Backend {
 public:
     void push(Choice choice) { script_.push_back(std::move(choice)); }
@@ -48,8 +51,8 @@ public:
 
 private:
     std::deque<Choice> script_;
-    int opened_ = 0;
-    bool last_multiple_ = false;
+    std::atomic<int> opened_ = 0;
+    std::atomic<bool> last_multiple_ = false;
 };
 
 /// One picker output split into paths: one per line (a blank line names nothing).
