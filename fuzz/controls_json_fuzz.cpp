@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "trelicinput/input_profiles.h"
-#include "qev/input/profiles_file.h"
+#include "trelicinput/profiles_file.h"
 
 namespace {
 

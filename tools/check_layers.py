@@ -42,9 +42,10 @@ LAYERS = {
     "renderer_inspector": (["renderer/inspector"], ["renderer_app"]),
     # The UI's document engine knows nothing of the renderer: the UI library draws it.
     "uidoc": (["lib/TrelicFrontend/uidoc"], ["platform"]),
-    # The input library knows nothing of the port (it times on the console's clock): the port
-    # and the UI library both use it.
-    "trelicinput": (["lib/TrelicFrontend/trelicinput"], ["pallix"]),
+    # The input library knows nothing of the port (it times on the console's clock and keeps
+    # its profiles file through the runtime's JSON file helpers): the port and the UI library
+    # both use it.
+    "trelicinput": (["lib/TrelicFrontend/trelicinput"], ["trelic", "pallix"]),
     "trelicui": (["lib/TrelicFrontend/trelicui"], ["uidoc", "trelicinput", "renderer_inspector", "trelic", "pallix"]),
     "guest_map": (["guest_map"], []),
     "qev_interface": (["src/include"], ["trelic", "pallix"]),

@@ -39,6 +39,8 @@ packages=(
   python3
   # audio output level and frequency
   sox
+  # controls.json's member order, read by a JSON tool of its own
+  jq
   # benchmark baseline
   zlib1g-dev
   # the dense solver's oracle and benchmark baseline (LAPACK's LU solve)

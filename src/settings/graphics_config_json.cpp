@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "qev/settings/graphics_enum_names.h"
-#include "qev/settings/json_whole_number.h"
+#include "trelic/config/json_whole_number.h"
 
 namespace qev {
 
@@ -47,7 +47,7 @@ int32_t integer_from_json(const char* key, const nlohmann::json& value) {
             return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
         // MENDED: a huge float is held at the int32 range; converting it was undefined.
         case nlohmann::json::value_t::number_float:
-            return settings::whole_number_in_int32(value.get<double>());
+            return trelic::config::whole_number_in_int32(value.get<double>());
         case nlohmann::json::value_t::boolean:
             return value.get<bool>() ? 1 : 0;
         default:

@@ -16,7 +16,7 @@
 #include "platform/file_replace.h"
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
-#include "qev/settings/json_whole_number.h"
+#include "trelic/config/json_whole_number.h"
 #include "qev/settings/settings_file_reports.h"
 
 namespace qev::input_config {
@@ -110,7 +110,7 @@ int32_t int32_from_json(const json& value, const std::string& what) {
     case json::value_t::number_unsigned:
         return static_cast<int32_t>(static_cast<uint32_t>(value.get<uint64_t>()));
     case json::value_t::number_float:
-        return settings::whole_number_in_int32(value.get<double>());
+        return trelic::config::whole_number_in_int32(value.get<double>());
     case json::value_t::boolean:
         return value.get<bool>() ? 1 : 0;
     default:

@@ -11,7 +11,9 @@
 #include "trelicinput/controller_identity.h"
 #include "trelicinput/default_mappings.h"
 #include "trelicinput/input_profiles.h"
-#include "qev/input/profiles_file.h"
+#include "trelicinput/profiles_file.h"
+#include "child_process.h"
+#include "missing_tool.h"
 #include "temp_folder.h"
 
 namespace profiles_file_test {
@@ -138,6 +140,7 @@ TEST_F(ProfilesFileTest, UnusableElementsAreSkippedAndTheRestIsKept) {
         {{"key", "k3"}, {"name", "Odd device"}, {"device", 7}, {"custom", "yes"},
          {"mappings", {{"A", json::array({"x", {{"input_type", "1"}, {"input_id", 4}}, {{"input_id", 4}}})}}}},
         {{"key", "k4"}, {"name", "No mappings"}, {"device", "Keyboard"}},
+        {{"key", "k5"}, {"name", "Mouse"}, {"device", "Mouse"}},
     });
     write(root.dump());
     ASSERT_TRUE(load_profiles(path()));
@@ -150,7 +153,35 @@ TEST_F(ProfilesFileTest, UnusableElementsAreSkippedAndTheRestIsKept) {
     EXPECT_EQ(binding(odd, GameInput::A, 0), InputField{});
     EXPECT_EQ(binding(odd, GameInput::A, 1), InputField{});
     expect_defaults(find_profile("k4"), InputDevice::Keyboard);
+    ASSERT_GE(find_profile("k5"), 0);
+    EXPECT_EQ(get_profile_device(find_profile("k5")), InputDevice::Controller);
+    expect_defaults(find_profile("k5"), InputDevice::Controller);
+    EXPECT_EQ(get_profile_count(), 5);
+}
+
+TEST_F(ProfilesFileTest, ABareProfileArrayIsTheLayoutBeforeControllersWereRemembered) {
+    const json profiles = json::array({
+        {{"key", "arr_keys"}, {"name", "Keys"}, {"device", "Keyboard"}, {"custom", true},
+         {"mappings", {{"A", json::array({{{"input_type", key}, {"input_id", 7}}})}}}},
+        {{"key", "arr_pad"}, {"name", "Pad"}, {"device", "Controller"}},
+        {{"key", "arr_nameless"}, {"name", ""}, {"device", "Keyboard"}},
+        {{"key", "keyboard_sp"}, {"name", "Keyboard (SP)"}, {"device", "Keyboard"},
+         {"mappings", {{"B", json::array()}}}},
+    });
+    write(profiles.dump());
+    const int32_t entries = get_controller_entry_count();
+    ASSERT_TRUE(load_profiles(path()));
+    const int32_t keys = find_profile("arr_keys");
+    ASSERT_GE(keys, 0);
+    EXPECT_TRUE(is_custom_profile(keys));
+    EXPECT_EQ(get_profile_name(keys), "Keys");
+    EXPECT_EQ(binding(keys, GameInput::A, 0), (InputField{key, 7}));
+    expect_defaults(find_profile("arr_pad"), InputDevice::Controller);
+    EXPECT_EQ(get_profile_device(find_profile("arr_pad")), InputDevice::Controller);
+    EXPECT_EQ(find_profile("arr_nameless"), -1);
+    EXPECT_EQ(binding(get_default_keyboard_profile_index(), GameInput::B, 0), InputField{});
     EXPECT_EQ(get_profile_count(), 4);
+    EXPECT_EQ(get_controller_entry_count(), entries);
 }
 
 TEST_F(ProfilesFileTest, BrokenOrPartialFilesReportFalseAndKeepWhatWasRead) {
@@ -267,6 +298,36 @@ TEST_F(ProfilesFileTest, WritesGoThroughATemporaryFileAndKeepTheOldOneAsBackup) 
     EXPECT_FALSE(save_profiles(path()));
     EXPECT_EQ(read(path()), second);
     EXPECT_EQ(read(path().string() + ".bak"), first);
+}
+
+// jq as an outside reader: the member order is the file's text, not what a JSON
+// library makes of it.
+TEST_F(ProfilesFileTest, AJsonToolReadsEveryObjectsMembersInAlphabeticalOrder) {
+    if (!test::run_command({"jq", "--version"}).exited_with(0)) {
+        SKIP_OR_FAIL_WITHOUT("jq is not installed (tools/install-deps.sh installs it)");
+    }
+    create_single_player_profiles();
+    const int32_t pad = add_profile("custom_controller_jq", "Pad", InputDevice::Controller, true);
+    ASSERT_GE(set_controller_profile({0, "JQ-order", 1, 2, 3, 4}, pad), 0);
+    ASSERT_TRUE(save_profiles(path()));
+    struct Case {
+        const char* filter;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"keys_unsorted", R"(["controllers","profiles","version"])"},
+        {".profiles[0] | keys_unsorted", R"(["custom","device","key","mappings","name"])"},
+        {".profiles[0].mappings.A[0] | keys_unsorted", R"(["input_id","input_type"])"},
+        {".controllers[-1] | keys_unsorted", R"(["guid","profile"])"},
+        {".controllers[-1].guid | keys_unsorted", R"(["crc16","product","serial","vendor","version"])"},
+        {"[.. | objects | keys_unsorted == keys] | all", "true"},
+        {".profiles[0].mappings | length", "24"},
+    };
+    for (const Case& c : cases) {
+        const test::ChildResult result = test::run_command({"jq", "-c", c.filter, path().string()});
+        ASSERT_TRUE(result.exited_with(0)) << c.filter << ": " << result.err;
+        EXPECT_EQ(result.out, std::string(c.output) + "\n") << c.filter;
+    }
 }
 
 // The remembered controllers live for the whole process, so each identity here is

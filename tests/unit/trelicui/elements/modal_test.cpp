@@ -424,9 +424,9 @@ TEST_F(ModalTest, HintsShowTheBoundKeysThenTheButtonsAfterControllerInput) {
     // Back is bound to F15 alone, which is left out; Close keeps Escape but not F15.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].label, "Select:");
-    EXPECT_EQ(shown[0].glyphs, std::vector<std::string>{"Return"});
+    EXPECT_EQ(shown[0].glyphs, std::vector<std::string>{"\u242E"});
     EXPECT_EQ(shown[1].label, "Close:");
-    EXPECT_EQ(shown[1].glyphs, std::vector<std::string>{"Escape"});
+    EXPECT_EQ(shown[1].glyphs, std::vector<std::string>{"\u242F"});
     EXPECT_EQ(shown[1].glyph_fonts, std::vector<std::string>{"promptfont"});
 
     // Controller input: the next update rebuilds the strip from the controller profile.
@@ -458,7 +458,7 @@ TEST_F(ModalTest, TabbedHintsFollowTheFixedOrder) {
     }
     // Back shows nothing: its one key is the synthetic F15.
     EXPECT_EQ(labels, (std::vector<std::string>{"Close:", "Previous Tab:", "Next Tab:", "Apply:"}));
-    EXPECT_EQ(hints(modal)[1].glyphs, std::vector<std::string>{"Q"});
+    EXPECT_EQ(hints(modal)[1].glyphs, std::vector<std::string>{"\uFF31"});
 }
 
 TEST_F(ModalTest, WithoutADeviceForPlayerOneTheStripIsEmptyUntilOneIsAssigned) {
@@ -479,7 +479,7 @@ TEST_F(ModalTest, WithoutADeviceForPlayerOneTheStripIsEmptyUntilOneIsAssigned) {
     EXPECT_EQ(modal->get_hint_device_kind(), 1);
     frame(modal);
     ASSERT_EQ(hints(modal).size(), 1u);
-    EXPECT_EQ(hints(modal)[0].glyphs, std::vector<std::string>{"Escape"});
+    EXPECT_EQ(hints(modal)[0].glyphs, std::vector<std::string>{"\u242F"});
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // belongs to. The numeric values are stored in controls.json and must not change.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace trelicinput {
 
@@ -60,11 +62,15 @@ struct InputField {
 
     bool operator==(const InputField&) const = default;
 
-    /// How the UI shows the binding: empty when unbound (or unknown), the key's name for
-    /// a key, one code point of the arrows block for a pad button or axis, which the
-    /// prompt font draws as that button.
-    std::string to_glyph_text() const;
+    /// How the UI shows the binding: empty when unbound, otherwise as a rule one code
+    /// point that the prompt font draws as the key, button or stick direction;
+    /// "UNKNOWN" for a binding the glyph tables do not hold.
+    std::string to_string() const;
 };
+
+/// What InputField::to_string gives for a binding without a glyph; the UI shows an
+/// icon in its place.
+inline constexpr std::string_view unknown_binding_text = "UNKNOWN";
 
 /// Device kind of a profile. Player and scan queries use 2 for "no device".
 enum class InputDevice : int32_t {
@@ -73,9 +79,30 @@ enum class InputDevice : int32_t {
     None = 2,
 };
 
+// The three text tables of the game inputs. An input of 24 or more raises
+// std::out_of_range("invalid array<T, N> subscript") and changes nothing.
+
 /// The name of a game input as controls.json writes it ("Y_AXIS_POS" ..
-/// "TAB_RIGHT_MENU"); 24 or more raises std::out_of_range.
+/// "TAB_RIGHT_MENU"); constant.
 const std::string& get_game_input_name(GameInput input);
+/// The name the controls page shows ("Up", "Accept (Menu)", ...).
+const std::string& get_game_input_display_name(GameInput input);
+void set_game_input_display_name(GameInput input, const std::string& name);
+/// The controls page's explanation of the input; empty for the gameplay inputs.
+const std::string& get_game_input_description(GameInput input);
+void set_game_input_description(GameInput input, const std::string& description);
+
+/// Inputs the controls page leaves out; none at start-up. Any value is accepted.
+bool is_game_input_hidden(GameInput input);
+void set_game_input_hidden(GameInput input, bool hidden);
+/// False only for Toggle Menu and Accept (Menu), which must always stay bound (their
+/// rows offer a reset instead); true for every other value.
+bool is_game_input_clearable(GameInput input);
+/// True for the six menu actions (18..23).
+bool is_menu_game_input(GameInput input);
+
+/// The prompt-font text of the keys that have one, by SDL scancode (82 keys).
+extern const std::unordered_map<uint32_t, std::string> keyboard_glyphs;
 
 inline uint32_t to_index(GameInput input) { return static_cast<uint32_t>(input); }
 inline GameInput game_input_at(uint32_t index) { return static_cast<GameInput>(index); }

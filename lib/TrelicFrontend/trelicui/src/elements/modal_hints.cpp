@@ -107,9 +107,9 @@ void Modal::add_action_hint(MenuAction action, const std::string& label, int pro
             continue;
         }
         // MENDED: a binding the glyph tables do not know (a damaged profile file) would
-        // show an empty glyph; it is left out like an empty binding.
-        std::string glyph = binding.to_glyph_text();
-        if (!glyph.empty()) {
+        // show the word "UNKNOWN" in the prompt font; it is left out like an empty binding.
+        std::string glyph = binding.to_string();
+        if (glyph != trelicinput::unknown_binding_text) {
             glyphs.push_back(std::move(glyph));
         }
     }

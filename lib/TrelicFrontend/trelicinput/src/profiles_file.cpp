@@ -1,4 +1,4 @@
-#include "qev/input/profiles_file.h"
+#include "trelicinput/profiles_file.h"
 
 #include <cmath>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "trelicinput/controller_identity.h"
 #include "trelicinput/default_mappings.h"
 #include "trelicinput/input_profiles.h"
-#include "qev/settings/json_whole_number.h"
+#include "trelic/config/json_whole_number.h"
 #include "trelic/config/json_file.h"
 
 namespace trelicinput {
@@ -47,7 +47,7 @@ std::optional<int64_t> whole_number(const json& value) {
         return value.get<int64_t>();
     }
     if (value.is_number_float()) {
-        return qev::settings::whole_number_in_int32(value.get<double>());
+        return trelic::config::whole_number_in_int32(value.get<double>());
     }
     return std::nullopt;
 }
@@ -78,13 +78,10 @@ std::string string_member(const json& object, const char* name) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string{};
 }
 
-// Reads the profile elements; false when there is no usable "profiles" array.
-bool read_profiles(const json& root) {
-    const auto profiles = root.find("profiles");
-    if (profiles == root.end() || !profiles->is_array()) {
-        return false;
-    }
-    for (const auto& element : *profiles) {
+// Adds (or finds) the profile of each usable element of a profile array and reads its
+// mappings.
+void read_profile_list(const json& profiles) {
+    for (const auto& element : profiles) {
         if (!element.is_object()) {
             continue;
         }
@@ -107,6 +104,15 @@ bool read_profiles(const json& root) {
             set_all_from_defaults(index, device);
         }
     }
+}
+
+// Reads the profile elements; false when there is no usable "profiles" array.
+bool read_profiles(const json& root) {
+    const auto profiles = root.find("profiles");
+    if (profiles == root.end() || !profiles->is_array()) {
+        return false;
+    }
+    read_profile_list(*profiles);
     return true;
 }
 
@@ -286,7 +292,13 @@ bool load_profiles(const std::filesystem::path& path) {
         return true;
     }
 
-    // The older layout: one mapping per device, for the single-player profiles.
+    // The middle layout: the profile array alone, before controllers were remembered.
+    if (document.is_array() && !document.empty()) {
+        read_profile_list(document);
+        return true;
+    }
+
+    // The oldest layout: one mapping per device, for the single-player profiles.
     if (!read_profile_mappings(document, get_default_keyboard_profile_index(), InputDevice::Keyboard, "keyboard")) {
         set_all_from_defaults(get_default_keyboard_profile_index(), InputDevice::Keyboard);
     }

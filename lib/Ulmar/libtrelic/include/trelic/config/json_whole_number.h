@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace qev::settings {
+namespace trelic::config {
 
 inline int32_t whole_number_in_int32(double value) {
     const double whole = std::trunc(value);
@@ -19,4 +19,4 @@ inline int32_t whole_number_in_int32(double value) {
     return static_cast<int32_t>(whole);
 }
 
-} // namespace qev::settings
+} // namespace trelic::config

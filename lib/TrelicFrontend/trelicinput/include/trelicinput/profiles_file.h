@@ -1,8 +1,9 @@
 #pragma once
 // controls.json: every profile that is not removed and every remembered
-// controller, version 3, written through the ".temp" + ".bak" protocol. Files of
-// the older layout (one keyboard and one controller mapping, no "version") are
-// read into the single-player profiles.
+// controller, version 3, written through the ".temp" + ".bak" protocol. Two older
+// layouts are still read: a bare array of profile objects (no controllers), and the
+// oldest, one keyboard and one controller mapping without "version", which goes into
+// the single-player profiles.
 #include <filesystem>
 #include <optional>
 
