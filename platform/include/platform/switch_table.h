@@ -29,6 +29,7 @@ enum class Switch : uint8_t {
     QEV_AUTOPLAY,
     QEV_BURST_ON_ROLL,
     QEV_DBG_SLIDE,
+    QEV_DBG_UI,
     // hang watchdog and pre-emption
     QEV_WATCHDOG,
     QEV_WATCHDOG_SECS,
@@ -237,6 +238,8 @@ inline constexpr SwitchInfo switch_table[] = {
         "folder:count[:function]: a screenshot burst when that function runs"),
     describe::presence(Switch::QEV_DBG_SLIDE, "QEV_DBG_SLIDE",
         "traces the scene-capture trace points"),
+    describe::presence(Switch::QEV_DBG_UI, "QEV_DBG_UI",
+        "standard error goes to qev_ui_trace.log in the settings folder from the settings UI's set-up on"),
 
     describe::flag(Switch::QEV_WATCHDOG, "QEV_WATCHDOG", FlagRule::exactly_one,
         "starts the hang watchdog"),
