@@ -197,7 +197,7 @@ TEST(StartModContext, WithoutOpenedModsNothingLoadsAndNothingFails) {
     EXPECT_EQ(code_size, 0u);
     EXPECT_TRUE(context.get_mods_for_game("qev").empty());
     EXPECT_FALSE(context.get_mod_details("any").has_value());
-    EXPECT_FALSE(context.is_mod_enabled({"any", "Any", true}));
+    EXPECT_FALSE(context.is_mod_enabled("any"));
 }
 
 } // namespace

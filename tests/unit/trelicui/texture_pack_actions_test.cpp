@@ -69,7 +69,8 @@ TEST_F(TexturePackActions, TheQueueReloadsOnceAPassWithTheActiveModsInByteOrder)
     disable_secondary_texture_pack("b");
     EXPECT_EQ(drain(), Active(std::vector<std::string>{}));
 
-    trelic::mods::ModDetails a{"a", "A", false}, b{"b", "B", false}, upper{"B", "Upper", false};
+    trelic::mods::ModDetails a{.mod_id = "a", .display_name = "A"}, b{.mod_id = "b", .display_name = "B"},
+        upper{.mod_id = "B", .display_name = "Upper"};
     enable_texture_pack(trelic::mods::ModContext{}, b);
     enable_texture_pack(trelic::mods::ModContext{}, a);
     enable_texture_pack(trelic::mods::ModContext{}, upper);

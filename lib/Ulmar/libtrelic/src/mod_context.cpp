@@ -1,5 +1,7 @@
 #include "trelic/mods/mod_context.h"
 
+#include <utility>
+
 namespace trelic::mods {
 
 namespace {
@@ -17,6 +19,39 @@ std::string mod_load_error_text(ModLoadError error) {
         case ModLoadError::WrongDependencyVersion: return "Wrong dependency version";
     }
     return "Unknown mod loading error " + std::to_string(static_cast<int32_t>(error));
+}
+
+ModHandle::ModHandle(ModManifest manifest, config::Config config, std::vector<ModContentTypeId> content_types,
+                     std::vector<size_t> game_indices, std::vector<char> thumbnail, bool runtime_toggleable)
+    : manifest(std::move(manifest)), config(std::move(config)), content_types(std::move(content_types)),
+      thumbnail(std::move(thumbnail)), game_indices(std::move(game_indices)),
+      runtime_toggleable(runtime_toggleable) {}
+
+ModDetails ModHandle::get_details() const {
+    return ModDetails{
+        .mod_id = manifest.mod_id,
+        .display_name = manifest.display_name,
+        .description = manifest.description,
+        .short_description = manifest.short_description,
+        .version = manifest.version,
+        .authors = manifest.authors,
+        .dependencies = manifest.dependencies,
+        .runtime_toggleable = runtime_toggleable,
+        .enabled_by_default = manifest.enabled_by_default,
+        .custom_gamemode = manifest.custom_gamemode,
+    };
+}
+
+ModContext::ModContext() {
+    // Code and ROM patches are woven into the game as it loads, so neither can change
+    // while mods are loaded.
+    register_content_type(ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false});
+    register_content_type(ModContentType{.content_file = "patch.bps", .runtime_toggle = false});
+}
+
+ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
+    content_types.push_back(type);
+    return content_types.size() - 1;
 }
 
 void ModContext::add_mod_game_id(const std::string& mod_game_id) {
@@ -47,37 +82,48 @@ const std::filesystem::path& ModContext::get_mod_config_folder() const {
     return mod_config_folder;
 }
 
-std::vector<ModDetails> ModContext::get_mods_for_game(const std::string& mod_game_id) const {
-    // No mod can be opened yet, so no game has any.
-    return {};
+void ModContext::add_opened_mod(ModManifest manifest, config::Config config, std::vector<size_t> game_indices,
+                                std::vector<ModContentTypeId> content_types_found, std::vector<char> thumbnail) {
+    bool toggleable = true;
+    for (const ModContentTypeId id : content_types_found) {
+        if (id < content_types.size() && !content_types[id].runtime_toggle) {
+            toggleable = false;
+        }
+    }
+    std::lock_guard lock(opened_mods_mutex);
+    const size_t index = opened_mods.size();
+    mod_indices.try_emplace(manifest.mod_id, index);
+    mod_file_name_indices.try_emplace(manifest.mod_root_path.filename().native(), index);
+    opened_mods.emplace_back(std::move(manifest), std::move(config), std::move(content_types_found),
+                             std::move(game_indices), std::move(thumbnail), toggleable);
+    mod_order.push_back(index);
 }
 
-std::optional<ModDetails> ModContext::get_mod_details(const std::string& mod_id) const {
-    return std::nullopt;
-}
-
-config::ConfigSchema ModContext::get_mod_config_schema(const std::string& mod_id) const {
-    return {}; // no mod is opened, so none has options
-}
-
-config::OptionValue ModContext::get_mod_config_value(const std::string& mod_id, const std::string& option_id) const {
-    return {};
-}
-
-bool ModContext::is_mod_enabled(const ModDetails& mod) const {
-    return enabled_mods.contains(mod.mod_id);
-}
-
-bool ModContext::is_mod_auto_enabled(const ModDetails& mod) const {
-    return auto_enabled_mods.contains(mod.mod_id);
+size_t ModContext::get_num_opened_mods() const {
+    return opened_mods.size();
 }
 
 std::string ModContext::get_mod_id_from_filename(const std::filesystem::path& filename) const {
-    return {}; // no mod is opened, so no file is any mod's
+    const auto found = mod_file_name_indices.find(filename.native());
+    return found == mod_file_name_indices.end() ? std::string() : opened_mods[found->second].manifest.mod_id;
 }
 
 void ModContext::close_mods() {
-    // Nothing can be opened yet, so there is no archive to close and no table to empty.
+    std::lock_guard lock(opened_mods_mutex);
+    mod_indices.clear();
+    mod_file_name_indices.clear();
+    opened_mods.clear();
+    mod_order.clear();
+    mod_order_positions.clear();
+    enabled_mods.clear();
+    auto_enabled_mods.clear();
+}
+
+void ModContext::update_mod_order_positions() {
+    mod_order_positions.assign(opened_mods.size(), no_index);
+    for (size_t position = 0; position < mod_order.size(); position++) {
+        mod_order_positions[mod_order[position]] = position;
+    }
 }
 
 void ModContext::set_latest_game_mode(const std::string& game_mode_id) {
@@ -90,8 +136,22 @@ const std::string& ModContext::get_latest_game_mode() const {
 
 std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, const std::string& game_mode_id,
                                                        uint8_t* rdram, uint32_t code_address, uint32_t& code_size) {
-    // Nothing is opened, so nothing is enabled for this game mode: no code is placed.
+    // Placing mod code in the game is not built yet: no mod is taken, so no code is
+    // placed and mods stay switchable as before the start.
     return {};
+}
+
+void ModContext::push_config_save_command(ModConfigCommand command) {
+    std::lock_guard lock(config_save_queue_mutex);
+    config_save_queue.push_back(std::move(command));
+}
+
+std::vector<ModConfigCommand> ModContext::take_config_save_commands() {
+    std::lock_guard lock(config_save_queue_mutex);
+    std::vector<ModConfigCommand> commands(std::make_move_iterator(config_save_queue.begin()),
+                                           std::make_move_iterator(config_save_queue.end()));
+    config_save_queue.clear();
+    return commands;
 }
 
 ModContext& mod_context() {
@@ -104,18 +164,8 @@ std::mutex& mod_context_mutex() {
 
 void scan_mods() {
     std::lock_guard lock(the_mod_context_mutex);
-    // No mod package or folder can be opened yet: the mod list stays empty and
-    // there is no failure to report.
-}
-
-std::filesystem::path get_mod_filename(const std::string& mod_id) {
-    std::lock_guard lock(the_mod_context_mutex);
-    return {}; // no mod is opened
-}
-
-bool is_mod_auto_enabled(const ModDetails& mod) {
-    std::lock_guard lock(the_mod_context_mutex);
-    return the_mod_context.is_mod_auto_enabled(mod);
+    // Opening mod packages and folders is not built yet: the mod list stays as it is
+    // and there is no failure to report.
 }
 
 std::filesystem::path get_mods_directory() {
@@ -125,16 +175,6 @@ std::filesystem::path get_mods_directory() {
 void close_mods() {
     std::lock_guard lock(the_mod_context_mutex);
     the_mod_context.close_mods();
-}
-
-std::string get_mod_id_from_filename(const std::filesystem::path& filename) {
-    std::lock_guard lock(the_mod_context_mutex);
-    return the_mod_context.get_mod_id_from_filename(filename);
-}
-
-std::optional<ModDetails> get_details_for_mod(const std::string& mod_id) {
-    std::lock_guard lock(the_mod_context_mutex);
-    return the_mod_context.get_mod_details(mod_id);
 }
 
 } // namespace trelic::mods

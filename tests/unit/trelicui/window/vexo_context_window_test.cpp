@@ -169,7 +169,8 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
         const uint64_t beforeTask = app.state->workloadId;
         // A texture-pack action posted before the task is taken at its start: the mod is
         // not opened, so its pack is left out and the packs are cleared.
-        trelicui::renderer::enable_texture_pack(trelic::mods::ModContext{}, {"absent.mod", "Absent", false});
+        trelicui::renderer::enable_texture_pack(trelic::mods::ModContext{},
+                                                {.mod_id = "absent.mod", .display_name = "Absent"});
         testing::internal::CaptureStderr();
         context.send_dl(&task);
         const std::string messages = testing::internal::GetCapturedStderr();

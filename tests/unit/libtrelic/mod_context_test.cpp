@@ -1,0 +1,298 @@
+// The mod context's tables over mods registered as opened: the queries by id, by file
+// name and by game, enabling with the dependency walk and its refusals, option values,
+// and closing. Each case builds its own context; the wrapper cases use the global one
+// and close its mods again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "trelic/mods/mod_context.h"
+
+namespace mod_context_test {
+namespace {
+
+using trelic::Version;
+using trelic::mods::ModConfigCommand;
+using trelic::mods::ModConfigQueueSave;
+using trelic::mods::ModConfigQueueSaveMod;
+using trelic::mods::ModContext;
+using trelic::mods::ModDependency;
+using trelic::mods::ModManifest;
+
+struct ModSpec {
+    std::string id;
+    std::vector<ModDependency> dependencies = {};
+    std::vector<size_t> game_indices = {0};
+    bool custom_gamemode = false;
+    std::vector<size_t> content_types = {};
+    std::string path = {};
+};
+
+void add_mod(ModContext& context, const ModSpec& spec, trelic::config::Config config = {}) {
+    ModManifest manifest;
+    manifest.mod_root_path = spec.path;
+    manifest.mod_id = spec.id;
+    manifest.display_name = "Name of " + spec.id;
+    manifest.description = "About " + spec.id;
+    manifest.short_description = "Short " + spec.id;
+    manifest.authors = {"Ann", "Bo"};
+    manifest.version = {1, 2, 3, "-beta"};
+    manifest.custom_gamemode = spec.custom_gamemode;
+    manifest.enabled_by_default = true;
+    manifest.dependencies = spec.dependencies;
+    context.add_opened_mod(std::move(manifest), std::move(config), spec.game_indices, spec.content_types,
+                           {'t', 'h'});
+}
+
+ModDependency needs(const std::string& id) {
+    return {id, {0, 0, 0, {}}, false};
+}
+
+ModDependency optionally(const std::string& id) {
+    return {id, {0, 0, 0, {}}, true};
+}
+
+std::vector<std::string> sorted(const std::vector<std::string>& ids) {
+    std::vector<std::string> copy = ids;
+    std::sort(copy.begin(), copy.end());
+    return copy;
+}
+
+std::vector<std::string> enabled_ids(const ModContext& context, const std::vector<std::string>& candidates) {
+    std::vector<std::string> ids;
+    for (const std::string& id : candidates) {
+        if (context.is_mod_enabled(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<std::string> auto_enabled_ids(const ModContext& context, const std::vector<std::string>& candidates) {
+    std::vector<std::string> ids;
+    for (const std::string& id : candidates) {
+        if (context.is_mod_auto_enabled(id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+size_t count_list_saves(const std::vector<ModConfigCommand>& commands) {
+    return std::count_if(commands.begin(), commands.end(),
+                         [](const ModConfigCommand& c) { return std::holds_alternative<ModConfigQueueSave>(c); });
+}
+
+std::vector<std::string> ids_of(const std::vector<trelic::mods::ModDetails>& details) {
+    std::vector<std::string> ids;
+    for (const auto& d : details) ids.push_back(d.mod_id);
+    return ids;
+}
+
+TEST(ModContextTables, DetailsCarryTheManifestAndTheToggleState) {
+    ModContext context;
+    context.add_mod_game_id("qev");
+    add_mod(context, {.id = "code", .dependencies = {needs("lib"), optionally("extra")}, .content_types = {0}});
+    add_mod(context, {.id = "plain"});
+
+    const auto details = context.get_mod_details("code");
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->display_name, "Name of code");
+    EXPECT_EQ(details->description, "About code");
+    EXPECT_EQ(details->short_description, "Short code");
+    EXPECT_EQ(details->version.to_string(), "1.2.3-beta");
+    EXPECT_EQ(details->authors, (std::vector<std::string>{"Ann", "Bo"}));
+    ASSERT_EQ(details->dependencies.size(), 2u);
+    EXPECT_EQ(details->dependencies[1].mod_id, "extra");
+    EXPECT_TRUE(details->dependencies[1].optional);
+    EXPECT_TRUE(details->enabled_by_default);
+    EXPECT_FALSE(details->runtime_toggleable) << "code content cannot change while mods are loaded";
+    EXPECT_TRUE(context.get_mod_details("plain")->runtime_toggleable);
+    EXPECT_FALSE(context.get_mod_details("nobody").has_value());
+}
+
+TEST(ModContextTables, GamesFilterTheModsInLoadOrder) {
+    ModContext context;
+    context.add_mod_game_id("qev");
+    context.add_mod_game_id("other");
+    add_mod(context, {.id = "a", .game_indices = {0}, .custom_gamemode = true});
+    add_mod(context, {.id = "b", .game_indices = {1}, .custom_gamemode = true});
+    add_mod(context, {.id = "c", .game_indices = {1, 0}, .custom_gamemode = true});
+
+    EXPECT_EQ(ids_of(context.get_mods_for_game("qev")), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(ids_of(context.get_mods_for_game("other")), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(ids_of(context.get_mods_for_game("")), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(context.get_mods_for_game("unknown").empty());
+
+    context.enable_mod("c", true, false);
+    EXPECT_EQ(context.get_num_custom_game_modes("qev", true), 2u);
+    EXPECT_EQ(context.get_num_custom_game_modes("qev", false), 1u);
+    EXPECT_EQ(context.get_num_custom_game_modes("", true), 3u);
+    EXPECT_EQ(context.get_num_custom_game_modes("unknown", true), 0u);
+}
+
+TEST(ModContextTables, LookupsByFileNameOrderAndThumbnail) {
+    ModContext context;
+    add_mod(context, {.id = "x", .path = "/somewhere/mods/x.tlm"});
+    add_mod(context, {.id = "mem"});
+    add_mod(context, {.id = "x", .path = "/somewhere/mods/second.tlm"}); // the id keeps its first mod
+
+    EXPECT_EQ(context.get_mod_id_from_filename("x.tlm"), "x");
+    EXPECT_EQ(context.get_mod_id_from_filename("/somewhere/mods/x.tlm"), "") << "a full path is not a file name";
+    EXPECT_EQ(context.get_mod_id_from_filename(""), "mem");
+    EXPECT_EQ(context.get_mod_filename("x"), "/somewhere/mods/x.tlm");
+    EXPECT_TRUE(context.get_mod_filename("nobody").empty());
+
+    EXPECT_EQ(context.get_mod_order_index("mem"), trelic::mods::no_index) << "positions are built by the caller";
+    context.update_mod_order_positions();
+    EXPECT_EQ(context.get_mod_order_index("x"), 0u);
+    EXPECT_EQ(context.get_mod_order_index("mem"), 1u);
+    EXPECT_EQ(context.get_mod_order_index("nobody"), trelic::mods::no_index);
+
+    EXPECT_EQ(context.get_mod_thumbnail("x"), (std::vector<char>{'t', 'h'}));
+    EXPECT_TRUE(context.get_mod_thumbnail("nobody").empty());
+    EXPECT_EQ(&context.get_mod_thumbnail("nobody"), &context.get_mod_thumbnail("other")) << "one empty object";
+}
+
+TEST(ModContextTables, CloseForgetsModsButKeepsRegistrations) {
+    ModContext context;
+    context.add_mod_game_id("qev");
+    context.register_mod_incompatibility("a", 1, {-1, -1, -1, {}});
+    add_mod(context, {.id = "a"});
+    add_mod(context, {.id = "b", .dependencies = {needs("c")}});
+    context.enable_mod("b", true, false);
+    context.close_mods();
+    EXPECT_EQ(context.get_num_opened_mods(), 0u);
+    EXPECT_TRUE(context.get_mods_for_game("").empty());
+    EXPECT_FALSE(context.is_mod_enabled("b"));
+    EXPECT_EQ(context.get_mod_id_from_filename(""), "");
+    EXPECT_EQ(context.find_mod_game_index("qev"), 0u);
+    EXPECT_EQ(context.get_mod_incompatibility_reason("a"), 1);
+
+    add_mod(context, {.id = "c"}); // ids are free again, and the sets were emptied
+    EXPECT_TRUE(context.get_mod_details("c").has_value());
+    EXPECT_FALSE(context.is_mod_auto_enabled("c"));
+}
+
+TEST(ModContextOptions, ValuesBySetterAndTheSaveTheyAskFor) {
+    ModContext context;
+    trelic::config::Config config;
+    config.add_bool_option("flag", "Flag", "", false);
+    add_mod(context, {.id = "m"}, std::move(config));
+
+    EXPECT_EQ(context.get_mod_config_schema("m").options.size(), 1u);
+    EXPECT_TRUE(context.get_mod_config_schema("nobody").options.empty());
+    EXPECT_EQ(context.get_mod_config("nobody"), nullptr);
+    EXPECT_EQ(context.get_mod_config_value("m", "flag"), trelic::config::OptionValue(false));
+
+    context.set_mod_config_value("m", "flag", true);
+    EXPECT_EQ(context.get_mod_config_value("m", "flag"), trelic::config::OptionValue(true));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(context.get_mod_config_value("nobody", "flag")));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(context.get_mod_config_value_by_index(1, "flag")));
+
+    context.set_mod_config_value_by_index(1, "flag", false); // one past the last mod: nothing
+    context.set_mod_config_value("nobody", "flag", false);
+    const std::vector<ModConfigCommand> commands = context.take_config_save_commands();
+    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<ModConfigQueueSaveMod>(commands[0]));
+    EXPECT_EQ(std::get<ModConfigQueueSaveMod>(commands[0]).mod_id, "m");
+}
+
+const std::vector<std::string> all_ids = {"A", "B", "C", "D", "E", "X"};
+
+TEST(ModContextEnabling, RequiredDependenciesFollowAndOptionalOnesDoNot) {
+    ModContext context;
+    add_mod(context, {.id = "A", .dependencies = {needs("B")}});
+    add_mod(context, {.id = "B", .dependencies = {needs("C"), optionally("D")}});
+    add_mod(context, {.id = "C"});
+    add_mod(context, {.id = "D"});
+    context.enable_mod("A", true, true);
+    EXPECT_EQ(enabled_ids(context, all_ids), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+
+    context.enable_mod("A", true, true); // no change, still a save
+    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+
+    context.enable_mod("B", false, true); // only auto-enabled: stays so
+    EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B", "C"}));
+
+    context.enable_mod("A", false, true);
+    EXPECT_TRUE(enabled_ids(context, all_ids).empty());
+    EXPECT_TRUE(auto_enabled_ids(context, all_ids).empty());
+    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 2u);
+}
+
+TEST(ModContextEnabling, DisablingKeepsWhatAnotherEnabledModRequires) {
+    ModContext context;
+    add_mod(context, {.id = "A", .dependencies = {needs("B")}});
+    add_mod(context, {.id = "E", .dependencies = {needs("B")}});
+    add_mod(context, {.id = "B"});
+    context.enable_mod("A", true, false);
+    context.enable_mod("E", true, false);
+    context.enable_mod("A", false, false);
+    EXPECT_EQ(enabled_ids(context, all_ids), (std::vector<std::string>{"E"}));
+    EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B"}));
+    EXPECT_TRUE(context.take_config_save_commands().empty()) << "no save asked for";
+}
+
+TEST(ModContextEnabling, CyclesEndAndUnopenedOrIncompatibleDependencies) {
+    ModContext context;
+    add_mod(context, {.id = "A", .dependencies = {needs("B"), needs("X"), needs("C")}});
+    add_mod(context, {.id = "B", .dependencies = {needs("A")}});
+    add_mod(context, {.id = "C", .dependencies = {needs("D")}}); // incompatible: not followed
+    add_mod(context, {.id = "D"});
+    context.register_mod_incompatibility("C", 3, {-1, -1, -1, {}});
+    context.enable_mod("A", true, false);
+    EXPECT_EQ(enabled_ids(context, all_ids), (std::vector<std::string>{"A"}));
+    // X is not opened: recorded in the set, though queries by id answer for opened mods only.
+    EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(context.is_mod_auto_enabled("C"));
+    EXPECT_FALSE(context.is_mod_auto_enabled("D"));
+    add_mod(context, {.id = "X"});
+    EXPECT_TRUE(context.is_mod_auto_enabled("X"));
+}
+
+TEST(ModContextEnabling, RefusalsChangeNothingAndAskNoSave) {
+    ModContext context;
+    add_mod(context, {.id = "A"});
+    context.enable_mod("A", true, false);
+    context.register_mod_incompatibility("A", 2, {1, 2, 3, {}});
+    context.enable_mod("nobody", true, true);
+    context.enable_mod("A", false, true); // incompatible: can be neither enabled nor disabled
+    EXPECT_TRUE(context.is_mod_enabled("A"));
+    EXPECT_TRUE(context.take_config_save_commands().empty());
+
+    context.register_mod_incompatibility("A", 2, {1, 2, 2, {}}); // the mod's 1.2.3 is newer
+    context.enable_mod("A", false, true);
+    EXPECT_FALSE(context.is_mod_enabled("A"));
+    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+}
+
+// The global context: wrappers take its mutex; the case closes its mods again.
+TEST(ModContextWrappers, ReadAndSwitchTheGlobalContext) {
+    {
+        std::lock_guard lock(trelic::mods::mod_context_mutex());
+        add_mod(trelic::mods::mod_context(), {.id = "wrapped", .dependencies = {needs("needed")},
+                                              .game_indices = {}, .custom_gamemode = true});
+        trelic::config::Config options;
+        options.add_bool_option("flag", "Flag", "", false);
+        add_mod(trelic::mods::mod_context(), {.id = "needed", .game_indices = {}}, std::move(options));
+    }
+    EXPECT_EQ(sorted(ids_of(trelic::mods::get_all_mod_details(""))), (std::vector<std::string>{"needed", "wrapped"}));
+    EXPECT_EQ(trelic::mods::get_num_custom_game_modes("", false), 0u);
+    trelic::mods::enable_mod("wrapped", true);
+    EXPECT_TRUE(trelic::mods::is_mod_enabled("wrapped"));
+    EXPECT_TRUE(trelic::mods::is_mod_auto_enabled("needed"));
+    EXPECT_EQ(trelic::mods::get_num_custom_game_modes("", false), 1u);
+    EXPECT_EQ(trelic::mods::get_mod_thumbnail("wrapped"), (std::vector<char>{'t', 'h'}));
+    EXPECT_EQ(trelic::mods::get_details_for_mod("needed")->display_name, "Name of needed");
+    EXPECT_TRUE(trelic::mods::has_mod_config_options("needed"));
+    EXPECT_FALSE(trelic::mods::has_mod_config_options("wrapped"));
+    EXPECT_FALSE(trelic::mods::has_mod_config_options("nobody"));
+    trelic::mods::close_mods();
+    std::lock_guard lock(trelic::mods::mod_context_mutex());
+    EXPECT_EQ(count_list_saves(trelic::mods::mod_context().take_config_save_commands()), 1u);
+}
+
+} // namespace
+} // namespace mod_context_test
