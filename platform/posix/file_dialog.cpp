@@ -122,7 +122,23 @@ Choice SystemBackend::open(bool multiple) {
     return typed_paths(multiple);
 }
 
+void ScriptedBackend::push(Choice choice) {
+    std::lock_guard lock(lock_);
+    script_.push_back(std::move(choice));
+}
+
+int ScriptedBackend::dialogs_opened() const {
+    std::lock_guard lock(lock_);
+    return opened_;
+}
+
+bool ScriptedBackend::last_was_multiple() const {
+    std::lock_guard lock(lock_);
+    return last_multiple_;
+}
+
 Choice ScriptedBackend::open(bool multiple) {
+    std::lock_guard lock(lock_);
     ++opened_;
     last_multiple_ = multiple;
     if (script_.empty()) return {};

@@ -38,6 +38,7 @@
 #include "trelicui/graphics_config.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/program_config.h"
 #include "trelicui/ui_state.h"
 
 namespace qev {
@@ -95,6 +96,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     // port's settings file has read graphics.json already and keeps a file it cannot
     // read, where the store's load would replace it with defaults.
     trelicui::config::create_graphics_tab("Graphics");
+    // The launcher's title and the error boxes' caption; the launcher is built when the
+    // renderer starts the UI.
+    trelicui::programconfig::set_program_name("Vantor Rally Grand Tour!");
     // The UI's text face, loaded from the assets folder when the renderer starts the UI.
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     // Until then the input layer sees a general configuration without options:

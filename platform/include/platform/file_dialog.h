@@ -2,10 +2,10 @@
 // Open-file dialogs: the desktop's own picker (zenity or kdialog, run with a fixed
 // argument list, never through a shell) when one is installed, else a path typed on
 // the terminal; tests put a scripted backend in their place.
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,20 +39,20 @@ public:
 };
 
 /// Answers each dialog with the next queued choice (a cancel once the queue is empty)
-/// and counts the dialogs asked for. Dialogs may be asked for on another thread than
-/// the one reading the count (a test waiting on it): the count is atomic. Queue the
-/// choices before the first dialog can open.
+/// and counts the dialogs asked for. Dialogs may open on another thread than the one
+/// that scripts and reads it.
 class ScriptedBackend : public Backend {
 public:
-    void push(Choice choice) { script_.push_back(std::move(choice)); }
+    void push(Choice choice);
     Choice open(bool multiple) override;
-    int dialogs_opened() const { return opened_; }
-    bool last_was_multiple() const { return last_multiple_; }
+    int dialogs_opened() const;
+    bool last_was_multiple() const;
 
 private:
+    mutable std::mutex lock_;
     std::deque<Choice> script_;
-    std::atomic<int> opened_ = 0;
-    std::atomic<bool> last_multiple_ = false;
+    int opened_ = 0;
+    bool last_multiple_ = false;
 };
 
 /// One picker output split into paths: one per line (a blank line names nothing).

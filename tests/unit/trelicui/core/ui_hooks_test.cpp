@@ -1,5 +1,5 @@
 // The UI's per-present frame without a device: the launcher shown by itself before a game
-// starts, the launcher's frame callback, each shown context's queued updates, the dp
+// starts, the launcher's update, each shown context's queued updates, the dp
 // ratio from the framebuffer's height and the context's size told only when it changes.
 #include "trelicui/render_hooks.h"
 
@@ -10,7 +10,9 @@
 #include "trelic/game_status.h"
 #include "trelicui/document.h"
 #include "trelicui/element.h"
+#include "trelicui/launcher_menu.h"
 #include "trelicui/launcher_services.h"
+#include "trelicui/program_config.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
@@ -33,8 +35,9 @@ class UiHooksTest : public testing::Test {
 protected:
     void SetUp() override { trelicui::set_ui_state(std::make_unique<trelicui::UIState>()); }
     void TearDown() override {
-        trelicui::set_launcher_context(trelicui::null_context_id);
-        trelicui::set_launcher_frame_callback(nullptr);
+        trelicui::shutdown_launcher();
+        trelicui::register_launcher_init_callback(nullptr);
+        trelicui::register_launcher_update_callback(nullptr);
         trelicui::destroy_all_contexts();
         trelicui::set_ui_state(nullptr);
     }
@@ -47,16 +50,18 @@ protected:
 };
 
 // Before a game starts the launcher comes back in every frame that finds nothing shown;
-// its callback runs with its context open and its root.
+// its update runs with its context open.
 TEST_F(UiHooksTest, TheLauncherShowsItselfUntilAGameStarts) {
     const test::ChildResult result = test::run_in_child([&] {
-        ContextId launcher = make_context();
-        trelicui::set_launcher_context(launcher);
+        trelicui::programconfig::set_program_name("UI Hooks Test");
+        trelicui::register_launcher_init_callback([](trelicui::LauncherMenu*) {});
+        trelicui::init_launcher();
+        ContextId launcher = trelicui::get_launcher_context();
         int calls = 0;
-        trelicui::set_launcher_frame_callback([&](trelicui::Document* root) {
+        trelicui::register_launcher_update_callback([&](trelicui::LauncherMenu* menu) {
             ++calls;
             EXPECT_EQ(trelicui::get_current_context(), launcher);
-            EXPECT_EQ(root, launcher.get_document());
+            EXPECT_EQ(menu, trelicui::get_launcher_menu());
         });
         frame(64, 32);
         EXPECT_TRUE(trelicui::is_context_shown(launcher));

@@ -167,7 +167,7 @@ TEST_F(GraphicsTabWindowRun, ChoosesOriginal2xWithThePadAndAppliesIt) {
     trelic::register_config_path(folder);
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
     trelicui::register_render_hooks();
-    trelicui::set_standing_context_builders({});
+    trelicui::set_standing_context_builders({.launcher = nullptr}); // no launcher over the page
     fp::register_ucode();
     fp::ApplicationRun run(1);
     ASSERT_EQ(run.setup(), Vexo::Application::SetupResult::Success);

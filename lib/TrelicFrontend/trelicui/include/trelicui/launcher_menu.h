@@ -43,6 +43,10 @@ void init_launcher();
 void update_launcher();
 /// The launcher's context is get_launcher_context (launcher_services.h).
 LauncherMenu* get_launcher_menu();
+/// Forgets the launcher as the UI shuts down (its context goes with the others). A ROM
+/// dialog still open is left to close on its own; what it chose is neither imported nor
+/// shown.
+void shutdown_launcher();
 
 /// One entry of the column.
 class GameOption : public Element {

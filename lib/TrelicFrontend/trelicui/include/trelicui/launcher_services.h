@@ -1,9 +1,7 @@
 #pragma once
-// What the UI's frame and start-up need of the menus, filled in by the menus when they
-// build their screens: the launcher's context and per-frame callback, and the builders
-// of the standing contexts made at UI start. Empty until then: no launcher is shown.
-#include <functional>
-
+// What the UI's frame and start-up need of the menus: the launcher's context, set when
+// the launcher is built, and the builders of the standing contexts made at UI start.
+// The launcher's per-frame work is update_launcher (launcher_menu.h).
 #include "trelicui/ui_handles.h"
 
 namespace trelicui {
@@ -12,15 +10,12 @@ namespace trelicui {
 ContextId get_launcher_context();
 void set_launcher_context(ContextId id);
 
-/// Called once a frame while the launcher is shown, with its context open.
-using LauncherFrameCallback = std::function<void(Document* root)>;
-void set_launcher_frame_callback(LauncherFrameCallback callback);
-/// Opens the launcher's context, runs the callback (when set) with its root, closes it.
-void launcher_frame_update();
+void init_launcher();
 
-/// The standing contexts the menus build at UI start; a null entry builds nothing.
+/// The standing contexts the menus build at UI start; a null entry builds nothing. The
+/// launcher comes first and is the menus' own unless replaced.
 struct StandingContextBuilders {
-    void (*launcher)() = nullptr;
+    void (*launcher)() = init_launcher;
     void (*assign_players)() = nullptr;
     void (*config_modal)() = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "trelicui/base_stylesheet.h"
 #include "trelicui/color_parser.h"
 #include "trelicui/input_routing.h"
+#include "trelicui/launcher_menu.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/primary_font.h"
 #include "trelicui/prompt_overlay.h"
@@ -107,7 +108,7 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
     route_frame_input();
     if (state->shown_contexts.empty()) return;
 
-    if (is_launcher_shown(*state)) launcher_frame_update();
+    if (is_launcher_shown(*state)) update_launcher();
     // A context's updates may show or hide contexts: walk the list as it was.
     const std::vector<ShownContext> shown = state->shown_contexts;
     for (const ShownContext& entry : shown) {
@@ -139,6 +140,7 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
 }
 
 void shutdown_ui() {
+    shutdown_launcher();
     destroy_all_contexts();
     // A UI built again later must not go on repeating a key held when this one ended.
     reset_menu_key_repeat();

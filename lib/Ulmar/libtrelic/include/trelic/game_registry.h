@@ -30,6 +30,8 @@ struct GameEntry {
     std::string game_id;
     std::string mod_game_id;
     int32_t save_type = 0;
+    /// The game's encoded thumbnail image, not copied: the bytes outlive every entry.
+    std::span<const char> thumbnail;
     uint64_t launcher_data[2] = {0, 0};
     mod_rom_callback_t mod_rom_callback;
     bool use_mod_rom_callback = false;

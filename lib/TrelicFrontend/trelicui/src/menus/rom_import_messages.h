@@ -1,0 +1,10 @@
+#pragma once
+// What the player is told when importing a ROM from the launcher fails.
+
+namespace trelicui {
+
+/// The message for an import result, or null when the result is shown with none (success,
+/// and values the launcher does not know).
+const char* rom_import_message(int result);
+
+} // namespace trelicui
