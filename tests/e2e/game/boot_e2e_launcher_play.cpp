@@ -26,6 +26,7 @@
 #include "virtual_pad_description.h"
 
 namespace boot_e2e {
+namespace boot_e2e_launcher_play {
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,12 +256,14 @@ void run_player() {
 }
 
 } // namespace
+} // namespace boot_e2e_launcher_play
 
-void start_launcher_play(const fs::path& folder, const std::vector<uint8_t>& image, const fs::path& good_rom,
-                         const std::string& game_id) {
+void start_launcher_play(const std::filesystem::path& folder, const std::vector<uint8_t>& image,
+                         const std::filesystem::path& good_rom, const std::string& game_id) {
+    using namespace boot_e2e_launcher_play;
     Play& p = play();
     p.game_id = game_id;
-    for (const fs::path& file : make_bad_files(folder, image, good_rom)) {
+    for (const std::filesystem::path& file : make_bad_files(folder, image, good_rom)) {
         p.dialog.push({true, {file}});
     }
     p.dialog.push({true, {good_rom}});
@@ -275,6 +278,7 @@ void start_launcher_play(const fs::path& folder, const std::vector<uint8_t>& ima
 }
 
 void finish_launcher_play() {
+    using namespace boot_e2e_launcher_play;
     Play& p = play();
     std::fflush(stdout);
     std::fflush(stderr);
