@@ -268,6 +268,39 @@ TEST(ModContextEnabling, RefusalsChangeNothingAndAskNoSave) {
     EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
 }
 
+struct OrderMove {
+    const char* mod_id;
+    size_t index;
+    std::vector<std::string> order;
+};
+
+int reorders = 0;
+void count_reorder(ModContext&) { ++reorders; }
+
+TEST(ModContextLoadOrder, MovesAmongTheGamesModsAndAsksForASave) {
+    const OrderMove moves[] = {
+        {"A", 2, {"B", "C", "A", "D"}}, {"D", 0, {"D", "A", "B", "C"}}, {"B", 3, {"A", "C", "D", "B"}},
+        {"B", 10, {"A", "C", "D", "B"}}, {"C", 2, {"A", "B", "C", "D"}},
+    };
+    for (const OrderMove& move : moves) {
+        ModContext context;
+        context.add_mod_game_id("qev");
+        context.add_mod_game_id("other");
+        const size_t reorder_type = context.register_content_type({.content_file = "x", .on_reorder = count_reorder});
+        add_mod(context, {.id = "O", .game_indices = {1}}); // another game's mod keeps its place
+        for (const char* id : {"A", "B", "C", "D"}) add_mod(context, {.id = id, .content_types = {reorder_type}});
+        reorders = 0;
+        context.set_mod_order_index("qev", move.mod_id, move.index);
+        EXPECT_EQ(ids_of(context.get_mods_for_game("qev")), move.order) << move.mod_id << " to " << move.index;
+        EXPECT_EQ(context.get_mod_order_index("O"), 0u);
+        EXPECT_EQ(context.get_mod_order_index(move.order[0]), 1u);
+        EXPECT_EQ(reorders, 1);
+        EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u) << "also when nothing moved";
+        context.set_mod_order_index("qev", "nobody", 0);
+        EXPECT_TRUE(context.take_config_save_commands().empty());
+    }
+}
+
 // The global context: wrappers take its mutex; the case closes its mods again.
 TEST(ModContextWrappers, ReadAndSwitchTheGlobalContext) {
     {

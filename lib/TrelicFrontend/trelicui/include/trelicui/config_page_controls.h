@@ -17,5 +17,9 @@ public:
 
 /// What the page's "auto-configure" action asks of the program; empty does nothing.
 void register_auto_configure_callback(std::function<void()> callback);
+/// The callback stored last; empty until one is.
+const std::function<void()>& get_auto_configure_callback();
+/// The page that exists now; null while there is none.
+ConfigPageControls* get_live_controls_page();
 
 } // namespace trelicui

@@ -173,6 +173,9 @@ public:
     std::filesystem::path get_mod_filename(const std::string& mod_id) const;
     /// Its position in the load order; no_index for an id no opened mod has.
     size_t get_mod_order_index(const std::string& mod_id) const;
+    /// Moves the mod to `index` among the game's mods (to the end at or past their
+    /// count); other mods keep their order. Asks for "mods.json" to be written.
+    void set_mod_order_index(const std::string& mod_game_id, const std::string& mod_id, size_t index);
 
     bool is_mod_enabled(const std::string& mod_id) const;
     bool is_mod_auto_enabled(const std::string& mod_id) const;
@@ -261,6 +264,8 @@ void scan_mods();
 std::filesystem::path get_mod_filename(const std::string& mod_id);
 /// The mod's position in the load order; no_index for an id no opened mod has.
 size_t get_mod_order_index(const std::string& mod_id);
+/// ModContext::set_mod_order_index under the mod-context mutex.
+void set_mod_order_index(const std::string& mod_game_id, const std::string& mod_id, size_t index);
 
 /// ModContext::is_mod_auto_enabled under the mod-context mutex.
 bool is_mod_auto_enabled(const ModDetails& mod);
