@@ -224,5 +224,21 @@ TEST_F(GameModeMenuTest, AnUnlistedLatestModeFocusesTheBaseGame) {
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
 }
 
+// Game modes that are installed but not enabled leave the start entry starting the base
+// game at once.
+TEST_F(GameModeMenuTest, OnlyADisabledGameModeStartsTheBaseGameDirectly) {
+    const test::ChildResult result = test::run_in_child([&] {
+        set_up_game({{"plain", false}, {"disabled_mode", true}}, {"plain"});
+        build_launcher();
+        frame();
+        press_start();
+        EXPECT_EQ(trelicui::get_launcher_menu()->get_game_mode_menu(), nullptr);
+        EXPECT_EQ(trelic::get_game_status(), trelic::GameStatus::Started);
+        EXPECT_EQ(trelic::get_current_game_mode_id(), "");
+        EXPECT_FALSE(trelicui::is_any_context_shown());
+    });
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+}
+
 } // namespace
 } // namespace game_mode_menu_test

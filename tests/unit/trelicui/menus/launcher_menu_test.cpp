@@ -121,6 +121,7 @@ TEST_F(LauncherMenuTest, DefaultContentShowsTheFirstRegisteredGame) {
     EXPECT_TRUE(start->is_primary_focus());
     trelicui::ContextId context = trelicui::get_launcher_context();
     EXPECT_EQ(context.get_autofocus_element(), start);
+    EXPECT_EQ(focused(), start) << "shown while the UI is not in mouse mode";
     EXPECT_EQ(start->get_type_name(), "GameOption");
     EXPECT_EQ(start->get_rml_element()->tag(), "button");
     EXPECT_TRUE(menu->is_navigation_container());

@@ -27,6 +27,7 @@
 #include "sdl_window_system.h"
 #include "trelicui/graphics_config.h"
 #include "trelicui/primary_font.h"
+#include "trelicui/program_config.h"
 #include "trelicui/renderer_context.h"
 #include "trelicui/texture_pack_actions.h"
 
@@ -107,8 +108,10 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
     const rt::GraphicsConfig settings = startSettings();
     rt::set_graphics_config(settings);
     const trelic::config::Config& tab = trelicui::config::create_graphics_tab("Graphics");
-    // The UI the renderer starts needs its text face named, as the program's start-up does.
+    // The UI the renderer starts needs its text face and, for its launcher, the program's
+    // name, as the program's start-up gives them.
     trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
+    trelicui::programconfig::set_program_name("Vexo Context Window Test");
     // A graphics task's scene with its made-up F3DEX2 microcode.
     test::first_picture::register_ucode();
     test::first_picture::write_scene(Scene, SceneFramebuffer,

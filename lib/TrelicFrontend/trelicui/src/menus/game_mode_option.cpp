@@ -1,10 +1,10 @@
 // One row of the game-mode menu: a game mode's thumbnail and title.
 #include <utility>
 
+#include "../elements/control_states.h"
 #include "trelicui/game_mode_menu.h"
 #include "trelicui/image.h"
 #include "trelicui/label.h"
-#include "trelicui/pulse_color.h"
 #include "trelicui/ui_context.h"
 
 namespace trelicui {
@@ -74,12 +74,7 @@ void GameModeOption::process_event(const Event& event) {
         queue_update();
         break;
     case EventType::Hover: set_style_enabled("hover", std::get<EventHover>(event.variant).active); break;
-    case EventType::Update:
-        if (!is_style_enabled("focus")) break;
-        focus_style.set_color(get_pulse_color(game_mode_option_pulse_ms));
-        apply_styles();
-        queue_update();
-        break;
+    case EventType::Update: control_states::pulse_focus_color(*this, focus_style, game_mode_option_pulse_ms); break;
     default: break;
     }
 }

@@ -4,7 +4,6 @@
 #include "../elements/control_states.h"
 #include "trelicui/label.h"
 #include "trelicui/launcher_menu.h"
-#include "trelicui/pulse_color.h"
 #include "trelicui/ui_context.h"
 
 namespace trelicui {
@@ -87,12 +86,7 @@ void GameOption::process_event(const Event& event) {
     }
     case EventType::Hover: control_states::show_hovered(*this, std::get<EventHover>(event.variant).active); break;
     case EventType::Enable: control_states::show_enabled(*this, std::get<EventEnable>(event.variant).active); break;
-    case EventType::Update:
-        if (!is_style_enabled("focus")) break;
-        focus_style.set_color(get_pulse_color(game_option_pulse_ms));
-        apply_styles();
-        queue_update();
-        break;
+    case EventType::Update: control_states::pulse_focus_color(*this, focus_style, game_option_pulse_ms); break;
     default: break;
     }
 }

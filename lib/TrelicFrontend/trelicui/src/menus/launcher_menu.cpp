@@ -32,6 +32,8 @@ LauncherState& launcher_state() {
 void build_default_content(LauncherMenu& launcher) {
     // The runtime's first registered game is the port's one supported game.
     const std::vector<trelic::GameEntry> games = trelic::registered_games();
+    // MENDED: with no game registered there is no first one to read; the launcher then
+    // shows its title and version without a column.
     if (games.empty()) return;
     const trelic::GameEntry& game = games.front();
     GameOptionsMenu* menu = launcher.init_game_options_menu(game.game_id, game.mod_game_id, game.display_name,
