@@ -34,25 +34,9 @@ bool any_game_has_a_valid_rom() {
     return false;
 }
 
-// There is no launcher: without "--game" the window stays empty, so the user is told
-// how to start the game (and to import its ROM first when there is no stored copy).
-void tell_how_to_start(const trelic::GameEntry& game, const char* program) {
-    if (trelic::is_rom_valid(game.game_id)) {
-        platform::log_line(platform::LogChannel::app,
-                           "no game started, so the window stays empty; start the game with: %s --game %s", program,
-                           game.mod_game_id.c_str());
-    } else {
-        platform::log_line(platform::LogChannel::app,
-                           "no game started, so the window stays empty; import the ROM and start the game with: %s "
-                           "<path to the ROM> --game %s",
-                           program, game.mod_game_id.c_str());
-    }
-}
-
 } // namespace
 
 bool prepare_command_line_game(int argc, char** argv, const trelic::GameEntry& game) {
-    const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "VantorTrelic";
     const char* rom = rom_argument(argc, argv);
     if (rom != nullptr && trelic::is_rom_valid(game.game_id)) {
         // MENDED: a ROM named while the stored copy is valid was passed over without a word; the user is told
@@ -69,17 +53,14 @@ bool prepare_command_line_game(int argc, char** argv, const trelic::GameEntry& g
     }
     const bool game_named = names_a_game(argc, argv);
 
-    // MENDED: a failed import, or "--game" without a valid ROM, went on to an empty window that stayed open for
-    // ever (and kept a headless run from ending); with no launcher to choose a ROM in, the run ends once the user
-    // is told why.
+    // MENDED: a failed import, or "--game" without a valid ROM, went on to a window that waited for ever (and
+    // kept a headless run from ending); what the command line asked for cannot be done, so the run ends once the
+    // user is told why. Without either, the launcher shows and imports a ROM itself.
     if ((import_failed || game_named) && !any_game_has_a_valid_rom()) {
         if (game_named) {
             trelic::run_command_line(argc, argv);
         }
         return false;
-    }
-    if (!game_named) {
-        tell_how_to_start(game, program);
     }
     return true;
 }

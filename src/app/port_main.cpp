@@ -10,9 +10,12 @@
 #include "qev/app/message_box.h"
 #include "qev/app/program_failure.h"
 #include "qev/app/runtime_configuration.h"
+#include "qev/app/window.h"
 #include "qev/cheats/cheats.h"
 #include "qev/debug/crash_handler.h"
 #include "qev/debug/hang_watchdog.h"
+#include "qev/frontend/install.h"
+#include "qev/frontend/input_ui_wiring.h"
 #include "qev/hooks/intro_and_aspect.h"
 #include "qev/hooks/loaded_modules.h"
 #include "qev/hooks/renderer_hooks.h"
@@ -22,7 +25,6 @@
 #include "qev/input/input_config.h"
 #include "qev/input/input_event_services.h"
 #include "qev/input/frame_input_services.h"
-#include "trelicinput/input_ui_services.h"
 #include "qev/input/player_layout.h"
 #include "qev/input/raphnet_adapter.h"
 #include "qev/input/sdl_event_dispatch.h"
@@ -37,8 +39,7 @@
 #include "trelicui/drop_files.h"
 #include "trelicui/graphics_config.h"
 #include "trelicui/input_routing.h"
-#include "trelicui/primary_font.h"
-#include "trelicui/program_config.h"
+#include "trelicui/prompt_overlay.h"
 #include "trelicui/ui_state.h"
 
 namespace qev {
@@ -91,32 +92,24 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
 
     const trelic::Configuration config = make_runtime_configuration(argc, argv, version);
     start_preempt_thread();
-    // The graphics configuration the renderer context reports to; the rest of the
-    // settings UI is installed here once it exists. The store is not loaded here: the
-    // port's settings file has read graphics.json already and keeps a file it cannot
-    // read, where the store's load would replace it with defaults.
-    trelicui::config::create_graphics_tab("Graphics");
-    // The launcher's title and the error boxes' caption; the launcher is built when the
-    // renderer starts the UI.
-    trelicui::programconfig::set_program_name("Vantor Rally Grand Tour!");
-    // The UI's text face, loaded from the assets folder when the renderer starts the UI.
-    trelicui::register_primary_font("LatoLatin-Regular.ttf", "LatoLatin");
-    // Until then the input layer sees a general configuration without options:
-    // no dead zone, no gyro or mouse aiming and a rumble strength of 0.
-    trelicinput::InputUiServices input_ui;
-    input_ui.general_config_created = true;
-    // The UI's side of input: the events it should see cross to its frame through its
-    // queue, its shown contexts' capture holds input back from the game, and the
-    // pointer shows in mouse mode.
-    input_ui.is_context_capturing_input = trelicui::is_context_capturing_input;
-    input_ui.queue_event = trelicui::queue_event;
-    input_ui.is_cursor_wanted = trelicui::is_mouse_mode_active;
-    trelicinput::install_input_ui_services(std::move(input_ui));
+    // The settings UI: its tabs and options, loaded from their files, the launcher's
+    // content and the default bindings, before anything reads a binding.
+    frontend::install_input_profiles_loader();
+    frontend::install();
+    frontend::install_input_ui_services();
     trelicinput::InputEventServices input_events;
     input_events.activate_mouse_mode = trelicui::activate_mouse_mode;
     // Files dropped on the window before a game starts are installed as mods.
     input_events.drop_files = trelicui::drop_files;
     input_events.toggle_fullscreen = trelicui::config::toggle_window_mode;
+    // A quit while the game runs asks first; an automated run's quit ends it at once.
+    input_events.open_quit_game_prompt = [] {
+        if (test_quit_was_sent()) {
+            trelic::quit();
+        } else {
+            trelicui::open_quit_game_prompt();
+        }
+    };
     trelicinput::install_input_event_services(std::move(input_events));
     qev::FrameInputServices frame_input;
     frame_input.handle_sdl_event = trelicinput::handle_sdl_event;

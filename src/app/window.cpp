@@ -174,4 +174,6 @@ SDL_Window* game_window() { return window; }
 
 bool window_has_focus() { return focused.load(std::memory_order_relaxed); }
 
+bool test_quit_was_sent() { return test_quit.sent; }
+
 } // namespace qev

@@ -46,4 +46,8 @@ SDL_Window* game_window();
 /// Whether the game window has input focus; true without a window.
 bool window_has_focus();
 
+/// Whether an automated run's quit (QEV_TEST_QUIT_TRIGGER or QEV_TEST_QUIT_AFTER_MS)
+/// has been sent; such a quit ends the program without asking.
+bool test_quit_was_sent();
+
 } // namespace qev

@@ -186,6 +186,10 @@ void users_earlier_run(const Folders& folders) {
     write_text(folders.settings() / "graphics.json", "{\"res_option\": \"Native4x\"}\n");
     write_text(folders.settings() / "input.json", "{}\n");
     write_text(folders.settings() / "cheats.cfg", "show_fps=1\n");
+    // The settings window's tabs and the bindings profiles, as an earlier run left them.
+    for (const char* name : {"general.json", "sound.json", "accessories.json", "cheats.json", "controls.json"}) {
+        write_text(folders.settings() / name, "{}\n");
+    }
     write_text(folders.pak(0), users_pak_image());
     write_text(folders.stored_rom(), rom_image());
 }
@@ -280,14 +284,8 @@ std::string import_message(const std::string& text, const fs::path& rom) {
 
 const char* const not_a_regular_file = "The selected path is not a regular file (a device or a pipe), not a ROM file.";
 
-/// What a run without "--game" says, with and without a stored copy of the ROM.
-const std::string start_hint =
-    std::string("[VantorTrelic] no game started, so the window stays empty; start the game with: VantorTrelic --game ") +
-    mod_game_id + "\n";
-const std::string import_and_start_hint =
-    std::string("[VantorTrelic] no game started, so the window stays empty; import the ROM and start the game with: "
-                "VantorTrelic <path to the ROM> --game ") +
-    mod_game_id + "\n";
+/// A run without "--game" shows the launcher, with or without a stored copy of the ROM.
+const std::string launcher_shown = "[frontend] launcher init callback: menu built\n";
 
 /// The runtime's word on "--game" while the game has no valid ROM.
 const std::string no_valid_rom = std::string("Game \"") + mod_game_id +
@@ -532,7 +530,7 @@ const Case cases[] = {
      no_changes, 1},
     // Without "--game" the window stays empty: the run says how to start the game.
     {"NoGameNamed", users_earlier_run, no_arguments, nullptr, false,
-     [](const Folders&) -> std::vector<std::string> { return {start_hint}; }, no_changes},
+     [](const Folders&) -> std::vector<std::string> { return {launcher_shown}; }, no_changes},
     // Settings files that are read but not taken, each saying what is wrong with it.
     {"SettingsFilesThatAreNotTaken",
      [](const Folders& f) {
@@ -661,7 +659,7 @@ const Case cases[] = {
      [](const Folders& f) -> std::vector<std::string> {
          return {"[WARN] the stored ROM copy \"" + f.stored_rom().string() +
                      "\" no longer matches the game's ROM hash and was deleted; import the ROM again\n",
-                 import_and_start_hint};
+                 launcher_shown};
      },
      []() -> Changes { return {{std::string("VantorTrelic/") + game_id + ".z64", std::nullopt}}; }},
     // A switch value that is refused: one line with the switch, the value and what is used.

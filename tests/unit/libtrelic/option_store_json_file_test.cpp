@@ -1,6 +1,8 @@
 // The whole-file JSON helpers used for "controls.json".
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "file_stand_ins.h"
@@ -123,6 +125,28 @@ TEST_F(JsonFileHelpers, AFailedWriteLeavesThePreviousFiles) {
     const fs::path nowhere = folder_.path() / "missing" / "controls.json";
     EXPECT_FALSE(trelicinput::write_json_file_with_backup(nowhere, json{{"a", 1}}));
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+// A file larger than any reader takes is neither copied to ".bak" nor replaced.
+TEST_F(JsonFileHelpers, AFileTooLargeToReadIsNeitherBackedUpNorReplaced) {
+    {
+        std::ofstream(path_, std::ios::binary) << "x";
+    }
+    fs::resize_file(path_, (std::uintmax_t{16} << 20) + 1);
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(path_, json{{"a", 1}}));
+    EXPECT_EQ(fs::file_size(path_), (std::uintmax_t{16} << 20) + 1);
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".temp")));
+}
+
+// A folder standing at the file's name: the written copy cannot replace it, and no
+// ".temp" is left beside it.
+TEST_F(JsonFileHelpers, AWriteThatCannotReplaceTheFileLeavesNoTemporary) {
+    fs::create_directory(path_);
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(path_, json{{"a", 1}}));
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".temp")));
+    EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "trelic/backup_file.h"
 
+#include <cstdint>
 #include <system_error>
+
+#include "platform/file_read.h"
 
 namespace trelic {
 
@@ -46,6 +49,14 @@ std::ofstream open_output_file_with_backup(const std::filesystem::path& path, st
 bool finalize_output_file_with_backup(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
+        // MENDED: the backup copied whatever stood at the name, so a huge (sparse) file
+        // in place of a settings file was copied in full and could fill the disk. A file
+        // beyond what the readers take is neither backed up nor replaced: the write fails
+        // and the file stays as it was.
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error || size > platform::settings_file_limit) {
+            return false;
+        }
         // Copy rather than move: the previous file stays in place until the new one replaces it.
         std::filesystem::copy_file(path, with_suffix(path, ".bak"), std::filesystem::copy_options::overwrite_existing,
                                    error);

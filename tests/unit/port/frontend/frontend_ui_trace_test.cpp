@@ -59,6 +59,18 @@ protected:
         fs::create_directories(settings_);
         write_file(outside_, "the user's own file\n");
     }
+
+    // A child that asks for the redirection once and traces one line.
+    test::ChildResult trace_once(const test::ChildOptions& options) const {
+        return test::run_in_child(
+            [this] {
+                trelic::register_config_path(settings_);
+                qev::frontend::redirect_ui_trace_if_asked();
+                qev::frontend::trace_ui("trace check");
+                std::_Exit(0);
+            },
+            options);
+    }
 };
 
 TEST_F(UiTraceSwitch, AnyValueTheEmptyOneIncludedSendsStandardErrorIntoTheLogOnce) {
@@ -75,14 +87,7 @@ TEST_F(UiTraceSwitch, AnyValueTheEmptyOneIncludedSendsStandardErrorIntoTheLogOnc
 
 TEST_F(UiTraceSwitch, TheLogIsEmptiedBeforeTheTraceGoesIn) {
     write_file(log_, "an earlier run's trace\n");
-    const test::ChildResult result = test::run_in_child(
-        [this] {
-            trelic::register_config_path(settings_);
-            qev::frontend::redirect_ui_trace_if_asked();
-            qev::frontend::trace_ui("trace check");
-            std::_Exit(0);
-        },
-        test::ChildOptions().set("QEV_DBG_UI", ""));
+    const test::ChildResult result = trace_once(test::ChildOptions().set("QEV_DBG_UI", ""));
     ASSERT_TRUE(test::exited_with(result, 0));
     EXPECT_EQ(read_file(log_), trace_text);
     EXPECT_EQ(result.err, "");
@@ -115,14 +120,7 @@ TEST_F(UiTraceSwitch, ALinkOrASecondNameOfAnotherFileIsNeverWrittenThrough) {
         c.plant(outside_, log_);
         test::ChildOptions options;
         options.set("QEV_DBG_UI", "1").time_limit(std::chrono::seconds(60));
-        const test::ChildResult result = test::run_in_child(
-            [this] {
-                trelic::register_config_path(settings_);
-                qev::frontend::redirect_ui_trace_if_asked();
-                qev::frontend::trace_ui("trace check");
-                std::_Exit(0);
-            },
-            options);
+        const test::ChildResult result = trace_once(options);
         ASSERT_TRUE(test::exited_with(result, 0));
         EXPECT_EQ(result.err, trace_text);
         EXPECT_EQ(read_file(outside_), "the user's own file\n");

@@ -58,15 +58,17 @@ bool write_json_file_with_backup(const std::filesystem::path& path, const nlohma
     bool written = stream.good();
     stream.close();
     written = written && !stream.fail();
-    if (!written) {
-        // A half-written ".temp" is of no use to anyone; the previous file stays as it was.
+    // MENDED: a ".temp" that could not replace the file (a folder standing at its name)
+    // stayed behind; like a half-written one it is of no use, and the previous file
+    // stays as it was.
+    if (!written || !trelic::finalize_output_file_with_backup(path)) {
         std::filesystem::path temp_path = path;
         temp_path += ".temp";
         std::error_code error;
         std::filesystem::remove(temp_path, error);
         return false;
     }
-    return trelic::finalize_output_file_with_backup(path);
+    return true;
 }
 
 } // namespace trelicinput
