@@ -202,6 +202,10 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
+    // The game's end closes the window; while it runs, a plain SDL_QUIT would ask first.
+    const std::filesystem::path quit_trigger = run.folder / "quit_trigger";
+    setenv("QEV_TEST_QUIT_TRIGGER", quit_trigger.c_str(), 1);
+    set_quit_trigger(quit_trigger);
 
     const synthetic_rom::SyntheticImage image = synthetic_rom::build_synthetic_image();
     prepare_stand_in_modules(image.modules, run.scenario);

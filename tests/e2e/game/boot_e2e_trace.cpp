@@ -38,12 +38,27 @@ Trace& trace() {
     return *recorded;
 }
 
+namespace {
+
+std::filesystem::path& quit_trigger() {
+    static std::filesystem::path file;
+    return file;
+}
+
+} // namespace
+
+void set_quit_trigger(const std::filesystem::path& file) { quit_trigger() = file; }
+
 void close_window(const std::string& reason) {
     static std::atomic<bool> closed{false};
     if (closed.exchange(true)) {
         return;
     }
     trace().add("window_closed", {{"reason", reason}});
+    if (!quit_trigger().empty()) {
+        std::ofstream(quit_trigger()) << reason << "\n";
+        return;
+    }
     SDL_Event event{};
     event.type = SDL_QUIT;
     if (SDL_PushEvent(&event) < 0) {
