@@ -38,6 +38,7 @@ Trace& trace() {
     return *recorded;
 }
 
+namespace boot_e2e_trace {
 namespace {
 
 std::filesystem::path& quit_trigger() {
@@ -46,8 +47,9 @@ std::filesystem::path& quit_trigger() {
 }
 
 } // namespace
+} // namespace boot_e2e_trace
 
-void set_quit_trigger(const std::filesystem::path& file) { quit_trigger() = file; }
+void set_quit_trigger(const std::filesystem::path& file) { boot_e2e_trace::quit_trigger() = file; }
 
 void close_window(const std::string& reason) {
     static std::atomic<bool> closed{false};
@@ -55,8 +57,8 @@ void close_window(const std::string& reason) {
         return;
     }
     trace().add("window_closed", {{"reason", reason}});
-    if (!quit_trigger().empty()) {
-        std::ofstream(quit_trigger()) << reason << "\n";
+    if (const std::filesystem::path& trigger = boot_e2e_trace::quit_trigger(); !trigger.empty()) {
+        std::ofstream(trigger) << reason << "\n";
         return;
     }
     SDL_Event event{};
