@@ -7,6 +7,7 @@
 #include "gfxapi/render_interface.h"
 #include "platform/cpu_count.h"
 #include "platform/log.h"
+#include "platform/startup_trace.h"
 #include "renderer/app/driver_workarounds.h"
 #include "renderer/app/present_queue.h"
 #include "renderer/common/render_worker.h"
@@ -205,7 +206,9 @@ Application::SetupResult Application::setup(uint32_t threadId) {
     // A repeated set-up keeps the interface and device it has.
     createdGraphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
     if (device == nullptr) {
+        platform::trace_startup_milestone("graphics device creation begun");
         const SetupResult created = createInterfaceAndDevice();
+        platform::trace_startup_milestone("graphics device creation done");
         if (created != SetupResult::Success) {
             return created;
         }

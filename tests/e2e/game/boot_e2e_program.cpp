@@ -14,6 +14,7 @@
 
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
+#include "boot_e2e_launcher_play.h"
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
 #include "first_picture_ucode.h"
@@ -49,6 +50,9 @@ namespace {
 /// Long enough for a loaded machine; the scenario itself closes the window much sooner.
 constexpr const char* quit_fallback_ms = "45000";
 constexpr unsigned hang_limit_seconds = 150;
+/// A run through the launcher also imports seven files and waits on each.
+constexpr const char* launcher_quit_fallback_ms = "120000";
+constexpr unsigned launcher_hang_limit_seconds = 240;
 using game::kit::guest_word;
 using game::main_segment::boot::boot_block_words;
 
@@ -158,9 +162,10 @@ private:
     size_t address_count_ = 0;
 };
 
-trelic::GameEntry synthetic_game(uint64_t rom_hash) {
+trelic::GameEntry synthetic_game(const std::vector<uint8_t>& rom) {
     trelic::GameEntry game;
-    game.rom_hash = rom_hash;
+    game.rom_hash = synthetic_rom::image_hash(rom);
+    game.rom_size = rom.size();
     game.internal_name = std::string(synthetic_rom::header::internal_name);
     game.display_name = "Synthetic boot test game";
     game.game_id = "vantor.synthetic.boot";
@@ -185,17 +190,22 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"music", s.music},
               {"moving_sound", s.moving_sound},
               {"engine_sound", s.engine_sound},
-              {"whole_program", s.whole_program}}}};
+              {"whole_program", s.whole_program}}},
+            {"from_launcher", run.from_launcher}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
-    alarm(hang_limit_seconds);
+    alarm(run.from_launcher ? launcher_hang_limit_seconds : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", run.from_launcher ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
+    // The game's end closes the window; while it runs, a plain SDL_QUIT would ask first.
+    const std::filesystem::path quit_trigger = run.folder / "quit_trigger";
+    setenv("QEV_TEST_QUIT_TRIGGER", quit_trigger.c_str(), 1);
+    set_quit_trigger(quit_trigger);
 
     const synthetic_rom::SyntheticImage image = synthetic_rom::build_synthetic_image();
     prepare_stand_in_modules(image.modules, run.scenario);
@@ -203,7 +213,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
-    const trelic::GameEntry entries[] = {synthetic_game(synthetic_rom::image_hash(image.bytes))};
+    const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
     auto* sections = new ObservedSections();
 
@@ -212,8 +222,19 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     std::string option = "--game";
     std::string game_id = mod_game_id;
     char* argv[] = {program.data(), rom_path.data(), option.data(), game_id.data(), nullptr};
-    const int status = qev::run_port(4, argv, environ, sections->games(entries));
+    int argc = 4;
+    if (run.from_launcher) {
+        // The launcher's moments are what its player waits on.
+        setenv("QEV_DBG_STARTUP", "1", 1);
+        start_launcher_play(run.folder, image.bytes, rom, entries[0].game_id);
+        argv[1] = nullptr;
+        argc = 1;
+    }
+    const int status = qev::run_port(argc, argv, environ, sections->games(entries));
 
+    if (run.from_launcher) {
+        finish_launcher_play();
+    }
     trace().add("program_returned", {{"status", status}, {"game_started", trelic::is_game_started()}});
     trace().write(run.folder / trace_file_name);
     std::fflush(stderr);
@@ -243,6 +264,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.moving_sound = s.at("moving_sound").get<bool>();
             run.scenario.engine_sound = s.at("engine_sound").get<bool>();
             run.scenario.whole_program = s.at("whole_program").get<bool>();
+            run.from_launcher = given.at("from_launcher").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

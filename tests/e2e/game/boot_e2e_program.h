@@ -1,6 +1,7 @@
 #pragma once
 // One run of the port's whole program (qev::run_port) with the synthetic game
-// image: imported from the command line, started with --game, its boot stub
+// image: imported from the command line and started with --game (or through the
+// launcher, by a scripted player), its boot stub
 // entered by the runtime, its modules played by the stand-ins. Each run is a process
 // of its own: the runtime's state is process-wide and one-way.
 #include <filesystem>
@@ -27,6 +28,9 @@ struct ProgramRun {
     std::filesystem::path folder; // LOCALAPPDATA of the run; the ROM and the trace go here too
     const char* display;          // the X display for the port's window
     Scenario scenario;
+    /// Started without a ROM or --game: the launcher shows, and the launcher's player
+    /// (boot_e2e_launcher_play.h) imports the image through the file dialog and starts the game.
+    bool from_launcher = false;
 };
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and

@@ -38,12 +38,29 @@ Trace& trace() {
     return *recorded;
 }
 
+namespace boot_e2e_trace {
+namespace {
+
+std::filesystem::path& quit_trigger() {
+    static std::filesystem::path file;
+    return file;
+}
+
+} // namespace
+} // namespace boot_e2e_trace
+
+void set_quit_trigger(const std::filesystem::path& file) { boot_e2e_trace::quit_trigger() = file; }
+
 void close_window(const std::string& reason) {
     static std::atomic<bool> closed{false};
     if (closed.exchange(true)) {
         return;
     }
     trace().add("window_closed", {{"reason", reason}});
+    if (const std::filesystem::path& trigger = boot_e2e_trace::quit_trigger(); !trigger.empty()) {
+        std::ofstream(trigger) << reason << "\n";
+        return;
+    }
     SDL_Event event{};
     event.type = SDL_QUIT;
     if (SDL_PushEvent(&event) < 0) {

@@ -34,8 +34,12 @@ private:
 
 Trace& trace();
 
-/// What the player does when the game has shown what it had to: closes the
-/// window (an SDL_QUIT for the port's event pump). Only the first call acts.
+/// What the player does when the game has shown what it had to: ends the program
+/// without the quit prompt a closed window would open while the game runs, through
+/// the program's quit trigger (QEV_TEST_QUIT_TRIGGER) once one is set, else with an
+/// SDL_QUIT for the port's event pump. Only the first call acts.
 void close_window(const std::string& reason);
+/// The file close_window makes; set before the program runs, with the program's switch.
+void set_quit_trigger(const std::filesystem::path& file);
 
 } // namespace boot_e2e

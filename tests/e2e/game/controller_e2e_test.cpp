@@ -37,6 +37,7 @@
 #include "trelicinput/player_assignment.h"
 #include "qev/input/runtime_input_callbacks.h"
 #include "registered_functions.h"
+#include "virtual_pad_description.h"
 
 namespace controller_e2e_test {
 namespace {
@@ -70,14 +71,7 @@ struct VirtualPad {
     SDL_JoystickID instance = -1;
 
     static VirtualPad attach(const char* name) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = 0x045E;
-        desc.product_id = 0x028E;
-        desc.name = name;
+        const SDL_VirtualJoystickDesc desc = test::virtual_pad_description(name);
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         EXPECT_GE(index, 0) << SDL_GetError();
         VirtualPad pad;

@@ -36,6 +36,7 @@
 #include "trelicinput/input_ui_services.h"
 #include "trelicinput/player_assignment.h"
 #include "qev/input/runtime_input_callbacks.h"
+#include "virtual_pad_description.h"
 
 namespace rumble_e2e_test {
 namespace {
@@ -84,14 +85,7 @@ protected:
     }
 
     SDL_GameController* attach_pad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = 0x045E;
-        desc.product_id = 0x028E;
-        desc.name = "rumbling pad";
+        SDL_VirtualJoystickDesc desc = test::virtual_pad_description("rumbling pad");
         desc.userdata = &log_;
         desc.Rumble = record_rumble;
         index_ = SDL_JoystickAttachVirtualEx(&desc);

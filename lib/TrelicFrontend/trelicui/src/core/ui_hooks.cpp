@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "gfxapi/render_interface.h"
+#include "platform/startup_trace.h"
 #include "renderer/app/platform_services.h"
 #include "system_interface.h"
 #include "trelic/game_status.h"
@@ -130,6 +131,12 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
     update_cursor(*state);
     if (uidoc::RenderInterface* render = state->render_interface->get()) context.render(*render);
     state->render_interface->end(command_list, framebuffer);
+    // Timing a start from outside ends here: the first frame the player sees the launcher in.
+    static bool launcher_drawn = false;
+    if (!launcher_drawn && is_launcher_shown(*state)) {
+        launcher_drawn = true;
+        platform::trace_startup_milestone("launcher's first frame drawn");
+    }
 }
 
 void shutdown_ui() {
