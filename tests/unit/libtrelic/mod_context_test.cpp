@@ -22,7 +22,7 @@ using trelic::mods::ModContext;
 using trelic::mods::ModDependency;
 using trelic::mods::ModManifest;
 
-struct ModSpec {
+struct OpenedModFixture {
     std::string id;
     std::vector<ModDependency> dependencies = {};
     std::vector<size_t> game_indices = {0};
@@ -31,19 +31,19 @@ struct ModSpec {
     std::string path = {};
 };
 
-void add_mod(ModContext& context, const ModSpec& spec, trelic::config::Config config = {}) {
+void add_mod(ModContext& context, const OpenedModFixture& mod, trelic::config::Config config = {}) {
     ModManifest manifest;
-    manifest.mod_root_path = spec.path;
-    manifest.mod_id = spec.id;
-    manifest.display_name = "Name of " + spec.id;
-    manifest.description = "About " + spec.id;
-    manifest.short_description = "Short " + spec.id;
+    manifest.mod_root_path = mod.path;
+    manifest.mod_id = mod.id;
+    manifest.display_name = "Name of " + mod.id;
+    manifest.description = "About " + mod.id;
+    manifest.short_description = "Short " + mod.id;
     manifest.authors = {"Ann", "Bo"};
     manifest.version = {1, 2, 3, "-beta"};
-    manifest.custom_gamemode = spec.custom_gamemode;
+    manifest.custom_gamemode = mod.custom_gamemode;
     manifest.enabled_by_default = true;
-    manifest.dependencies = spec.dependencies;
-    context.add_opened_mod(std::move(manifest), std::move(config), spec.game_indices, spec.content_types,
+    manifest.dependencies = mod.dependencies;
+    context.add_opened_mod(std::move(manifest), std::move(config), mod.game_indices, mod.content_types,
                            {'t', 'h'});
 }
 
