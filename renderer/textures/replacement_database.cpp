@@ -60,17 +60,50 @@ void readEnum(const json& in, Enum& value, const EnumText<Enum> (&table)[N]) {
     }
 }
 
+// A version number must be a whole number within 32 bits. value() would convert any
+// number to the unsigned type, which for a fraction or a float out of range is undefined.
+uint32_t readVersion(const json& configuration, const char* key) {
+    if (!configuration.is_object()) {
+        throw json::type_error::create(306, std::string("cannot use value() with ") + configuration.type_name(),
+                                       &configuration);
+    }
+    const auto found = configuration.find(key);
+    if (found == configuration.end()) {
+        return 1;
+    }
+    if (found->is_number_float()) {
+        const double number = found->get<double>();
+        if (number >= 0.0 && number <= 4294967295.0 && number == static_cast<double>(static_cast<uint64_t>(number))) {
+            return static_cast<uint32_t>(number);
+        }
+    } else if (found->is_number_unsigned()) {
+        if (found->get<uint64_t>() <= 0xFFFFFFFFu) {
+            return found->get<uint32_t>();
+        }
+    } else if (found->is_number_integer()) {
+        // Parsed text gives an unsigned number, a document built in code a signed one.
+        const int64_t number = found->get<int64_t>();
+        if (number >= 0 && number <= 0xFFFFFFFF) {
+            return static_cast<uint32_t>(number);
+        }
+    } else if (!found->is_number()) {
+        return found->get<uint32_t>(); // the library's own type error
+    }
+    throw json::type_error::create(302, std::string("\"") + key + "\" must be a whole number from 0 to 4294967295",
+                                   &*found);
+}
+
 // Present members must have their type: value() throws the library's type error.
 ReplacementConfiguration readConfiguration(const json& configuration) {
     ReplacementConfiguration out;
-    out.configurationVersion = configuration.value("configurationVersion", 1u);
+    out.configurationVersion = readVersion(configuration, "configurationVersion");
     out.autoPath = configuration.value("autoPath", ReplacementAutoPath::Vexo);
     out.defaultOperation = configuration.value("defaultOperation", ReplacementOperation::Stream);
     // Before version 3 a database had no default shift: its textures were drawn unshifted.
     const ReplacementShift shiftWhenAbsent =
         out.configurationVersion >= 3 ? ReplacementShift::Half : ReplacementShift::None;
     out.defaultShift = configuration.value("defaultShift", shiftWhenAbsent);
-    out.hashVersion = configuration.value("hashVersion", 1u);
+    out.hashVersion = readVersion(configuration, "hashVersion");
     return out;
 }
 

@@ -151,6 +151,11 @@ TEST(ReplacementDatabase, APresentKeyOfTheWrongTypeThrowsTheLibrarysTypeError) {
         {R"({"textures": [{"hashes": "ab"}]})", "cannot use value() with string"},
         {R"({"configuration": []})", "cannot use value() with array"},
         {R"({"configuration": {"hashVersion": "5"}})", "type must be number, but is string"},
+        // A version beyond 32 bits, a fraction or a negative number is no version.
+        {R"({"configuration": {"hashVersion": 3.3e78}})", "\"hashVersion\" must be a whole number"},
+        {R"({"configuration": {"hashVersion": 2.5}})", "\"hashVersion\" must be a whole number"},
+        {R"({"configuration": {"configurationVersion": -1}})", "\"configurationVersion\" must be a whole number"},
+        {R"({"configuration": {"hashVersion": 4294967296}})", "\"hashVersion\" must be a whole number"},
         {R"({"shiftFilters": [{"wildcard": 2}]})", "type must be string, but is number"},
     };
     for (const Case& c : cases) {
