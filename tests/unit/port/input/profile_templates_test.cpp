@@ -8,7 +8,7 @@
 #include "trelicinput/controller_identity.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
-#include "qev/input/profile_templates.h"
+#include "trelicinput/profile_templates.h"
 #include "virtual_pad_support.h"
 
 namespace profile_templates_test {

@@ -238,9 +238,10 @@ public:
     bool wraps_external() const { return wraps_external_; }
     bool can_set_text() const { return can_set_text_; }
     const std::string& get_debug_name() const { return debug_name_; }
+    /// The descriptive name kept beside the id: owners name the children they build.
+    void set_debug_name(std::string name) { debug_name_ = std::move(name); }
 
 protected:
-    void set_debug_name(std::string name) { debug_name_ = std::move(name); }
     void set_wraps_external(bool wraps) { wraps_external_ = wraps; }
 
 private:

@@ -16,6 +16,7 @@ std::function<void()>& auto_configure_callback() {
 
 } // namespace
 
+// BASE PLACEHOLDER: the page's helper replaces this file.
 ConfigPageControls::ConfigPageControls(ResourceId id, Element* parent) : ConfigPage(id, parent, 0u) {
     live_page = this;
     set_as_navigation_container(NavigationType::Vertical);
@@ -27,6 +28,10 @@ ConfigPageControls::~ConfigPageControls() {
         live_page = nullptr;
     }
 }
+
+void ConfigPageControls::process_event(const Event&) {}
+
+void ConfigPageControls::queue_rerender() { ++render_generation_; }
 
 void register_auto_configure_callback(std::function<void()> callback) {
     auto_configure_callback() = std::move(callback);

@@ -1,4 +1,4 @@
-#include "qev/input/profile_templates.h"
+#include "trelicinput/profile_templates.h"
 
 #include <string_view>
 
