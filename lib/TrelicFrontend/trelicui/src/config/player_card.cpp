@@ -54,16 +54,11 @@ std::string card_player_number(int player_index) { return std::to_string(player_
 
 int64_t card_whole_ms(uint64_t ns) { return static_cast<int64_t>(ns / 1000000u); }
 
-SDL_GameController* card_slot_controller(int player, bool assignment) {
-    if (player < 0 || player >= trelicinput::max_players) return nullptr;
+// A copy taken under the tables' lock: the main thread fills slots while players join.
+trelicinput::PlayerSlot card_slot(int player, bool assignment) {
+    if (player < 0 || player >= trelicinput::max_players) return {};
     const auto lock = trelicinput::lock_player_tables();
-    return trelicinput::get_player_slot(player, assignment).controller;
-}
-
-bool card_slot_has_keyboard(int player, bool assignment) {
-    if (player < 0 || player >= trelicinput::max_players) return false;
-    const auto lock = trelicinput::lock_player_tables();
-    return trelicinput::get_player_slot(player, assignment).keyboard;
+    return trelicinput::get_player_slot(player, assignment);
 }
 
 SelectOption card_profile_option(int profile) {
@@ -72,11 +67,11 @@ SelectOption card_profile_option(int profile) {
 
 std::string card_status_text(int player, bool assignment, bool has_device, bool next) {
     if (!has_device) return next ? "Press a button" : "Empty";
-    SDL_GameController* controller = card_slot_controller(player, assignment);
-    if (controller == nullptr) return "Keyboard";
-    const int32_t number = trelicinput::get_controller_number(controller);
+    const trelicinput::PlayerSlot slot = card_slot(player, assignment);
+    if (slot.controller == nullptr) return "Keyboard";
+    const int32_t number = trelicinput::get_controller_number(slot.controller);
     std::string text = number >= 1 ? "Pad " + std::to_string(number) : "Controller";
-    if (card_slot_has_keyboard(player, assignment)) text += " + keys";
+    if (slot.keyboard) text += " + keys";
     return text;
 }
 
@@ -160,11 +155,12 @@ PlayerCard::PlayerCard(ResourceId id, Element* parent, int player_index, bool as
 PlayerCard::~PlayerCard() = default;
 
 void PlayerCard::build_profile_section() {
-    SDL_GameController* controller = card_slot_controller(player_index_, false);
+    SDL_GameController* controller = card_slot(player_index_, false).controller;
     const bool has_device = trelicinput::player_has_device(player_index_, false);
     // A slot without a device offers the keyboard's profiles, disabled.
-    const trelicinput::InputDevice kind =
-        controller != nullptr ? trelicinput::InputDevice::Controller : trelicinput::InputDevice::Keyboard;
+    const trelicinput::InputDevice kind = trelicinput::get_player_device_kind(player_index_, false) == 0
+                                              ? trelicinput::InputDevice::Controller
+                                              : trelicinput::InputDevice::Keyboard;
 
     std::vector<SelectOption> options;
     if (kind == trelicinput::InputDevice::Controller) {
@@ -234,7 +230,7 @@ void PlayerCard::update_active_highlight() {
     bool active = false;
     if (trelicinput::player_has_device(player_index_, assignment)) {
         // A keyboard-only slot has no controller and so is never active.
-        active = trelicinput::is_controller_active(card_slot_controller(player_index_, assignment));
+        active = trelicinput::is_controller_active(card_slot(player_index_, assignment).controller);
     }
     if (active == device_active_) return;
     device_active_ = active;
