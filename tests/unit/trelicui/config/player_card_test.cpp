@@ -238,6 +238,16 @@ TEST_F(PlayerCardTest, AssignmentCardsNameTheirSlotsDevice) {
     EXPECT_EQ(colour_of(cards[4]->get_icon_frame(), PropertyId::background_color), theme_colour(color::SecondaryA30));
 }
 
+TEST_F(PlayerCardTest, ACardPastTheLastSlotOfTheTablesReadsAsEmpty) {
+    trelicinput::set_player_counts(1, 130);
+    trelicinput::start_player_assignment();
+    PlayerCard* c = card(trelicinput::max_players, true);
+    in_context([&] { c->update_state(); });
+    EXPECT_EQ(c->get_status_text(), "Empty");
+    EXPECT_EQ(c->get_device_state(), PlayerDeviceState::EmptySlot);
+    EXPECT_EQ(card(trelicinput::max_players, false)->get_device_state(), PlayerDeviceState::NoDevice);
+}
+
 TEST_F(PlayerCardTest, ThePressFlashFadesWithinAQuarterSecondAndNotAtTheVeryInstant) {
     SDL_GameController* controller = pad(0x3107);
     ASSERT_NE(controller, nullptr);
