@@ -119,8 +119,10 @@ TEST_F(EventTest, MousePressClickHoverAndActiveWithParameters) {
     context_.process_mouse_move(60, 10);
     EXPECT_TRUE(by_id("inner").is_pseudo_class_set("hover"));
     EXPECT_TRUE(by_id("outer").is_pseudo_class_set("hover")); // ancestors hover too
-    // mouseover bubbles: the outer element sees the inner's at the bubble phase only.
-    EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:mouseover", "outer:bubble:mouseover"}));
+    // Both join the hover chain and get their own mouseover; it bubbles, so the outer
+    // element also sees the inner's, at the bubble phase.
+    EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:mouseover", "outer:bubble:mouseover",
+                                              "outer:target:mouseover"}));
 
     log_.clear();
     context_.process_mouse_button_down(0, modifier_shift);
@@ -133,12 +135,13 @@ TEST_F(EventTest, MousePressClickHoverAndActiveWithParameters) {
     EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:mousedown", "outer:bubble:mousedown", "inner:target:mouseup",
                                               "outer:bubble:mouseup", "inner:target:click", "outer:bubble:click"}));
 
-    // Moving onto the outer element only: out of inner (bubbling to outer), over outer.
+    // Moving onto the outer element only: out of inner (bubbling to outer); outer stays
+    // in the chain, so it gets no second mouseover.
     log_.clear();
     context_.process_mouse_move(10, 150);
     EXPECT_FALSE(by_id("inner").is_pseudo_class_set("hover"));
     EXPECT_TRUE(by_id("outer").is_pseudo_class_set("hover"));
-    EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:mouseout", "outer:bubble:mouseout", "outer:target:mouseover"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"inner:target:mouseout", "outer:bubble:mouseout"}));
 
     // Press on one element and release on another: no click.
     log_.clear();

@@ -56,6 +56,30 @@ TEST_F(FocusTest, AnElementShownSinceTheLastUpdateTakesFocusAtOnce) {
     EXPECT_EQ(focused_id(), "b");
 }
 
+// A container hears focus entering and leaving it at itself, once, though only its
+// children can hold it.
+TEST_F(FocusTest, ContainersOfTheFocusedElementGetTheirOwnFocusAndBlur) {
+    Document* d = load(R"(<div id="row"><button id="a"/><button id="b"/></div><button id="c"/>)");
+    Log log;
+    struct OwnEvents : EventListener {
+        Log& log;
+        explicit OwnEvents(Log& log) : log(log) {}
+        void process_event(Event& e) override {
+            if (e.phase() == EventPhase::target) log.process_event(e);
+        }
+    } own{log};
+    for (const char* id : {"row", "a", "b", "c"}) {
+        d->element_by_id(id)->add_event_listener("focus", &own);
+        d->element_by_id(id)->add_event_listener("blur", &own);
+    }
+    EXPECT_TRUE(d->element_by_id("a")->focus());
+    EXPECT_TRUE(d->element_by_id("b")->focus());
+    EXPECT_TRUE(d->element_by_id("c")->focus());
+    EXPECT_FALSE(d->element_by_id("row")->is_pseudo_class_set("focus")); // only the focused element
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"focus:a", "focus:row", "blur:a", "focus:b", "blur:b",
+                                                     "blur:row", "focus:c"}));
+}
+
 TEST_F(FocusTest, FocusAndBlurEventsAndWhatCannotHoldFocus) {
     Document* d = load(R"(<button id="a"/><button id="b"/><button id="hidden" style="display: none"/>
         <button id="off" style="focus: none"/><div id="in-hidden" style="visibility: hidden"><button id="c"/>
@@ -67,7 +91,8 @@ TEST_F(FocusTest, FocusAndBlurEventsAndWhatCannotHoldFocus) {
     EXPECT_TRUE(d->element_by_id("a")->is_pseudo_class_set("focus"));
     EXPECT_TRUE(d->element_by_id("b")->focus());
     EXPECT_FALSE(d->element_by_id("a")->is_pseudo_class_set("focus"));
-    EXPECT_EQ(log.entries, (std::vector<std::string>{"focus:a", "blur:a", "focus:b"}));
+    // The document joins the focus chain with the first focus and stays in it.
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"focus:a", "focus:body", "blur:a", "focus:b"}));
     log.entries.clear();
     for (const char* id : {"hidden", "off", "c"}) {
         EXPECT_FALSE(d->element_by_id(id)->focus()) << id;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "element_chain.h"
 #include "paint_order.h"
 #include "uidoc/context.h"
 #include "uidoc/keywords.h"
@@ -34,12 +35,6 @@ Element* hit(Element& e, const Matrix4& parent, bool transformed, const ClipArea
     const float left = e.absolute_left(), top = e.absolute_top();
     const LayoutBox& b = e.box();
     return p.x >= left && p.y >= top && p.x < left + b.width && p.y < top + b.height ? &e : nullptr;
-}
-
-std::vector<Element*> chain_of(Element* e) {
-    std::vector<Element*> chain;
-    for (; e; e = e->parent()) chain.push_back(e);
-    return chain;
 }
 
 bool in_subtree(const Element* e, const Element& root) {
@@ -101,18 +96,21 @@ void Context::set_hover_chain(std::vector<Element*> chain) {
         if (std::find(chain.begin(), chain.end(), e) == chain.end()) e->set_pseudo_class(pseudo_hover, false);
     }
     for (Element* e : chain) e->set_pseudo_class(pseudo_hover, true);
-    Element* before = hover_element();
+    const std::vector<Element*> left = elements_not_in(hover_, chain);
+    const std::vector<Element*> entered = elements_not_in(chain, hover_);
     hover_ = std::move(chain);
-    Element* now = hover_element();
-    if (before == now) return;
-    // Both bubble: a listener tells its own element's events by the phase (target).
-    if (before) before->dispatch_event("mouseout", mouse_parameters(-1, modifiers_));
-    // The mouseout listener may have removed the new element from the tree.
-    if (now == hover_element() && now) now->dispatch_event("mouseover", mouse_parameters(-1, modifiers_));
+    // Every element that leaves or joins the chain gets its own event, so a container
+    // knows the pointer is over it while it is over one of its children. The events
+    // bubble: a listener tells its own element's by the phase (target).
+    dispatch_to_each(left, "mouseout", mouse_parameters(-1, modifiers_), [](Element&) { return true; });
+    // A mouseout listener may have taken an element out of the tree, and so of the chain.
+    dispatch_to_each(entered, "mouseover", mouse_parameters(-1, modifiers_), [this](Element& e) {
+        return std::find(hover_.begin(), hover_.end(), &e) != hover_.end();
+    });
 }
 
 void Context::update_hover() {
-    set_hover_chain(chain_of(element_at_point(mouse_.x, mouse_.y)));
+    set_hover_chain(ancestor_chain(element_at_point(mouse_.x, mouse_.y)));
 }
 
 void Context::process_mouse_move(int x, int y, int modifiers) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "element_chain.h"
 #include "uidoc/context.h"
 #include "uidoc/keywords.h"
 
@@ -106,15 +107,19 @@ bool Context::focus_element(Element* element) {
     if (element == focus_) return true;
     Element* old = focus_;
     focus_ = element;
-    if (old) {
-        old->set_pseudo_class(pseudo_focus, false);
-        old->dispatch_event("blur", {});
-    }
-    // A blur listener may have moved the focus on already.
+    // The focus chain is the focused element and its ancestors. Each element leaving it
+    // gets a blur and each joining it a focus, at itself: a container learns that focus
+    // moved into or out of it though only its child can hold it.
+    const std::vector<Element*> old_chain = ancestor_chain(old);
+    const std::vector<Element*> new_chain = ancestor_chain(element);
+    if (old) old->set_pseudo_class(pseudo_focus, false);
+    dispatch_to_each(elements_not_in(old_chain, new_chain), "blur", {}, [](Element&) { return true; });
+    // A blur or focus listener may have moved the focus on already; the move sent its own events.
     if (element && focus_ == element) {
         element->set_pseudo_class(pseudo_focus, true);
         pull_to_front(element->owner_document());
-        element->dispatch_event("focus", {});
+        dispatch_to_each(elements_not_in(new_chain, old_chain), "focus", {},
+                         [this, element](Element&) { return focus_ == element; });
     }
     return focus_ == element;
 }

@@ -237,18 +237,23 @@ TEST_F(ElementTest, ClicksBubbleWhileHoverStaysAtItsTarget) {
     library.process_mouse_button_up(0);
     EXPECT_EQ(inner->kinds(),
               (std::vector<EventType>{EventType::Hover, EventType::MouseButton, EventType::MouseButton, EventType::Click}));
-    EXPECT_EQ(outer->kinds(), (std::vector<EventType>{EventType::MouseButton, EventType::MouseButton, EventType::Click}));
+    // The pointer over the inner box is over the outer one too: each hears its own hover.
+    EXPECT_EQ(outer->kinds(),
+              (std::vector<EventType>{EventType::Hover, EventType::MouseButton, EventType::MouseButton, EventType::Click}));
     const auto& click = std::get<trelicui::EventClick>(outer->events.back().variant);
     EXPECT_FLOAT_EQ(click.x, 15.0f);
     EXPECT_FLOAT_EQ(click.y, 15.0f);
     EXPECT_TRUE(std::get<trelicui::EventMouseButton>(inner->events[1].variant).pressed);
     EXPECT_FALSE(std::get<trelicui::EventMouseButton>(inner->events[2].variant).pressed);
 
+    // Off the inner box but still over the outer one: only the inner hover ends.
     library.process_mouse_move(60, 60);
     EXPECT_EQ(inner->kinds().back(), EventType::Hover);
     EXPECT_FALSE(std::get<trelicui::EventHover>(inner->events.back().variant).active);
+    EXPECT_EQ(outer->kinds().back(), EventType::Click);
+    library.process_mouse_move(150, 150);
     EXPECT_EQ(outer->kinds().back(), EventType::Hover);
-    EXPECT_TRUE(std::get<trelicui::EventHover>(outer->events.back().variant).active);
+    EXPECT_FALSE(std::get<trelicui::EventHover>(outer->events.back().variant).active);
 
     // An extra mouse button makes no event.
     const size_t before = outer->events.size();

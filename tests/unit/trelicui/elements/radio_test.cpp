@@ -114,8 +114,9 @@ TEST_F(RadioTest, EnabledStateReachesTheOptionsAndFocusIsReported) {
     Radio* r = radio();
     std::vector<bool> focus;
     r->set_focus_callback([&](bool active) { focus.push_back(active); });
+    // Focus entering the radio reaches the callback from the option and from the radio.
     ASSERT_TRUE(r->get_options()[1]->focus());
-    EXPECT_EQ(focus, std::vector<bool>{true});
+    EXPECT_EQ(focus, (std::vector<bool>{true, true}));
     r->set_enabled(false);
     for (RadioOption* option : r->get_options()) {
         EXPECT_TRUE(option->is_style_enabled("disabled"));
