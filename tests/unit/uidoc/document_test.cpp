@@ -126,6 +126,21 @@ TEST_F(DocumentTest, ScrollingClampsAndBringsElementsIntoView) {
     EXPECT_EQ(s.scroll_top(), 60.0f);
 }
 
+// What hangs out of a child counts towards the scroll range, unless an element between
+// clips it: a row's margin box below the last row can be scrolled into view.
+TEST_F(DocumentTest, OverflowingDescendantsWidenTheScrollRangeUnlessClipped) {
+    doc_->set_inner_markup(R"(<div id="s" style="height: 100px; overflow-y: auto">
+        <div style="height: 60px"></div>
+        <div style="height: 20px; overflow: hidden"><div style="height: 300px"></div></div>
+        <div style="position: relative; height: 60px"><div id="m" style="position: absolute; left: 0; right: 0;
+            top: -16px; bottom: -16px"></div></div></div>)");
+    doc_->update();
+    Element& s = by_id("s");
+    EXPECT_EQ(s.scroll_height(), 140.0f + 16.0f);
+    by_id("m").scroll_into_view();
+    EXPECT_EQ(s.scroll_top(), 56.0f);
+}
+
 TEST_F(DocumentTest, TransformsTurnAboutTheCentreWithOwnPercentages) {
     doc_->set_inner_markup(R"(<div id="p" style="position: absolute; left: 100px; top: 50px; width: 100px; height: 40px">
         <div id="c" style="width: 50px; height: 10px"></div></div>)");

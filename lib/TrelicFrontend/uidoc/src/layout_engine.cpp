@@ -442,15 +442,33 @@ void LayoutEngine::measure_scroll(Element& e) {
     float right = 0.0f;
     float bottom = 0.0f;
     for (auto& owned : e.children_) {
-        const Element& c = *owned;
+        Element& c = *owned;
         const LayoutBox& cb = c.box_;
         right = std::max(right, cb.x + cb.width + cb.margin.right - b.border.left);
         bottom = std::max(bottom, cb.y + cb.height + cb.margin.bottom - b.border.top);
+        // As in CSS, what hangs out of a child that does not clip (an absolute box with
+        // negative insets, say) can be scrolled to as well.
+        extend_by_overflowing_descendants(c, cb.x - b.border.left, cb.y - b.border.top, right, bottom);
     }
     b.scroll_width = std::max(e.client_width(), right + b.padding.right);
     b.scroll_height = std::max(e.client_height(), bottom + b.padding.bottom);
     e.scroll_left_ = std::clamp(e.scroll_left_, 0.0f, std::max(0.0f, b.scroll_width - e.client_width()));
     e.scroll_top_ = std::clamp(e.scroll_top_, 0.0f, std::max(0.0f, b.scroll_height - e.client_height()));
+}
+
+void LayoutEngine::extend_by_overflowing_descendants(Element& e, float dx, float dy, float& right,
+                                                     float& bottom) {
+    if (keyword(e, PropertyId::display) == kw::display_none || keyword(e, PropertyId::overflow_x) != kw::overflow_visible ||
+        keyword(e, PropertyId::overflow_y) != kw::overflow_visible) {
+        return;
+    }
+    for (auto& owned : e.children_) {
+        Element& c = *owned;
+        const LayoutBox& cb = c.box_;
+        right = std::max(right, dx + cb.x + cb.width);
+        bottom = std::max(bottom, dy + cb.y + cb.height);
+        extend_by_overflowing_descendants(c, dx + cb.x, dy + cb.y, right, bottom);
+    }
 }
 
 bool LayoutEngine::is_image(Element& e) {

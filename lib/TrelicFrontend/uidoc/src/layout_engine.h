@@ -62,6 +62,9 @@ private:
     void collect_absolutes(Element& e, std::vector<Element*>& out);
     void apply_relative(Element& e, float cb_width, std::optional<float> cb_height);
     void measure_scroll(Element& e);
+    /// Widens `right` and `bottom` to the border boxes inside `e` that overflow it, through
+    /// every descendant that does not clip; offsets are from the measuring box's padding edge.
+    void extend_by_overflowing_descendants(Element& e, float dx, float dy, float& right, float& bottom);
 
     /// Lays out a run of inline-level siblings as lines; returns their height. With
     /// `measure` only the widest line is found (into widest), nothing is placed.
