@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../libtrelic/option_store_support.h"
@@ -283,6 +285,35 @@ TEST_F(ControlsPageTest, SinglePlayerShowsTheDefaultProfilesAndTheToggleSwitches
     EXPECT_FALSE(is_hidden(p->get_section_wrappers()[1]));
 }
 
+TEST_F(ControlsPageTest, HiddenActionsHaveNoRowAndNoContext) {
+    trelicinput::set_single_player_mode(true);
+    trelicinput::set_game_input_hidden(GameInput::DPAD_LEFT, true);
+    trelicinput::set_game_input_hidden(GameInput::TAB_RIGHT_MENU, true);
+    ConfigPageControls* p = open_page();
+    trelicinput::set_game_input_hidden(GameInput::DPAD_LEFT, false);
+    trelicinput::set_game_input_hidden(GameInput::TAB_RIGHT_MENU, false);
+    ASSERT_EQ(p->get_rows().size(), 22u);
+    EXPECT_EQ(row_of(p, GameInput::DPAD_LEFT), nullptr);
+    EXPECT_EQ(row_of(p, GameInput::TAB_RIGHT_MENU), nullptr);
+    EXPECT_EQ(p->find_input_context(GameInput::DPAD_LEFT), nullptr);
+    ASSERT_NE(p->find_input_context(GameInput::DPAD_RIGHT), nullptr);
+    EXPECT_EQ(p->find_input_context(GameInput::DPAD_RIGHT)->name,
+              trelicinput::get_game_input_display_name(GameInput::DPAD_RIGHT));
+    EXPECT_EQ(std::count_if(p->get_rows().begin(), p->get_rows().end(),
+                            [&](Element* row) { return row->get_parent() == p->get_section_wrappers()[0]; }),
+              17);
+}
+
+TEST_F(ControlsPageTest, ARerenderAskedFromAnotherThreadIsDrawnInTheNextFrame) {
+    set_players(keyboard_players(2));
+    ConfigPageControls* p = open_page();
+    const uint64_t renders = p->get_render_count();
+    std::thread main_thread([] { trelicui::get_live_controls_page()->queue_rerender(); });
+    main_thread.join();
+    frame();
+    EXPECT_EQ(p->get_render_count(), renders + 1);
+}
+
 // The must-show of the page: while nothing changes it neither renders nor touches its
 // document; a change renders it once.
 struct IdleCase {
@@ -334,59 +365,59 @@ struct CardsCase {
     size_t fillers;
 };
 
-TEST_F(ControlsPageTest, PlayerCardsSitInRowsOfFourWithFillersOnlyBeyondFour) {
-    const std::vector<CardsCase> cases = {{3, {3}, 0}, {4, {4}, 0}, {6, {4, 2}, 2}};
-    for (const CardsCase& c : cases) {
-        SCOPED_TRACE(c.players);
-        trelicinput::set_player_counts(1, c.players);
-        set_players(keyboard_players(c.players));
-        ConfigPageControls* p = open_page();
-        ASSERT_NE(p, nullptr);
-        EXPECT_TRUE(p->is_multiplayer());
-        EXPECT_FALSE(p->is_editing_player());
-        EXPECT_TRUE(is_hidden(p->body->right));
-        EXPECT_TRUE(is_hidden(p->footer));
-        EXPECT_FALSE(is_hidden(p->header));
-        ASSERT_EQ(p->get_player_cards().size(), c.players);
-        EXPECT_TRUE(p->get_player_cards()[0]->is_primary_focus());
+class CardRowsTest : public ControlsPageTest, public testing::WithParamInterface<CardsCase> {};
 
-        const std::vector<Element*>& rows = p->body->left->get_children();
-        ASSERT_EQ(rows.size(), c.cards_per_row.size());
-        size_t fillers = 0;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            size_t cards = 0;
-            for (Element* slot : rows[r]->get_children()) {
-                if (dynamic_cast<trelicui::PlayerCard*>(slot) != nullptr) {
-                    ++cards;
-                } else {
-                    EXPECT_EQ(length(slot, PropertyId::width), 256.0f);
-                    ++fillers;
-                }
-            }
-            EXPECT_EQ(cards, c.cards_per_row[r]) << "row " << r;
-            EXPECT_EQ(length(rows[r], PropertyId::margin_bottom), r + 1 == rows.size() ? 0.0f : -64.0f);
-        }
-        EXPECT_EQ(fillers, c.fillers);
-        config::close_modal();
-        frame();
-    }
-}
-
-TEST_F(ControlsPageTest, HeaderOffersAssignPlayersAndAutoConfigureOnlyWhenACallbackWasRegistered) {
-    set_players(keyboard_players(2));
+TEST_P(CardRowsTest, PlayerCardsSitInRowsOfFourWithFillersOnlyBeyondFour) {
+    const CardsCase& c = GetParam();
+    trelicinput::set_player_counts(1, c.players);
+    set_players(keyboard_players(c.players));
     ConfigPageControls* p = open_page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->is_multiplayer());
+    EXPECT_FALSE(p->is_editing_player());
+    EXPECT_TRUE(is_hidden(p->body->right));
+    EXPECT_TRUE(is_hidden(p->footer));
+    EXPECT_FALSE(is_hidden(p->header));
+    ASSERT_EQ(p->get_player_cards().size(), c.players);
+    EXPECT_TRUE(p->get_player_cards()[0]->is_primary_focus());
     ASSERT_NE(p->get_assign_players_button(), nullptr);
     EXPECT_EQ(p->get_assign_players_button()->get_debug_name(), "AssignPlayersButton");
     EXPECT_EQ(text_of(p->get_assign_players_button()), "Assign players");
     EXPECT_EQ(p->get_auto_configure_button(), nullptr) << "no callback was registered";
-    config::close_modal();
-    frame();
 
+    const std::vector<Element*>& rows = p->body->left->get_children();
+    ASSERT_EQ(rows.size(), c.cards_per_row.size());
+    size_t fillers = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        size_t cards = 0;
+        for (Element* slot : rows[r]->get_children()) {
+            if (dynamic_cast<trelicui::PlayerCard*>(slot) != nullptr) {
+                ++cards;
+            } else {
+                EXPECT_EQ(length(slot, PropertyId::width), 256.0f);
+                ++fillers;
+            }
+        }
+        EXPECT_EQ(cards, c.cards_per_row[r]) << "row " << r;
+        EXPECT_EQ(length(rows[r], PropertyId::margin_bottom), r + 1 == rows.size() ? 0.0f : -64.0f);
+    }
+    EXPECT_EQ(fillers, c.fillers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, CardRowsTest,
+                         testing::Values(CardsCase{3, {3}, 0}, CardsCase{4, {4}, 0}, CardsCase{6, {4, 2}, 2}),
+                         [](const testing::TestParamInfo<CardsCase>& info) {
+                             return std::to_string(info.param.players) + "Players";
+                         });
+
+TEST_F(ControlsPageTest, AutoConfigureRunsTheRegisteredCallbackAndRerenders) {
+    set_players(keyboard_players(2));
     int calls = 0;
     trelicui::register_auto_configure_callback([&] { ++calls; });
-    p = open_page();
+    ConfigPageControls* p = open_page();
     ASSERT_NE(p->get_auto_configure_button(), nullptr);
     EXPECT_EQ(p->get_auto_configure_button()->get_debug_name(), "AutoConfigureControllers");
+    EXPECT_EQ(text_of(p->get_auto_configure_button()), "Auto-configure");
     const uint64_t renders = p->get_render_count();
     click(p->get_auto_configure_button());
     frames(2);
@@ -399,6 +430,7 @@ protected:
     // Player 0 on the keyboard, player 1 on a pad with its own controller profile.
     void SetUp() override {
         ControlsPageTest::SetUp();
+        trelicinput::set_player_counts(1, 2);
         pad = pads.attach();
         ASSERT_NE(pad, nullptr);
         pad_profile = trelicinput::add_profile("test_pad", "Pad Profile", InputDevice::Controller, false);
@@ -477,7 +509,8 @@ TEST_F(EditingTest, EditProfileOnAPlayerWithoutADeviceOnlySelectsIt) {
     set_players({{nullptr, true, 0}});
     ConfigPageControls* p = open_page();
     const uint64_t renders = p->get_render_count();
-    click(p->get_player_cards()[1]->get_edit_button());
+    // Its button is disabled; the card's action itself.
+    in_page([&] { p->get_player_cards()[1]->edit_profile(); });
     frames(2);
     EXPECT_EQ(p->get_selected_player(), 1);
     EXPECT_FALSE(p->is_editing_player());
@@ -524,14 +557,14 @@ TEST_F(ControlsPageTest, TheEndOfAScanRefreshesTheRowsAndOnlyAMenuScanTheModalsP
     ASSERT_NE(strip, nullptr);
     const std::string prompts = text_of(strip);
     ASSERT_FALSE(prompts.empty());
-    const InputField accept{3, SDL_CONTROLLER_BUTTON_DPAD_UP};
-    const InputField back{3, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
-    ASSERT_EQ(prompts.find(accept.to_string()), std::string::npos);
+    const InputField back{3, SDL_CONTROLLER_BUTTON_DPAD_UP};
+    const InputField tab_left{3, SDL_CONTROLLER_BUTTON_DPAD_DOWN};
     ASSERT_EQ(prompts.find(back.to_string()), std::string::npos);
+    ASSERT_EQ(prompts.find(tab_left.to_string()), std::string::npos);
 
     // A gameplay scan: the row shows the new binding; the prompts are left alone even
     // though a menu binding changed behind the page's back.
-    trelicinput::set_input_binding(controller_sp(), GameInput::ACCEPT_MENU, 0, accept);
+    trelicinput::set_input_binding(controller_sp(), GameInput::BACK_MENU, 0, back);
     trelicui::BindingButton* b = row_of(p, GameInput::B)->get_binding_buttons()[1];
     click(b);
     EXPECT_TRUE(p->is_scan_pending());
@@ -547,12 +580,12 @@ TEST_F(ControlsPageTest, TheEndOfAScanRefreshesTheRowsAndOnlyAMenuScanTheModalsP
     EXPECT_EQ(text_of(strip), prompts) << "not rebuilt after a gameplay scan";
 
     // A menu scan rebuilds them from the current bindings.
-    click(row_of(p, GameInput::BACK_MENU)->get_binding_buttons()[1]);
-    trelicinput::finish_scanning_input(back);
+    click(row_of(p, GameInput::TAB_LEFT_MENU)->get_binding_buttons()[1]);
+    trelicinput::finish_scanning_input(tab_left);
     frame();
-    EXPECT_EQ(bindings_of(controller_sp(), GameInput::BACK_MENU)[1], back);
+    EXPECT_EQ(bindings_of(controller_sp(), GameInput::TAB_LEFT_MENU)[1], tab_left);
+    EXPECT_NE(text_of(strip).find(tab_left.to_string()), std::string::npos) << text_of(strip);
     EXPECT_NE(text_of(strip).find(back.to_string()), std::string::npos) << text_of(strip);
-    EXPECT_NE(text_of(strip).find(accept.to_string()), std::string::npos) << text_of(strip);
 }
 
 TEST_F(ControlsPageTest, ACancelledScanEndsTheRecordingAndKeepsTheBinding) {
