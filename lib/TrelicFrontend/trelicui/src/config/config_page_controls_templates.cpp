@@ -21,63 +21,70 @@
 namespace trelicui {
 namespace {
 
-constexpr int keyboard_kind = 1;
-constexpr int button_size = 48;
-constexpr int select_option_tag = 2;
+constexpr int template_keyboard_kind = 1;
+constexpr int template_button_size = 48;
+constexpr int template_option_tag = 2;
 constexpr const char* template_name_max_length = "64";
 
-constexpr int focus_nothing = 0;
-constexpr int focus_selector = 1;
-constexpr int focus_manage_button = 2;
-constexpr int focus_delete_button = 3;
+constexpr int template_focus_nothing = 0;
+constexpr int template_focus_selector = 1;
+constexpr int template_focus_manage_button = 2;
+constexpr int template_focus_delete_button = 3;
 
-constexpr const char* delete_text = "Delete selected template";
-constexpr const char* confirm_delete_text = "Confirm delete template";
+constexpr const char* delete_template_text = "Delete selected template";
+constexpr const char* confirm_delete_template_text = "Confirm delete template";
 
-trelicinput::InputDevice as_device(int kind) { return static_cast<trelicinput::InputDevice>(kind); }
+trelicinput::InputDevice device_of_kind(int kind) {
+    return static_cast<trelicinput::InputDevice>(kind);
+}
 
-bool contains(const std::vector<int32_t>& list, int value) {
+bool lists_template(const std::vector<int32_t>& list, int value) {
     for (int32_t entry : list) {
-        if (entry == value) return true;
+        if (entry == value)
+            return true;
     }
     return false;
 }
 
 // The input library compares names the same way: same length, A to Z folded.
-bool equals_ascii_case_insensitive(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+bool same_template_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
     auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (fold(a[i]) != fold(b[i]))
+            return false;
     }
     return true;
 }
 
 std::string first_free_template_name(int kind) {
-    const std::string prefix = kind == keyboard_kind ? "Keyboard template " : "Gamepad template ";
-    const std::vector<int32_t> templates = trelicinput::get_profile_indices(as_device(kind));
+    const std::string prefix = kind == template_keyboard_kind ? "Keyboard template " : "Gamepad template ";
+    const std::vector<int32_t> templates = trelicinput::get_profile_indices(device_of_kind(kind));
     for (uint64_t n = 1;; ++n) {
         const std::string candidate = prefix + std::to_string(n);
         bool taken = false;
         for (int32_t index : templates) {
-            taken = taken || equals_ascii_case_insensitive(trelicinput::get_profile_name(index), candidate);
+            taken = taken || same_template_name(trelicinput::get_profile_name(index), candidate);
         }
-        if (!taken) return candidate;
+        if (!taken)
+            return candidate;
     }
 }
 
 // An entry's value is a profile index in decimal; anything else is the default entry.
-int parse_entry_value(const std::string& value) {
+int parse_template_entry_value(const std::string& value) {
     int parsed = -1;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    if (error != std::errc{} || end != value.data() + value.size()) return -1;
+    if (error != std::errc{} || end != value.data() + value.size())
+        return -1;
     return parsed;
 }
 
 } // namespace
 
 void ConfigPageControls::render_templates() {
-    const ContextId context = get_current_context();
+    ContextId context = get_current_context();
     // The right column was emptied before this build; the old pointers went with it.
     delete_template_button_ = nullptr;
 
@@ -101,20 +108,22 @@ void ConfigPageControls::render_templates() {
         template_status_.clear();
         confirm_delete_ = false;
     }
-    const std::vector<int32_t> templates = trelicinput::get_profile_indices(as_device(kind));
-    if (!contains(templates, selected_template_)) selected_template_ = -1;
+    const std::vector<int32_t> templates = trelicinput::get_profile_indices(device_of_kind(kind));
+    if (!lists_template(templates, selected_template_))
+        selected_template_ = -1;
 
     std::vector<SelectOption> entries;
-    entries.push_back({kind == keyboard_kind ? "Default Keyboard" : "Default Gamepad", "-1", select_option_tag});
+    entries.push_back(
+        {kind == template_keyboard_kind ? "Default Keyboard" : "Default Gamepad", "-1", template_option_tag});
     for (int32_t index : templates) {
-        entries.push_back({trelicinput::get_profile_name(index), std::to_string(index), select_option_tag});
+        entries.push_back({trelicinput::get_profile_name(index), std::to_string(index), template_option_tag});
     }
     auto* selector = context.create_element<Select>(block, std::move(entries), std::to_string(selected_template_));
     selector->set_debug_name("BindingTemplateSelect");
     selector->add_change_callback(
-        [this](SelectOption& option, int) { select_template_entry(parse_entry_value(option.value)); });
+        [this](SelectOption& option, int) { select_template_entry(parse_template_entry_value(option.value)); });
 
-    auto* apply = context.create_element<Button>(block, "Apply template", ButtonStyle::Primary, button_size);
+    auto* apply = context.create_element<Button>(block, "Apply template", ButtonStyle::Primary, template_button_size);
     apply->set_debug_name("ApplyBindingTemplate");
     apply->add_pressed_callback([this] { apply_template(); });
 
@@ -125,43 +134,46 @@ void ConfigPageControls::render_templates() {
     name_field->set_text(template_name_);
     name_field->add_change_callback([this](const std::string& text) { set_template_name_text(text); });
 
-    auto* save_new = context.create_element<Button>(block, "Save new template", ButtonStyle::Secondary, button_size);
+    auto* save_new =
+        context.create_element<Button>(block, "Save new template", ButtonStyle::Secondary, template_button_size);
     save_new->add_pressed_callback([this] { save_new_template(); });
 
     const bool template_selected = selected_template_ >= 0;
     auto* manage = context.create_element<Button>(
         block, show_template_actions_ ? "Hide template actions" : "Manage selected template", ButtonStyle::Elevated,
-        button_size);
+        template_button_size);
     manage->set_enabled(template_selected);
     manage->add_pressed_callback([this] { toggle_template_actions(); });
 
     if (show_template_actions_ && template_selected) {
-        auto* replace =
-            context.create_element<Button>(block, "Replace selected template", ButtonStyle::Secondary, button_size);
+        auto* replace = context.create_element<Button>(block, "Replace selected template", ButtonStyle::Secondary,
+                                                       template_button_size);
         replace->add_pressed_callback([this] { replace_template(); });
-        auto* rename =
-            context.create_element<Button>(block, "Rename selected template", ButtonStyle::Elevated, button_size);
+        auto* rename = context.create_element<Button>(block, "Rename selected template", ButtonStyle::Elevated,
+                                                      template_button_size);
         rename->add_pressed_callback([this] { rename_template(); });
-        delete_template_button_ = context.create_element<Button>(
-            block, confirm_delete_ ? confirm_delete_text : delete_text, ButtonStyle::Danger, button_size);
+        delete_template_button_ =
+            context.create_element<Button>(block, confirm_delete_ ? confirm_delete_template_text : delete_template_text,
+                                           ButtonStyle::Danger, template_button_size);
         delete_template_button_->add_pressed_callback([this] { delete_template(); });
     }
 
     context.create_element<Label>(block, template_status_, LabelStyle::Normal);
 
     switch (focus_target_) {
-    case focus_selector: selector->focus(); break;
-    case focus_manage_button: manage->focus(); break;
-    case focus_delete_button:
-        if (delete_template_button_ != nullptr) delete_template_button_->focus();
+    case template_focus_selector: selector->focus(); break;
+    case template_focus_manage_button: manage->focus(); break;
+    case template_focus_delete_button:
+        if (delete_template_button_ != nullptr)
+            delete_template_button_->focus();
         break;
     default: break;
     }
-    focus_target_ = focus_nothing;
+    focus_target_ = template_focus_nothing;
 }
 
 void ConfigPageControls::select_template_entry(int value) {
-    focus_target_ = focus_selector;
+    focus_target_ = template_focus_selector;
     selected_template_ = value;
     template_name_ = value >= 0 && trelicinput::is_valid_profile(value) ? trelicinput::get_profile_name(value) : "";
     confirm_delete_ = false;
@@ -174,12 +186,13 @@ void ConfigPageControls::set_template_name_text(const std::string& text) {
     template_name_ = text;
     // No re-render, so the field keeps the focus; the delete button only drops its
     // confirmation wording, since the next press asks again.
-    if (confirm_delete_ && delete_template_button_ != nullptr) delete_template_button_->set_text(delete_text);
+    if (confirm_delete_ && delete_template_button_ != nullptr)
+        delete_template_button_->set_text(delete_template_text);
     confirm_delete_ = false;
 }
 
 void ConfigPageControls::toggle_template_actions() {
-    focus_target_ = focus_manage_button;
+    focus_target_ = template_focus_manage_button;
     show_template_actions_ = !show_template_actions_;
     confirm_delete_ = false;
     queue_rerender();
@@ -190,7 +203,7 @@ void ConfigPageControls::apply_template() {
     if (selected_template_ < 0) {
         // Without a profile to edit there is nothing to restore.
         if (trelicinput::is_valid_profile(selected_profile_)) {
-            const trelicinput::InputDevice device = as_device(get_effective_device_kind());
+            const trelicinput::InputDevice device = device_of_kind(get_effective_device_kind());
             for (uint32_t input = 0; input < trelicinput::gameplay_input_count; ++input) {
                 trelicinput::reset_input_binding(selected_profile_, device, static_cast<trelicinput::GameInput>(input));
             }
@@ -204,7 +217,8 @@ void ConfigPageControls::apply_template() {
 
 void ConfigPageControls::save_new_template() {
     std::string name = template_name_;
-    if (name.empty()) name = first_free_template_name(get_effective_device_kind());
+    if (name.empty())
+        name = first_free_template_name(get_effective_device_kind());
     int32_t index = -1;
     const bool changed = trelicinput::save_profile_as_template(selected_profile_, name, index, false);
     if (changed) {
@@ -231,7 +245,7 @@ void ConfigPageControls::rename_template() {
 
 void ConfigPageControls::delete_template() {
     if (!confirm_delete_) {
-        focus_target_ = focus_delete_button;
+        focus_target_ = template_focus_delete_button;
         confirm_delete_ = true;
         template_status_ = "Press Confirm delete template to remove it. Active controllers retain their mappings.";
         queue_rerender();
@@ -242,7 +256,7 @@ void ConfigPageControls::delete_template() {
     if (changed) {
         if (selected_profile_ == deleted) {
             selected_profile_ =
-                trelicinput::get_player_profile_index(selected_player_, as_device(get_effective_device_kind()));
+                trelicinput::get_player_profile_index(selected_player_, device_of_kind(get_effective_device_kind()));
         }
         selected_template_ = -1;
         template_name_.clear();
@@ -253,7 +267,7 @@ void ConfigPageControls::delete_template() {
 void ConfigPageControls::finish_template_action(bool changed, const std::string& message) {
     template_status_ = save_controls_after_edit(changed, message);
     confirm_delete_ = false;
-    focus_target_ = focus_selector;
+    focus_target_ = template_focus_selector;
     queue_rerender();
 }
 
