@@ -517,6 +517,24 @@ TEST_F(EditingTest, EditProfileOnAPlayerWithoutADeviceOnlySelectsIt) {
     EXPECT_EQ(p->get_render_count(), renders);
 }
 
+TEST_F(EditingTest, APadPlayerWithoutAProfileShowsEmptyBindingsAndItsButtonsChangeNothing) {
+    trelicinput::set_player_profile_index(1, -1, InputDevice::Controller);
+    const trelicinput::ProfileTable before = trelicinput::profile_table();
+    ConfigPageControls* p = edit_player_1();
+    ASSERT_TRUE(p->is_editing_player());
+    EXPECT_EQ(p->get_selected_profile(), -1);
+    EXPECT_EQ(text_of(p->get_editing_label()), "Editing: ");
+    trelicui::GameInputRow* a = row_of(p, GameInput::A);
+    EXPECT_EQ(a->get_shown_bindings(), std::vector<InputField>(2));
+    click(a->get_clear_button());
+    click(row_of(p, GameInput::TOGGLE_MENU)->get_clear_button());
+    click(p->get_reset_to_defaults_button());
+    frame();
+    for (size_t i = 0; i < before.records.size(); ++i) {
+        EXPECT_EQ(trelicinput::profile_table().records[i].bindings, before.records[i].bindings) << i;
+    }
+}
+
 TEST_F(ControlsPageTest, TrashClearsBothBindingsAndResetRestoresTheDefaultsWithoutWriting) {
     trelicinput::set_single_player_mode(true);
     ConfigPageControls* p = open_page();
