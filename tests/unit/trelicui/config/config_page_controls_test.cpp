@@ -60,7 +60,9 @@ std::string text_of(uidoc::Element* element) {
     return text;
 }
 
-std::string text_of(Element* element) { return text_of(element->get_rml_element()); }
+std::string text_of(Element* element) {
+    return text_of(element->get_rml_element());
+}
 
 // Everything a frame can change under an element, as one text: tags, attributes,
 // pseudo-classes, inline properties and text, depth first.
@@ -99,11 +101,17 @@ std::string digest(Element* element) {
     return out;
 }
 
-float length(Element* element, PropertyId id) { return local(element, id).number; }
+float length(Element* element, PropertyId id) {
+    return local(element, id).number;
+}
 
-bool is_hidden(trelicui::Style* element) { return element->get_display() == trelicui::Display::None; }
+bool is_hidden(trelicui::Style* element) {
+    return element->get_display() == trelicui::Display::None;
+}
 
-bool has_focus(Element* element) { return element->is_pseudo_class_set("focus"); }
+bool has_focus(Element* element) {
+    return element->is_pseudo_class_set("focus");
+}
 
 // SDL virtual pads of the game-controller type, unplugged again when the set goes.
 class PadSet {
@@ -628,8 +636,7 @@ TEST_F(ControlsPageTest, TheDescriptionShowsOnlyTheMenuActionsExplanations) {
     ASSERT_NE(p->get_description_element(), nullptr);
     in_page([&] { p->show_input_description(GameInput::ACCEPT_MENU); });
     frame();
-    EXPECT_EQ(text_of(p->get_description_element()),
-              trelicinput::get_game_input_description(GameInput::ACCEPT_MENU));
+    EXPECT_EQ(text_of(p->get_description_element()), trelicinput::get_game_input_description(GameInput::ACCEPT_MENU));
     EXPECT_FALSE(text_of(p->get_description_element()).empty());
     in_page([&] { p->show_input_description(GameInput::A); });
     frame();
