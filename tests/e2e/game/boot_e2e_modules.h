@@ -43,6 +43,10 @@ struct Scenario {
     /// No stand-ins: the program's own module list, as the program binds it, runs the
     /// game as far as its translated modules take it.
     bool whole_program = false;
+    /// The graphics state, once its one frame is shown, reads the controllers on every
+    /// pass and hands what each port read to the controls run's player
+    /// (boot_e2e_controls_play.h); the session ends when the player has finished.
+    bool pad_polls = false;
 };
 
 /// The x of the moving sound's stops, 30 units in front of the ear (y = 30), and what
