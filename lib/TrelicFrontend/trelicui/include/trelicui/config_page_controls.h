@@ -144,6 +144,8 @@ private:
     std::string template_name_;
     std::string template_status_;
     Element* templates_block_ = nullptr;
+    /// The block's delete button while it is built; typing turns its confirmation back.
+    Button* delete_template_button_ = nullptr;
 
     Label* editing_label_ = nullptr;
     std::string editing_label_text_;
