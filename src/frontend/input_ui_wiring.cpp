@@ -6,7 +6,9 @@
 #include "qev/frontend/option_callbacks.h"
 #include "trelicinput/profiles_file.h"
 #include "trelicinput/input_ui_services.h"
+#include "trelicui/assign_players_modal.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/config_page_controls.h"
 #include "trelicui/general_config.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/ui_state.h"
@@ -34,6 +36,13 @@ void install_input_ui_services() {
     }
     input_ui.background_input_mode = trelicui::config::get_background_input_mode;
     input_ui.apply_draw_distance = apply_draw_distance;
+    // An ended assignment changes the players the controls page shows.
+    input_ui.close_assign_players_modal = [] {
+        trelicui::close_assign_players_modal();
+        if (trelicui::ConfigPageControls* page = trelicui::get_live_controls_page()) {
+            page->queue_rerender();
+        }
+    };
     // The events the UI should see cross to its frame through its queue, its shown
     // contexts' capture holds input back from the game, and the pointer shows in
     // mouse mode.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,15 @@
 #include "trelicinput/device_registry.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
+#include "trelicui/assign_players_modal.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/config_page_controls.h"
 #include "trelicui/general_config.h"
 #include "trelicui/graphics_config.h"
+#include "trelicui/launcher_services.h"
 #include "trelicui/sound_config.h"
+#include "trelicui/ui_context.h"
+#include "trelicui/ui_state.h"
 
 namespace frontend_install_test {
 namespace {
@@ -324,6 +330,31 @@ TEST_F(Install, TheKeyboardHasAProfileWithThePortsBindingsThatDrivesPort1) {
         EXPECT_EQ(y, 0.0f);
         keys[SDL_SCANCODE_X] = 0;
         keys[SDL_SCANCODE_LEFT] = 0;
+    });
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+}
+
+TEST_F(Install, TheEndOfAPlayerAssignmentClosesTheModalThatTheUiStartBuilt) {
+    const test::ChildResult result = run_installed(StartUp{}, [] {
+        qev::frontend::install_input_ui_services();
+        trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
+        trelicui::get_standing_context_builders().assign_players();
+        trelicui::AssignPlayersModal* modal = trelicui::get_assign_players_modal();
+        ASSERT_NE(modal, nullptr) << "the UI's start builds the modal";
+        // A live controls page: the close asks it to render again.
+        trelicui::ContextId page_context = trelicui::create_context();
+        page_context.open();
+        page_context.create_element<trelicui::ConfigPageControls>(page_context.get_document());
+        page_context.close();
+        ASSERT_NE(trelicui::get_live_controls_page(), nullptr);
+
+        trelicinput::edit_player_assignment();
+        trelicui::open_assign_players_modal();
+        ASSERT_TRUE(modal->is_open());
+        trelicinput::stop_player_assignment();
+        trelicinput::handle_assignment_event(SDL_Event{});
+        EXPECT_FALSE(modal->is_open());
+        EXPECT_FALSE(trelicui::is_context_shown(trelicui::get_assign_players_context()));
     });
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
 }

@@ -11,12 +11,14 @@ ContextId get_launcher_context();
 void set_launcher_context(ContextId id);
 
 void init_launcher();
+/// The assign-players modal's context (assign_players_modal.h).
+void create_assign_players_modal();
 
 /// The standing contexts the menus build at UI start; a null entry builds nothing. The
-/// launcher comes first and is the menus' own unless replaced.
+/// launcher comes first; it and the assign-players modal are the menus' own unless replaced.
 struct StandingContextBuilders {
     void (*launcher)() = init_launcher;
-    void (*assign_players)() = nullptr;
+    void (*assign_players)() = create_assign_players_modal;
     void (*config_modal)() = nullptr;
 };
 void set_standing_context_builders(const StandingContextBuilders& builders);

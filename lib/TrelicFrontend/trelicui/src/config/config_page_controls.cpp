@@ -24,12 +24,12 @@ using trelicinput::InputDevice;
 constexpr int header_button_size = 72;
 constexpr int footer_button_size = 72;
 constexpr int device_toggle_size = 1;
-constexpr uint64_t cards_per_row = 4;
+constexpr uint64_t players_per_row = 4;
 constexpr float players_side_padding = 64.0f;
-constexpr float card_gap = 64.0f;
+constexpr float players_card_gap = 64.0f;
 // Rows overlap by the gap so that the cards' own margins set the vertical rhythm.
-constexpr float card_row_overlap = -64.0f;
-constexpr float card_filler_width = 256.0f;
+constexpr float players_row_overlap = -64.0f;
+constexpr float players_filler_width = 256.0f;
 
 constexpr int device_controller = static_cast<int>(InputDevice::Controller);
 constexpr int device_keyboard = static_cast<int>(InputDevice::Keyboard);
@@ -296,7 +296,7 @@ void ConfigPageControls::render_body_players() {
     ContextId context = get_current_context();
     const uint64_t count = player_count_;
     Element* row = nullptr;
-    for (uint64_t first = 0; first < count; first += cards_per_row) {
+    for (uint64_t first = 0; first < count; first += players_per_row) {
         row = context.create_element<Element>(column, 0u, "div", false);
         row->set_as_navigation_container(NavigationType::HorizontalGrid);
         row->set_display(Display::Flex);
@@ -305,17 +305,17 @@ void ConfigPageControls::render_body_players() {
         row->set_align_items(AlignItems::Center);
         row->set_width(100.0f, Unit::Percent);
         row->set_height_auto();
-        row->set_gap(card_gap, Unit::Dp);
-        row->set_margin_bottom(card_row_overlap, Unit::Dp);
+        row->set_gap(players_card_gap, Unit::Dp);
+        row->set_margin_bottom(players_row_overlap, Unit::Dp);
 
-        for (uint64_t slot = first; slot < first + cards_per_row; ++slot) {
-            if (count <= cards_per_row && slot >= count) {
+        for (uint64_t slot = first; slot < first + players_per_row; ++slot) {
+            if (count <= players_per_row && slot >= count) {
                 break;
             }
             if (slot >= count) {
                 // Keeps the last row's cards in the columns of the rows above.
                 Element* filler = context.create_element<Element>(row, 0u, "div", false);
-                filler->set_width(card_filler_width, Unit::Dp);
+                filler->set_width(players_filler_width, Unit::Dp);
                 continue;
             }
             const int player = static_cast<int>(slot);
