@@ -59,7 +59,8 @@ std::vector<OverwriteNotice> collect_overwrites(const ModInstaller::Result& batc
             notice.old_display_name = details->display_name;
             notice.old_version = details->version;
         } else {
-            notice.old_display_name = "?";
+            // Assigned as one character: GCC 12 warns falsely (-Wrestrict) on this literal assignment once inlined.
+            notice.old_display_name.assign(1, '?');
             notice.old_version = trelic::Version{0, 0, 0, {}};
         }
         notice.new_display_name = installation.display_name;
