@@ -31,6 +31,7 @@
 #include "trelicui/render_hooks.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
+#include "uidoc/element.h"
 #include "virtual_pad_description.h"
 
 namespace boot_e2e {
@@ -65,6 +66,8 @@ struct Play {
     std::exception_ptr step_error;
     uint64_t polls = 0;
     std::array<uint16_t, 4> polled{};
+    /// What the player is doing, for the trace of a run that ends before it finished.
+    std::string stage = "starting";
 };
 
 Play& play() {
@@ -153,25 +156,53 @@ void on_ui_until(const std::function<bool()>& check) {
     }
 }
 
+void stage(const std::string& what) {
+    std::lock_guard lock(play().mutex);
+    play().stage = what;
+}
+
 uint64_t ui_frames() {
     std::lock_guard lock(play().mutex);
     return play().ui_frames;
 }
 
-/// The element of the subtree named `name`, or null.
-trelicui::Element* find_named(trelicui::Element* root, const std::string& name) {
+/// The first element of the subtree, depth first, that `matches`; null for none.
+trelicui::Element* find_element(trelicui::Element* root, const std::function<bool(trelicui::Element*)>& matches) {
     if (root == nullptr) {
         return nullptr;
     }
-    if (root->get_debug_name() == name) {
+    if (matches(root)) {
         return root;
     }
     for (trelicui::Element* child : root->get_children()) {
-        if (trelicui::Element* found = find_named(child, name)) {
+        if (trelicui::Element* found = find_element(child, matches)) {
             return found;
         }
     }
     return nullptr;
+}
+
+std::string text_of(const uidoc::Element* element) {
+    if (element->is_text()) {
+        return element->text();
+    }
+    std::string text;
+    for (int i = 0; i < element->child_count(); ++i) {
+        text += text_of(element->child(i));
+    }
+    return text;
+}
+
+/// Finds an element by the name its owner gave it.
+std::function<bool(trelicui::Element*)> named(const std::string& name) {
+    return [name](trelicui::Element* element) { return element->get_debug_name() == name; };
+}
+
+/// Finds a button by the text it shows, where its owner gives it no name.
+std::function<bool(trelicui::Element*)> button_showing(const std::string& text) {
+    return [text](trelicui::Element* element) {
+        return dynamic_cast<trelicui::Button*>(element) != nullptr && text_of(element->get_rml_element()) == text;
+    };
 }
 
 /// Inside the context, as the UI's event handling does; the context's earlier state
@@ -197,12 +228,12 @@ void click(trelicui::Element* element) {
     element->dispatch_event({trelicui::EventType::Click, trelicui::EventClick{}});
 }
 
-/// Clicks the element named `name` in the context's document; false when there is none
+/// Clicks the element of the context's document that `matches`; false when there is none
 /// (or it is disabled, which a click would not reach either).
-bool click_named(trelicui::ContextId context, const std::string& name) {
+bool click_found(trelicui::ContextId context, const std::function<bool(trelicui::Element*)>& matches) {
     bool clicked = false;
     in_context(context, [&] {
-        trelicui::Element* element = find_named(context.get_document(), name);
+        trelicui::Element* element = find_element(context.get_document(), matches);
         if (element != nullptr && element->is_enabled() && !element->is_disabled()) {
             click(element);
             clicked = true;
@@ -211,9 +242,9 @@ bool click_named(trelicui::ContextId context, const std::string& name) {
     return clicked;
 }
 
-/// Clicks the named element at the first frame it can be clicked at.
-void click_when_ready(trelicui::ContextId context, const std::string& name) {
-    on_ui_until([&] { return click_named(context, name); });
+/// Clicks the element at the first frame it can be clicked at.
+void click_when_ready(trelicui::ContextId context, const std::function<bool(trelicui::Element*)>& matches) {
+    on_ui_until([&] { return click_found(context, matches); });
 }
 
 /// A virtual game controller, which the program opens as it opens a real one.
@@ -350,6 +381,7 @@ void poll_with_y_and_b(const VirtualPad& pad, uint32_t port) {
 void run_player() {
     Play& p = play();
     // The program sets the UI's hooks when it builds its renderer; the steps go in front.
+    stage("waiting for the UI");
     poll_until([] { return Vexo::getRenderDrawHook() == &trelicui::update_and_draw_ui; });
     Vexo::setRenderHooks(Vexo::getRenderInitHook(), frame_with_steps, Vexo::getRenderDeinitHook());
     on_ui_until([] { return trelicui::ui_state() != nullptr && trelicui::config::has_modal(); });
@@ -358,6 +390,7 @@ void run_player() {
     trace().add("ui_ready", {{"ui_frames", ui_frames()}});
 
     // The controls file as it stands before anything is edited: the tab writes it when it closes.
+    stage("writing controls.json before the edits");
     const fs::path controls = trelic::get_config_path() / "controls.json";
     open_controls_tab();
     close_settings();
@@ -367,6 +400,7 @@ void run_player() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         throw std::runtime_error(SDL_GetError());
     }
+    stage("plugging the pads");
     const VirtualPad first("first pad");
     const VirtualPad second("second pad");
     const std::vector<const VirtualPad*> pads = {&first, &second};
@@ -383,6 +417,7 @@ void run_player() {
                    profile_key(trelicinput::get_controller_profile_index(second_controller))}},
                  {"players", player_devices(false, pads)}});
 
+    stage("opening the controls tab");
     open_controls_tab();
     on_ui_until([] { return live_page().get_player_cards().size() == 4; });
     on_ui([] {
@@ -393,18 +428,20 @@ void run_player() {
     });
 
     const trelicui::ContextId settings = trelicui::config::get_modal_context();
-    click_when_ready(settings, "AssignPlayersButton");
+    stage("pressing Assign players");
+    click_when_ready(settings, named("AssignPlayersButton"));
     const trelicui::ContextId assigning = trelicui::get_assign_players_context();
     on_ui_until([&] { return trelicinput::is_assigning_players() && trelicui::is_context_shown(assigning); });
     // The pads the program placed itself are in the table the modal starts from: the
     // user starts over so that each pad joins by its own press.
     const uint64_t placed = trelicinput::count_assigned_players();
     if (placed != 0) {
-        click_when_ready(assigning, "StartOverPlayerAssignmentButton");
+        click_when_ready(assigning, named("StartOverPlayerAssignmentButton"));
         poll_until([] { return trelicinput::count_assigned_players() == 0; });
     }
     trace().add("assignment_started", {{"placed", placed}, {"players", player_devices(true, pads)}});
     for (const VirtualPad* pad : pads) {
+        stage(pad->name() + " joining");
         const uint64_t before = trelicinput::count_assigned_players();
         pad->press(SDL_CONTROLLER_BUTTON_A);
         poll_until([before] { return trelicinput::count_assigned_players() == before + 1; });
@@ -414,7 +451,8 @@ void run_player() {
                                        {"message", trelicui::get_assign_players_modal()->get_message_text()}});
         });
     }
-    click_when_ready(assigning, "ConfirmPlayerAssignmentButton");
+    stage("confirming the players");
+    click_when_ready(assigning, named("ConfirmPlayerAssignmentButton"));
     poll_until([] { return !trelicinput::is_assigning_players(); });
     // The modal closes at the next SDL event the program handles.
     first.nudge();
@@ -426,6 +464,7 @@ void run_player() {
                    profile_key(trelicinput::get_player_profile_index(1, trelicinput::InputDevice::Controller))}}});
 
     // "Edit Profile" on player 2's card.
+    stage("editing player 2");
     on_ui_until([] {
         const std::vector<trelicui::PlayerCard*>& cards = live_page().get_player_cards();
         trelicui::Button* edit = cards.size() > 1 ? cards[1]->get_edit_button() : nullptr;
@@ -443,7 +482,8 @@ void run_player() {
     });
 
     // A's first binding, recorded from Y on player 2's pad.
-    click_when_ready(settings, "BindingButton (A Binding 0)");
+    stage("recording A's first binding");
+    click_when_ready(settings, named("BindingButton (A Binding 0)"));
     on_ui_until([] { return trelicinput::is_scanning_input() && live_page().is_scan_pending(); });
     trace().add("scan_started");
     second.press(SDL_CONTROLLER_BUTTON_Y);
@@ -454,7 +494,8 @@ void run_player() {
         trace().add("binding_recorded", {{"input_type", field.input_type}, {"input_id", field.input_id}});
     });
 
-    click_when_ready(settings, "Save new template");
+    stage("saving a template");
+    click_when_ready(settings, button_showing("Save new template"));
     on_ui_until([] { return !live_page().get_template_status().empty(); });
     on_ui([] {
         trelicui::ConfigPageControls& page = live_page();
@@ -465,6 +506,7 @@ void run_player() {
     });
 
     // Nothing happens for a while: the page draws what it has and builds nothing.
+    stage("idling");
     uint64_t renders_before = 0;
     uint64_t renders_after = 0;
     on_ui([&] { renders_before = live_page().get_render_count(); });
@@ -474,8 +516,10 @@ void run_player() {
     trace().add("idle_frames",
                 {{"frames", ui_frames() - idle_from}, {"renders", renders_after - renders_before}});
 
+    stage("closing the settings");
     close_settings();
     trace().add("settings_closed");
+    stage("polling");
 
     // The game's next polls: player 2's Y is now A as well, player 1's is still nothing.
     poll_with_y_and_b(second, 1);
@@ -495,7 +539,8 @@ void start_controls_play(const std::filesystem::path& folder) {
         try {
             run_player();
         } catch (const Stopped&) {
-            // The program ended first; the trace shows how far the player came.
+            std::lock_guard lock(p.mutex);
+            trace().add("player_stopped", {{"stage", p.stage}});
         } catch (const std::exception& e) {
             trace().add("player_failed", {{"what", e.what()}});
         }

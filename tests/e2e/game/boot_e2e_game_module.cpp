@@ -121,8 +121,7 @@ constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
 constexpr uint32_t stage_slots = 0x98;
 constexpr uint32_t received = 0xA0;     // the word a receive writes into
 constexpr uint32_t display_list = 0xB0; // one end-of-list command
-constexpr uint32_t pad_read_out = 0x100; // pad polls: the four OSContPad records
-constexpr uint32_t pad_record_bytes = 6;
+constexpr uint32_t pad_record_bytes = 6; // OSContPad
 // Larger than the controller module's block of the first state, so that no module of the
 // second state falls back into that room by first fit.
 constexpr uint32_t work_area_bytes = 0x2000;
@@ -515,9 +514,10 @@ void read_controllers(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).word(pads).call(osContGetReadData_trelic);
 }
 
-/// The controls run's poll: the four ports read as the game reads them each frame, for
-/// the player to see; the session ends once the player has finished.
-void poll_pads_for_player(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
+/// The controls run's poll, in place of the first picture's: the four ports read as the
+/// game reads them each frame, for the player to see; the session ends once the player
+/// has finished.
+void poll_pads_for_player(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::GuestRecord own = own_state(rdram);
     if (is_controls_play_finished()) {
         if (own.u32(session_over) == 0) {
@@ -526,7 +526,7 @@ void poll_pads_for_player(uint8_t* rdram, trelic_context* ctx, uint32_t work) {
         }
         return;
     }
-    const uint32_t pads = work + pad_read_out;
+    const uint32_t pads = own.u32(scene_block) + pads_offset;
     // A port without input leaves its record as it was: each poll starts from zeros.
     game::kit::GuestCall(rdram, ctx).word(pads).word(0).word(4 * pad_record_bytes).call(qzMemSet);
     game::kit::GuestCall(rdram, ctx).word(0).call(osContStartReadData_trelic);
@@ -553,7 +553,14 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     // renderer runs behind the game (its first frame waits for the shaders); its ring
     // holds four frames, so when the sixth is done the second has been drawn.
     if (own.u32(frames_drawn) >= 6 && framebuffer_shown(rdram, ctx, work)) {
-        read_controllers(rdram, ctx);
+        if (scenario().pad_polls) {
+            poll_pads_for_player(rdram, ctx);
+        } else {
+            read_controllers(rdram, ctx);
+        }
+    }
+    if (scenario().pad_polls && own.u32(session_over) != 0) {
+        return; // the player has finished: no more frames
     }
     if (!receive(rdram, ctx, work, done_queue)) {
         return;
@@ -609,10 +616,6 @@ void follow_graphics_task(uint8_t* rdram, trelic_context* ctx) {
         trace().add("graphics_task_done", {{"message", guest_word(rdram, work + received)},
                                            {"pass", pass},
                                            {"event_log", read_event_log(rdram)}});
-    }
-    if (scenario().pad_polls && own.u32(task_done) != 0 && own.u32(stages_reached) == 2) {
-        poll_pads_for_player(rdram, ctx, work);
-        return;
     }
     if (own.u32(task_done) != 0 && own.u32(stages_reached) == 2 && framebuffer_shown(rdram, ctx, work)) {
         trace().add("framebuffer_shown",

@@ -43,9 +43,10 @@ struct Scenario {
     /// No stand-ins: the program's own module list, as the program binds it, runs the
     /// game as far as its translated modules take it.
     bool whole_program = false;
-    /// The graphics state, once its one frame is shown, reads the controllers on every
-    /// pass and hands what each port read to the controls run's player
-    /// (boot_e2e_controls_play.h); the session ends when the player has finished.
+    /// With first_picture: the passes hand what each port read to the controls run's
+    /// player (boot_e2e_controls_play.h), and the session ends when the player has
+    /// finished rather than at a screenshot; the picture, drawn again on every frame,
+    /// keeps the renderer presenting and so the UI drawing.
     bool pad_polls = false;
 };
 

@@ -75,6 +75,7 @@ TEST(ControlsPageEndToEnd, TwoPadsAssignedABindingRecordedAndATemplateSavedReach
     const fs::path folder = temp.path();
     const fs::path validation_log = folder / "validation.log";
     boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.first_picture = true;
     run.scenario.pad_polls = true;
     run.controls_play = true;
 
