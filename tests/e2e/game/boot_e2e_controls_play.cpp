@@ -334,11 +334,11 @@ trelicui::ConfigPageControls& live_page() {
     return *page;
 }
 
-/// The settings on the controls tab, as its shortcut in the launcher or the game opens them.
+/// The settings opened on the controls tab, as the launcher's Controls entry opens them.
 void open_controls_tab() {
     on_ui([] {
-        trelicui::config::open_modal();
         trelicui::config::select_tab("controls");
+        trelicui::config::open_modal();
     });
     on_ui_until([] { return trelicui::get_live_controls_page() != nullptr; });
 }

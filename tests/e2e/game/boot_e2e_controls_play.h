@@ -13,7 +13,8 @@
 
 namespace boot_e2e {
 
-/// The file the player copies controls.json to before any edit, in the run's folder.
+/// The file the player copies controls.json to, in the run's folder: written by the
+/// controls tab once opened and closed, before the pads are plugged in and anything edited.
 inline constexpr const char* controls_before_file_name = "controls_before.json";
 
 /// The UI frames the player watches the edited page through while nothing happens.

@@ -7,7 +7,8 @@
 // were reached and the video shows the task's framebuffer, ends the session
 // through the controller module. In the first-picture scenario the task draws the
 // first picture with its made-up microcode, again on every pass once the last one is
-// done, and the passes read the controllers, until the port's screenshot exists.
+// done, and the passes read the controllers, until the port's screenshot exists (or, in
+// the controls run, until its player has finished).
 #include <array>
 #include <bit>
 #include <filesystem>

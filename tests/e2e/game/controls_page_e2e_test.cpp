@@ -3,11 +3,11 @@
 // players, so the player cards show) "Assign players" is pressed, each pad joins by a
 // button press and "Confirm" is pressed; "Edit Profile" on player 2, A's first binding
 // button pressed and Y pressed on player 2's pad during the scan; "Save new template";
-// the settings closed. controls.json then differs from the copy taken before the edits
-// only by the two pads with their profiles (player 2's with the new binding) and the
-// template, and the game's next poll reads Y on player 2's pad as A. The run is a child
-// process under a private Xvfb with the validation layer loaded; the child's player
-// writes what it saw to the trace, checked here.
+// the settings closed. controls.json then differs from the copy the tab wrote before the
+// pads came and anything was edited only by the two pads with their profiles (player 2's
+// with the new binding) and the template, and the game's next poll reads Y on player 2's
+// pad as A. The run is a child process under a private Xvfb with the validation layer
+// loaded; the child's player writes what it saw to the trace, checked here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
