@@ -26,8 +26,7 @@ using trelicui::PlayerCard;
 using trelicui::theme::color;
 using uidoc::PropertyId;
 
-const std::string first_player_prompt =
-    "Player 1: press any button on a controller to join, or choose Add keyboard.";
+const std::string first_player_prompt = "Player 1: press any button on a controller to join, or choose Add keyboard.";
 const std::string move_hint = " Select a player to move them, or \u00D7 to remove them.";
 
 class AssignPlayersModalTest : public player_slots_fixture::PlayerSlotsFixture {
@@ -55,7 +54,8 @@ protected:
 
     void back() {
         with_modal_context([&] {
-            modal_->dispatch_event({trelicui::EventType::MenuAction, trelicui::EventMenuAction{trelicui::MenuAction::Back}});
+            modal_->dispatch_event(
+                {trelicui::EventType::MenuAction, trelicui::EventMenuAction{trelicui::MenuAction::Back}});
         });
         frame();
     }
@@ -235,7 +235,8 @@ TEST_F(AssignPlayersModalTest, RowsOfFourWithFillersAndAScrollingBoxFromThirteen
         EXPECT_FLOAT_EQ(element_test_support::local(container, PropertyId::max_height).number, c.max_height);
         EXPECT_FLOAT_EQ(element_test_support::local(container, PropertyId::border_top_width).number, c.border);
         EXPECT_FLOAT_EQ(element_test_support::local(container, PropertyId::border_bottom_width).number, c.border);
-        const float card_padding = element_test_support::local(modal_->get_cards()[0], PropertyId::padding_bottom).number;
+        const float card_padding =
+            element_test_support::local(modal_->get_cards()[0], PropertyId::padding_bottom).number;
         EXPECT_FLOAT_EQ(card_padding, c.players == 4 ? 0.0f : 20.0f) << "no space under a single row";
         if (c.players >= 13) {
             EXPECT_FLOAT_EQ(element_test_support::local(modal_->get_cards()[0], PropertyId::margin_top).number, -20.0f);
@@ -265,7 +266,8 @@ TEST_F(AssignPlayersModalTest, BackDeselectsFirstThenStopsAndTheMainThreadCloses
         main_thread_event();
         closed = true;
     });
-    while (!closed) frame();
+    while (!closed)
+        frame();
     main_thread.join();
     frame();
     EXPECT_FALSE(modal_->is_open());
@@ -290,7 +292,8 @@ TEST_F(AssignPlayersModalTest, OpeningLeavesTheCallersContextOpenAndClosedModals
     EXPECT_FALSE(trelicui::is_context_shown(trelicui::get_assign_players_context()));
     // A Back that reaches a closed modal changes nothing.
     with_modal_context([&] {
-        modal_->dispatch_event({trelicui::EventType::MenuAction, trelicui::EventMenuAction{trelicui::MenuAction::Back}});
+        modal_->dispatch_event(
+            {trelicui::EventType::MenuAction, trelicui::EventMenuAction{trelicui::MenuAction::Back}});
     });
     EXPECT_TRUE(trelicinput::is_assigning_players());
 

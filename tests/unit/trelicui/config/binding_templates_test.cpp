@@ -275,7 +275,7 @@ TEST_F(BindingTemplatesTest, SaveNewWithoutANameTakesTheFirstFreeDefaultName) {
     EXPECT_EQ(selector()->get_options()[selector()->get_selected_index()].text, "Keyboard template 2");
     EXPECT_EQ(name_field()->get_text(), "Keyboard template 2");
     EXPECT_EQ(status_line(), saved);
-    EXPECT_EQ(changed_paths(before, written()), (std::vector<std::string>{"add /profiles/4"}));
+    EXPECT_EQ(changed_paths(before, written()), (std::vector<std::string>{"add /profiles/-"}));
     EXPECT_EQ(written()["profiles"][4]["name"], "Keyboard template 2");
 }
 
@@ -387,6 +387,7 @@ TEST_F(BindingTemplatesTest, DeleteAsksFirstAndTypingWithdrawsTheConfirmation) {
     EXPECT_FALSE(fs::exists(controls_path()));
 
     type("x");
+    frame();
     EXPECT_FALSE(page->is_confirm_delete());
     EXPECT_NE(button("Delete selected template"), nullptr) << "the button reads as before";
     EXPECT_TRUE(name_field()->is_style_enabled("focus")) << "typing does not rebuild the block";

@@ -60,7 +60,9 @@ std::string text_of(uidoc::Element* element) {
     return text;
 }
 
-std::string text_of(Element* element) { return text_of(element->get_rml_element()); }
+std::string text_of(Element* element) {
+    return text_of(element->get_rml_element());
+}
 
 // Everything a frame can change under an element, as one text: tags, attributes,
 // pseudo-classes, inline properties and text, depth first.
@@ -99,11 +101,17 @@ std::string digest(Element* element) {
     return out;
 }
 
-float length(Element* element, PropertyId id) { return local(element, id).number; }
+float length(Element* element, PropertyId id) {
+    return local(element, id).number;
+}
 
-bool is_hidden(trelicui::Style* element) { return element->get_display() == trelicui::Display::None; }
+bool is_hidden(trelicui::Style* element) {
+    return element->get_display() == trelicui::Display::None;
+}
 
-bool has_focus(Element* element) { return element->is_pseudo_class_set("focus"); }
+bool has_focus(Element* element) {
+    return element->is_pseudo_class_set("focus");
+}
 
 // SDL virtual pads of the game-controller type, unplugged again when the set goes.
 class PadSet {
@@ -517,6 +525,24 @@ TEST_F(EditingTest, EditProfileOnAPlayerWithoutADeviceOnlySelectsIt) {
     EXPECT_EQ(p->get_render_count(), renders);
 }
 
+TEST_F(EditingTest, APadPlayerWithoutAProfileShowsEmptyBindingsAndItsButtonsChangeNothing) {
+    trelicinput::set_player_profile_index(1, -1, InputDevice::Controller);
+    const trelicinput::ProfileTable before = trelicinput::profile_table();
+    ConfigPageControls* p = edit_player_1();
+    ASSERT_TRUE(p->is_editing_player());
+    EXPECT_EQ(p->get_selected_profile(), -1);
+    EXPECT_EQ(text_of(p->get_editing_label()), "Editing: ");
+    trelicui::GameInputRow* a = row_of(p, GameInput::A);
+    EXPECT_EQ(a->get_shown_bindings(), std::vector<InputField>(2));
+    click(a->get_clear_button());
+    click(row_of(p, GameInput::TOGGLE_MENU)->get_clear_button());
+    click(p->get_reset_to_defaults_button());
+    frame();
+    for (size_t i = 0; i < before.records.size(); ++i) {
+        EXPECT_EQ(trelicinput::profile_table().records[i].bindings, before.records[i].bindings) << i;
+    }
+}
+
 TEST_F(ControlsPageTest, TrashClearsBothBindingsAndResetRestoresTheDefaultsWithoutWriting) {
     trelicinput::set_single_player_mode(true);
     ConfigPageControls* p = open_page();
@@ -610,8 +636,7 @@ TEST_F(ControlsPageTest, TheDescriptionShowsOnlyTheMenuActionsExplanations) {
     ASSERT_NE(p->get_description_element(), nullptr);
     in_page([&] { p->show_input_description(GameInput::ACCEPT_MENU); });
     frame();
-    EXPECT_EQ(text_of(p->get_description_element()),
-              trelicinput::get_game_input_description(GameInput::ACCEPT_MENU));
+    EXPECT_EQ(text_of(p->get_description_element()), trelicinput::get_game_input_description(GameInput::ACCEPT_MENU));
     EXPECT_FALSE(text_of(p->get_description_element()).empty());
     in_page([&] { p->show_input_description(GameInput::A); });
     frame();

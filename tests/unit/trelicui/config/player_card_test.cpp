@@ -88,9 +88,9 @@ TEST_F(PlayerCardTest, PageCardsOfferTheDevicesProfilesInOrderWithDuplicatesKept
     PlayerCard* empty_card = card(3, false);
 
     EXPECT_EQ(option_texts(pad_card), (std::vector<std::string>{"Pad own", "Controller (SP)", "Racing"}));
-    EXPECT_EQ(option_texts(shared_card),
-              (std::vector<std::string>{"Controller (SP)", "Controller (SP)", "Racing"}));
-    EXPECT_EQ(option_texts(keyboard_card), (std::vector<std::string>{"Keyboard (Player 2)", "Keyboard (SP)", "Arrows"}));
+    EXPECT_EQ(option_texts(shared_card), (std::vector<std::string>{"Controller (SP)", "Controller (SP)", "Racing"}));
+    EXPECT_EQ(option_texts(keyboard_card),
+              (std::vector<std::string>{"Keyboard (Player 2)", "Keyboard (SP)", "Arrows"}));
     // A slot without a device offers the keyboard's list, and so made the player's own profile.
     EXPECT_EQ(option_texts(empty_card), (std::vector<std::string>{"Keyboard (Player 4)", "Keyboard (SP)", "Arrows"}));
     EXPECT_GE(trelicinput::find_profile(trelicinput::make_keyboard_player_profile_key(3)), 0);
@@ -191,19 +191,22 @@ TEST_F(PlayerCardTest, AssignmentCardsNameTheirSlotsDevice) {
     set_active({{second, true, 0}, {nullptr, true, 0}, {first, false, 0}, {lost, false, 0}});
     // The third pad leaves SDL's list while its slot still holds it.
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance(lost)) SDL_JoystickDetachVirtual(index);
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance(lost))
+            SDL_JoystickDetachVirtual(index);
     }
     trelicinput::set_player_counts(1, 6);
     trelicinput::edit_player_assignment();
 
     std::vector<PlayerCard*> cards;
-    for (int player = 0; player < 6; ++player) cards.push_back(card(player, true));
+    for (int player = 0; player < 6; ++player)
+        cards.push_back(card(player, true));
     in_context([&] {
-        for (PlayerCard* c : cards) c->update_state();
+        for (PlayerCard* c : cards)
+            c->update_state();
     });
     frame();
-    const std::vector<std::string> expected = {"Pad 2 + keys", "Keyboard", "Pad 1", "Controller", "Press a button",
-                                               "Empty"};
+    const std::vector<std::string> expected = {"Pad 2 + keys", "Keyboard",       "Pad 1",
+                                               "Controller",   "Press a button", "Empty"};
     for (size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cards[i]->get_status_text(), expected[i]);
@@ -235,6 +238,16 @@ TEST_F(PlayerCardTest, AssignmentCardsNameTheirSlotsDevice) {
     EXPECT_EQ(colour_of(cards[4]->get_icon_frame(), PropertyId::background_color), theme_colour(color::SecondaryA30));
 }
 
+TEST_F(PlayerCardTest, ACardPastTheLastSlotOfTheTablesReadsAsEmpty) {
+    trelicinput::set_player_counts(1, 130);
+    trelicinput::start_player_assignment();
+    PlayerCard* c = card(trelicinput::max_players, true);
+    in_context([&] { c->update_state(); });
+    EXPECT_EQ(c->get_status_text(), "Empty");
+    EXPECT_EQ(c->get_device_state(), PlayerDeviceState::EmptySlot);
+    EXPECT_EQ(card(trelicinput::max_players, false)->get_device_state(), PlayerDeviceState::NoDevice);
+}
+
 TEST_F(PlayerCardTest, ThePressFlashFadesWithinAQuarterSecondAndNotAtTheVeryInstant) {
     SDL_GameController* controller = pad(0x3107);
     ASSERT_NE(controller, nullptr);
@@ -252,7 +265,8 @@ TEST_F(PlayerCardTest, ThePressFlashFadesWithinAQuarterSecondAndNotAtTheVeryInst
         in_context([&] { c->update_state(); });
         const double u_low = 0.1;
         const double u_high = 0.1 + static_cast<double>(pallix::time_since_start() - before) / 1e9 + 0.001;
-        if (u_high >= 0.25) continue; // the machine stalled past the flash: try again
+        if (u_high >= 0.25)
+            continue; // the machine stalled past the flash: try again
         const float scale = transform_step(icon, Kind::scale).value_or(0.0f);
         EXPECT_LE(scale, 1.0f + 0.15f * static_cast<float>(1.0 - 4.0 * u_low) + 1e-5f);
         EXPECT_GE(scale, 1.0f + 0.15f * static_cast<float>(1.0 - 4.0 * u_high) - 1e-5f);
@@ -267,7 +281,8 @@ TEST_F(PlayerCardTest, ThePressFlashFadesWithinAQuarterSecondAndNotAtTheVeryInst
         input_ms_ago(0, 0);
         const int64_t before = pallix::time_since_start();
         in_context([&] { c->update_state(); });
-        if (pallix::time_since_start() - before >= 1000000) continue;
+        if (pallix::time_since_start() - before >= 1000000)
+            continue;
         EXPECT_EQ(transform_step(icon, Kind::scale), 1.0f);
         EXPECT_EQ(colour_of(icon, PropertyId::image_color), theme_colour(color::Text, 200));
         break;

@@ -36,9 +36,11 @@ inline std::string shown_text(trelicui::Element* label) {
 /// The element's own transform step of the kind: x (the angle of a rotation), or none.
 inline std::optional<float> transform_step(trelicui::Element* element, uidoc::TransformPrimitive::Kind kind) {
     const uidoc::Property& property = element_test_support::local(element, uidoc::PropertyId::transform);
-    if (!property.transform) return std::nullopt;
+    if (!property.transform)
+        return std::nullopt;
     for (const uidoc::TransformPrimitive& step : *property.transform)
-        if (step.kind == kind) return step.x;
+        if (step.kind == kind)
+            return step.x;
     return std::nullopt;
 }
 
@@ -48,7 +50,8 @@ inline trelicui::Color colour_of(trelicui::Element* element, uidoc::PropertyId i
 
 inline trelicui::Color theme_colour(trelicui::theme::color color, int alpha = -1) {
     trelicui::Color c = trelicui::theme::get_color(color);
-    if (alpha >= 0) c.a = static_cast<uint8_t>(alpha);
+    if (alpha >= 0)
+        c.a = static_cast<uint8_t>(alpha);
     return c;
 }
 
@@ -83,7 +86,8 @@ protected:
         main_thread_event();
         trelicinput::install_input_ui_services({});
         set_active({});
-        for (SDL_JoystickID id : registered_) trelicinput::remove_controller(id);
+        for (SDL_JoystickID id : registered_)
+            trelicinput::remove_controller(id);
         VirtualPads::TearDown();
         trelicinput::set_player_counts(1, 4);
         trelicinput::set_single_player_mode(saved_single_player_);
@@ -112,7 +116,8 @@ protected:
     static void main_thread_event() { trelicinput::handle_assignment_event(SDL_Event{}); }
 
     static void set_active(std::vector<trelicinput::PlayerSlot> slots) {
-        if (slots.empty()) slots.push_back({});
+        if (slots.empty())
+            slots.push_back({});
         trelicinput::set_players_from_slots(slots.data(), slots.size());
     }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "trelicinput/player_assignment.h"
 #include "trelicui/button.h"
@@ -60,7 +61,9 @@ Container* assign_footer_group(Element* footer, JustifyContent justify) {
     return group;
 }
 
-std::string assign_player_number(int player) { return std::to_string(player + 1); }
+std::string assign_player_number(int player) {
+    return std::to_string(player + 1);
+}
 
 } // namespace
 
@@ -149,7 +152,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId id, Element* document)
     footer->set_padding_right(assign_dialog_padding, Unit::Dp);
 
     Container* left = assign_footer_group(footer, JustifyContent::FlexStart);
-    start_over_button_ = assign_footer_button(left, "Start over", ButtonStyle::Elevated, "StartOverPlayerAssignmentButton");
+    start_over_button_ =
+        assign_footer_button(left, "Start over", ButtonStyle::Elevated, "StartOverPlayerAssignmentButton");
     start_over_button_->add_pressed_callback([this] {
         trelicinput::start_player_assignment();
         selected_player_ = -1;
@@ -163,7 +167,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId id, Element* document)
     Container* right = assign_footer_group(footer, JustifyContent::FlexEnd);
     cancel_button_ = assign_footer_button(right, "Cancel", ButtonStyle::Elevated, "CancelPlayerAssignmentButton");
     cancel_button_->add_pressed_callback([] { trelicinput::stop_player_assignment(); });
-    add_keyboard_button_ = assign_footer_button(right, "Add keyboard", ButtonStyle::Secondary, "AddKeyboardPlayerButton");
+    add_keyboard_button_ =
+        assign_footer_button(right, "Add keyboard", ButtonStyle::Secondary, "AddKeyboardPlayerButton");
     add_keyboard_button_->add_pressed_callback([] { trelicinput::assign_keyboard_to_next_player(); });
     confirm_button_ = assign_footer_button(right, "Confirm", ButtonStyle::Primary, "ConfirmPlayerAssignmentButton");
     confirm_button_->set_enabled(false);
@@ -172,7 +177,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId id, Element* document)
 
 AssignPlayersModal::~AssignPlayersModal() {
     AssignPlayersModal* self = this;
-    if (assign_modal_instance.compare_exchange_strong(self, nullptr)) assign_modal_context.store(null_context_id);
+    if (assign_modal_instance.compare_exchange_strong(self, nullptr))
+        assign_modal_context.store(null_context_id);
 }
 
 void AssignPlayersModal::create_player_elements() {
@@ -217,8 +223,8 @@ void AssignPlayersModal::create_player_elements() {
         PlayerCard* card = context.create_element<PlayerCard>(row, player, true);
         card->on_click = [this](int clicked) { on_player_clicked(clicked); };
         if (scrolling) {
-            // Cards overlap the row above by their top padding: the rows stay tight while
-            // a card scrolled into view keeps its margin.
+            // In the scrolling box each card carries its own space, so that one scrolled into
+            // view keeps a margin; the negative margin keeps the rows as close as before.
             card->set_margin_top(-assign_card_padding, Unit::Dp);
             card->set_padding_top(assign_card_padding, Unit::Dp);
             card->set_padding_bottom(assign_card_padding, Unit::Dp);
@@ -242,14 +248,16 @@ void AssignPlayersModal::update_message() {
     const int32_t next = trelicinput::next_player_to_assign();
 
     std::string text;
-    if (selected_player_ >= 0 && !trelicinput::player_has_device(selected_player_, true)) selected_player_ = -1;
+    if (selected_player_ >= 0 && !trelicinput::player_has_device(selected_player_, true))
+        selected_player_ = -1;
     if (selected_player_ >= 0) {
         text = "Moving player " + assign_player_number(selected_player_) +
                ": select another slot to swap with it, or an empty slot to move it there. Select it again to cancel.";
     } else if (next == -1) {
         text = "All slots are filled. Select a player to swap them with another, then Confirm.";
     } else {
-        text = "Player " + assign_player_number(next) + ": press any button on a controller to join, or choose Add keyboard.";
+        text = "Player " + assign_player_number(next) +
+               ": press any button on a controller to join, or choose Add keyboard.";
         if (trelicinput::count_assigned_players() != 0) {
             text += " Select a player to move them, or \u00D7 to remove them.";
         }
@@ -266,17 +274,22 @@ void AssignPlayersModal::update_message() {
 }
 
 void AssignPlayersModal::on_player_clicked(int player) {
-    if (!trelicinput::is_assigning_players()) return;
+    if (!trelicinput::is_assigning_players())
+        return;
     if (selected_player_ >= 0) {
         // Clicking the selected card again only cancels; an empty target receives the player.
-        if (player != selected_player_) trelicinput::swap_player_assignments(selected_player_, player);
+        if (player != selected_player_)
+            trelicinput::swap_player_assignments(selected_player_, player);
         selected_player_ = -1;
         return;
     }
-    if (trelicinput::player_has_device(player, true)) selected_player_ = player;
+    if (trelicinput::player_has_device(player, true))
+        selected_player_ = player;
 }
 
-void AssignPlayersModal::set_focus_anchor_enabled(bool enabled) { focus_anchor_->set_enabled(enabled); }
+void AssignPlayersModal::set_focus_anchor_enabled(bool enabled) {
+    focus_anchor_->set_enabled(enabled);
+}
 
 void AssignPlayersModal::update_focus_anchor(bool waiting) {
     if (waiting) {
@@ -304,11 +317,13 @@ void AssignPlayersModal::reset() {
 }
 
 void AssignPlayersModal::process_event(const Event& event) {
-    if (!open_) return;
+    if (!open_)
+        return;
     switch (event.type) {
     case EventType::Update: {
         const uint64_t players = trelicinput::get_num_players();
-        if (cards_.empty() || cards_.size() != players) create_player_elements();
+        if (cards_.empty() || cards_.size() != players)
+            create_player_elements();
         update_message();
         for (size_t i = 0; i < cards_.size(); ++i) {
             cards_[i]->set_selected(static_cast<int>(i) == selected_player_);
@@ -319,8 +334,10 @@ void AssignPlayersModal::process_event(const Event& event) {
         break;
     }
     case EventType::MenuAction: {
-        if (trelicinput::is_waiting_for_players()) return;
-        if (std::get<EventMenuAction>(event.variant).action != MenuAction::Back) return;
+        if (trelicinput::is_waiting_for_players())
+            return;
+        if (std::get<EventMenuAction>(event.variant).action != MenuAction::Back)
+            return;
         if (selected_player_ >= 0) {
             selected_player_ = -1;
         } else {
@@ -342,7 +359,8 @@ void create_assign_players_modal() {
 
 void open_assign_players_modal() {
     AssignPlayersModal* modal = assign_modal_instance.load();
-    if (modal == nullptr) return;
+    if (modal == nullptr)
+        return;
     set_last_input_controller(false);
     activate_mouse_mode();
 
@@ -352,7 +370,8 @@ void open_assign_players_modal() {
     {
         std::lock_guard lock(ui_state_mutex());
         ContextId context = assign_modal_context.load();
-        if (!is_context_shown(context)) show_context(context);
+        if (!is_context_shown(context))
+            show_context(context);
         context.open();
         modal->open_ = true;
         modal->set_display(Display::Block);
@@ -366,7 +385,8 @@ void open_assign_players_modal() {
         modal->queue_update();
         context.close();
     }
-    if (suspended != null_context_id) suspended.open();
+    if (suspended != null_context_id)
+        suspended.open();
 }
 
 // Runs on the main thread while the UI thread may be handling or drawing the modal: the
@@ -385,11 +405,16 @@ void close_assign_players_modal() {
             modal->open_ = false;
         }
     }
-    if (suspended != null_context_id) suspended.open();
+    if (suspended != null_context_id)
+        suspended.open();
 }
 
-AssignPlayersModal* get_assign_players_modal() { return assign_modal_instance.load(); }
+AssignPlayersModal* get_assign_players_modal() {
+    return assign_modal_instance.load();
+}
 
-ContextId get_assign_players_context() { return assign_modal_context.load(); }
+ContextId get_assign_players_context() {
+    return assign_modal_context.load();
+}
 
 } // namespace trelicui

@@ -72,7 +72,9 @@ ConfigPageControls::~ConfigPageControls() {
     live_page.compare_exchange_strong(self, nullptr);
 }
 
-void ConfigPageControls::queue_rerender() { ++render_generation_; }
+void ConfigPageControls::queue_rerender() {
+    ++render_generation_;
+}
 
 int ConfigPageControls::get_effective_device_kind() const {
     if (!multiplayer_) {
@@ -374,8 +376,8 @@ void ConfigPageControls::render_footer() {
     const bool controller_with_keyboard =
         player_device_kind(selected_player_) == device_controller && has_keyboard_profile(selected_player_);
     if (!multiplayer_ || controller_with_keyboard) {
-        device_toggle_ = context.create_element<IconToggle>(strip->left, "icons/Cont.svg", "icons/Keyboard.svg",
-                                                            device_toggle_size);
+        device_toggle_ =
+            context.create_element<IconToggle>(strip->left, "icons/Cont.svg", "icons/Keyboard.svg", device_toggle_size);
         device_toggle_->set_checked(keyboard_view_);
         device_toggle_->add_checked_callback([this](bool checked) {
             keyboard_view_ = checked;

@@ -63,8 +63,7 @@ void ConfigPageControls::render_control_mappings() {
         if (section->contexts.empty()) {
             continue;
         }
-        auto* wrapper =
-            context.create_element<GameInputRowsWrapper>(scroll, section->title, section == &menu_section_);
+        auto* wrapper = context.create_element<GameInputRowsWrapper>(scroll, section->title, section == &menu_section_);
         section_wrappers_.push_back(wrapper);
         for (const GameInputContext& input_context : section->contexts) {
             const GameInput input = input_context.input;

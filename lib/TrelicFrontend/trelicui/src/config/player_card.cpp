@@ -50,13 +50,18 @@ constexpr int card_flash_alpha_gain = 55;
 constexpr float card_next_slot_icon_scale = 1.1f;
 constexpr int card_next_slot_background_alpha = 51;
 
-std::string card_player_number(int player_index) { return std::to_string(player_index + 1); }
+std::string card_player_number(int player_index) {
+    return std::to_string(player_index + 1);
+}
 
-int64_t card_whole_ms(uint64_t ns) { return static_cast<int64_t>(ns / 1000000u); }
+int64_t card_whole_ms(uint64_t ns) {
+    return static_cast<int64_t>(ns / 1000000u);
+}
 
 // A copy taken under the tables' lock: the main thread fills slots while players join.
 trelicinput::PlayerSlot card_slot(int player, bool assignment) {
-    if (player < 0 || player >= trelicinput::max_players) return {};
+    if (player < 0 || player >= trelicinput::max_players)
+        return {};
     const auto lock = trelicinput::lock_player_tables();
     return trelicinput::get_player_slot(player, assignment);
 }
@@ -66,12 +71,15 @@ SelectOption card_profile_option(int profile) {
 }
 
 std::string card_status_text(int player, bool assignment, bool has_device, bool next) {
-    if (!has_device) return next ? "Press a button" : "Empty";
+    if (!has_device)
+        return next ? "Press a button" : "Empty";
     const trelicinput::PlayerSlot slot = card_slot(player, assignment);
-    if (slot.controller == nullptr) return "Keyboard";
+    if (slot.controller == nullptr)
+        return "Keyboard";
     const int32_t number = trelicinput::get_controller_number(slot.controller);
     std::string text = number >= 1 ? "Pad " + std::to_string(number) : "Controller";
-    if (slot.keyboard) text += " + keys";
+    if (slot.keyboard)
+        text += " + keys";
     return text;
 }
 
@@ -165,13 +173,15 @@ void PlayerCard::build_profile_section() {
     std::vector<SelectOption> options;
     if (kind == trelicinput::InputDevice::Controller) {
         const int32_t own = trelicinput::get_controller_profile_index(controller);
-        if (own >= 0) options.push_back(card_profile_option(own));
+        if (own >= 0)
+            options.push_back(card_profile_option(own));
         options.push_back(card_profile_option(trelicinput::get_default_controller_profile_index()));
     } else {
         options.push_back(card_profile_option(trelicinput::get_keyboard_player_profile(player_index_)));
         options.push_back(card_profile_option(trelicinput::get_default_keyboard_profile_index()));
     }
-    for (int32_t profile : trelicinput::get_profile_indices(kind)) options.push_back(card_profile_option(profile));
+    for (int32_t profile : trelicinput::get_profile_indices(kind))
+        options.push_back(card_profile_option(profile));
 
     ContextId context = get_current_context();
     Label* caption = context.create_element<Label>(this, "Profile", LabelStyle::Normal);
@@ -232,9 +242,11 @@ void PlayerCard::update_active_highlight() {
         // A keyboard-only slot has no controller and so is never active.
         active = trelicinput::is_controller_active(card_slot(player_index_, assignment).controller);
     }
-    if (active == device_active_) return;
+    if (active == device_active_)
+        return;
     device_active_ = active;
-    if (assignment_card_) return; // update_state colours the modal's cards
+    if (assignment_card_)
+        return; // update_state colours the modal's cards
     icon_frame_->set_border_color(active ? color::SuccessL : color::BorderSoft);
     icon_frame_->set_background_color(active ? color::SuccessA30 : color::Transparent);
 }
@@ -251,7 +263,8 @@ void PlayerCard::update_state() {
     }
 
     const bool next = trelicinput::is_next_player_to_assign(player_index_);
-    if (next && !was_next_) scroll_into_view(true);
+    if (next && !was_next_)
+        scroll_into_view(true);
     was_next_ = next;
 
     const bool assigning = assignment_card_ && trelicinput::is_assigning_players();
@@ -260,7 +273,8 @@ void PlayerCard::update_state() {
     std::string text = card_status_text(player_index_, assigning, has, next);
     if (text != status_text_) {
         status_text_ = std::move(text);
-        if (status_label_ != nullptr) status_label_->set_text(status_text_);
+        if (status_label_ != nullptr)
+            status_label_->set_text(status_text_);
     }
 
     if (remove_button_ != nullptr) {
@@ -282,12 +296,14 @@ void PlayerCard::update_state() {
     }
 
     if (has) {
-        const double u = static_cast<double>(card_whole_ms(trelicinput::get_time_since_assigned(player_index_))) / 1000.0;
+        const double u =
+            static_cast<double>(card_whole_ms(trelicinput::get_time_since_assigned(player_index_))) / 1000.0;
         if (u > 0.0 && u < card_flash_seconds) {
             const float w = static_cast<float>(1.0 - u / card_flash_seconds);
             const float scale = 1.0f + card_flash_scale_gain * w;
             device_icon_->set_scale_2d(scale, scale);
-            device_icon_->set_image_color(color::Text, static_cast<int>(w * card_flash_alpha_gain) + card_icon_rest_alpha);
+            device_icon_->set_image_color(color::Text,
+                                          static_cast<int>(w * card_flash_alpha_gain) + card_icon_rest_alpha);
         } else {
             device_icon_->set_scale_2d(1.0f, 1.0f);
             device_icon_->set_image_color(color::Text, card_icon_rest_alpha);
@@ -302,11 +318,13 @@ void PlayerCard::update_state() {
 }
 
 void PlayerCard::select_profile(int profile) {
-    if (on_profile_changed) on_profile_changed(player_index_, profile);
+    if (on_profile_changed)
+        on_profile_changed(player_index_, profile);
 }
 
 void PlayerCard::edit_profile() {
-    if (on_edit_profile) on_edit_profile(player_index_);
+    if (on_edit_profile)
+        on_edit_profile(player_index_);
 }
 
 void PlayerCard::process_event(const Event& event) {
@@ -316,7 +334,8 @@ void PlayerCard::process_event(const Event& event) {
             skip_next_click_ = false;
             return;
         }
-        if (assignment_card_ && on_click) on_click(player_index_);
+        if (assignment_card_ && on_click)
+            on_click(player_index_);
         break;
     case EventType::Focus:
         if (!assignment_card_ && std::get<EventFocus>(event.variant).active) {

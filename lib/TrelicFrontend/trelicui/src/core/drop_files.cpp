@@ -59,7 +59,6 @@ std::vector<OverwriteNotice> collect_overwrites(const ModInstaller::Result& batc
             notice.old_display_name = details->display_name;
             notice.old_version = details->version;
         } else {
-            // Assigned as one character: GCC 12 warns falsely (-Wrestrict) on this literal assignment once inlined.
             notice.old_display_name.assign(1, '?');
             notice.old_version = trelic::Version{0, 0, 0, {}};
         }
