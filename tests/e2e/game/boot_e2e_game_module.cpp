@@ -7,13 +7,15 @@
 // were reached and the video shows the task's framebuffer, ends the session
 // through the controller module. In the first-picture scenario the task draws the
 // first picture with its made-up microcode, again on every pass once the last one is
-// done, and the passes read the controllers, until the port's screenshot exists.
+// done, and the passes read the controllers, until the port's screenshot exists (or, in
+// the controls run, until its player has finished).
 #include <array>
 #include <bit>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
 
+#include "boot_e2e_controls_play.h"
 #include "boot_e2e_engine_sound.h"
 #include "boot_e2e_stand_in.h"
 #include "boot_e2e_trace.h"
@@ -120,6 +122,7 @@ constexpr uint32_t stage_queue = 0x80; // OSMesgQueue, 2 messages at stage_slots
 constexpr uint32_t stage_slots = 0x98;
 constexpr uint32_t received = 0xA0;     // the word a receive writes into
 constexpr uint32_t display_list = 0xB0; // one end-of-list command
+constexpr uint32_t pad_record_bytes = 6; // OSContPad
 // Larger than the controller module's block of the first state, so that no module of the
 // second state falls back into that room by first fit.
 constexpr uint32_t work_area_bytes = 0x2000;
@@ -512,6 +515,31 @@ void read_controllers(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx).word(pads).call(osContGetReadData_trelic);
 }
 
+/// The controls run's poll, in place of the first picture's: the four ports read as the
+/// game reads them each frame, for the player to see; the session ends once the player
+/// has finished.
+void poll_pads_for_player(uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::GuestRecord own = own_state(rdram);
+    if (is_controls_play_finished()) {
+        if (own.u32(session_over) == 0) {
+            trace().add("pad_polls_ended", {{"pass", own.u32(passes)}});
+            end_session(rdram, ctx);
+        }
+        return;
+    }
+    const uint32_t pads = own.u32(scene_block) + pads_offset;
+    // A port without input leaves its record as it was: each poll starts from zeros.
+    game::kit::GuestCall(rdram, ctx).word(pads).word(0).word(4 * pad_record_bytes).call(qzMemSet);
+    game::kit::GuestCall(rdram, ctx).word(0).call(osContStartReadData_trelic);
+    game::kit::GuestCall(rdram, ctx).word(pads).call(osContGetReadData_trelic);
+    const game::kit::GuestRecord read(rdram, pads);
+    std::array<uint16_t, 4> buttons{};
+    for (uint32_t port = 0; port < buttons.size(); ++port) {
+        buttons[port] = read.u16(port * pad_record_bytes);
+    }
+    note_pad_poll(buttons);
+}
+
 /// The first picture, drawn again whenever the last frame is done, until the port has
 /// written its screenshot.
 void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
@@ -526,7 +554,14 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     // renderer runs behind the game (its first frame waits for the shaders); its ring
     // holds four frames, so when the sixth is done the second has been drawn.
     if (own.u32(frames_drawn) >= 6 && framebuffer_shown(rdram, ctx, work)) {
-        read_controllers(rdram, ctx);
+        if (scenario().pad_polls) {
+            poll_pads_for_player(rdram, ctx);
+        } else {
+            read_controllers(rdram, ctx);
+        }
+    }
+    if (scenario().pad_polls && own.u32(session_over) != 0) {
+        return; // the player has finished: no more frames
     }
     if (!receive(rdram, ctx, work, done_queue)) {
         return;

@@ -43,6 +43,11 @@ struct Scenario {
     /// No stand-ins: the program's own module list, as the program binds it, runs the
     /// game as far as its translated modules take it.
     bool whole_program = false;
+    /// With first_picture: the passes hand what each port read to the controls run's
+    /// player (boot_e2e_controls_play.h), and the session ends when the player has
+    /// finished rather than at a screenshot; the picture, drawn again on every frame,
+    /// keeps the renderer presenting and so the UI drawing.
+    bool pad_polls = false;
 };
 
 /// The x of the moving sound's stops, 30 units in front of the ear (y = 30), and what

@@ -14,6 +14,7 @@
 
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
+#include "boot_e2e_controls_play.h"
 #include "boot_e2e_launcher_play.h"
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
@@ -50,7 +51,8 @@ namespace {
 /// Long enough for a loaded machine; the scenario itself closes the window much sooner.
 constexpr const char* quit_fallback_ms = "45000";
 constexpr unsigned hang_limit_seconds = 150;
-/// A run through the launcher also imports seven files and waits on each.
+/// A run through the launcher also imports seven files and waits on each; the controls
+/// run's player takes as many steps.
 constexpr const char* launcher_quit_fallback_ms = "120000";
 constexpr unsigned launcher_hang_limit_seconds = 240;
 using game::kit::guest_word;
@@ -190,15 +192,19 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"music", s.music},
               {"moving_sound", s.moving_sound},
               {"engine_sound", s.engine_sound},
-              {"whole_program", s.whole_program}}},
-            {"from_launcher", run.from_launcher}};
+              {"whole_program", s.whole_program},
+              {"pad_polls", s.pad_polls}}},
+            {"from_launcher", run.from_launcher},
+            {"controls_play", run.controls_play}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
-    alarm(run.from_launcher ? launcher_hang_limit_seconds : hang_limit_seconds);
+    // The launcher's and the controls' players wait on many steps of a loaded machine.
+    const bool played = run.from_launcher || run.controls_play;
+    alarm(played ? launcher_hang_limit_seconds : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", run.from_launcher ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS", played ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
@@ -230,10 +236,16 @@ nlohmann::json run_to_json(const ProgramRun& run) {
         argv[1] = nullptr;
         argc = 1;
     }
+    if (run.controls_play) {
+        start_controls_play(run.folder);
+    }
     const int status = qev::run_port(argc, argv, environ, sections->games(entries));
 
     if (run.from_launcher) {
         finish_launcher_play();
+    }
+    if (run.controls_play) {
+        finish_controls_play();
     }
     trace().add("program_returned", {{"status", status}, {"game_started", trelic::is_game_started()}});
     trace().write(run.folder / trace_file_name);
@@ -264,7 +276,9 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.moving_sound = s.at("moving_sound").get<bool>();
             run.scenario.engine_sound = s.at("engine_sound").get<bool>();
             run.scenario.whole_program = s.at("whole_program").get<bool>();
+            run.scenario.pad_polls = s.at("pad_polls").get<bool>();
             run.from_launcher = given.at("from_launcher").get<bool>();
+            run.controls_play = given.at("controls_play").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

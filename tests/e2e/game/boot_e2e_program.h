@@ -31,6 +31,9 @@ struct ProgramRun {
     /// Started without a ROM or --game: the launcher shows, and the launcher's player
     /// (boot_e2e_launcher_play.h) imports the image through the file dialog and starts the game.
     bool from_launcher = false;
+    /// The controls' player (boot_e2e_controls_play.h) plugs two pads in and edits the
+    /// players and bindings in the settings while the game runs; with Scenario::pad_polls and first_picture.
+    bool controls_play = false;
 };
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
