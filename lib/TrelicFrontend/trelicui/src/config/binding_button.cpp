@@ -37,12 +37,6 @@ void center_absolutely(Style& style) {
     style.set_translate_2d(-50.0f, -50.0f, Unit::Percent);
 }
 
-// MENDED: the pictures cover the button, and a button reacts only to its own hover;
-// passing the pointer through them lets the hover look show at all.
-void let_pointer_through(Style& style) {
-    style.set_pointer_events(PointerEvents::None);
-}
-
 float breath_scale(int64_t time_ms) {
     const float t = static_cast<float>(time_ms);
     return std::sin(t / breath_period_ms * 2.0f * 3.14159f) * breath_depth * 0.5f - breath_depth + 1.0f;
@@ -97,14 +91,12 @@ BindingButton::BindingButton(ResourceId id, Element* parent, const std::string& 
     glyph_label_->set_font_weight(400);
     glyph_label_->set_line_height(glyph_size, Unit::Dp);
     glyph_label_->set_opacity(1.0f);
-    let_pointer_through(*glyph_label_);
 
     question_icon_ = context.create_element<Svg>(this, "icons/Question.svg");
     question_icon_->set_position(Position::Absolute);
     question_icon_->set_width(glyph_size, Unit::Dp);
     question_icon_->set_height(glyph_size, Unit::Dp);
     center_absolutely(*question_icon_);
-    let_pointer_through(*question_icon_);
 
     set_binding(binding_text_);
 
@@ -118,8 +110,6 @@ BindingButton::BindingButton(ResourceId id, Element* parent, const std::string& 
     record_indicator_->set_align_items(AlignItems::Center);
     record_indicator_->set_justify_content(JustifyContent::Center);
     record_indicator_->set_opacity(0.0f);
-    // The dot and the ring inherit it.
-    let_pointer_through(*record_indicator_);
 
     record_dot_ = context.create_element<Element>(record_indicator_, 0u, "div", false);
     record_dot_->set_width(record_dot_size, Unit::Dp);
@@ -166,11 +156,8 @@ void BindingButton::set_recording(bool recording) {
         queue_update();
     } else {
         glyph_label_->set_opacity(1.0f);
-    let_pointer_through(*glyph_label_);
         question_icon_->set_opacity(1.0f);
         record_indicator_->set_opacity(0.0f);
-    // The dot and the ring inherit it.
-    let_pointer_through(*record_indicator_);
     }
 }
 
