@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "trelicinput/input_profiles.h"
@@ -163,6 +164,19 @@ int32_t get_controller_entry_profile(int32_t entry) {
 
 int32_t get_controller_entry_count() {
     return static_cast<int32_t>(remembered().entries.size());
+}
+
+std::vector<ControllerEntry> get_controller_entries() {
+    return remembered().entries;
+}
+
+void set_controller_entries(std::vector<ControllerEntry> entries) {
+    RememberedControllers& table = remembered();
+    table.entries = std::move(entries);
+    table.key_index.clear();
+    for (size_t entry = 0; entry < table.entries.size(); ++entry) {
+        table.key_index.emplace(make_controller_key(table.entries[entry].identity), static_cast<int32_t>(entry));
+    }
 }
 
 } // namespace trelicinput

@@ -15,6 +15,7 @@
 #include "../core/ui_test_context.h"
 #include "temp_folder.h"
 #include "trelic/game_registry.h"
+#include "trelicinput/controller_identity.h"
 #include "trelicinput/default_mappings.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
@@ -79,12 +80,17 @@ protected:
                 previous_slots_[p] = trelicinput::get_player_slot(p, false);
         }
         trelicinput::set_single_player_mode(true);
+        previous_profiles_ = trelicinput::profile_table();
+        previous_controllers_ = trelicinput::get_controller_entries();
         trelicinput::profile_table() = trelicinput::ProfileTable{};
+        // controls.json lists the remembered controllers: none, so each file holds what the test made.
+        trelicinput::set_controller_entries({});
         trelicinput::create_single_player_profiles();
     }
     void TearDown() override {
         UiContextTest::TearDown();
-        trelicinput::profile_table() = trelicinput::ProfileTable{};
+        trelicinput::profile_table() = previous_profiles_;
+        trelicinput::set_controller_entries(previous_controllers_);
         trelicinput::set_players_from_slots(previous_slots_.data(), previous_players_);
         trelicinput::set_single_player_mode(previous_single_player_);
         std::error_code ignored;
@@ -178,6 +184,8 @@ protected:
     ConfigPageControls* page = nullptr;
     test::TempFolder folder_{"binding-templates-"};
     fs::path previous_folder_;
+    trelicinput::ProfileTable previous_profiles_;
+    std::vector<trelicinput::ControllerEntry> previous_controllers_;
     bool previous_single_player_ = true;
     uint64_t previous_players_ = 0;
     std::array<trelicinput::PlayerSlot, trelicinput::max_players> previous_slots_{};

@@ -17,6 +17,7 @@
 #include "../../libtrelic/option_store_support.h"
 #include "../core/prompt_overlay_fixture.h"
 #include "../elements/element_test_support.h"
+#include "trelicinput/controller_identity.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/input_scanning.h"
 #include "trelicinput/player_assignment.h"
@@ -158,8 +159,15 @@ class ControlsPageTest : public ui_test::PromptOverlayFixture {
 protected:
     void SetUp() override {
         PromptOverlayFixture::SetUp();
+        // The player state of a fresh process, whatever an earlier test left.
+        const PlayerSlot none{};
+        trelicinput::set_single_player_mode(false);
+        trelicinput::set_player_counts(1, 4);
+        trelicinput::set_players_from_slots(&none, 1);
         saved_profiles = trelicinput::profile_table();
+        saved_controllers = trelicinput::get_controller_entries();
         trelicinput::profile_table() = trelicinput::ProfileTable{};
+        trelicinput::set_controller_entries({});
         trelicinput::create_single_player_profiles();
         trelicinput::reset_profile_bindings(controller_sp(), InputDevice::Controller);
         trelicinput::reset_profile_bindings(keyboard_sp(), InputDevice::Keyboard);
@@ -180,6 +188,7 @@ protected:
         trelicinput::set_player_counts(1, 4);
         trelicinput::set_players_from_slots(&none, 1);
         trelicinput::profile_table() = saved_profiles;
+        trelicinput::set_controller_entries(saved_controllers);
     }
 
     static int controller_sp() { return trelicinput::get_default_controller_profile_index(); }
@@ -233,6 +242,7 @@ protected:
 
     option_store_test::TempAppFolder folder;
     trelicinput::ProfileTable saved_profiles;
+    std::vector<trelicinput::ControllerEntry> saved_controllers;
 };
 
 TEST_F(ControlsPageTest, SinglePlayerShowsTheDefaultProfilesAndTheToggleSwitchesBetweenThem) {
@@ -449,6 +459,10 @@ protected:
     ConfigPageControls* edit_player_1() {
         ConfigPageControls* p = open_page();
         EXPECT_EQ(p->get_player_cards().size(), 2u);
+        // Without the second card the callers' checks fail on their own.
+        if (p->get_player_cards().size() < 2) {
+            return p;
+        }
         click(p->get_player_cards()[1]->get_edit_button());
         frames(2);
         return p;

@@ -15,6 +15,7 @@
 #include "../elements/element_test_support.h"
 #include "pallix/time.h"
 #include "sdl_event_records.h"
+#include "trelicinput/controller_identity.h"
 #include "trelicinput/device_registry.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/input_ui_services.h"
@@ -60,8 +61,10 @@ protected:
     void SetUp() override {
         VirtualPads::SetUp();
         saved_profiles_ = trelicinput::profile_table();
+        saved_controllers_ = trelicinput::get_controller_entries();
         saved_single_player_ = trelicinput::is_single_player_mode();
         trelicinput::profile_table() = trelicinput::ProfileTable{};
+        trelicinput::set_controller_entries({});
         trelicinput::create_single_player_profiles();
         trelicinput::cancel_player_assignment();
         trelicinput::set_single_player_mode(false);
@@ -92,6 +95,7 @@ protected:
         trelicinput::set_player_counts(1, 4);
         trelicinput::set_single_player_mode(saved_single_player_);
         trelicinput::profile_table() = saved_profiles_;
+        trelicinput::set_controller_entries(saved_controllers_);
     }
 
     static uidoc::Context& main() { return *trelicui::ui_state()->context; }
@@ -144,6 +148,7 @@ protected:
 private:
     std::vector<SDL_JoystickID> registered_;
     trelicinput::ProfileTable saved_profiles_;
+    std::vector<trelicinput::ControllerEntry> saved_controllers_;
     bool saved_single_player_ = false;
 };
 

@@ -74,6 +74,8 @@ TEST(UiContext, FatalReportNeedsNoProgramName) {
 TEST(UiContext, DestroyedHandleStaysInvalidAfterItsSlotIsReused) {
     expect_fatal(
         [] {
+            // The handles below are those of an empty table, whatever the parent holds.
+            trelicui::destroy_all_contexts();
             const ContextId first = trelicui::create_context(nullptr);
             // A wrong step ends the child with 3, which the expected status catches.
             if (first.slot_map_handle != 0x00100000u) std::_Exit(3);

@@ -55,7 +55,8 @@ TEST(ConfigHeaderFooter, HeaderAndFooterDrawTheirLineOnTheSideFacingThePage) {
         EXPECT_EQ(strip->left->get_type_name(), "Container");
     }
     context.close();
-    trelicui::destroy_context(context);
+    // Also resets the context table, so the next test finds it as this one did.
+    trelicui::destroy_all_contexts();
     trelicui::set_ui_state(nullptr);
 }
 

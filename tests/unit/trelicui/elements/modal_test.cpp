@@ -7,11 +7,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
 #include "trelicinput/game_input.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
@@ -72,9 +72,11 @@ struct Hint {
 class ModalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("QEV_NO_MESSAGE_BOX", "1", 1);
         trelicui::set_ui_state(std::make_unique<trelicui::UIState>());
         ui_context()->set_dimensions({640, 360});
+        // The bindings below are the test's own: the table it found comes back at the end.
+        saved_profiles_ = trelicinput::profile_table();
+        saved_single_player_ = trelicinput::is_single_player_mode();
         trelicinput::create_single_player_profiles();
         trelicinput::set_single_player_mode(true);
         keyboard_ = trelicinput::get_default_keyboard_profile_index();
@@ -100,9 +102,13 @@ protected:
         for (ContextId context : contexts_) {
             trelicui::destroy_context(context);
         }
+        // Also resets the context table, so the next test finds it as this one did.
+        trelicui::destroy_all_contexts();
         const trelicinput::PlayerSlot no_device{};
         trelicinput::set_players_from_slots(&no_device, 1);
-        trelicinput::set_single_player_mode(true);
+        trelicinput::set_player_counts(1, 4);
+        trelicinput::set_single_player_mode(saved_single_player_);
+        trelicinput::profile_table() = saved_profiles_;
         trelicui::set_ui_state(nullptr);
     }
 
@@ -194,6 +200,9 @@ protected:
 
     std::string body_text(Modal* modal) { return text_of(modal->get_body()->get_rml_element()); }
 
+    test::ScopedEnv no_message_box_{"QEV_NO_MESSAGE_BOX", "1"};
+    trelicinput::ProfileTable saved_profiles_;
+    bool saved_single_player_ = false;
     int keyboard_ = -1;
     int controller_ = -1;
     std::vector<ContextId> contexts_;

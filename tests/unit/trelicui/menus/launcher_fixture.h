@@ -45,6 +45,7 @@ protected:
         // The frame hook tells the size only when it changed since its last frame.
         main().set_dimensions({1920, 1080});
         trelicui::programconfig::set_program_name("Launcher Test");
+        previous_version_ = trelic::get_project_version();
         trelic::set_project_version({0, 4, 2, "-alpha"});
         trelic::forget_registered_games();
         platform::file_dialog::set_backend(&dialogs);
@@ -60,6 +61,9 @@ protected:
         platform::file_dialog::set_backend(nullptr);
         trelic::forget_registered_games();
         trelic::set_game_status(trelic::GameStatus::None);
+        // An empty name reads as unset, as a fresh process has it.
+        trelicui::programconfig::set_program_name("");
+        trelic::set_project_version(previous_version_);
     }
 
     static uidoc::Context& main() { return *trelicui::ui_state()->context; }
@@ -110,6 +114,7 @@ protected:
     }
 
     platform::file_dialog::ScriptedBackend dialogs;
+    trelic::Version previous_version_;
 };
 
 } // namespace launcher_test

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace trelicinput {
 
@@ -55,5 +56,11 @@ int32_t get_controller_profile_index(SDL_GameController* controller);
 ControllerEntry& get_controller_entry(int32_t entry);
 int32_t get_controller_entry_profile(int32_t entry);
 int32_t get_controller_entry_count();
+
+/// A copy of every entry, in entry order, and the wholesale replacement of them:
+/// remembered controllers are taken and given back as a whole, as the profile
+/// table is. The identities of attached controllers stay as they were given.
+std::vector<ControllerEntry> get_controller_entries();
+void set_controller_entries(std::vector<ControllerEntry> entries);
 
 } // namespace trelicinput
