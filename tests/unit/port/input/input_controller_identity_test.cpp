@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "trelicinput/controller_identity.h"
 #include "trelicinput/input_profiles.h"
@@ -140,6 +141,32 @@ TEST(ControllerIdentity, SerialLessEntryMigratesToTheFirstNumberOnly) {
     EXPECT_EQ(find_controller_entry(stored), -1);
     // No migration when remembering: a serial-less identity gets an entry of its own.
     EXPECT_NE(set_controller_profile(stored, profile), entry);
+    profile_table() = ProfileTable{};
+}
+
+TEST(ControllerIdentity, EntriesAreTakenAndGivenBackWhole) {
+    const std::vector<ControllerEntry> found = get_controller_entries();
+    ASSERT_EQ(found.size(), static_cast<size_t>(get_controller_entry_count()));
+    profile_table() = ProfileTable{};
+    const int32_t profile = add_profile("whole", "Controller", InputDevice::Controller, false);
+    const ControllerIdentity pad{0, "W", 0x1004, 1, 2, 3};
+
+    set_controller_entries({});
+    EXPECT_EQ(get_controller_entry_count(), 0);
+    set_controller_entries({{pad, profile}});
+    // The lookup follows the given entries: the pad is found, and remembering it again adds nothing.
+    EXPECT_EQ(find_controller_entry(pad), 0);
+    EXPECT_EQ(set_controller_profile(pad, profile), 0);
+    EXPECT_EQ(get_controller_entry_count(), 1);
+
+    set_controller_entries(found);
+    EXPECT_EQ(find_controller_entry(pad), -1);
+    ASSERT_EQ(get_controller_entry_count(), static_cast<int32_t>(found.size()));
+    for (int32_t entry = 0; entry < get_controller_entry_count(); ++entry) {
+        EXPECT_EQ(make_controller_key(get_controller_entry(entry).identity), make_controller_key(found[entry].identity));
+        EXPECT_EQ(find_controller_entry(found[entry].identity), entry);
+        EXPECT_EQ(get_controller_entry_profile(entry), found[entry].profile);
+    }
     profile_table() = ProfileTable{};
 }
 

@@ -63,6 +63,7 @@ protected:
         clear_scan_ended();
         const PlayerSlot none{};
         set_players_from_slots(&none, 1);
+        set_single_player_mode(false);
         VirtualPads::TearDown();
         profile_table() = ProfileTable{};
     }

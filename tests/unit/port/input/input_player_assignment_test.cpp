@@ -53,6 +53,11 @@ protected:
             remove_controller(id);
         }
         install_input_ui_services({});
+        // The player state of a fresh process, which the tests change.
+        const PlayerSlot none{};
+        set_players_from_slots(&none, 1);
+        set_single_player_mode(false);
+        set_player_counts(1, 4);
         VirtualPads::TearDown();
         profile_table() = ProfileTable{};
     }

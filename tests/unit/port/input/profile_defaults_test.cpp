@@ -21,6 +21,9 @@ constexpr uint32_t key = 1, button = 3;
 class ResetTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Multi-player keyboard profiles count as in use only outside single-player mode.
+        set_single_player_mode(false);
+        set_player_counts(1, 4);
         profile_table() = ProfileTable{};
         default_mappings() = DefaultMappings{};
     }
