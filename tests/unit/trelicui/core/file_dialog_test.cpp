@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,10 @@ dialog::Choice typed(const std::string& input, bool multiple) {
     ::close(fds[1]);
     ::dup2(fds[0], STDIN_FILENO);
     ::close(fds[0]);
+    // The forked child inherits the parent's stream state: an end of input seen there
+    // would end the typing here before it starts.
+    std::clearerr(stdin);
+    std::cin.clear();
     dialog::SystemBackend system;
     return system.open(multiple);
 }
