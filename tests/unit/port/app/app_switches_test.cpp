@@ -3,6 +3,7 @@
 // context's answers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -109,6 +110,21 @@ TEST(AppTestQuit, AcceptsWholeNumbersFromOneToSixHundredSeconds) {
     }
 }
 
+// A pattern that matches `text` as it is: every mark stands in a bracket of its own.
+std::string literal_pattern(const std::string& text) {
+    std::string pattern;
+    for (const char ch : text) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) || ch == ' ' || ch == '\n') {
+            pattern += ch;
+        } else if (ch == '\\' || ch == '^' || ch == ']') {
+            pattern += std::string("\\") + ch;
+        } else {
+            pattern += std::string("[") + ch + "]";
+        }
+    }
+    return pattern;
+}
+
 // Every text and list switch, set to a text its reader refuses, says so in one line when
 // its reader first reads it: the switch, the text, what it takes and what is done
 // instead. Each case runs in a child, whose readers have not read their switches yet.
@@ -149,14 +165,21 @@ TEST(AppSwitches, EveryTextAndListSwitchReportsTheTextItsReaderRefuses) {
         {Switch::QEV_PRESENT_FILL, "crop", [] { (void)qev::present_fill_override(); },
          "QEV_PRESENT_FILL=\"crop\" is not Pillarbox, Crop or Stretch; using the graphics setting"},
     };
+    // A forked child would inherit the readers' cached values of an earlier test: each case
+    // runs in a freshly started copy of the test program instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::set<Switch> covered;
     for (const auto& c : cases) {
         const char* name = platform::switches::describe_switch(c.id).name;
         SCOPED_TRACE(std::string(name) + "=\"" + c.text + '"');
         covered.insert(c.id);
-        const test::ChildResult read = test::run_in_child(c.read, test::ChildOptions().set(name, c.text));
-        EXPECT_TRUE(read.exited_with(0)) << read.describe();
-        EXPECT_NE(read.err.find(std::string("[VantorTrelic] ") + c.line + "\n"), std::string::npos) << read.err;
+        ScopedEnv value(name, c.text);
+        EXPECT_EXIT(
+            {
+                c.read();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), literal_pattern(std::string("[VantorTrelic] ") + c.line + "\n"));
     }
     for (const platform::switches::SwitchInfo& info : platform::switches::all_switches()) {
         const bool parsed = info.kind == platform::switches::Kind::text || info.kind == platform::switches::Kind::list;
