@@ -548,11 +548,12 @@ void follow_first_picture(uint8_t* rdram, trelic_context* ctx) {
     while (receive(rdram, ctx, work, stage_queue)) {
         own.set_u32(stages_reached, own.u32(stages_reached) + 1);
     }
-    // Input is read once the renderer has drawn a frame made after the video was
-    // unblanked: the port's screenshot counts these polls, so the shot falls on the
-    // picture. The first frame is swapped in while the video is still blank, and the
-    // renderer runs behind the game (its first frame waits for the shaders); its ring
-    // holds four frames, so when the sixth is done the second has been drawn.
+    // Input is read from the sixth frame on, once the video shows the task's
+    // framebuffer: the port's screenshot switch counts these polls. A frame is done once
+    // the renderer has read its list, not drawn it (its first frame waits for the
+    // shaders), so a shot at a count of polls may still show the blank video: a test
+    // that looks at the picture asks for its shots until it is there
+    // (first_picture_shots.h).
     if (own.u32(frames_drawn) >= 6 && framebuffer_shown(rdram, ctx, work)) {
         if (scenario().pad_polls) {
             poll_pads_for_player(rdram, ctx);

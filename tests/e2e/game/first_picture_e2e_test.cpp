@@ -4,8 +4,9 @@
 // thread hands it to the renderer, which recognises the made-up microcode as F3DEX2
 // (registered in this test process only), interprets the list, draws the workload on
 // lavapipe with the ubershader and presents it through the VI pass. The port's
-// screenshot switch writes the window image, checked at interior points of every
-// shape; the validation layer, loaded into the program, logs nothing.
+// screenshot trigger writes the window image, asked for again until it shows the
+// picture and checked at interior points of every shape; the validation layer, loaded
+// into the program, logs nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "boot_e2e_program.h"
 #include "child_process.h"
 #include "first_picture_check.h"
+#include "first_picture_shots.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -27,10 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-/// Port 1's polls before the shot: the game reads the controllers once a pass (a pass
-/// a retrace) from the moment its frame is on screen, so the shot shows that frame.
-constexpr int shot_poll_count = 30;
 
 json trace_event(const fs::path& file, const std::string& name) {
     std::ifstream in(file);
@@ -52,19 +50,19 @@ TEST(FirstPictureEndToEnd, TheGamesFrameReachesTheWindowAndTheProgramsOwnScreens
     }
     test::TempFolder temp("first-picture-e2e-");
     const fs::path folder = temp.path();
-    const fs::path shot = folder / "first_picture.png";
+    const fs::path end_marker = folder / "end-marker";
     const fs::path validation_log = folder / "validation.log";
     boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
     run.scenario.simulated_controllers = 0x1;
     run.scenario.first_picture = true;
-    run.scenario.screenshot = shot.string();
+    run.scenario.screenshot = end_marker.string();
 
+    test::first_picture::ShotsUntilThePicture shots(folder, end_marker);
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
-    const test::ChildResult result = boot_e2e::run_program_in_child(
-        run, options.set("QEV_SHOTS", std::to_string(shot_poll_count) + ":" + shot.string()));
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, shots.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
 
     const json drawn = trace_event(folder / boot_e2e::trace_file_name, "first_picture_shot");
@@ -76,7 +74,8 @@ TEST(FirstPictureEndToEnd, TheGamesFrameReachesTheWindowAndTheProgramsOwnScreens
     ASSERT_TRUE(layer.is_object());
     EXPECT_EQ(layer["layer_loaded"], true);
 
-    EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shot.string()));
+    EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shots.shot().string()))
+        << "after " << shots.shots() << " shots";
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 

@@ -13,6 +13,7 @@
 #include "boot_e2e_program.h"
 #include "child_process.h"
 #include "first_picture_check.h"
+#include "first_picture_shots.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -22,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Port 1's polls before the shot, as in the first-picture run: the picture is on screen by then.
+/// Port 1's polls before the shot that cannot be written: what it would show does not matter.
 constexpr int shot_poll_count = 30;
 
 size_t occurrences(const std::string& text, const std::string& part) {
@@ -61,23 +62,21 @@ void PrintTo(const Downsampling& value, std::ostream* out) { *out << value.json;
 
 class HugeDownsampling : public PlayerSettingsEndToEnd, public testing::WithParamInterface<Downsampling> {};
 
-// The picture is the same at every poll once drawn; a shot well after the first picture
-// leaves a busy machine's late first frames (still black at poll 30) out of the check.
-constexpr int late_shot_poll_count = 120;
-
 TEST_P(HugeDownsampling, InGraphicsJsonStillDrawsThePicture) {
     test::TempFolder temp("player-settings-e2e-");
     const fs::path folder = temp.path();
     fs::create_directories(folder / "VantorTrelic");
     std::ofstream(folder / "VantorTrelic" / "graphics.json")
         << "{\"res_option\": \"Original2x\", \"ds_option\": " << GetParam().json << "}\n";
-    const fs::path shot = folder / "shot.png";
-    const boot_e2e::ProgramRun run = program_run(folder, shot);
+    const fs::path end_marker = folder / "end-marker";
+    const boot_e2e::ProgramRun run = program_run(folder, end_marker);
 
-    const test::ChildResult result = boot_e2e::run_program_in_child(
-        run, test::ChildOptions().set("QEV_SHOTS", std::to_string(late_shot_poll_count) + ":" + shot.string()));
+    test::first_picture::ShotsUntilThePicture shots(folder, end_marker);
+    test::ChildOptions options;
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, shots.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0, "\\[Vexo\\] screenshot -> ")) << result.describe();
-    EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shot.string()));
+    EXPECT_TRUE(test::first_picture::screenshot_shows_first_picture(shots.shot().string()))
+        << "after " << shots.shots() << " shots";
 }
 
 const Downsampling huge_downsamplings[] = {{"LargestInteger", "2147483647"}, {"TenToThe10", "1e10"},
