@@ -68,4 +68,14 @@ void close_window(const std::string& reason) {
     }
 }
 
+std::vector<nlohmann::json> events_named(const nlohmann::json& written_trace, const std::string& event) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& entry : written_trace["events"]) {
+        if (entry["event"] == event) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
 } // namespace boot_e2e

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,9 @@ private:
 };
 
 Trace& trace();
+
+/// The parent's side: the events of a written trace that have this kind, in order.
+std::vector<nlohmann::json> events_named(const nlohmann::json& written_trace, const std::string& event);
 
 /// What the player does when the game has shown what it had to: ends the program
 /// without the quit prompt a closed window would open while the game runs, through

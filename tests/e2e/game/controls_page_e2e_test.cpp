@@ -22,6 +22,7 @@
 
 #include "boot_e2e_controls_play.h"
 #include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
 #include "child_process.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
@@ -34,20 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using boot_e2e::events_named;
 
 constexpr uint16_t n64_a = 0x8000;
 constexpr uint16_t n64_b = 0x4000;
 constexpr const char* saved_text = "Template saved. The current profile is still selected for editing.";
-
-std::vector<json> events_named(const json& trace, const std::string& name) {
-    std::vector<json> found;
-    for (const json& event : trace["events"]) {
-        if (event["event"] == name) {
-            found.push_back(event);
-        }
-    }
-    return found;
-}
 
 json read_json(const fs::path& file) {
     std::ifstream in(file);

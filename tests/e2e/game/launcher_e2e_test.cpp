@@ -16,6 +16,7 @@
 
 #include "boot_e2e_launcher_play.h"
 #include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
 #include "child_process.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
@@ -28,16 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<json> events_named(const json& trace, const std::string& name) {
-    std::vector<json> found;
-    for (const json& event : trace["events"]) {
-        if (event["event"] == name) {
-            found.push_back(event);
-        }
-    }
-    return found;
-}
+using boot_e2e::events_named;
 
 /// Whether `out` holds each message as an "[ERROR] " line, in this order.
 bool printed_in_order(const std::string& out, const std::vector<std::string>& messages) {
