@@ -53,6 +53,7 @@ MODULE_WORDS = {
     "filmroll": "frol",
     "pause": "paus",
     "results": "resu",
+    "selection": "slct",
 }
 
 # Comments are blanked (so nothing in them is read as code); strings are kept in one

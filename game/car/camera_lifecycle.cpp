@@ -101,7 +101,7 @@ TRELIC_FUNC void camm_create(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t channel_word = signed_word(static_cast<int16_t>(channel));
     cam.set_u16(record::player_index, 0);
     cam.set_s32(record::last_paused, 0);
-    cam.set_f32(record::unread_word, 0.0f);
+    cam.set_f32(record::pivot_height, 0.0f);
     call_word(rdram, ctx, neighbour_words::channels, chan_slot::set, {channel_word, channel_screen_key, 0, 319, 0, 239, 0});
     module.call(rdram, ctx, camm_setAttributes_offset, {address, attribute::split, 0, attribute::end});
     cam.set_u16(record::view_x0, 19);

@@ -1,14 +1,468 @@
 #pragma once
-// The selection screens ('slct'). It is not translated yet: this header holds only the export slots
-// its callers use.
+// slct, the front end's selection screens: title, mode, player-count, car, track and option
+// pages before a race. The module shows one page record of its data at a time; a page names
+// its update, draw, enter and leave handlers by index in the module's handler table, and its
+// menus' items name their actions the same way, so every routine the data reaches stands at
+// the game's offset in the image. The update runs pending actions, slides and fades, then the
+// page's update handler; the draw runs the page's draw handler, its menu and the shared frame.
+// The menu and car modules are acquired; the others are found through their words of the main
+// data's module slot table, read at every call. `selection_ledger.h` lists every routine of the
+// module, translated or not; the table here lists the translated ones.
 #include <cstdint>
 
+#include "game/car/camera.h"
+#include "game/engine/audio/sound_manager.h"
+#include "game/front_end/menu.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+#include "game/main_segment/game_globals.h"
+#include "game/race/pause.h"
+#include "game/race/results.h"
+#include "game/tracks/track_modules/track_module.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name of it.
+#define SELECTION_ROUTINES(routine)                                                           \
+    routine(slct_entry, 0x0000u)                                 /* func_selection_00400000 */ \
+        routine(slct_shutdown, 0x00DCu)                          /* func_selection_004000DC */ \
+        routine(slct_update, 0x00E4u)                            /* func_selection_004000E4 */ \
+        routine(slct_draw, 0x03DCu)                              /* func_selection_004003DC */ \
+        routine(slct_init, 0x08B0u)                              /* func_selection_004008B0 */ \
+        routine(slct_attachView, 0x1570u)                        /* func_selection_00401570 */ \
+        routine(func_selection_004015D4, 0x15D4u)                /* the view callback */       \
+        routine(slct_waitConfirmOrTimeout, 0x16CCu)              /* func_selection_004016CC */ \
+        routine(slct_emptyHandler17C8, 0x17C8u)                  /* func_selection_004017C8 */ \
+        routine(slct_emptyHandler17D0, 0x17D0u)                  /* func_selection_004017D0 */ \
+        routine(slct_emptyHandler17D8, 0x17D8u)                  /* func_selection_004017D8 */ \
+        routine(slct_resetFlagRecords, 0x17E0u)                  /* func_selection_004017E0 */ \
+        routine(slct_toggleFromInput, 0x189Cu)                   /* func_selection_0040189C */ \
+        routine(slct_stepValueFromInput, 0x1964u)                /* func_selection_00401964 */ \
+        routine(slct_stepShortFromInput, 0x1A38u)                /* func_selection_00401A38 */ \
+        routine(slct_stepByteFromInput, 0x1B1Cu)                 /* func_selection_00401B1C */ \
+        routine(slct_runConfirmOnlyPage, 0x1BF4u)                /* func_selection_00401BF4 */ \
+        routine(slct_updateMenuForPlayer0, 0x1D04u)              /* func_selection_00401D04 */ \
+        routine(slct_runMenuPage, 0x1FB0u)                       /* func_selection_00401FB0 */ \
+        routine(slct_updateTitlePage, 0x2254u)                   /* func_selection_00402254 */ \
+        routine(slct_runPlayersMenuPage, 0x2994u)                /* func_selection_00402994 */ \
+        routine(slct_emptyHandler2D7C, 0x2D7Cu)                  /* func_selection_00402D7C */ \
+        routine(slct_backToParentPage, 0x2D84u)                  /* func_selection_00402D84 */ \
+        routine(slct_leavePage, 0x2E34u)                         /* func_selection_00402E34 */ \
+        routine(slct_enterPage, 0x2E98u)                         /* func_selection_00402E98 */ \
+        routine(slct_startRace, 0x2F30u)                         /* func_selection_00402F30 */ \
+        routine(slct_requestState6, 0x2F80u)                     /* func_selection_00402F80 */ \
+        routine(slct_chooseOnePlayer, 0x2FE4u)                   /* func_selection_00402FE4 */ \
+        routine(slct_chooseTwoPlayers, 0x3050u)                  /* func_selection_00403050 */ \
+        routine(slct_openTwoControllerPage, 0x30E4u)             /* func_selection_004030E4 */ \
+        routine(slct_openMultiplayerPage, 0x319Cu)               /* func_selection_0040319C */ \
+        routine(slct_openPage1F904, 0x31E8u)                     /* func_selection_004031E8 */ \
+        routine(slct_openPage1FED0, 0x3220u)                     /* func_selection_00403220 */ \
+        routine(slct_openLayoutChoicePage, 0x3254u)              /* func_selection_00403254 */ \
+        routine(slct_switchToPage1F994, 0x3284u)                 /* func_selection_00403284 */ \
+        routine(slct_openCheatPage, 0x32BCu)                     /* func_selection_004032BC */ \
+        routine(slct_chooseSevenAndSwitchToPage1FC38, 0x32ECu)   /* func_selection_004032EC */ \
+        routine(slct_chooseVariant0, 0x37F4u)                    /* func_selection_004037F4 */ \
+        routine(slct_chooseVariant1, 0x382Cu)                    /* func_selection_0040382C */ \
+        routine(slct_chooseVariant2, 0x3868u)                    /* func_selection_00403868 */ \
+        routine(slct_chooseVariant3, 0x38A4u)                    /* func_selection_004038A4 */ \
+        routine(slct_openVariantNext, 0x38E0u)                   /* func_selection_004038E0 */ \
+        routine(slct_openPage1FF2C, 0x390Cu)                     /* func_selection_0040390C */ \
+        routine(slct_openPage1FCF0, 0x3938u)                     /* func_selection_00403938 */ \
+        routine(slct_openSetupPage, 0x39B0u)                     /* func_selection_004039B0 */ \
+        routine(slct_openPage1FD74, 0x3A38u)                     /* func_selection_00403A38 */ \
+        routine(slct_openPage1FE04, 0x3A64u)                     /* func_selection_00403A64 */ \
+        routine(slct_switchToPage1F770, 0x3A9Cu)                 /* func_selection_00403A9C */ \
+        routine(slct_openCarSelect, 0x3AC8u)                     /* func_selection_00403AC8 */ \
+        routine(slct_openPage20104, 0x3B40u)                     /* func_selection_00403B40 */ \
+        routine(slct_choosePlayers2, 0x3B6Cu)                    /* func_selection_00403B6C */ \
+        routine(slct_chooseThreePlayers, 0x3BACu)                /* func_selection_00403BAC */ \
+        routine(slct_choosePlayers4, 0x3BECu)                    /* func_selection_00403BEC */ \
+        routine(slct_volumeRow80025D10, 0x3C2Cu)                 /* func_selection_00403C2C */ \
+        routine(slct_volumeRow80025D0C, 0x3CA8u)                 /* func_selection_00403CA8 */ \
+        routine(slct_volumeRow80025D08, 0x3D24u)                 /* func_selection_00403D24 */ \
+        routine(slct_rowByte80025E6B, 0x3E28u)                   /* func_selection_00403E28 */ \
+        routine(slct_rowToggle80025E6C, 0x3E54u)                 /* func_selection_00403E54 */ \
+        routine(slct_rowWord8002CD78, 0x4678u)                   /* func_selection_00404678 */ \
+        routine(slct_rowWord8002CD80, 0x46A4u)                   /* func_selection_004046A4 */ \
+        routine(slct_rowWord8002CD8C, 0x46D0u)                   /* func_selection_004046D0 */ \
+        routine(slct_rowWord8002CD90, 0x46FCu)                   /* func_selection_004046FC */ \
+        routine(slct_rowByte8002CC96, 0x47ACu)                   /* func_selection_004047AC */ \
+        routine(slct_stopEmitter, 0x4888u)                       /* func_selection_00404888 */ \
+        routine(slct_previewSelectedSound, 0x48D8u)              /* func_selection_004048D8 */ \
+        routine(slct_emptyHandler4B24, 0x4B24u)                  /* func_selection_00404B24 */ \
+        routine(slct_emptyHandler4C1C, 0x4C1Cu)                  /* func_selection_00404C1C */ \
+        routine(slct_emptyHandler6114, 0x6114u)                  /* func_selection_00406114 */ \
+        routine(slct_emptyHandler6F78, 0x6F78u)                  /* func_selection_00406F78 */ \
+        routine(slct_stepThreeWayOption, 0xBFD0u)                /* func_selection_0040BFD0 */ \
+        routine(slct_chooseModeByStep, 0xCA50u)                  /* func_selection_0040CA50 */ \
+        routine(slct_chooseSevenAndContinue, 0xCAB8u)            /* func_selection_0040CAB8 */ \
+        routine(slct_chooseOneAndContinue, 0xCAE8u)              /* func_selection_0040CAE8 */ \
+        routine(slct_chooseMode0, 0xCB18u)                       /* func_selection_0040CB18 */ \
+        routine(slct_chooseVariantSetup0, 0xCB50u)               /* func_selection_0040CB50 */ \
+        routine(slct_chooseVariantSetup1, 0xCB74u)               /* func_selection_0040CB74 */ \
+        routine(slct_chooseVariantSetup2, 0xCB9Cu)               /* func_selection_0040CB9C */ \
+        routine(slct_chooseVariantSetup3, 0xCBC4u)               /* func_selection_0040CBC4 */ \
+        routine(slct_setPlayerToggle, 0xD234u)                   /* func_selection_0040D234 */ \
+        routine(slct_clearPlayerFlag, 0xD25Cu)                   /* func_selection_0040D25C */ \
+        routine(slct_applyPlayerPreset, 0xD844u)                 /* func_selection_0040D844 */ \
+        routine(slct_buttonIndexOfMask, 0xDC00u)                 /* chosen */                  \
+        routine(slct_resetCustomLayout, 0xDC80u)                 /* chosen */                  \
+        routine(slct_resetCurrentLayout, 0xDD00u)                /* chosen */                  \
+        routine(slct_loadCustomLayout, 0xDD80u)                  /* chosen */                  \
+        routine(slct_commitCustomLayout, 0xDE00u)                /* chosen */                  \
+        routine(slct_captureButton, 0xDE80u)                     /* chosen */                  \
+        routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */ \
+        routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */ \
+        routine(slct_openPage20074, 0x13E1Cu)                    /* func_selection_00413E1C */ \
+        routine(slct_emptyHandler13FA4, 0x13FA4u)                /* func_selection_00413FA4 */ \
+        routine(slct_emptyHandler13FAC, 0x13FACu)                /* func_selection_00413FAC */ \
+        routine(slct_emptyHandler13FB4, 0x13FB4u)                /* func_selection_00413FB4 */ \
+        routine(slct_emptyHandler13FBC, 0x13FBCu)                /* func_selection_00413FBC */ \
+        routine(slct_drawPageBanner, 0x13FC4u)                   /* func_selection_00413FC4 */ \
+        routine(slct_emptyHandler14CEC, 0x14CECu)                /* func_selection_00414CEC */ \
+        routine(slct_openPage20074Cleared, 0x159FCu)             /* func_selection_004159FC */ \
+        routine(slct_startRunMode, 0x15A34u)                     /* func_selection_00415A34 */ \
+        routine(slct_setIntroState, 0x15AA0u)                    /* func_selection_00415AA0 */ \
+        routine(slct_playCue, 0x15B00u)                          /* chosen */                  \
+        routine(slct_flagSoundsAndCue0, 0x15B60u)                /* chosen */                  \
+        routine(slct_playCue2, 0x15BC0u)                         /* chosen */                  \
+        routine(slct_playCue3, 0x15C00u)                         /* chosen */                  \
+        routine(slct_playCue4, 0x15C40u)                         /* chosen */                  \
+        routine(func_selection_00415CA0, 0x15CA0u)               /* cue 1 */                   \
+        routine(slct_playCue5, 0x15D00u)                         /* chosen */                  \
+        routine(slct_playCue6, 0x15D48u)                         /* func_selection_00415D48 */ \
+        routine(slct_playCue7, 0x15E00u)                         /* chosen */                  \
+        routine(slct_playCue8, 0x15E80u)                         /* func_selection_00415E80 */ \
+        routine(slct_applySoundOptions, 0x15EF4u)                /* func_selection_00415EF4 */ \
+        routine(slct_playCue9, 0x15FB4u)                         /* func_selection_00415FB4 */ \
+        routine(slct_playCue10, 0x16000u)                        /* chosen */                  \
+        routine(slct_turnCamera, 0x16794u)                       /* func_selection_00416794 */ \
+        routine(slct_aimCamera, 0x168C4u)                        /* func_selection_004168C4 */ \
+        routine(slct_setCarVisible, 0x16A50u)                    /* func_selection_00416A50 */ \
+        routine(slct_drawScreenFrame, 0x16ABCu)                  /* func_selection_00416ABC */ \
+        routine(slct_drawTrackPictures, 0x16D94u)                /* func_selection_00416D94 */ \
+        routine(slct_drawCarStatPanels, 0x1844Cu)                /* func_selection_0041844C */ \
+        routine(slct_disableMultiPadItems, 0x19038u)             /* func_selection_00419038 */ \
+        routine(slct_pollControllers, 0x19084u)                  /* func_selection_00419084 */ \
+        routine(slct_enableMultiPadItems, 0x19400u)              /* chosen */                  \
+        routine(slct_timeToSeconds, 0x19480u)                    /* chosen */                  \
+        routine(slct_drawItemArrows, 0x19500u)                   /* chosen */                  \
+        routine(slct_updateMenuPageWithBack, 0x19900u)           /* chosen */                  \
+        routine(slct_updateMenuPage, 0x19980u)                   /* chosen */                  \
+        routine(slct_updateRollMenuPage, 0x19A00u)               /* chosen */                  \
+        routine(slct_drawPageCaption, 0x19A80u)                  /* chosen */                  \
+        routine(slct_drawInfoLines, 0x19B00u)                    /* chosen */                  \
+        routine(slct_enterMenuPage, 0x19B80u)                    /* chosen */                  \
+        routine(slct_emptyHandler1A208, 0x1A208u)                /* func_selection_0041A208 */
+KIT_DECLARE_ROUTINES(SELECTION_ROUTINES)
 
 namespace game::front_end::selection {
 
-#define SELECTION_SLOTS(slot) slot(add_channel, 3) /* (channel) */
-KIT_UNTRANSLATED_MODULE_SLOTS(SELECTION_SLOTS)
+KIT_MODULE_ROUTINES(routines, SELECTION_ROUTINES)
+constexpr uint32_t code_bytes = 0x1B470;
+
+extern const kit::GuestModule module;
+
+/// Export slots, in slot order. The camera module hangs every new view on slot 3.
+#define SELECTION_EXPORTS(slot)                                 \
+    slot(shutdown, slct_shutdown) slot(update, slct_update) /* () once a frame */ \
+        slot(draw, slct_draw)                               /* () once a frame, after the update */ \
+        slot(add_channel, slct_attachView)                  /* (view) */
+KIT_MODULE_EXPORTS(SELECTION_EXPORTS)
+
+/// The module's cells: its initialised data from 0x1B470 (values of the game's image), then
+/// its zero-initialised state from 0x21B60 to 0x21EA0.
+namespace state {
+// Texts and constants of the image.
+constexpr uint32_t default_name_format = 0x1ECB8; // text: formats a default record name
+constexpr uint32_t title_text_format = 0x1ECBC;   // text: the mode page's composed title
+constexpr uint32_t arrow_right_held = 0x1F09C;    // text
+constexpr uint32_t arrow_right = 0x1F0A0;         // text
+constexpr uint32_t arrow_width_text = 0x1F0A4;    // text whose width is the arrows' width
+constexpr uint32_t arrow_left_held = 0x1F0A8;     // text
+constexpr uint32_t arrow_left = 0x1F0AC;          // text
+constexpr uint32_t info_line_formats = 0x1F0B0;   // 3 x 4-byte texts: the formats of the three info lines
+constexpr uint32_t caption_width_text = 0x1F0BC;  // text whose width centres the page caption
+constexpr uint32_t caption_text = 0x1F0D8;        // text: the page caption
+constexpr uint32_t camera_key9_value = 0x1F0F4;   // f32: the cameras' attribute 9
+constexpr uint32_t players_camera_x_one = 0x1F114; // f32: the players' page camera x, one player
+constexpr uint32_t players_camera_x_more = 0x1F118; // f32: the same with several players
+constexpr uint32_t preview_rate_floor = 0x1F120;  // f32: lowest playback rate of the sound preview
+constexpr uint32_t preview_rate_divisor = 0x1F124; // f32
+constexpr uint32_t cue_volume = 0x1F4C8;          // f32: every cue's volume before scaling
+constexpr uint32_t turn_yaw_factor = 0x1F4E4;     // f32: degrees to radians, slct_turnCamera
+constexpr uint32_t turn_pitch_factor = 0x1F4E8;   // f32
+constexpr uint32_t aim_yaw_factor = 0x1F4EC;      // f32: the same for slct_aimCamera
+constexpr uint32_t aim_pitch_factor = 0x1F4F0;    // f32
+// Page records (SlctPage) the code names, and the item lists it switches.
+constexpr uint32_t page_1f5b4 = 0x1F5B4;
+constexpr uint32_t page_1f728 = 0x1F728;
+constexpr uint32_t title_sequence_page = 0x1F770;
+constexpr uint32_t title_items = 0x1F794; // SlctMenuItem list of the main page's first entry
+constexpr uint32_t main_page = 0x1F808;   // the title page with the player choice
+constexpr uint32_t page_1f904 = 0x1F904;
+constexpr uint32_t layout_choice_page = 0x1F94C;
+constexpr uint32_t page_1f994 = 0x1F994;
+constexpr uint32_t cheat_page = 0x1FB58;
+constexpr uint32_t page_1fbb4 = 0x1FBB4; // the one-player mode page
+constexpr uint32_t page_1fc38 = 0x1FC38;
+constexpr uint32_t page_1fc80 = 0x1FC80;
+constexpr uint32_t page_1fcf0 = 0x1FCF0;
+constexpr uint32_t page_1fd74 = 0x1FD74;
+constexpr uint32_t setup_page = 0x1FDBC;
+constexpr uint32_t page_1fe04 = 0x1FE04;
+constexpr uint32_t car_choice_entries = 0x1FE48; // SlctMenuEntry per player
+constexpr uint32_t page_1fe60 = 0x1FE60;         // car selection: the stat panels are drawn on it
+constexpr uint32_t player_entries = 0x1FEB8;     // SlctMenuEntry per player of the players' page
+constexpr uint32_t page_1fed0 = 0x1FED0;
+constexpr uint32_t page_1ff2c = 0x1FF2C;
+constexpr uint32_t page_1ff9c = 0x1FF9C;
+constexpr uint32_t multiplayer_page = 0x1FFE4;
+constexpr uint32_t page_20074 = 0x20074;
+constexpr uint32_t page_20104 = 0x20104;
+constexpr uint32_t page_20160 = 0x20160;
+constexpr uint32_t page_201bc = 0x201BC;
+constexpr uint32_t page_20218 = 0x20218;
+constexpr uint32_t splash_page = 0x20260;
+constexpr uint32_t new_save_page = 0x202E4;
+// Initialised state.
+constexpr uint32_t cameras = 0x20284;          // 4 x u32: the cameras slct_init makes
+constexpr uint32_t start_page_word = 0x20294;  // u32: a page slct_init stores on two of its roads
+constexpr uint32_t default_names = 0x20458;    // 30 x u32: texts of the default record names
+constexpr uint32_t info_line_texts = 0x207A0;  // 3 x (3 x u32 by text variant): the info lines' texts
+constexpr uint32_t title_texts = 0x207C4;      // 3 x u32 by text variant
+constexpr uint32_t preview_voice = 0x20D94;    // s32: emitter voice of the sound preview, -1 none
+constexpr uint32_t preview_sound = 0x20D98;    // s32: the sound it plays, 0 none
+constexpr uint32_t badge_bitmaps = 0x20DB4;    // 2 x s16: QZBT ids
+constexpr uint32_t start_held_shortcut = 0x20DE4; // s32
+constexpr uint32_t fade_state = 0x20DE8;       // u8: 0 none, 2 fading to black, 1 fading back
+constexpr uint32_t fade_alpha = 0x20DEC;       // s16: 0..255
+constexpr uint32_t current_player = 0x20DF0;   // s16: whose input the input routines read
+constexpr uint32_t clear_mode = 0x20DFC;       // u16: what the view callback paints, 0..4
+constexpr uint32_t camera_yaw = 0x20E20;       // f32: degrees, 0 <= yaw < 360
+constexpr uint32_t title_sprites = 0x20E2C;    // 2 x s32: -1 until slct_init makes them
+constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selected action, 0..8
+constexpr uint32_t awaiting_button = 0x20E3C;  // s32: non-zero while the controls page waits for a press
+constexpr uint32_t blink_time = 0x20E40;       // f32: the waiting row's blink clock
+constexpr uint32_t cue_words = 0x20E68;        // 11 x s32: cue k armed while non-zero
+constexpr uint32_t car_stats = 0x20E94;        // 3 x s32 per car, 0..100
+constexpr uint32_t page_handlers = 0x20F18;    // 212 x u32: code addresses by handler index
+constexpr uint32_t select_actions = 0x21240;   // 10 x u32: entries 202..211 of the same table
+constexpr uint32_t default_minutes = 0x21268;  // 30 x s32
+constexpr uint32_t default_seconds = 0x212E0;  // 30 x s32
+constexpr uint32_t default_hundredths = 0x21358; // 30 x s32
+constexpr uint32_t wait_clock = 0x213D0;       // f64: seconds slct_waitConfirmOrTimeout counted
+constexpr uint32_t last_direction_toggle = 0x213D8; // 4 x s32, one per player
+constexpr uint32_t last_direction_int = 0x213E8;
+constexpr uint32_t last_direction_short = 0x213F8;
+constexpr uint32_t last_direction_byte = 0x21408;
+constexpr uint32_t idle_timer = 0x21418;       // f32: seconds without input on the title page
+constexpr uint32_t poll_counter = 0x2141C;     // s32: frames since the title page polled
+constexpr uint32_t presets = 0x21670;          // 3 x 36 bytes: button map presets
+constexpr uint32_t button_masks = 0x21768;     // 13 x s32: the button of each button index
+constexpr uint32_t default_buttons = 0x2179C;  // 11 x s32 button indices: actions 0..8, the two fixed rows
+constexpr uint32_t data_end = 0x21B60;
+// Zero-initialised state.
+constexpr uint32_t car_module = 0x21B8C;       // u32: export table of 'cara'
+constexpr uint32_t menu_module = 0x21B90;      // u32: export table of 'menu'
+constexpr uint32_t game_module = 0x21B94;      // u32: export table of 'game', looked up
+constexpr uint32_t controller_count = 0x21B98; // s32: present from port 0 to the first empty
+constexpr uint32_t controllers = 0x21BA0;      // 4 x 52 bytes, one per port
+constexpr uint32_t layout_indices = 0x21C70;   // 2 x 11 s32: button index of each action while edited
+constexpr uint32_t slide_in_x = 0x21CC8;       // s32
+constexpr uint32_t slide_out_x = 0x21CCC;      // s32
+constexpr uint32_t sliding = 0x21CD0;          // u8: 1 while a slide runs
+constexpr uint32_t slide_state = 0x21CD4;      // s32: 3 slide left, 4 slide right, 0 none
+constexpr uint32_t call_request = 0x21CD8;     // s32: run the pending action next update
+constexpr uint32_t action_request = 0x21CDC;   // s32: the same, and hand the roll direction over
+constexpr uint32_t roll_direction = 0x21CE0;   // s32: 1 forward, 0 back
+constexpr uint32_t banner_index = 0x21CE4;     // s32: 0..15, chosen by the page enter handlers
+constexpr uint32_t input_latches = 0x21CF0;    // 4 x 8 bytes, one record per player
+constexpr uint32_t camera_slot = 0x21D18;      // u32: address of the word holding the current camera
+constexpr uint32_t current_page = 0x21D1C;     // u32: 0 before the first page
+constexpr uint32_t previous_page = 0x21D20;    // u32
+constexpr uint32_t pending_action = 0x21D28;   // u32: code address, 0 none
+constexpr uint32_t preview_cars = 0x21D48;     // 8 x u32: car objects of 'cara'
+constexpr uint32_t car_display_objects = 0x21D68; // 8 x u32: their display objects
+constexpr uint32_t player_confirmed = 0x21DF4; // 4 x u8
+constexpr uint32_t select_action = 0x21E08;    // s16: index into select_actions
+constexpr uint32_t badge_sprites = 0x21E30;    // 2 x s16
+constexpr uint32_t record_sprites = 0x21E34;   // 2 x s16: the two track pictures
+constexpr uint32_t scene_camera_word = 0x21E54; // s32
+constexpr uint32_t scene_camera_f = 0x21E5C;   // f32
+constexpr uint32_t camera_pivot_x = 0x21E60;   // f32
+constexpr uint32_t camera_pivot_z = 0x21E64;   // f32
+constexpr uint32_t bss_end = 0x21EA0;
+} // namespace state
+
+/// SlctPage: a page record of the module's data.
+namespace page {
+constexpr uint32_t entry_count = 0x00;    // s16: menu entries, one per player the page serves
+constexpr uint32_t parent = 0x04;         // u32: where back leads, 0 none
+constexpr uint32_t entries = 0x08;        // u32: SlctMenuEntry array
+constexpr uint32_t positions = 0x0C;      // u32: {s16 x, s16 y} per entry
+constexpr uint32_t update_handler = 0x10; // s16: handler index
+constexpr uint32_t draw_handler = 0x12;   // s16
+constexpr uint32_t enter_handler = 0x14;  // s16
+constexpr uint32_t leave_handler = 0x16;  // s16
+constexpr uint32_t font = 0x18;           // u32: the menu text's font
+constexpr uint32_t text_height = 0x1C;    // s32: centres the ready-status texts
+constexpr uint32_t drawn = 0x20;          // u32: non-zero when the menu module draws the items
+constexpr uint32_t bytes = 0x24;
+} // namespace page
+/// SlctMenuEntry: one player's menu on a page (12 bytes).
+namespace entry {
+constexpr uint32_t item_count = 0x00;   // s16; the car selection sets -1 when a player confirms
+constexpr uint32_t current_item = 0x04; // s16: -1 the player has no cursor here
+constexpr uint32_t items = 0x08;        // u32: SlctMenuItem array
+constexpr uint32_t bytes = 12;
+constexpr int16_t no_item = -1;
+} // namespace entry
+/// SlctMenuItem: one line of a menu (20 bytes).
+namespace item {
+constexpr uint32_t kind = 0x00;    // s16: 0 a plain action, else its handler runs every frame
+constexpr uint32_t state = 0x02;   // s16: 1 selectable, 2 shown and skipped, 0 hidden
+constexpr uint32_t handler = 0x04; // s16: handler index
+constexpr uint32_t texts = 0x08;   // 3 x u32, one per text variant
+constexpr uint32_t bytes = 20;
+constexpr int16_t hidden = 0;
+constexpr int16_t selectable = 1;
+constexpr int16_t skipped = 2;
+} // namespace item
+/// A player's latch record in input_latches: 1 = held, it must be let go before it acts again.
+namespace latch {
+constexpr uint32_t select = 0;
+constexpr uint32_t back = 1;
+constexpr uint32_t up = 2;
+constexpr uint32_t down = 3;
+constexpr uint32_t left = 4;
+constexpr uint32_t right = 5;
+constexpr uint32_t count = 6;
+constexpr uint32_t record_bytes = 8;
+} // namespace latch
+
+constexpr uint32_t handler_count = 212;
+constexpr int32_t go_back_handler = 1;       // the handler table's generic back action
+constexpr int32_t first_select_action = 202; // select_actions is the table from this index
+constexpr uint32_t select_action_count = 10;
+constexpr uint32_t empty_select_action = 0x2D7C; // slct_emptyHandler2D7C: nothing to confirm
+constexpr uint32_t player_slots = 4;
+constexpr uint32_t text_variants = 3;
+constexpr uint32_t camera_count = 4;
+constexpr uint32_t preview_car_count = 8;
+constexpr uint32_t cue_count = 11;
+constexpr uint32_t controller_record_bytes = 52;
+constexpr uint32_t preset_bytes = 36;
+constexpr uint32_t preset_count = 3;
+constexpr uint32_t default_record_count = 30; // six tables of five names and times
+constexpr uint32_t button_index_count = 13;   // button_masks: START has no index
+constexpr uint32_t layout_action_count = 9;   // the configurable actions of a button map
+constexpr uint32_t layout_record_bytes = 44;  // a layout_indices record
+constexpr uint32_t layout_players = 2;        // players with a custom layout
+
+/// SlctControllerRecord: one port's record in state::controllers, as the last poll left it.
+namespace controller_record {
+constexpr uint32_t present = 0x00;     // s16: 1 while a controller is in the port
+constexpr uint32_t port = 0x02;        // s16: the port, written while present
+constexpr uint32_t pak_status = 0x04;  // s16: the controller module's pak status byte, 0 none
+constexpr uint32_t pak_changed = 0x06; // s16: 1 after slct_onPakChanged, until a poll or a page clears it
+} // namespace controller_record
+
+/// What menu_getAction and menu_getDirection answer.
+namespace action {
+constexpr uint32_t none = 0;
+constexpr uint32_t left = 1;
+constexpr uint32_t right = 2;
+constexpr uint32_t up = 3;
+constexpr uint32_t down = 4;
+constexpr uint32_t back = 7;
+constexpr uint32_t select = 8;
+} // namespace action
+
+/// The modules it finds through their words of the main data's module slot table.
+namespace slot_words {
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t view_channels = slot_word(1);     // CHAN
+constexpr uint32_t callback_lists = slot_word(2);    // CBCK
+constexpr uint32_t music_player = slot_word(3);      // MIDI
+constexpr uint32_t controller = slot_word(4);        // CONT
+constexpr uint32_t display_objects = slot_word(5);   // DOBJ
+constexpr uint32_t emitters = slot_word(7);          // EMIT
+constexpr uint32_t environment = slot_word(8);       // UENV
+constexpr uint32_t float_matrices = slot_word(9);    // FMTX
+constexpr uint32_t font = slot_word(10);             // FONT
+constexpr uint32_t graphics_manager = slot_word(12); // GMGR
+constexpr uint32_t sprites = slot_word(15);          // SPRT
+constexpr uint32_t strings = slot_word(16);          // STRG
+constexpr uint32_t terrain = slot_word(17);          // TERR
+constexpr uint32_t textures = slot_word(18);         // TEXT
+constexpr uint32_t render_state = slot_word(27);     // STAT
+constexpr uint32_t texture_scrolling = slot_word(28); // TANM
+constexpr uint32_t developer_menu = slot_word(39);   // ggui
+constexpr uint32_t sound_manager = slot_word(40);    // sndm
+constexpr uint32_t camera = slot_word(41);           // camm
+constexpr uint32_t scene = slot_word(43);            // scen
+constexpr uint32_t screen_layout = slot_word(44);    // scrn
+constexpr uint32_t replay = slot_word(46);           // rply
+} // namespace slot_words
+
+/// The main data's words the selection screens read and write.
+namespace globals {
+namespace g = main_segment::game_globals;
+constexpr uint32_t requested_game_state = g::record + g::next_game_state; // s32, -1 none
+constexpr uint32_t run_mode = car::camera::main_data::replay_director_on;             // s32: 1 attract run, 2 started from the title
+constexpr uint32_t music_level = engine::sound_manager::settings::music_level;          // s32 0..8
+constexpr uint32_t emitter_group0_level = engine::sound_manager::settings::category0_level; // s32 0..8
+constexpr uint32_t emitter_group1_level = engine::sound_manager::settings::category1_level; // s32 0..8; the cues play only while non-zero
+constexpr uint32_t players = g::record + g::players;   // s32
+constexpr uint32_t game_mode = g::record + g::opponent_count; // s32: the mode, the race modules' opponent count
+constexpr uint32_t current_track = g::record + g::current_track; // s32
+constexpr uint32_t frame_time = g::record + g::frame_time;       // f32 seconds
+constexpr uint32_t new_save = 0x80025D74u;             // s16: non-zero until the save is initialised
+constexpr uint32_t player_entries = 0x80025E28u;       // 6 bytes per player
+constexpr uint32_t player_entry_bytes = 6;
+constexpr uint32_t car_choice = 0x0;                   // s16, 1-based
+constexpr uint32_t car_variant = 0x2;                  // s16, 0..20
+constexpr uint32_t player_flag = 0x4;                  // u8
+constexpr uint32_t title_text = race::results::globals::player_name;           // text buffer the mode page's title is composed in
+constexpr uint32_t text_variant = front_end::menu::language;         // s32 0..2
+constexpr uint32_t option_178 = race::pause::globals::game_options;           // u8
+constexpr uint32_t option_179 = option_178 + 1;           // u8
+constexpr uint32_t option_17b = option_178 + 3;           // u8 0..2
+constexpr uint32_t option_17c = option_178 + 4;           // u8 0..1
+constexpr uint32_t intro_sequence = option_178 + 5;       // u8: non-zero, the intro sequence runs before the title
+constexpr uint32_t last_arena_track = 0x80025E6Eu;     // u8
+constexpr uint32_t last_race_track = 0x80025E6Fu;      // u8
+constexpr uint32_t race_variant = race::results::globals::race_class;         // s32 0..3
+constexpr uint32_t race_variant_word = race::results::globals::series_race_count;    // s32: 3 + race_variant
+constexpr uint32_t debug_features = car::camera::main_data::camera_extras_on;       // s32
+constexpr uint32_t play_mode = tracks::track_module::race_kind;            // s32
+constexpr uint32_t cheat_byte_cc96 = car::camera::main_data::fog_option;      // u8 0..2
+constexpr uint32_t sound_cheat = 0x8002CC9Bu;          // u8: 0 off, n sound n - 1
+constexpr uint32_t button_maps = main_segment::selection::presets; // 36 bytes per player
+constexpr uint32_t layout_reset = 0x8002CD50u;         // u8: reset both custom layouts at entry
+constexpr uint32_t two_controller_block = 0x8002CD54u; // 28 bytes the two-controller page clears
+constexpr uint32_t layout_reset_word = 0x8002CD64u;    // s32 in that block: every custom layout reset clears it
+constexpr uint32_t two_controller_word = 0x8002CD70u;  // s32
+constexpr uint32_t cheat_word_cd78 = 0x8002CD78u;      // s32 0..8
+constexpr uint32_t cheat_word_cd80 = 0x8002CD80u;      // s32 0..6
+constexpr uint32_t cheat_word_cd8c = 0x8002CD8Cu;      // s32 0..1
+constexpr uint32_t cheat_word_cd90 = 0x8002CD90u;      // s32 0..3
+/// saveImage, the Controller Pak note's contents.
+constexpr uint32_t track_records = race::results::globals::track_records;        // 6 tables of 100 bytes
+constexpr uint32_t track_record_bytes = 100;
+constexpr uint32_t record_name_bytes = 16;
+constexpr uint32_t record_times = 0x50;                // 5 x f32 seconds
+constexpr uint32_t tracks_available = main_segment::progress::unlockLevelA; // s32
+constexpr uint32_t car_choice_count = main_segment::progress::unlockLevelB; // s32
+constexpr uint32_t save_word_cff8 = main_segment::progress::unlockLevelC;   // s32
+constexpr uint32_t save_word_cffc = main_segment::progress::awardLevel;     // s32
+constexpr uint32_t arena_open_flags = main_segment::progress::arena_unlocked; // 9 bytes
+constexpr uint32_t cheat_revealed_flags = main_segment::progress::cheat_unlocked; // 18 bytes
+constexpr uint32_t custom_button_maps = 0x8002D01Cu;   // 36 bytes per player, players 0 and 1
+constexpr uint32_t saved_sound_levels = 0x8002D068u;   // 3 x s32
+constexpr uint32_t saved_options = 0x8002D074u;        // 4 bytes
+} // namespace globals
 
 /// The race set-up bytes the selection screens write in main data.
 namespace race_setup {
@@ -17,9 +471,15 @@ namespace race_setup {
 constexpr uint32_t look_option = 0x8002CC97u;
 /// The sound cheat's byte: 0 off, n plays sound n - 1 (the horn's override); the car motion
 /// reads the same byte as its handling blend's mode, 0 to 4.
-constexpr uint32_t sound_cheat = 0x8002CC9Bu;
+constexpr uint32_t sound_cheat = globals::sound_cheat;
 /// 2 (outside game mode 2) makes every AI contact with the best human a wreck.
 constexpr uint32_t contact_rule_option = 0x8002CC94u;
 } // namespace race_setup
+
+/// Game states it requests.
+namespace game_state {
+constexpr int32_t race = 5;
+constexpr int32_t battle = 6;
+} // namespace game_state
 
 } // namespace game::front_end::selection

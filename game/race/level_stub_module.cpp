@@ -1,4 +1,5 @@
 // The level stub's entry, which only registers its two exports, and its empty shutdown.
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/race/level_stub.h"
 #include "qev/translated_function.h"

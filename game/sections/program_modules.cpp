@@ -79,6 +79,7 @@
 #include "game/front_end/logo.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/screen_layout.h"
+#include "game/front_end/selection.h"
 #include "game/front_end/utility.h"
 #include "game/race/attract_demo.h"
 #include "game/race/developer_menu.h"
@@ -198,6 +199,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::film_roll::module,
         &front_end::logo::module,
         &front_end::attract_intro::module,
+        &front_end::selection::module,
         &race::developer_menu::module,
         &race::attract_demo::module,
         &race::results::module,

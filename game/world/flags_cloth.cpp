@@ -8,6 +8,7 @@
 #include "game/engine/math/scalar_math.h"
 #include "game/engine/math/vectors.h"
 #include "game/front_end/utility.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/world/flags.h"

@@ -5,6 +5,7 @@
 
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/front_end/utility.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/world/flags.h"
 #include "qev/translated_function.h"

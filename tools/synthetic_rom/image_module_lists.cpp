@@ -17,9 +17,8 @@ namespace synthetic_rom {
 namespace {
 
 // Modules the image carries before their host code exists: their stand-ins go in
-// without a place in the program's module list. The front end's selection module is
-// the state the game starts in.
-constexpr std::array<NotTranslatedModule, 1> not_translated{{{four_cc("slct"), false}}};
+// without a place in the program's module list. None is left.
+constexpr std::array<NotTranslatedModule, 0> not_translated{};
 
 /// The game module is loaded at every state change: packed, it takes module loading
 /// through the unpacking path too.

@@ -4,6 +4,7 @@
 
 #include "synthetic_rom/audio_library_data.h"
 
+#include "game/engine/render_core/graphics_manager.h"
 #include "game/main_segment/asset_directory.h"
 #include "game/main_segment/boot.h"
 #include "game/main_segment/clock.h"
@@ -64,7 +65,33 @@ std::vector<uint8_t> vi_mode(uint32_t index) {
     return bytes;
 }
 
+/// Words that no real microcode holds: a seeded pattern.
+std::vector<uint32_t> microcode_words(uint32_t seed) {
+    std::vector<uint32_t> words(graphics_microcode_bytes / 4);
+    uint32_t value = seed;
+    for (uint32_t& word : words) {
+        value = value * 1664525u + 1013904223u;
+        word = value;
+    }
+    return words;
+}
+
+std::vector<uint8_t> be_words(const std::vector<uint32_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (const uint32_t value : values) {
+        append_be32(bytes, value);
+    }
+    return bytes;
+}
+
 } // namespace
+
+std::vector<uint32_t> graphics_microcode_text() {
+    return microcode_words(0x6F3D7E47u);
+}
+std::vector<uint32_t> graphics_microcode_data() {
+    return microcode_words(0x6F3DDA7Au);
+}
 
 std::vector<InitialisedBytes> initialised_data() {
     std::vector<InitialisedBytes> items;
@@ -98,6 +125,9 @@ std::vector<InitialisedBytes> initialised_data() {
     append_be_f64(clock, counter_period);
     append_be_f64(clock, counter_rate);
     items.push_back({main_segment::clock::seconds_per_period, clock, "seconds per counter period, counter rate"});
+    namespace gmgr_placement = game::engine::graphics_manager::placement;
+    items.push_back({gmgr_placement::gfx_ucode, be_words(graphics_microcode_text()), "graphics microcode text"});
+    items.push_back({gmgr_placement::gfx_ucode_data, be_words(graphics_microcode_data()), "graphics microcode data"});
     for (InitialisedBytes& item : audio_library_data()) {
         items.push_back(std::move(item));
     }

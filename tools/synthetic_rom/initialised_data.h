@@ -88,6 +88,14 @@ constexpr float settle_margin = 0.046875f;
 constexpr double counter_rate = 50000000.0;
 constexpr double counter_period = 4294967296.0 / counter_rate;
 
+// The graphics microcode the graphics manager's task names (graphics_manager::placement::
+// gfx_ucode and gfx_ucode_data): made-up words, its text and data segment's first
+// graphics_microcode_bytes each, that stand in for the game's F3DEX2; the end-to-end runs
+// of the whole program name them F3DEX2 in the renderer's microcode database.
+constexpr uint32_t graphics_microcode_bytes = 0x100;
+std::vector<uint32_t> graphics_microcode_text();
+std::vector<uint32_t> graphics_microcode_data();
+
 // The boot block (ROM 0xFFB000, 16 words): handed to the idle and main threads, read by nobody.
 constexpr uint32_t boot_block_word(uint32_t k) {
     return 0xB00C0000u | (k * 0x0101u);

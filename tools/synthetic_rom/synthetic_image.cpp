@@ -10,12 +10,14 @@
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/car_model_files.h"
 #include "synthetic_rom/font_file.h"
+#include "synthetic_rom/front_end_assets.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/rom_layout.h"
 #include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/texture_asset_builder.h"
 #include "synthetic_rom/particle_effect_files.h"
 #include "synthetic_rom/track_files.h"
 
@@ -113,6 +115,12 @@ SyntheticImage build_synthetic_image() {
         files.push_back({module_asset_type, module_ids[k], &image.modules[k].module.bytes});
     }
     files.push_back({font_asset_type, font_asset_id, &font});
+    const std::vector<uint8_t> menu_font = front_end::menu_font_file();
+    files.push_back({font_asset_type, front_end::menu_font_id, &menu_font});
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> textures = front_end::texture_files();
+    for (const auto& [id, bytes] : textures) {
+        files.push_back({texture_form_type, id, &bytes});
+    }
     files.push_back({environment_asset_type, environment_asset_id, &environment});
     const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
@@ -186,7 +194,9 @@ SyntheticImage build_synthetic_image() {
                                          particles::first_car_effect_id + particles::car_effect_count),
                         false},
                        {car_models::model_asset_type,
-                        directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false}};
+                        directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false},
+                       {texture_form_type,
+                        directory_values(image.assets, texture_form_type, front_end::texture_id_count), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <list>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_controls_play.h"
 #include "boot_e2e_launcher_play.h"
+#include "boot_e2e_selection_pad.h"
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
 #include "first_picture_ucode.h"
@@ -30,6 +33,7 @@
 #include "game/engine/math/vectors.h"
 #include "game/car/car_audio.h"
 #include "game/engine/audio/sound_manager.h"
+#include "game/engine/ui/controller.h"
 #include "game/engine/math/curves.h"
 #include "game/front_end/screen_layout.h"
 #include "game/sections/program_modules.h"
@@ -38,6 +42,7 @@
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
 #include "game/sections/game_sections.h"
+#include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/game_status.h"
@@ -79,6 +84,10 @@ void place_bss_sentinels(uint8_t* rdram, trelic_context*) {
     trace().add("sentinels_placed", {{"boot_copied", boot_copied}});
 }
 
+/// OSContPad: the buttons, then the stick, then the error byte.
+constexpr uint32_t pad_button_offset = 0;
+constexpr uint32_t pad_error_offset = 4;
+
 } // namespace
 
 // Observers at the idle and main threads' entries: they note what the threads were
@@ -100,6 +109,18 @@ TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ct
     qzMainThread(rdram, ctx);
     trace().add("main_returned");
     close_window("qzMain returned");
+}
+
+/// Observer of the game's controller poll in a run with the selection pages' pad: it tells
+/// the pad what the game read in port 0, once the poll has read it.
+TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context* ctx) {
+    qzContUpdate(rdram, ctx);
+    namespace controller = game::engine::controller;
+    const game::kit::GuestRecord port0 = controller::module.record(rdram, controller::state::pads);
+    // A port that did not answer keeps its last record: nothing was read.
+    if (port0.u8(pad_error_offset) == 0) {
+        note_selection_pad_poll(port0.u16(pad_button_offset));
+    }
 }
 
 namespace {
@@ -124,11 +145,24 @@ std::vector<const game::kit::GuestModule*> run_modules() {
     return modules;
 }
 
-/// The game's section table as the program binds it, with the observers in place of
-/// the two thread entries.
+/// The port's replacements of module routines as the program binds them, in a run of the
+/// program's own modules; the stand-ins keep their routines.
+std::vector<game::sections::ModulePlacedFunction> run_module_replacements(
+    std::span<const game::kit::GuestModule* const> modules) {
+    if (!stand_in::scenario().whole_program) {
+        return {};
+    }
+    return game::binding::bind_module_replacements(modules);
+}
+
+/// The game's section table as the program binds it (the port's replacements in the main
+/// segment and in the modules), with the observers in place of the two thread entries and,
+/// for the selection pages' pad, of the controller poll.
 class ObservedSections {
 public:
-    ObservedSections() : modules_(run_modules()), sections_(modules_, game::binding::bind_port_replacements()) {
+    explicit ObservedSections(bool observe_controller_poll)
+        : modules_(run_modules()), module_replacements_(run_module_replacements(modules_)),
+          sections_(modules_, game::binding::bind_port_replacements(), module_replacements_) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
         copies_.assign(table.sections, table.sections + table.section_count);
         address_count_ = table.address_count;
@@ -143,11 +177,14 @@ public:
                 } else if (function.host_function == qzMainThread) {
                     function.host_function = boot_e2e_observe_main_thread;
                     observed = true;
+                } else if (observe_controller_poll && function.host_function == qzContUpdate) {
+                    function.host_function = boot_e2e_observe_controller_poll;
+                    observed = true;
                 }
             }
             if (observed) {
-                observed_functions_ = std::move(functions);
-                section.functions = observed_functions_.data();
+                observed_functions_.push_back(std::move(functions));
+                section.functions = observed_functions_.back().data();
             }
         }
     }
@@ -158,9 +195,12 @@ public:
 
 private:
     std::vector<const game::kit::GuestModule*> modules_;
+    std::vector<game::sections::ModulePlacedFunction> module_replacements_;
     game::sections::GameSections sections_;
     std::vector<trelic::overlays::CodeSection> copies_;
-    std::vector<trelic::overlays::SectionFunction> observed_functions_;
+    /// The observed sections' functions (the thread entries' and the poll's are in different
+    /// sections); a list, so that the ones handed out stay where they are.
+    std::list<std::vector<trelic::overlays::SectionFunction>> observed_functions_;
     size_t address_count_ = 0;
 };
 
@@ -176,6 +216,22 @@ trelic::GameEntry synthetic_game(const std::vector<uint8_t>& rom) {
     game.entrypoint = qzEntryPoint;
     game.on_init_callback = place_bss_sentinels;
     return game;
+}
+
+/// The synthetic image's stand-in graphics microcode (synthetic_rom/initialised_data.h) known
+/// to the renderer as the game's F3DEX2, so that the program's own graphics tasks are drawn.
+void register_image_microcode() {
+    namespace init = synthetic_rom::init_data;
+    Vexo::UCodeDatabase& database = Vexo::builtInUCodeDatabase();
+    const Vexo::GBIInstance* f3dex2 = &test::first_picture::f3dex2_variant();
+    database.text.push_back(
+        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_text()), {f3dex2}});
+    database.data.push_back(
+        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_data()), {f3dex2}});
+    const auto by_size = [](const Vexo::GBISegment& a, const Vexo::GBISegment& b) { return a.size < b.size; };
+    std::stable_sort(database.text.begin(), database.text.end(), by_size);
+    std::stable_sort(database.data.begin(), database.data.end(), by_size);
+    database.sortedBySize = true;
 }
 
 /// Tells a fresh copy of the test program which run to make: the run as JSON.
@@ -195,12 +251,14 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"whole_program", s.whole_program},
               {"pad_polls", s.pad_polls}}},
             {"from_launcher", run.from_launcher},
-            {"controls_play", run.controls_play}};
+            {"controls_play", run.controls_play},
+            {"selection_pad", run.selection_pad}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
-    // The launcher's and the controls' players wait on many steps of a loaded machine.
-    const bool played = run.from_launcher || run.controls_play;
+    // The launcher's and the controls' players and the selection pages' pad wait on many
+    // steps of a loaded machine.
+    const bool played = run.from_launcher || run.controls_play || run.selection_pad;
     alarm(played ? launcher_hang_limit_seconds : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
@@ -221,7 +279,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
 
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new ObservedSections();
+    auto* sections = new ObservedSections(run.selection_pad);
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();
@@ -239,6 +297,9 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     if (run.controls_play) {
         start_controls_play(run.folder);
     }
+    if (run.selection_pad) {
+        start_selection_pad(run.folder);
+    }
     const int status = qev::run_port(argc, argv, environ, sections->games(entries));
 
     if (run.from_launcher) {
@@ -246,6 +307,9 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     }
     if (run.controls_play) {
         finish_controls_play();
+    }
+    if (run.selection_pad) {
+        finish_selection_pad();
     }
     trace().add("program_returned", {{"status", status}, {"game_started", trelic::is_game_started()}});
     trace().write(run.folder / trace_file_name);
@@ -279,12 +343,16 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.pad_polls = s.at("pad_polls").get<bool>();
             run.from_launcher = given.at("from_launcher").get<bool>();
             run.controls_play = given.at("controls_play").get<bool>();
+            run.selection_pad = given.at("selection_pad").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);
         }
         if (run.scenario.first_picture) {
             test::first_picture::register_ucode(); // the picture's made-up microcode
+        }
+        if (run.scenario.whole_program) {
+            register_image_microcode();
         }
         run_program(run);
     }

@@ -34,6 +34,9 @@ struct ProgramRun {
     /// The controls' player (boot_e2e_controls_play.h) plugs two pads in and edits the
     /// players and bindings in the settings while the game runs; with Scenario::pad_polls and first_picture.
     bool controls_play = false;
+    /// The selection pages' pad (boot_e2e_selection_pad.h) sits in port 0 and holds the
+    /// buttons the test's steps name; with Scenario::whole_program.
+    bool selection_pad = false;
 };
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and

@@ -28,6 +28,7 @@
 #include "game/main_segment/scheduler_state.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
+#include "selection_pages_shots.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_layout.h"
@@ -291,17 +292,21 @@ TEST_F(BootEndToEnd, BootsEntersTheFirstStateChangesStateDrawsAFrameAndQuitsClea
 }
 
 // With the program's own modules the game module sets up the engine and every module of
-// its slot table, enters the first state, the front end, and stops at the entry of its
-// selection module, which is not translated yet: the program says which routine of which
-// module it lacks, as the README tells.
-TEST_F(BootEndToEnd, TheProgramsOwnModulesRunToTheFrontEndAndNameTheSelectionModuleTheyLack) {
+// its slot table and enters the first state, the front end: the selection module, which
+// opens a fresh save on its new-save page. A pad in port 0 keeps the halt screen away; the
+// run ends when a screenshot shows the page, and nothing the program lacks was called.
+TEST_F(BootEndToEnd, TheProgramsOwnModulesRunToTheFrontEndAndShowItsFirstPage) {
     boot_e2e::ProgramRun run = program_run(0x1);
     run.scenario.whole_program = true;
-    EXPECT_TRUE(test::exited_with(boot_e2e::run_program_in_child(run), 1,
-                                  "Failed to find function at 0x[0-9A-F]{8}\n"
-                                  "that is the routine at offset 0x0 of the game's module 'slct' \\(loaded at "
-                                  "0x[0-9A-F]{8}\\), which this build has not translated: the game stops at the "
-                                  "first call into it\n"));
+    run.selection_pad = true;
+    boot_e2e::selection_pages::ScriptedRun script(folder_, {{"new_save", boot_e2e::selection_pages::new_save_page, ""}});
+    test::ChildOptions options;
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_TRUE(test::exited_with(result, 0, std::string("\\[QEV_TEST_QUIT_TRIGGER\\] queued SDL_QUIT\n.*") +
+                                                  shutdown_line))
+        << result.describe();
+    EXPECT_EQ(script.steps_done(), 1u) << "the last shot: " << script.last_differences();
+    EXPECT_EQ(result.err.find("Failed to find function"), std::string::npos);
 }
 
 TEST_F(BootEndToEnd, WithoutAControllerTheHaltScreenDrawsTheImagesLinesCentred) {

@@ -214,7 +214,7 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 13u);
+    ASSERT_EQ(types.size(), 14u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
@@ -227,6 +227,13 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[10].tag, four_cc("QZVL"));
     EXPECT_EQ(types[11].tag, four_cc("QZPX"));
     EXPECT_EQ(types[12].tag, four_cc("QZMD"));
+    EXPECT_EQ(types[13].tag, four_cc("QZTX"));
+    // The selection screens' textures: the frame's three and the first banner, no other id.
+    const std::vector<uint32_t> textures = words_of(types[13].data);
+    ASSERT_EQ(textures.size(), 50u);
+    for (uint32_t id = 0; id < textures.size(); ++id) {
+        EXPECT_EQ(textures[id] != sr::absent_asset, id == 30 || id == 33 || id == 34 || id == 49) << id;
+    }
     // The car models: the lamp billboard and the bodies 300 to 303, no other id.
     const std::vector<uint32_t> models = words_of(types[12].data);
     ASSERT_EQ(models.size(), 304u);
@@ -241,7 +248,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
-    EXPECT_EQ(fonts[0], sr::absent_asset);
+    EXPECT_NE(fonts[0], sr::absent_asset); // the menu font
     EXPECT_EQ(fonts[2], sr::absent_asset);
     EXPECT_EQ(modules, image().directory[0].values);
     EXPECT_EQ(fonts, image().directory[1].values);

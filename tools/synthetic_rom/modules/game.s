@@ -2,7 +2,7 @@
 # profiling sections' names and labels, the read-outs' formats and marks, the frame-time
 # limits, the debug modes' jump table, the meter's floor, the state table, the frame
 # dividers, the film-roll request, the engine parameter records (the graphics manager's
-# with three framebuffers and a second callback list of 12, so that fields the set-up
+# with two framebuffers and a second callback list of 12, so that fields the set-up
 # leaves show), the state words and the frame-rate ring. The values are
 # deliberately unusual: frame-time limits of no round size, a ring index of 27 (it wraps
 # on the third frame), a film-roll request of 7 in the file. The zero-initialised data to
@@ -94,7 +94,7 @@ debug_modes:
 parameter_records:
     .word   0, 0                            # 0x2128: key 11 (both written by the set-up)
     .word   0, 0, 0                         # 0x2130: key 1: no framebuffers of its own
-    .half   0, 3                            # 0x213C: key 1: depth on, three framebuffers
+    .half   0, 2                            # 0x213C: key 1: depth on, two framebuffers (a third has no place)
     .half   0, 0                            # 0x2140: key 1: the screen size left to the graphics manager
     .half   0, 12                           # 0x2144: key 1: the first callback list's room (written), the second's
     .word   0, 0, 0                         # 0x2148: key 1: the list length (written), no list buffers of its own

@@ -1,10 +1,1826 @@
-# The front end's selection module, not translated yet: its four export slots, code to
-# 0x1B470 and the initialised data to 0x21B60, all zero here. It is in the image so
-# that the program reaches the front end's state and stops at the module's entry, the
-# first routine of it that this build has no host code for.
+# The front end's selection module: four export slots and code to 0x1B470, then its data to
+# 0x21B60 (texts, pages with their menu entries and items, the handler table, default records,
+# constants) and its state zero-initialised to 0x21EA0. The code names pages by their offsets,
+# so every page stands at its own; entries, items and texts fill the room below the pages.
+# Item texts are the item's label and the text variant's digit; on the title and mode pages
+# text variant 0 reads the label alone, in the menu font (font 0) with 5 pixels between lines;
+# the new-save page, where a fresh save starts, goes back to the title page, its parent. The handler table holds the
+# routines the fixture's pages use; the rest are empty handlers. Values are deliberately
+# unusual: the cameras' attribute 47.5, preview rate floor 0.375 over 96.0, cue volume 0.8125,
+# four different angle factors, and every cue armed at load.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "slct"
     .popsection
     .include "engine_module.inc"
-    engine_module 4, 0x1B470, 0x1000
-    .space  0x21B60 - 0x1B470
+    engine_module 4, 0x1B470, 0x340
+    .org    0x1B480 - 0x1B470
+    .asciz  "ONE PLAYER"
+    .org    0x1B48B - 0x1B470
+    .asciz  "ONE PLAYER 1"
+    .org    0x1B498 - 0x1B470
+    .asciz  "ONE PLAYER 2"
+    .org    0x1B4A5 - 0x1B470
+    .asciz  "TWO PLAYERS"
+    .org    0x1B4B1 - 0x1B470
+    .asciz  "TWO PLAYERS 1"
+    .org    0x1B4BF - 0x1B470
+    .asciz  "TWO PLAYERS 2"
+    .org    0x1B4CD - 0x1B470
+    .asciz  "THREE PLAYERS"
+    .org    0x1B4DB - 0x1B470
+    .asciz  "THREE PLAYERS 1"
+    .org    0x1B4EB - 0x1B470
+    .asciz  "THREE PLAYERS 2"
+    .org    0x1B4FB - 0x1B470
+    .asciz  "TWO PADS"
+    .org    0x1B504 - 0x1B470
+    .asciz  "TWO PADS 1"
+    .org    0x1B50F - 0x1B470
+    .asciz  "TWO PADS 2"
+    .org    0x1B51A - 0x1B470
+    .asciz  "OPTIONS"
+    .org    0x1B522 - 0x1B470
+    .asciz  "OPTIONS 1"
+    .org    0x1B52C - 0x1B470
+    .asciz  "OPTIONS 2"
+    .org    0x1B538 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   34   # handler slct_switchToPage1F770
+    .half   0
+    .word   module_entry + 0x1B54C
+    .word   module_entry + 0x1B557
+    .word   module_entry + 0x1B562
+    .org    0x1B54C - 0x1B470
+    .asciz  "SEQUENCE 0"
+    .org    0x1B557 - 0x1B470
+    .asciz  "SEQUENCE 1"
+    .org    0x1B562 - 0x1B470
+    .asciz  "SEQUENCE 2"
+    .org    0x1B570 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B538   # items
+    .org    0x1B57C - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B580 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   13   # handler slct_openPage1FCF0
+    .half   0
+    .word   module_entry + 0x1B5BC
+    .word   module_entry + 0x1B5C1
+    .word   module_entry + 0x1B5C8
+    .half   0   # item: kind
+    .half   1   # state
+    .half   42   # handler slct_openPage1FF2C
+    .half   0
+    .word   module_entry + 0x1B5CF
+    .word   module_entry + 0x1B5DA
+    .word   module_entry + 0x1B5E7
+    .half   0   # item: kind
+    .half   2   # state
+    .half   43   # handler slct_openPage1FD74
+    .half   0
+    .word   module_entry + 0x1B5F4
+    .word   module_entry + 0x1B5FB
+    .word   module_entry + 0x1B604
+    .org    0x1B5BC - 0x1B470
+    .asciz  "RACE"
+    .org    0x1B5C1 - 0x1B470
+    .asciz  "RACE 1"
+    .org    0x1B5C8 - 0x1B470
+    .asciz  "RACE 2"
+    .org    0x1B5CF - 0x1B470
+    .asciz  "TIME TRIAL"
+    .org    0x1B5DA - 0x1B470
+    .asciz  "TIME TRIAL 1"
+    .org    0x1B5E7 - 0x1B470
+    .asciz  "TIME TRIAL 2"
+    .org    0x1B5F4 - 0x1B470
+    .asciz  "LOCKED"
+    .org    0x1B5FB - 0x1B470
+    .asciz  "LOCKED 1"
+    .org    0x1B604 - 0x1B470
+    .asciz  "LOCKED 2"
+    .org    0x1B610 - 0x1B470
+    .half   3   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B580   # items
+    .org    0x1B61C - 0x1B470
+    .half   160   # position x
+    .half   130   # y
+    .org    0x1B620 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   14   # handler slct_openSetupPage
+    .half   0
+    .word   module_entry + 0x1B648
+    .word   module_entry + 0x1B650
+    .word   module_entry + 0x1B658
+    .half   0   # item: kind
+    .half   0   # state
+    .half   44   # handler slct_openPage1FE04
+    .half   0
+    .word   module_entry + 0x1B660
+    .word   module_entry + 0x1B669
+    .word   module_entry + 0x1B672
+    .org    0x1B648 - 0x1B470
+    .asciz  "SETUP 0"
+    .org    0x1B650 - 0x1B470
+    .asciz  "SETUP 1"
+    .org    0x1B658 - 0x1B470
+    .asciz  "SETUP 2"
+    .org    0x1B660 - 0x1B470
+    .asciz  "HIDDEN 0"
+    .org    0x1B669 - 0x1B470
+    .asciz  "HIDDEN 1"
+    .org    0x1B672 - 0x1B470
+    .asciz  "HIDDEN 2"
+    .org    0x1B67C - 0x1B470
+    .half   2   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B620   # items
+    .org    0x1B688 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B68C - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   15   # handler slct_startRace
+    .half   0
+    .word   module_entry + 0x1B6A0
+    .word   module_entry + 0x1B6A5
+    .word   module_entry + 0x1B6AA
+    .org    0x1B6A0 - 0x1B470
+    .asciz  "GO 0"
+    .org    0x1B6A5 - 0x1B470
+    .asciz  "GO 1"
+    .org    0x1B6AA - 0x1B470
+    .asciz  "GO 2"
+    .org    0x1B6B0 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B68C   # items
+    .org    0x1B6BC - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B6C0 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   14   # handler slct_openSetupPage
+    .half   0
+    .word   module_entry + 0x1B6D4
+    .word   module_entry + 0x1B6DB
+    .word   module_entry + 0x1B6E2
+    .org    0x1B6D4 - 0x1B470
+    .asciz  "NEXT 0"
+    .org    0x1B6DB - 0x1B470
+    .asciz  "NEXT 1"
+    .org    0x1B6E2 - 0x1B470
+    .asciz  "NEXT 2"
+    .org    0x1B6EC - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B6C0   # items
+    .org    0x1B6F8 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B6FC - 0x1B470
+    .half   1   # item: kind
+    .half   1   # state
+    .half   17   # handler slct_volumeRow80025D10
+    .half   0
+    .word   module_entry + 0x1B760
+    .word   module_entry + 0x1B768
+    .word   module_entry + 0x1B770
+    .half   1   # item: kind
+    .half   1   # state
+    .half   18   # handler slct_volumeRow80025D0C
+    .half   0
+    .word   module_entry + 0x1B778
+    .word   module_entry + 0x1B782
+    .word   module_entry + 0x1B78C
+    .half   1   # item: kind
+    .half   1   # state
+    .half   19   # handler slct_volumeRow80025D08
+    .half   0
+    .word   module_entry + 0x1B796
+    .word   module_entry + 0x1B79E
+    .word   module_entry + 0x1B7A6
+    .half   1   # item: kind
+    .half   1   # state
+    .half   20   # handler slct_rowByte80025E6B
+    .half   0
+    .word   module_entry + 0x1B7AE
+    .word   module_entry + 0x1B7B9
+    .word   module_entry + 0x1B7C4
+    .half   1   # item: kind
+    .half   1   # state
+    .half   21   # handler slct_rowToggle80025E6C
+    .half   0
+    .word   module_entry + 0x1B7CF
+    .word   module_entry + 0x1B7DA
+    .word   module_entry + 0x1B7E5
+    .org    0x1B760 - 0x1B470
+    .asciz  "VOICE 0"
+    .org    0x1B768 - 0x1B470
+    .asciz  "VOICE 1"
+    .org    0x1B770 - 0x1B470
+    .asciz  "VOICE 2"
+    .org    0x1B778 - 0x1B470
+    .asciz  "EFFECTS 0"
+    .org    0x1B782 - 0x1B470
+    .asciz  "EFFECTS 1"
+    .org    0x1B78C - 0x1B470
+    .asciz  "EFFECTS 2"
+    .org    0x1B796 - 0x1B470
+    .asciz  "MUSIC 0"
+    .org    0x1B79E - 0x1B470
+    .asciz  "MUSIC 1"
+    .org    0x1B7A6 - 0x1B470
+    .asciz  "MUSIC 2"
+    .org    0x1B7AE - 0x1B470
+    .asciz  "OPTION B 0"
+    .org    0x1B7B9 - 0x1B470
+    .asciz  "OPTION B 1"
+    .org    0x1B7C4 - 0x1B470
+    .asciz  "OPTION B 2"
+    .org    0x1B7CF - 0x1B470
+    .asciz  "OPTION C 0"
+    .org    0x1B7DA - 0x1B470
+    .asciz  "OPTION C 1"
+    .org    0x1B7E5 - 0x1B470
+    .asciz  "OPTION C 2"
+    .org    0x1B7F0 - 0x1B470
+    .half   5   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B6FC   # items
+    .org    0x1B7FC - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B800 - 0x1B470
+    .half   1   # item: kind
+    .half   1   # state
+    .half   22   # handler slct_rowWord8002CD78
+    .half   0
+    .word   module_entry + 0x1B878
+    .word   module_entry + 0x1B882
+    .word   module_entry + 0x1B88C
+    .half   1   # item: kind
+    .half   1   # state
+    .half   23   # handler slct_rowWord8002CD80
+    .half   0
+    .word   module_entry + 0x1B896
+    .word   module_entry + 0x1B8A0
+    .word   module_entry + 0x1B8AA
+    .half   1   # item: kind
+    .half   1   # state
+    .half   24   # handler slct_rowWord8002CD8C
+    .half   0
+    .word   module_entry + 0x1B8B4
+    .word   module_entry + 0x1B8BE
+    .word   module_entry + 0x1B8C8
+    .half   1   # item: kind
+    .half   1   # state
+    .half   25   # handler slct_rowWord8002CD90
+    .half   0
+    .word   module_entry + 0x1B8D2
+    .word   module_entry + 0x1B8DC
+    .word   module_entry + 0x1B8E6
+    .half   1   # item: kind
+    .half   1   # state
+    .half   26   # handler slct_rowByte8002CC96
+    .half   0
+    .word   module_entry + 0x1B8F0
+    .word   module_entry + 0x1B8FB
+    .word   module_entry + 0x1B906
+    .half   1   # item: kind
+    .half   1   # state
+    .half   27   # handler slct_stepThreeWayOption
+    .half   0
+    .word   module_entry + 0x1B911
+    .word   module_entry + 0x1B91D
+    .word   module_entry + 0x1B929
+    .org    0x1B878 - 0x1B470
+    .asciz  "CHEAT 4 0"
+    .org    0x1B882 - 0x1B470
+    .asciz  "CHEAT 4 1"
+    .org    0x1B88C - 0x1B470
+    .asciz  "CHEAT 4 2"
+    .org    0x1B896 - 0x1B470
+    .asciz  "CHEAT 5 0"
+    .org    0x1B8A0 - 0x1B470
+    .asciz  "CHEAT 5 1"
+    .org    0x1B8AA - 0x1B470
+    .asciz  "CHEAT 5 2"
+    .org    0x1B8B4 - 0x1B470
+    .asciz  "CHEAT 6 0"
+    .org    0x1B8BE - 0x1B470
+    .asciz  "CHEAT 6 1"
+    .org    0x1B8C8 - 0x1B470
+    .asciz  "CHEAT 6 2"
+    .org    0x1B8D2 - 0x1B470
+    .asciz  "CHEAT 7 0"
+    .org    0x1B8DC - 0x1B470
+    .asciz  "CHEAT 7 1"
+    .org    0x1B8E6 - 0x1B470
+    .asciz  "CHEAT 7 2"
+    .org    0x1B8F0 - 0x1B470
+    .asciz  "CHEAT 11 0"
+    .org    0x1B8FB - 0x1B470
+    .asciz  "CHEAT 11 1"
+    .org    0x1B906 - 0x1B470
+    .asciz  "CHEAT 11 2"
+    .org    0x1B911 - 0x1B470
+    .asciz  "THREE WAY 0"
+    .org    0x1B91D - 0x1B470
+    .asciz  "THREE WAY 1"
+    .org    0x1B929 - 0x1B470
+    .asciz  "THREE WAY 2"
+    .org    0x1B938 - 0x1B470
+    .half   6   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B800   # items
+    .org    0x1B944 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1B948 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   47   # handler slct_clearPlayerFlag
+    .half   0
+    .word   module_entry + 0x1B95C
+    .word   module_entry + 0x1B962
+    .word   module_entry + 0x1B968
+    .org    0x1B95C - 0x1B470
+    .asciz  "CAR 0"
+    .org    0x1B962 - 0x1B470
+    .asciz  "CAR 1"
+    .org    0x1B968 - 0x1B470
+    .asciz  "CAR 2"
+    .org    0x1B970 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B948   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B948   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B948   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B948   # items
+    .org    0x1B9A0 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .half   160   # position x
+    .half   110   # y
+    .half   160   # position x
+    .half   70   # y
+    .half   160   # position x
+    .half   30   # y
+    .org    0x1B9B0 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   47   # handler slct_clearPlayerFlag
+    .half   0
+    .word   module_entry + 0x1B9C4
+    .word   module_entry + 0x1B9CC
+    .word   module_entry + 0x1B9D4
+    .org    0x1B9C4 - 0x1B470
+    .asciz  "READY 0"
+    .org    0x1B9CC - 0x1B470
+    .asciz  "READY 1"
+    .org    0x1B9D4 - 0x1B470
+    .asciz  "READY 2"
+    .org    0x1B9DC - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B9B0   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B9B0   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B9B0   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1B9B0   # items
+    .org    0x1BA0C - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .half   160   # position x
+    .half   110   # y
+    .half   160   # position x
+    .half   70   # y
+    .half   160   # position x
+    .half   30   # y
+    .org    0x1BA1C - 0x1B470
+    .org    0x1BA30 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BA44
+    .word   module_entry + 0x1BA4B
+    .word   module_entry + 0x1BA52
+    .org    0x1BA44 - 0x1B470
+    .asciz  "MARK 0"
+    .org    0x1BA4B - 0x1B470
+    .asciz  "MARK 1"
+    .org    0x1BA52 - 0x1B470
+    .asciz  "MARK 2"
+    .org    0x1BA5C - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BA70
+    .word   module_entry + 0x1BA7D
+    .word   module_entry + 0x1BA8A
+    .org    0x1BA70 - 0x1B470
+    .asciz  "CAR CHOICE 0"
+    .org    0x1BA7D - 0x1B470
+    .asciz  "CAR CHOICE 1"
+    .org    0x1BA8A - 0x1B470
+    .asciz  "CAR CHOICE 2"
+    .org    0x1BA98 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BAAC
+    .word   module_entry + 0x1BAB5
+    .word   module_entry + 0x1BABE
+    .org    0x1BAAC - 0x1B470
+    .asciz  "P1F5B4 0"
+    .org    0x1BAB5 - 0x1B470
+    .asciz  "P1F5B4 1"
+    .org    0x1BABE - 0x1B470
+    .asciz  "P1F5B4 2"
+    .org    0x1BAC8 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BA98   # items
+    .org    0x1BAD4 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BAD8 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BAEC
+    .word   module_entry + 0x1BAF5
+    .word   module_entry + 0x1BAFE
+    .org    0x1BAEC - 0x1B470
+    .asciz  "P1F728 0"
+    .org    0x1BAF5 - 0x1B470
+    .asciz  "P1F728 1"
+    .org    0x1BAFE - 0x1B470
+    .asciz  "P1F728 2"
+    .org    0x1BB08 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BAD8   # items
+    .org    0x1BB14 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BB18 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BB2C
+    .word   module_entry + 0x1BB35
+    .word   module_entry + 0x1BB3E
+    .org    0x1BB2C - 0x1B470
+    .asciz  "P1F904 0"
+    .org    0x1BB35 - 0x1B470
+    .asciz  "P1F904 1"
+    .org    0x1BB3E - 0x1B470
+    .asciz  "P1F904 2"
+    .org    0x1BB48 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BB18   # items
+    .org    0x1BB54 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BB58 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BB6C
+    .word   module_entry + 0x1BB75
+    .word   module_entry + 0x1BB7E
+    .org    0x1BB6C - 0x1B470
+    .asciz  "PLAYOU 0"
+    .org    0x1BB75 - 0x1B470
+    .asciz  "PLAYOU 1"
+    .org    0x1BB7E - 0x1B470
+    .asciz  "PLAYOU 2"
+    .org    0x1BB88 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BB58   # items
+    .org    0x1BB94 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BB98 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BBAC
+    .word   module_entry + 0x1BBB5
+    .word   module_entry + 0x1BBBE
+    .org    0x1BBAC - 0x1B470
+    .asciz  "P1FC38 0"
+    .org    0x1BBB5 - 0x1B470
+    .asciz  "P1FC38 1"
+    .org    0x1BBBE - 0x1B470
+    .asciz  "P1FC38 2"
+    .org    0x1BBC8 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BB98   # items
+    .org    0x1BBD4 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BBD8 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BBEC
+    .word   module_entry + 0x1BBF5
+    .word   module_entry + 0x1BBFE
+    .org    0x1BBEC - 0x1B470
+    .asciz  "P1FC80 0"
+    .org    0x1BBF5 - 0x1B470
+    .asciz  "P1FC80 1"
+    .org    0x1BBFE - 0x1B470
+    .asciz  "P1FC80 2"
+    .org    0x1BC08 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BBD8   # items
+    .org    0x1BC14 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BC18 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BC2C
+    .word   module_entry + 0x1BC35
+    .word   module_entry + 0x1BC3E
+    .org    0x1BC2C - 0x1B470
+    .asciz  "P1FE04 0"
+    .org    0x1BC35 - 0x1B470
+    .asciz  "P1FE04 1"
+    .org    0x1BC3E - 0x1B470
+    .asciz  "P1FE04 2"
+    .org    0x1BC48 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BC18   # items
+    .org    0x1BC54 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BC58 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BC6C
+    .word   module_entry + 0x1BC75
+    .word   module_entry + 0x1BC7E
+    .org    0x1BC6C - 0x1B470
+    .asciz  "P1FE60 0"
+    .org    0x1BC75 - 0x1B470
+    .asciz  "P1FE60 1"
+    .org    0x1BC7E - 0x1B470
+    .asciz  "P1FE60 2"
+    .org    0x1BC88 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BC58   # items
+    .org    0x1BC94 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BC98 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BCAC
+    .word   module_entry + 0x1BCB5
+    .word   module_entry + 0x1BCBE
+    .org    0x1BCAC - 0x1B470
+    .asciz  "P1FF2C 0"
+    .org    0x1BCB5 - 0x1B470
+    .asciz  "P1FF2C 1"
+    .org    0x1BCBE - 0x1B470
+    .asciz  "P1FF2C 2"
+    .org    0x1BCC8 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BC98   # items
+    .org    0x1BCD4 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BCD8 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BCEC
+    .word   module_entry + 0x1BCF5
+    .word   module_entry + 0x1BCFE
+    .org    0x1BCEC - 0x1B470
+    .asciz  "P1FF9C 0"
+    .org    0x1BCF5 - 0x1B470
+    .asciz  "P1FF9C 1"
+    .org    0x1BCFE - 0x1B470
+    .asciz  "P1FF9C 2"
+    .org    0x1BD08 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BCD8   # items
+    .org    0x1BD14 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BD18 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BD2C
+    .word   module_entry + 0x1BD35
+    .word   module_entry + 0x1BD3E
+    .org    0x1BD2C - 0x1B470
+    .asciz  "P20074 0"
+    .org    0x1BD35 - 0x1B470
+    .asciz  "P20074 1"
+    .org    0x1BD3E - 0x1B470
+    .asciz  "P20074 2"
+    .org    0x1BD48 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BD18   # items
+    .org    0x1BD54 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BD58 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BD6C
+    .word   module_entry + 0x1BD75
+    .word   module_entry + 0x1BD7E
+    .org    0x1BD6C - 0x1B470
+    .asciz  "P20104 0"
+    .org    0x1BD75 - 0x1B470
+    .asciz  "P20104 1"
+    .org    0x1BD7E - 0x1B470
+    .asciz  "P20104 2"
+    .org    0x1BD88 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BD58   # items
+    .org    0x1BD94 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BD98 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BDAC
+    .word   module_entry + 0x1BDB5
+    .word   module_entry + 0x1BDBE
+    .org    0x1BDAC - 0x1B470
+    .asciz  "P20160 0"
+    .org    0x1BDB5 - 0x1B470
+    .asciz  "P20160 1"
+    .org    0x1BDBE - 0x1B470
+    .asciz  "P20160 2"
+    .org    0x1BDC8 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BD98   # items
+    .org    0x1BDD4 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BDD8 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BDEC
+    .word   module_entry + 0x1BDF5
+    .word   module_entry + 0x1BDFE
+    .org    0x1BDEC - 0x1B470
+    .asciz  "P201BC 0"
+    .org    0x1BDF5 - 0x1B470
+    .asciz  "P201BC 1"
+    .org    0x1BDFE - 0x1B470
+    .asciz  "P201BC 2"
+    .org    0x1BE08 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BDD8   # items
+    .org    0x1BE14 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BE18 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BE2C
+    .word   module_entry + 0x1BE35
+    .word   module_entry + 0x1BE3E
+    .org    0x1BE2C - 0x1B470
+    .asciz  "P20218 0"
+    .org    0x1BE35 - 0x1B470
+    .asciz  "P20218 1"
+    .org    0x1BE3E - 0x1B470
+    .asciz  "P20218 2"
+    .org    0x1BE48 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BE18   # items
+    .org    0x1BE54 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BE58 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1BE6C
+    .word   module_entry + 0x1BE75
+    .word   module_entry + 0x1BE7E
+    .org    0x1BE6C - 0x1B470
+    .asciz  "PSPLAS 0"
+    .org    0x1BE75 - 0x1B470
+    .asciz  "PSPLAS 1"
+    .org    0x1BE7E - 0x1B470
+    .asciz  "PSPLAS 2"
+    .org    0x1BE88 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BE58   # items
+    .org    0x1BE94 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1BE98 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   1   # handler slct_backToParentPage
+    .half   0
+    .word   module_entry + 0x1BEAC
+    .word   module_entry + 0x1BEB5
+    .word   module_entry + 0x1BEC0
+    .org    0x1BEAC - 0x1B470
+    .asciz  "CONTINUE"
+    .org    0x1BEB5 - 0x1B470
+    .asciz  "CONTINUE 1"
+    .org    0x1BEC0 - 0x1B470
+    .asciz  "CONTINUE 2"
+    .org    0x1BECC - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BE98   # items
+    .org    0x1BED8 - 0x1B470
+    .half   160   # position x
+    .half   130   # y
+    .org    0x1BEDC - 0x1B470
+    .asciz  "ALPHA"
+    .org    0x1BEE2 - 0x1B470
+    .asciz  "BRAVO"
+    .org    0x1BEE8 - 0x1B470
+    .asciz  "CHARLIE"
+    .org    0x1BEF0 - 0x1B470
+    .asciz  "DELTA"
+    .org    0x1BEF6 - 0x1B470
+    .asciz  "ECHO"
+    .org    0x1BEFB - 0x1B470
+    .asciz  "FOXTROTTER"
+    .org    0x1BF06 - 0x1B470
+    .asciz  "GOLF"
+    .org    0x1BF0B - 0x1B470
+    .asciz  "HOTEL"
+    .org    0x1BF11 - 0x1B470
+    .asciz  "INDIA"
+    .org    0x1BF17 - 0x1B470
+    .asciz  "JULIET"
+    .org    0x1BF1E - 0x1B470
+    .asciz  "KILO"
+    .org    0x1BF23 - 0x1B470
+    .asciz  "LIMA"
+    .org    0x1BF28 - 0x1B470
+    .asciz  "MIKE"
+    .org    0x1BF2D - 0x1B470
+    .asciz  "NOVEMBER"
+    .org    0x1BF36 - 0x1B470
+    .asciz  "OSCAR"
+    .org    0x1BF3C - 0x1B470
+    .asciz  "PAPA"
+    .org    0x1BF41 - 0x1B470
+    .asciz  "QUEBEC"
+    .org    0x1BF48 - 0x1B470
+    .asciz  "ROMEO"
+    .org    0x1BF4E - 0x1B470
+    .asciz  "SIERRA"
+    .org    0x1BF55 - 0x1B470
+    .asciz  "TANGO"
+    .org    0x1BF5B - 0x1B470
+    .asciz  "UNIFORM"
+    .org    0x1BF63 - 0x1B470
+    .asciz  "VICTOR"
+    .org    0x1BF6A - 0x1B470
+    .asciz  "WHISKEY"
+    .org    0x1BF72 - 0x1B470
+    .asciz  "XRAY"
+    .org    0x1BF77 - 0x1B470
+    .asciz  "YANKEE"
+    .org    0x1BF7E - 0x1B470
+    .asciz  "ZULU"
+    .org    0x1BF83 - 0x1B470
+    .asciz  "AMBER"
+    .org    0x1BF89 - 0x1B470
+    .asciz  "BASALT"
+    .org    0x1BF90 - 0x1B470
+    .asciz  "CEDAR"
+    .org    0x1BF96 - 0x1B470
+    .asciz  "DUNE"
+    .org    0x1BF9B - 0x1B470
+    .asciz  "MODE TITLE 0"
+    .org    0x1BFA8 - 0x1B470
+    .asciz  "MODE TITLE 1"
+    .org    0x1BFB5 - 0x1B470
+    .asciz  "MODE TITLE 2"
+    .org    0x1ECB8 - 0x1B470
+    .asciz  "N%s"   # 0x1ECB8: default record name format
+    .org    0x1ECBC - 0x1B470
+    .asciz  "T%s"   # 0x1ECBC: the mode page title format
+    .org    0x1F09C - 0x1B470
+    .asciz  ">!"
+    .org    0x1F0A0 - 0x1B470
+    .asciz  ">"
+    .org    0x1F0A4 - 0x1B470
+    .asciz  "WW"
+    .org    0x1F0A8 - 0x1B470
+    .asciz  "<!"
+    .org    0x1F0AC - 0x1B470
+    .asciz  "<"
+    .org    0x1F0F4 - 0x1B470
+    .float  47.5   # 0x1F0F4: the cameras attribute 9
+    .org    0x1F114 - 0x1B470
+    .float  1.25   # 0x1F114: players page camera x, one player
+    .float  -2.5   # 0x1F118: several players
+    .org    0x1F120 - 0x1B470
+    .float  0.375   # 0x1F120: lowest preview rate
+    .float  96.0   # 0x1F124: preview rate divisor
+    .org    0x1F4C8 - 0x1B470
+    .float  0.8125   # 0x1F4C8: cue volume
+    .org    0x1F4E4 - 0x1B470
+    .float  0.0174532925   # 0x1F4E4: turn yaw factor
+    .float  0.034906585   # turn pitch factor
+    .float  0.00872664625   # aim yaw factor
+    .float  0.0523598776   # aim pitch factor
+    .org    0x1F5B4 - 0x1B470
+    .half   1   # page 1f5b4: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BAC8   # entries
+    .word   module_entry + 0x1BAD4   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F728 - 0x1B470
+    .half   1   # page 1f728: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BB08   # entries
+    .word   module_entry + 0x1BB14   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F770 - 0x1B470
+    .half   1   # page title sequence: entries
+    .half   0
+    .word   0   # parent
+    .word   module_entry + 0x1B570   # entries
+    .word   module_entry + 0x1B57C   # positions
+    .half   6   # update slct_runConfirmOnlyPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F794 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   8   # handler slct_chooseOnePlayer
+    .half   0
+    .word   module_entry + 0x1B480
+    .word   module_entry + 0x1B48B
+    .word   module_entry + 0x1B498
+    .half   0   # item: kind
+    .half   1   # state
+    .half   9   # handler slct_chooseTwoPlayers
+    .half   0
+    .word   module_entry + 0x1B4A5
+    .word   module_entry + 0x1B4B1
+    .word   module_entry + 0x1B4BF
+    .half   0   # item: kind
+    .half   1   # state
+    .half   11   # handler slct_chooseThreePlayers
+    .half   0
+    .word   module_entry + 0x1B4CD
+    .word   module_entry + 0x1B4DB
+    .word   module_entry + 0x1B4EB
+    .half   0   # item: kind
+    .half   1   # state
+    .half   10   # handler slct_openTwoControllerPage
+    .half   0
+    .word   module_entry + 0x1B4FB
+    .word   module_entry + 0x1B504
+    .word   module_entry + 0x1B50F
+    .half   0   # item: kind
+    .half   1   # state
+    .half   35   # handler slct_switchToPage1F994
+    .half   0
+    .word   module_entry + 0x1B51A
+    .word   module_entry + 0x1B522
+    .word   module_entry + 0x1B52C
+    .org    0x1F7F8 - 0x1B470
+    .half   5   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1F794   # items
+    .org    0x1F804 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1F808 - 0x1B470
+    .half   1   # page main (title): entries
+    .half   0
+    .word   0   # parent
+    .word   module_entry + 0x1F7F8   # entries
+    .word   module_entry + 0x1F804   # positions
+    .half   2   # update slct_updateTitlePage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   0   # font
+    .word   5   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F904 - 0x1B470
+    .half   1   # page 1f904: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BB48   # entries
+    .word   module_entry + 0x1BB54   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F94C - 0x1B470
+    .half   1   # page layout choice: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BB88   # entries
+    .word   module_entry + 0x1BB94   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1F994 - 0x1B470
+    .half   1   # page sound: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1B7F0   # entries
+    .word   module_entry + 0x1B7FC   # positions
+    .half   4   # update slct_runMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FB58 - 0x1B470
+    .half   1   # page cheat: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1B938   # entries
+    .word   module_entry + 0x1B944   # positions
+    .half   4   # update slct_runMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FBB4 - 0x1B470
+    .half   1   # page mode: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1B610   # entries
+    .word   module_entry + 0x1B61C   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   0   # font
+    .word   5   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FC38 - 0x1B470
+    .half   1   # page 1fc38: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BBC8   # entries
+    .word   module_entry + 0x1BBD4   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FC80 - 0x1B470
+    .half   1   # page 1fc80: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BC08   # entries
+    .word   module_entry + 0x1BC14   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FCF0 - 0x1B470
+    .half   1   # page 1fcf0: entries
+    .half   0
+    .word   module_entry + 0x1FBB4   # parent
+    .word   module_entry + 0x1B67C   # entries
+    .word   module_entry + 0x1B688   # positions
+    .half   4   # update slct_runMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FD74 - 0x1B470
+    .half   1   # page 1fd74: entries
+    .half   0
+    .word   module_entry + 0x1FBB4   # parent
+    .word   module_entry + 0x1B6EC   # entries
+    .word   module_entry + 0x1B6F8   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FDBC - 0x1B470
+    .half   1   # page setup: entries
+    .half   0
+    .word   module_entry + 0x1FCF0   # parent
+    .word   module_entry + 0x1B6B0   # entries
+    .word   module_entry + 0x1B6BC   # positions
+    .half   4   # update slct_runMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FE04 - 0x1B470
+    .half   1   # page 1fe04: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BC48   # entries
+    .word   module_entry + 0x1BC54   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FE48 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BA5C   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BA5C   # items
+    .org    0x1FE60 - 0x1B470
+    .half   1   # page 1fe60: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BC88   # entries
+    .word   module_entry + 0x1BC94   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FEB8 - 0x1B470
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BA30   # items
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1BA30   # items
+    .org    0x1FED0 - 0x1B470
+    .half   4   # page 1fed0: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1B9DC   # entries
+    .word   module_entry + 0x1BA0C   # positions
+    .half   5   # update slct_runPlayersMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FF2C - 0x1B470
+    .half   1   # page 1ff2c: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BCC8   # entries
+    .word   module_entry + 0x1BCD4   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FF9C - 0x1B470
+    .half   1   # page 1ff9c: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BD08   # entries
+    .word   module_entry + 0x1BD14   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x1FFE4 - 0x1B470
+    .half   4   # page multiplayer: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1B970   # entries
+    .word   module_entry + 0x1B9A0   # positions
+    .half   5   # update slct_runPlayersMenuPage
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20074 - 0x1B470
+    .half   1   # page 20074: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BD48   # entries
+    .word   module_entry + 0x1BD54   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20104 - 0x1B470
+    .half   1   # page 20104: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BD88   # entries
+    .word   module_entry + 0x1BD94   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20160 - 0x1B470
+    .half   1   # page 20160: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BDC8   # entries
+    .word   module_entry + 0x1BDD4   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x201BC - 0x1B470
+    .half   1   # page 201bc: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BE08   # entries
+    .word   module_entry + 0x1BE14   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20218 - 0x1B470
+    .half   1   # page 20218: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BE48   # entries
+    .word   module_entry + 0x1BE54   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20260 - 0x1B470
+    .half   1   # page splash: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BE88   # entries
+    .word   module_entry + 0x1BE94   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20284 - 0x1B470
+    .word   0   # 0x20284: cameras
+    .word   0   # 0x20284: cameras
+    .word   0   # 0x20284: cameras
+    .word   0   # 0x20284: cameras
+    .word   0   # 0x20294: start page word
+    .org    0x202E4 - 0x1B470
+    .half   1   # page new save: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1BECC   # entries
+    .word   module_entry + 0x1BED8   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   0   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .org    0x20458 - 0x1B470
+    .word   module_entry + 0x1BEDC   # default name 0
+    .word   module_entry + 0x1BEE2   # default name 1
+    .word   module_entry + 0x1BEE8   # default name 2
+    .word   module_entry + 0x1BEF0   # default name 3
+    .word   module_entry + 0x1BEF6   # default name 4
+    .word   module_entry + 0x1BEFB   # default name 5
+    .word   module_entry + 0x1BF06   # default name 6
+    .word   module_entry + 0x1BF0B   # default name 7
+    .word   module_entry + 0x1BF11   # default name 8
+    .word   module_entry + 0x1BF17   # default name 9
+    .word   module_entry + 0x1BF1E   # default name 10
+    .word   module_entry + 0x1BF23   # default name 11
+    .word   module_entry + 0x1BF28   # default name 12
+    .word   module_entry + 0x1BF2D   # default name 13
+    .word   module_entry + 0x1BF36   # default name 14
+    .word   module_entry + 0x1BF3C   # default name 15
+    .word   module_entry + 0x1BF41   # default name 16
+    .word   module_entry + 0x1BF48   # default name 17
+    .word   module_entry + 0x1BF4E   # default name 18
+    .word   module_entry + 0x1BF55   # default name 19
+    .word   module_entry + 0x1BF5B   # default name 20
+    .word   module_entry + 0x1BF63   # default name 21
+    .word   module_entry + 0x1BF6A   # default name 22
+    .word   module_entry + 0x1BF72   # default name 23
+    .word   module_entry + 0x1BF77   # default name 24
+    .word   module_entry + 0x1BF7E   # default name 25
+    .word   module_entry + 0x1BF83   # default name 26
+    .word   module_entry + 0x1BF89   # default name 27
+    .word   module_entry + 0x1BF90   # default name 28
+    .word   module_entry + 0x1BF96   # default name 29
+    .org    0x207C4 - 0x1B470
+    .word   module_entry + 0x1BF9B   # title text, variant 0
+    .word   module_entry + 0x1BFA8   # title text, variant 1
+    .word   module_entry + 0x1BFB5   # title text, variant 2
+    .org    0x20D94 - 0x1B470
+    .word   -1   # 0x20D94: preview voice
+    .word   0   # 0x20D98: preview sound
+    .org    0x20DB4 - 0x1B470
+    .half   35   # 0x20DB4: badge bitmap
+    .half   36   # badge bitmap
+    .org    0x20DE4 - 0x1B470
+    .word   1   # 0x20DE4: start held shortcut
+    .org    0x20DE8 - 0x1B470
+    .byte   0   # 0x20DE8: fade state
+    .org    0x20DEC - 0x1B470
+    .half   0   # 0x20DEC: fade alpha
+    .org    0x20DF0 - 0x1B470
+    .half   0   # 0x20DF0: current player
+    .org    0x20DFC - 0x1B470
+    .half   0   # 0x20DFC: clear mode
+    .org    0x20E20 - 0x1B470
+    .float  0.0   # 0x20E20: camera yaw
+    .org    0x20E2C - 0x1B470
+    .word   -1   # 0x20E2C: title sprite
+    .word   -1   # title sprite
+    .org    0x20E68 - 0x1B470
+    .word   1   # 0x20E68: cue words 0..10, all armed
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .word   1
+    .org    0x20E94 - 0x1B470
+    .word   10   # car 1 ratings
+    .word   95
+    .word   40
+    .word   17   # car 2 ratings
+    .word   89
+    .word   43
+    .word   24   # car 3 ratings
+    .word   83
+    .word   46
+    .word   31   # car 4 ratings
+    .word   77
+    .word   49
+    .word   38   # car 5 ratings
+    .word   71
+    .word   52
+    .word   45   # car 6 ratings
+    .word   65
+    .word   55
+    .word   52   # car 7 ratings
+    .word   59
+    .word   58
+    .word   59   # car 8 ratings
+    .word   53
+    .word   61
+    .word   66   # car 9 ratings
+    .word   47
+    .word   64
+    .word   73   # car 10 ratings
+    .word   41
+    .word   67
+    .word   80   # car 11 ratings
+    .word   35
+    .word   70
+    .org    0x20F18 - 0x1B470
+    .word   module_entry + 0x17C8   # handler 0
+    .word   module_entry + 0x2D84   # handler 1
+    .word   module_entry + 0x2254   # handler 2
+    .word   module_entry + 0x1D04   # handler 3
+    .word   module_entry + 0x1FB0   # handler 4
+    .word   module_entry + 0x2994   # handler 5
+    .word   module_entry + 0x1BF4   # handler 6
+    .word   module_entry + 0x17E0   # handler 7
+    .word   module_entry + 0x2FE4   # handler 8
+    .word   module_entry + 0x3050   # handler 9
+    .word   module_entry + 0x30E4   # handler 10
+    .word   module_entry + 0x3BAC   # handler 11
+    .word   module_entry + 0x319C   # handler 12
+    .word   module_entry + 0x3938   # handler 13
+    .word   module_entry + 0x39B0   # handler 14
+    .word   module_entry + 0x2F30   # handler 15
+    .word   module_entry + 0x2F80   # handler 16
+    .word   module_entry + 0x3C2C   # handler 17
+    .word   module_entry + 0x3CA8   # handler 18
+    .word   module_entry + 0x3D24   # handler 19
+    .word   module_entry + 0x3E28   # handler 20
+    .word   module_entry + 0x3E54   # handler 21
+    .word   module_entry + 0x4678   # handler 22
+    .word   module_entry + 0x46A4   # handler 23
+    .word   module_entry + 0x46D0   # handler 24
+    .word   module_entry + 0x46FC   # handler 25
+    .word   module_entry + 0x47AC   # handler 26
+    .word   module_entry + 0xBFD0   # handler 27
+    .word   module_entry + 0xCAB8   # handler 28
+    .word   module_entry + 0xCAE8   # handler 29
+    .word   module_entry + 0x37F4   # handler 30
+    .word   module_entry + 0x382C   # handler 31
+    .word   module_entry + 0x3868   # handler 32
+    .word   module_entry + 0x38A4   # handler 33
+    .word   module_entry + 0x3A9C   # handler 34
+    .word   module_entry + 0x3284   # handler 35
+    .word   module_entry + 0x32EC   # handler 36
+    .word   module_entry + 0x31E8   # handler 37
+    .word   module_entry + 0x3220   # handler 38
+    .word   module_entry + 0x3254   # handler 39
+    .word   module_entry + 0x32BC   # handler 40
+    .word   module_entry + 0x38E0   # handler 41
+    .word   module_entry + 0x390C   # handler 42
+    .word   module_entry + 0x3A38   # handler 43
+    .word   module_entry + 0x3A64   # handler 44
+    .word   module_entry + 0x17D0   # handler 45
+    .word   module_entry + 0x17D8   # handler 46
+    .word   module_entry + 0xD25C   # handler 47
+    .word   module_entry + 0x4888   # handler 48
+    .word   module_entry + 0x48D8   # handler 49
+    .word   module_entry + 0x15AA0   # handler 50
+    .word   module_entry + 0x1378C   # handler 51
+    .word   module_entry + 0x13E1C   # handler 52
+    .word   module_entry + 0x159FC   # handler 53
+    .word   module_entry + 0x13FA4   # handler 54
+    .word   module_entry + 0x13FAC   # handler 55
+    .word   module_entry + 0x13FB4   # handler 56
+    .word   module_entry + 0x13FBC   # handler 57
+    .word   module_entry + 0x14CEC   # handler 58
+    .word   module_entry + 0x17C8   # handler 59
+    .word   module_entry + 0x17C8   # handler 60
+    .word   module_entry + 0x17C8   # handler 61
+    .word   module_entry + 0x17C8   # handler 62
+    .word   module_entry + 0x17C8   # handler 63
+    .word   module_entry + 0x17C8   # handler 64
+    .word   module_entry + 0x17C8   # handler 65
+    .word   module_entry + 0x17C8   # handler 66
+    .word   module_entry + 0x17C8   # handler 67
+    .word   module_entry + 0x17C8   # handler 68
+    .word   module_entry + 0x17C8   # handler 69
+    .word   module_entry + 0x17C8   # handler 70
+    .word   module_entry + 0x17C8   # handler 71
+    .word   module_entry + 0x17C8   # handler 72
+    .word   module_entry + 0x17C8   # handler 73
+    .word   module_entry + 0x17C8   # handler 74
+    .word   module_entry + 0x17C8   # handler 75
+    .word   module_entry + 0x17C8   # handler 76
+    .word   module_entry + 0x17C8   # handler 77
+    .word   module_entry + 0x17C8   # handler 78
+    .word   module_entry + 0x17C8   # handler 79
+    .word   module_entry + 0x17C8   # handler 80
+    .word   module_entry + 0x17C8   # handler 81
+    .word   module_entry + 0x17C8   # handler 82
+    .word   module_entry + 0x17C8   # handler 83
+    .word   module_entry + 0x17C8   # handler 84
+    .word   module_entry + 0x17C8   # handler 85
+    .word   module_entry + 0x17C8   # handler 86
+    .word   module_entry + 0x17C8   # handler 87
+    .word   module_entry + 0x17C8   # handler 88
+    .word   module_entry + 0x17C8   # handler 89
+    .word   module_entry + 0x17C8   # handler 90
+    .word   module_entry + 0x17C8   # handler 91
+    .word   module_entry + 0x17C8   # handler 92
+    .word   module_entry + 0x17C8   # handler 93
+    .word   module_entry + 0x17C8   # handler 94
+    .word   module_entry + 0x17C8   # handler 95
+    .word   module_entry + 0x17C8   # handler 96
+    .word   module_entry + 0x17C8   # handler 97
+    .word   module_entry + 0x17C8   # handler 98
+    .word   module_entry + 0x17C8   # handler 99
+    .word   module_entry + 0x17C8   # handler 100
+    .word   module_entry + 0x17C8   # handler 101
+    .word   module_entry + 0x17C8   # handler 102
+    .word   module_entry + 0x17C8   # handler 103
+    .word   module_entry + 0x17C8   # handler 104
+    .word   module_entry + 0x17C8   # handler 105
+    .word   module_entry + 0x17C8   # handler 106
+    .word   module_entry + 0x17C8   # handler 107
+    .word   module_entry + 0x17C8   # handler 108
+    .word   module_entry + 0x17C8   # handler 109
+    .word   module_entry + 0x17C8   # handler 110
+    .word   module_entry + 0x17C8   # handler 111
+    .word   module_entry + 0x17C8   # handler 112
+    .word   module_entry + 0x17C8   # handler 113
+    .word   module_entry + 0x17C8   # handler 114
+    .word   module_entry + 0x17C8   # handler 115
+    .word   module_entry + 0x17C8   # handler 116
+    .word   module_entry + 0x17C8   # handler 117
+    .word   module_entry + 0x17C8   # handler 118
+    .word   module_entry + 0x17C8   # handler 119
+    .word   module_entry + 0x17C8   # handler 120
+    .word   module_entry + 0x17C8   # handler 121
+    .word   module_entry + 0x17C8   # handler 122
+    .word   module_entry + 0x17C8   # handler 123
+    .word   module_entry + 0x17C8   # handler 124
+    .word   module_entry + 0x17C8   # handler 125
+    .word   module_entry + 0x17C8   # handler 126
+    .word   module_entry + 0x17C8   # handler 127
+    .word   module_entry + 0x17C8   # handler 128
+    .word   module_entry + 0x17C8   # handler 129
+    .word   module_entry + 0x17C8   # handler 130
+    .word   module_entry + 0x17C8   # handler 131
+    .word   module_entry + 0x17C8   # handler 132
+    .word   module_entry + 0x17C8   # handler 133
+    .word   module_entry + 0x17C8   # handler 134
+    .word   module_entry + 0x17C8   # handler 135
+    .word   module_entry + 0x17C8   # handler 136
+    .word   module_entry + 0x17C8   # handler 137
+    .word   module_entry + 0x17C8   # handler 138
+    .word   module_entry + 0x17C8   # handler 139
+    .word   module_entry + 0x17C8   # handler 140
+    .word   module_entry + 0x17C8   # handler 141
+    .word   module_entry + 0x17C8   # handler 142
+    .word   module_entry + 0x17C8   # handler 143
+    .word   module_entry + 0x17C8   # handler 144
+    .word   module_entry + 0x17C8   # handler 145
+    .word   module_entry + 0x17C8   # handler 146
+    .word   module_entry + 0x17C8   # handler 147
+    .word   module_entry + 0x17C8   # handler 148
+    .word   module_entry + 0x17C8   # handler 149
+    .word   module_entry + 0x17C8   # handler 150
+    .word   module_entry + 0x17C8   # handler 151
+    .word   module_entry + 0x17C8   # handler 152
+    .word   module_entry + 0x17C8   # handler 153
+    .word   module_entry + 0x17C8   # handler 154
+    .word   module_entry + 0x17C8   # handler 155
+    .word   module_entry + 0x17C8   # handler 156
+    .word   module_entry + 0x17C8   # handler 157
+    .word   module_entry + 0x17C8   # handler 158
+    .word   module_entry + 0x17C8   # handler 159
+    .word   module_entry + 0x17C8   # handler 160
+    .word   module_entry + 0x17C8   # handler 161
+    .word   module_entry + 0x17C8   # handler 162
+    .word   module_entry + 0x17C8   # handler 163
+    .word   module_entry + 0x17C8   # handler 164
+    .word   module_entry + 0x17C8   # handler 165
+    .word   module_entry + 0x17C8   # handler 166
+    .word   module_entry + 0x17C8   # handler 167
+    .word   module_entry + 0x17C8   # handler 168
+    .word   module_entry + 0x17C8   # handler 169
+    .word   module_entry + 0x17C8   # handler 170
+    .word   module_entry + 0x17C8   # handler 171
+    .word   module_entry + 0x17C8   # handler 172
+    .word   module_entry + 0x17C8   # handler 173
+    .word   module_entry + 0x17C8   # handler 174
+    .word   module_entry + 0x17C8   # handler 175
+    .word   module_entry + 0x17C8   # handler 176
+    .word   module_entry + 0x17C8   # handler 177
+    .word   module_entry + 0x17C8   # handler 178
+    .word   module_entry + 0x17C8   # handler 179
+    .word   module_entry + 0x17C8   # handler 180
+    .word   module_entry + 0x17C8   # handler 181
+    .word   module_entry + 0x17C8   # handler 182
+    .word   module_entry + 0x17C8   # handler 183
+    .word   module_entry + 0x17C8   # handler 184
+    .word   module_entry + 0x17C8   # handler 185
+    .word   module_entry + 0x17C8   # handler 186
+    .word   module_entry + 0x17C8   # handler 187
+    .word   module_entry + 0x17C8   # handler 188
+    .word   module_entry + 0x17C8   # handler 189
+    .word   module_entry + 0x17C8   # handler 190
+    .word   module_entry + 0x17C8   # handler 191
+    .word   module_entry + 0x17C8   # handler 192
+    .word   module_entry + 0x17C8   # handler 193
+    .word   module_entry + 0x17C8   # handler 194
+    .word   module_entry + 0x17C8   # handler 195
+    .word   module_entry + 0x17C8   # handler 196
+    .word   module_entry + 0x17C8   # handler 197
+    .word   module_entry + 0x17C8   # handler 198
+    .word   module_entry + 0x17C8   # handler 199
+    .word   module_entry + 0x17C8   # handler 200
+    .word   module_entry + 0x17C8   # handler 201
+    .word   module_entry + 0x2D7C   # handler 202
+    .word   module_entry + 0x2F30   # handler 203
+    .word   module_entry + 0x39B0   # handler 204
+    .word   module_entry + 0x2D7C   # handler 205
+    .word   module_entry + 0x2FE4   # handler 206
+    .word   module_entry + 0x2D7C   # handler 207
+    .word   module_entry + 0x2D7C   # handler 208
+    .word   module_entry + 0x2D7C   # handler 209
+    .word   module_entry + 0x2D7C   # handler 210
+    .word   module_entry + 0x3938   # handler 211
+    .org    0x21268 - 0x1B470
+    .word   1   # default minutes
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .word   1
+    .word   2
+    .word   3
+    .org    0x212E0 - 0x1B470
+    .word   0   # default seconds
+    .word   7
+    .word   14
+    .word   21
+    .word   28
+    .word   35
+    .word   42
+    .word   49
+    .word   56
+    .word   3
+    .word   10
+    .word   17
+    .word   24
+    .word   31
+    .word   38
+    .word   45
+    .word   52
+    .word   59
+    .word   6
+    .word   13
+    .word   20
+    .word   27
+    .word   34
+    .word   41
+    .word   48
+    .word   55
+    .word   2
+    .word   9
+    .word   16
+    .word   23
+    .org    0x21358 - 0x1B470
+    .word   0   # default hundredths
+    .word   13
+    .word   26
+    .word   39
+    .word   52
+    .word   65
+    .word   78
+    .word   91
+    .word   4
+    .word   17
+    .word   30
+    .word   43
+    .word   56
+    .word   69
+    .word   82
+    .word   95
+    .word   8
+    .word   21
+    .word   34
+    .word   47
+    .word   60
+    .word   73
+    .word   86
+    .word   99
+    .word   12
+    .word   25
+    .word   38
+    .word   51
+    .word   64
+    .word   77
+    .org    0x21670 - 0x1B470
+    .word   0x8000   # preset 0
+    .word   0x4000
+    .word   0x2000
+    .word   0x1000
+    .word   0x0020
+    .word   0x0010
+    .word   0x0008
+    .word   0x0004
+    .word   0x0002
+    .word   0x1000   # preset 1
+    .word   0x0020
+    .word   0x0010
+    .word   0x0008
+    .word   0x0004
+    .word   0x0002
+    .word   0x8000
+    .word   0x4000
+    .word   0x2000
+    .word   0x0008   # preset 2
+    .word   0x0004
+    .word   0x0002
+    .word   0x8000
+    .word   0x4000
+    .word   0x2000
+    .word   0x1000
+    .word   0x0020
+    .word   0x0010
+    .org    0x21B60 - 0x1B470

@@ -147,7 +147,7 @@ TEST_F(GameFlowSetup, RecordsKeepTheFilesOtherFieldsAndReachTheEngineByKey) {
     }
     EXPECT_EQ(ram.read_u8(cell(0x21A8)), 4u);
     // Fields the set-up leaves keep the file's words.
-    EXPECT_EQ(ram.read_u16(cell(0x213E)), 3u);
+    EXPECT_EQ(ram.read_u16(cell(0x213E)), 2u); // the file's two framebuffers
     EXPECT_EQ(ram.read_u16(cell(0x2146)), 12u);
     for (const uint32_t offset : {0x2130u, 0x214Cu, 0x2168u, 0x2178u, 0x2198u, 0x21B4u, 0x21D8u}) {
         EXPECT_EQ(ram.read_u32(cell(offset)), file_word(offset)) << std::hex << offset;

@@ -1,0 +1,88 @@
+// The selection screens through the whole program: the synthetic image booted with the
+// program's own modules under a private Xvfb, with the Vulkan validation layer on lavapipe
+// and a scripted pad in port 0. A fresh save opens on the new-save page; A on its item goes
+// on to the title page, A on "ONE PLAYER" to the mode page, and B back to the title page.
+// Each page is checked in a screenshot of the window: the screen frame's corners, side and
+// long edges and the page banner in the colours of the image's textures, and the menu text
+// in the menu's colours on the rows the page puts it. Every step waits on a screenshot that
+// shows what it waits for; none waits a fixed time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
+#include "child_process.h"
+#include "missing_tool.h"
+#include "private_xvfb.h"
+#include "selection_pages_shots.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace selection_pages_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace boot_e2e::selection_pages;
+using nlohmann::json;
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file);
+    return in.good() ? json::parse(in, nullptr, false) : json();
+}
+
+TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEachPageDrawsItsFrameBannerAndMenu) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder temp("selection-pages-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.whole_program = true;
+    run.selection_pad = true;
+
+    // Each step lets go of what the one before held and shows the page again before the
+    // next press. The pad answers a step only once the game's own poll has read it, so
+    // that the page sees every release before the next press: a press acts once.
+    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"title", title_page, ""},
+                                {"title_released", title_page, "A"},
+                                {"mode", mode_page, ""},
+                                {"mode_released", mode_page, "B"},
+                                {"title_again", title_page, ""},
+                                {"title_again_released", title_page, ""}});
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    ASSERT_EQ(script.steps_done(), 7u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+
+    // The pictures kept at each step, checked again with what each one shows.
+    for (const char* page : {"title", "title_released", "title_again"}) {
+        const Shot shot(script.kept(page));
+        EXPECT_EQ(title_page(shot), "") << page;
+    }
+    for (const char* page : {"mode", "mode_released"}) {
+        const Shot shot(script.kept(page));
+        EXPECT_EQ(mode_page(shot), "") << page;
+    }
+    EXPECT_EQ(new_save_page(Shot(script.kept("new_save"))), "");
+
+    const json trace = read_json(folder / boot_e2e::trace_file_name);
+    ASSERT_TRUE(trace.is_object()) << result.describe();
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 7u);
+    const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0]["status"], 0);
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
+
+} // namespace
+} // namespace selection_pages_e2e_test

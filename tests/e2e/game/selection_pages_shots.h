@@ -1,0 +1,304 @@
+#pragma once
+// Screenshots of the selection pages in a whole-program run and the script that waits on
+// them: a shot of the window read back as the 320 x 240 picture, what the new-save, title and
+// mode pages show (the screen frame and banner in the synthetic image's texture colours, the
+// menu rows in the menu's colours), and a run that asks for shots one at a time, keeps the
+// one that shows the page a step waits for and then hands the step's buttons to the
+// selection pages' pad (boot_e2e_selection_pad.h). No step waits a fixed time.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "boot_e2e_selection_pad.h"
+#include "child_process.h"
+#include "synthetic_rom/front_end_assets.h"
+
+namespace boot_e2e::selection_pages {
+
+namespace fs = std::filesystem;
+namespace assets = synthetic_rom::front_end;
+
+constexpr int screen_width = 320;
+constexpr int screen_height = 240;
+constexpr int colour_tolerance = 12;
+
+struct Rgb {
+    int r, g, b;
+};
+constexpr Rgb rgb(const assets::Colour& c) {
+    return {c.red, c.green, c.blue};
+}
+/// The menu's text colours: the item under the cursor, the others, a disabled one.
+constexpr Rgb highlighted{251, 204, 30};
+constexpr Rgb at_rest{210, 210, 210};
+constexpr Rgb disabled{120, 120, 190};
+
+/// A screenshot: the 320 x 240 picture shown at the largest scale that fits, centred.
+class Shot {
+public:
+    explicit Shot(const fs::path& file) {
+        int channels = 0;
+        stbi_uc* pixels = stbi_load(file.c_str(), &width_, &height_, &channels, 3);
+        if (pixels != nullptr) {
+            rgb_.assign(pixels, pixels + static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
+            stbi_image_free(pixels);
+        }
+        scale_ = std::min(width_ / double(screen_width), height_ / double(screen_height));
+        left_ = (width_ - screen_width * scale_) / 2;
+        top_ = (height_ - screen_height * scale_) / 2;
+    }
+    bool loaded() const { return !rgb_.empty(); }
+
+    /// The colour at the centre of screen pixel (x, y), y from the top.
+    Rgb at(int x, int y) const {
+        const int px = static_cast<int>(left_ + (x + 0.5) * scale_);
+        const int py = static_cast<int>(top_ + (y + 0.5) * scale_);
+        const size_t k = (static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)) * 3;
+        return {rgb_[k], rgb_[k + 1], rgb_[k + 2]};
+    }
+    /// Screen pixels of the box [x0, x1) x [y0, y1) tinted with `colour`.
+    int count(int x0, int y0, int x1, int y1, Rgb colour) const {
+        int found = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                found += tinted(at(x, y), colour) ? 1 : 0;
+            }
+        }
+        return found;
+    }
+    static bool near(Rgb got, Rgb want) {
+        return std::abs(got.r - want.r) <= colour_tolerance && std::abs(got.g - want.g) <= colour_tolerance &&
+               std::abs(got.b - want.b) <= colour_tolerance;
+    }
+    /// `want` at some brightness: the font's texels give its letters' edges a part of the
+    /// text colour over the black, so a letter's pixel is the colour scaled down.
+    static bool tinted(Rgb got, Rgb want) {
+        const double k = double(got.r + got.g + got.b) / double(want.r + want.g + want.b);
+        if (k < 0.25) {
+            return false;
+        }
+        return std::abs(got.r - k * want.r) <= colour_tolerance && std::abs(got.g - k * want.g) <= colour_tolerance &&
+               std::abs(got.b - k * want.b) <= colour_tolerance;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    double scale_ = 1, left_ = 0, top_ = 0;
+    std::vector<uint8_t> rgb_;
+};
+
+inline std::string describe(Rgb c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+/// One point of the picture that must show a colour.
+struct Probe {
+    const char* what;
+    int x, y;
+    Rgb colour;
+};
+/// The screen frame's pieces and the banner (banner 0 of text variant 0, 75 x 18 at x 43,
+/// 206 up from the bottom), one probe inside each piece.
+inline const std::vector<Probe>& frame_probes() {
+    static const std::vector<Probe> probes = {
+        {"top-left corner", 6, 6, rgb(assets::frame_corners.colour())},
+        {"top-right corner", 313, 6, rgb(assets::frame_corners.colour())},
+        {"bottom-left corner", 6, 233, rgb(assets::frame_corners.colour())},
+        {"bottom-right corner", 313, 233, rgb(assets::frame_corners.colour())},
+        {"left edge", 20, 120, rgb(assets::frame_side_edges.colour())},
+        {"right edge", 300, 120, rgb(assets::frame_side_edges.colour())},
+        {"top edge", 200, 8, rgb(assets::frame_long_edges.colour())},
+        {"bottom edge", 160, 230, rgb(assets::frame_long_edges.colour())},
+        {"banner", 80, 25, rgb(assets::first_banner.colour())},
+        {"banner's right end", 116, 25, rgb(assets::first_banner.colour())},
+        {"past the banner", 122, 25, rgb(assets::frame_long_edges.colour())},
+        {"inside the frame", 100, 170, {0, 0, 0}},
+    };
+    return probes;
+}
+
+/// The probes that differ; empty when the frame and banner are there.
+inline std::string frame_differences(const Shot& shot) {
+    std::string differences;
+    for (const Probe& probe : frame_probes()) {
+        const Rgb got = shot.at(probe.x, probe.y);
+        if (!Shot::near(got, probe.colour)) {
+            differences += std::string("\n  ") + probe.what + " at " + std::to_string(probe.x) + "," +
+                           std::to_string(probe.y) + ": " + describe(got) + ", not " + describe(probe.colour);
+        }
+    }
+    return differences;
+}
+
+/// The menu's rows: a page's list starts at its y (down from the top, 7 pixels of letters)
+/// and each line is 12 below the one before; the items are centred on x 160. A row's
+/// letters count by their pixels of the row's colour.
+struct Row {
+    int top;
+    Rgb colour;
+    int min_pixels; // of the colour in the row's box
+};
+constexpr int row_step = 12;
+/// Pixels of `colour` in the text row whose letters start at `top`.
+inline int row_pixels(const Shot& shot, int top, Rgb colour) {
+    return shot.count(100, top - 1, 220, top + 8, colour);
+}
+
+/// What a page shows of its menu: each listed row in its colour, and no highlighted row elsewhere.
+inline std::string menu_differences(const Shot& shot, const std::vector<Row>& rows,
+                                    const std::vector<int>& no_highlight) {
+    std::string differences;
+    for (const Row& row : rows) {
+        const int found = row_pixels(shot, row.top, row.colour);
+        if (found < row.min_pixels) {
+            differences += "\n  the row at " + std::to_string(row.top) + " has " + std::to_string(found) +
+                           " pixels of " + describe(row.colour);
+        }
+    }
+    for (const int top : no_highlight) {
+        const int found = row_pixels(shot, top, highlighted);
+        if (found > 0) {
+            differences += "\n  the row at " + std::to_string(top) + " is highlighted (" + std::to_string(found) + ")";
+        }
+    }
+    return differences;
+}
+
+// The title page's list starts at y 84 (150 up from the bottom, less a line), the mode and
+// new-save pages' at 104: ONE PLAYER highlighted, TWO and THREE PLAYERS disabled with one
+// pad, TWO PADS and OPTIONS at rest; RACE highlighted, TIME TRIAL at rest.
+constexpr int title_top = 84;
+constexpr int mode_top = 104;
+
+inline std::string new_save_page(const Shot& shot) {
+    std::string differences = menu_differences(shot, {{mode_top, highlighted, 40}}, {title_top, mode_top + row_step});
+    if (!Shot::near(shot.at(6, 6), {0, 0, 0})) {
+        differences += "\n  a frame is drawn";
+    }
+    return differences;
+}
+inline std::string title_page(const Shot& shot) {
+    return frame_differences(shot) + menu_differences(shot,
+                                                      {{title_top, highlighted, 60},
+                                                       {title_top + row_step, disabled, 60},
+                                                       {title_top + 2 * row_step, disabled, 60},
+                                                       {title_top + 3 * row_step, at_rest, 40},
+                                                       {title_top + 4 * row_step, at_rest, 40}},
+                                                      {title_top + 5 * row_step});
+}
+inline std::string mode_page(const Shot& shot) {
+    return frame_differences(shot) +
+           menu_differences(shot, {{mode_top, highlighted, 30}, {mode_top + row_step, at_rest, 60}},
+                            {title_top, mode_top + 2 * row_step});
+}
+
+/// The run's script: a page to wait for, then the buttons to hold from then on.
+struct Step {
+    const char* page;
+    std::function<std::string(const Shot&)> differences;
+    const char* buttons;
+};
+
+/// Asks the program for screenshots (VEXO_SHOT_TRIGGER) one at a time; when one shows the
+/// page the current step waits for, it is kept under the page's name and the step's buttons
+/// go to the pad; once the game has read them, the next step waits on the next shots. After
+/// the last step the program is asked to quit.
+class ScriptedRun {
+public:
+    ScriptedRun(const fs::path& folder, std::vector<Step> steps)
+        : folder_(folder), steps_(std::move(steps)), shot_(folder / "shot.png"), trigger_(folder / "shot-trigger"),
+          written_line_("[Vexo] screenshot -> " + shot_.string() + " (") {}
+    ScriptedRun(const ScriptedRun&) = delete;
+    ScriptedRun& operator=(const ScriptedRun&) = delete;
+
+    test::ChildOptions& add_to(test::ChildOptions& options) {
+        return options.set("VEXO_SHOT_TRIGGER", trigger_.string())
+            .set("VEXO_SHOT_OUT", shot_.string())
+            .watch([this](const test::ChildResult& so_far) { on_output(so_far); });
+    }
+    fs::path kept(const char* page) const { return folder_ / (std::string(page) + ".png"); }
+    size_t steps_done() const { return step_; }
+    /// Why the last shot was not the page waited for.
+    const std::string& last_differences() const { return last_differences_; }
+
+private:
+    void on_output(const test::ChildResult& so_far) {
+        if (step_ == steps_.size()) {
+            return;
+        }
+        if (waiting_for_pad_) {
+            std::error_code ignored;
+            if (!fs::exists(boot_e2e::selection_pad_step_done(folder_, pad_steps_), ignored)) {
+                return;
+            }
+            waiting_for_pad_ = false;
+            ++step_;
+            if (step_ == steps_.size()) {
+                std::ofstream{folder_ / "quit_trigger"};
+                return;
+            }
+            ask();
+            return;
+        }
+        if (!asked_) {
+            ask();
+            return;
+        }
+        // The program deletes the trigger before it captures and reports the file once it
+        // is closed: a new line is a whole shot.
+        const size_t line = so_far.err.find(written_line_, searched_);
+        if (line == std::string::npos) {
+            return;
+        }
+        searched_ = line + written_line_.size();
+        const Shot shot(shot_);
+        last_differences_ = shot.loaded() ? steps_[step_].differences(shot) : "no picture";
+        if (!last_differences_.empty()) {
+            ask();
+            return;
+        }
+        std::error_code ignored;
+        fs::copy_file(shot_, kept(steps_[step_].page), fs::copy_options::overwrite_existing, ignored);
+        ++pad_steps_;
+        // Written under another name and renamed: the pad takes a step as soon as its file
+        // is there, and must not read it half written.
+        const fs::path step = boot_e2e::selection_pad_step(folder_, pad_steps_);
+        fs::path written = step;
+        written += ".part";
+        std::ofstream(written) << steps_[step_].buttons;
+        std::error_code error;
+        fs::rename(written, step, error);
+        if (error) {
+            last_differences_ = "the pad's step could not be written: " + error.message();
+            return;
+        }
+        waiting_for_pad_ = true;
+    }
+
+    void ask() {
+        asked_ = true;
+        std::ofstream{trigger_};
+    }
+
+    fs::path folder_;
+    std::vector<Step> steps_;
+    fs::path shot_;
+    fs::path trigger_;
+    std::string written_line_;
+    size_t step_ = 0;
+    int pad_steps_ = 0;
+    bool asked_ = false;
+    bool waiting_for_pad_ = false;
+    size_t searched_ = 0;
+    std::string last_differences_;
+};
+
+} // namespace boot_e2e::selection_pages

@@ -1,0 +1,254 @@
+#pragma once
+// A world for the selection module: the engine world with slct loaded from the synthetic image
+// (its pages, entries, items, handler table, texts and default records) and every module it
+// calls as a spy, in its word of the main data's module slot table or, for menu and cara, found
+// by its tag. The menu module's spy answers the action, the direction, the cursor movement and
+// the first selectable item the test sets, and counts set and clear bytes as the real one does;
+// the controller's spy answers each port's presence; the camera spy makes camera records in
+// the engine heap; car, display-object and sprite spies answer handles counting up; the game
+// module's export slot 4 points at a word of the test's (the film-roll request).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_world.h"
+#include "game/car/camera.h"
+#include "game/car/car.h"
+#include "game/engine/objects/display_objects.h"
+#include "game/engine/textures/sprites.h"
+#include "game/engine/ui/controller.h"
+#include "game/front_end/menu.h"
+#include "game/front_end/selection.h"
+#include "game/kit/engine_services.h"
+#include "game/kit/guest_arguments.h"
+
+namespace selection_test {
+
+using engine_test::bits;
+using engine_test::calls_to;
+using engine_test::four_cc;
+using engine_test::spy_behaviours;
+using engine_test::spy_calls;
+using engine_test::SpyCall;
+namespace slct = game::front_end::selection;
+namespace slct_state = game::front_end::selection::state;
+namespace slct_globals = game::front_end::selection::globals;
+namespace slct_words = game::front_end::selection::slot_words;
+namespace menu_slot = game::front_end::menu::slot;
+namespace cont_slot = game::engine::controller::slot;
+namespace camm_slot = game::car::camera::slot;
+namespace cara_slot = game::car::car::slot;
+namespace dobj_slot = game::engine::display_objects::slot;
+namespace sprt_slot = game::engine::sprites::slot;
+
+/// The handler indices of the synthetic image's table (tools/synthetic_rom/modules/selection.s).
+namespace fixture_handler {
+constexpr int16_t empty = 0;
+constexpr int16_t go_back = 1;
+constexpr int16_t title_update = 2;
+constexpr int16_t menu_update = 3;
+constexpr int16_t run_menu_page = 4;
+constexpr int16_t run_players_menu_page = 5;
+constexpr int16_t run_confirm_only_page = 6;
+constexpr int16_t reset_flag_records = 7;
+constexpr int16_t choose_one_player = 8;
+constexpr int16_t choose_two_players = 9;
+constexpr int16_t open_page_1fcf0 = 13;
+constexpr int16_t open_setup_page = 14;
+constexpr int16_t start_race = 15;
+constexpr int16_t empty_17d0 = 45;
+constexpr int16_t empty_17d8 = 46;
+} // namespace fixture_handler
+/// Its select actions (handler table entries 202..211) by slctSelectAction.
+namespace fixture_select_action {
+constexpr int16_t empty = 0;
+constexpr int16_t start_race = 1;
+constexpr int16_t open_setup_page = 2;
+constexpr int16_t choose_one_player = 4;
+constexpr int16_t open_page_1fcf0 = 9;
+} // namespace fixture_select_action
+
+/// What the spies answer, set by the tests.
+struct SpyAnswers {
+    uint32_t action = 0;          // menu: confirm_or_back (0, 7 back, 8 select)
+    uint32_t direction = 0;       // menu: horizontal_direction (0, 1 left, 2 right)
+    uint32_t navigation = 0;      // menu: navigate_vertical (0, 3 up, 4 down); it moves no cursor
+    int32_t first_selectable = 0; // menu: first_normal_item
+    uint32_t present_ports = 0xF; // CONT: bit n set while controller n is present
+    uint32_t next_handle = 0x100; // cara, DOBJ, SPRT: the next handle a create answers
+};
+inline SpyAnswers& answers() {
+    static SpyAnswers a;
+    return a;
+}
+
+/// The modules the selection module finds in their words of the main data's module slot table.
+inline std::vector<std::pair<uint32_t, uint32_t>> selection_neighbour_words() {
+    return {{four_cc("CHAN"), slct_words::view_channels},   {four_cc("CBCK"), slct_words::callback_lists},
+            {four_cc("MIDI"), slct_words::music_player},    {four_cc("CONT"), slct_words::controller},
+            {four_cc("DOBJ"), slct_words::display_objects}, {four_cc("EMIT"), slct_words::emitters},
+            {four_cc("UENV"), slct_words::environment},     {four_cc("FMTX"), slct_words::float_matrices},
+            {four_cc("FONT"), slct_words::font},            {four_cc("GMGR"), slct_words::graphics_manager},
+            {four_cc("SPRT"), slct_words::sprites},         {four_cc("STRG"), slct_words::strings},
+            {four_cc("TERR"), slct_words::terrain},         {four_cc("TEXT"), slct_words::textures},
+            {four_cc("STAT"), slct_words::render_state},    {four_cc("TANM"), slct_words::texture_scrolling},
+            {four_cc("ggui"), slct_words::developer_menu},  {four_cc("sndm"), slct_words::sound_manager},
+            {four_cc("camm"), slct_words::camera},          {four_cc("scen"), slct_words::scene},
+            {four_cc("scrn"), slct_words::screen_layout},   {four_cc("rply"), slct_words::replay}};
+}
+
+class SelectionWorld : public engine_test::EngineWorld {
+public:
+    static std::set<uint32_t> spied() {
+        std::set<uint32_t> tags = {four_cc("menu"), four_cc("cara"), four_cc("game")};
+        for (const auto& [tag, word] : selection_neighbour_words()) {
+            tags.insert(tag);
+        }
+        return tags;
+    }
+
+protected:
+    static constexpr uint32_t camera_record_bytes = 0x300;
+
+    SelectionWorld() : SelectionWorld(spied()) {}
+    /// With other spies, the modules left out of them answering for real.
+    explicit SelectionWorld(std::set<uint32_t> spies) : EngineWorld(std::move(spies)) {}
+
+    void SetUp() override {
+        EngineWorld::SetUp();
+        answers() = SpyAnswers{};
+        for (const auto& [tag, word] : selection_neighbour_words()) {
+            const uint32_t handle = acquire(tag);
+            ASSERT_NE(handle, 0u);
+            ram.write_u32(word, handle);
+        }
+        // The game module's slot 4 holds the address of its film-roll request word.
+        const uint32_t game = acquire(four_cc("game"));
+        ASSERT_NE(game, 0u);
+        film_roll_word_ = game::kit::engine_heap_allocate(rdram(), &ctx_, 16);
+        ram.write_u32(film_roll_word_, static_cast<uint32_t>(-1));
+        ram.write_u32(game + 4 * 4, film_roll_word_);
+        ram.write_u32(slct_globals::requested_game_state, static_cast<uint32_t>(-1));
+        ram.write_u32(slct_globals::players, 1);
+        ram.write_u32(slct_globals::emitter_group1_level, 5);
+
+        auto& behave = spy_behaviours();
+        const auto answer = [](auto value) {
+            return [value](uint8_t*, trelic_context* ctx) { game::kit::return_unsigned(ctx, value()); };
+        };
+        const auto counting_handle = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_unsigned(ctx, answers().next_handle++);
+        };
+        behave[{four_cc("menu"), menu_slot::confirm_or_back}] = answer([] { return answers().action; });
+        behave[{four_cc("menu"), menu_slot::horizontal_direction}] = answer([] { return answers().direction; });
+        behave[{four_cc("menu"), menu_slot::navigate_vertical}] = answer([] { return answers().navigation; });
+        behave[{four_cc("menu"), menu_slot::first_normal_item}] =
+            answer([] { return static_cast<uint32_t>(answers().first_selectable); });
+        behave[{four_cc("menu"), menu_slot::all_bytes_set}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::Arguments a(rdram, ctx);
+            bool all = true;
+            for (int32_t k = 0; k < static_cast<int16_t>(a.word(1)); ++k) {
+                all = all && game::kit::guest_u8(rdram, a.word(0) + static_cast<uint32_t>(k)) != 0;
+            }
+            game::kit::return_unsigned(ctx, all ? 1 : 0);
+        };
+        behave[{four_cc("menu"), menu_slot::all_bytes_clear}] = [](uint8_t* rdram, trelic_context* ctx) {
+            game::kit::Arguments a(rdram, ctx);
+            bool none = true;
+            for (int32_t k = 0; k < static_cast<int16_t>(a.word(1)); ++k) {
+                none = none && game::kit::guest_u8(rdram, a.word(0) + static_cast<uint32_t>(k)) == 0;
+            }
+            game::kit::return_unsigned(ctx, none ? 1 : 0);
+        };
+        behave[{four_cc("CONT"), cont_slot::is_present}] = [](uint8_t* rdram, trelic_context* ctx) {
+            const uint32_t port = game::kit::Arguments(rdram, ctx).word(0);
+            game::kit::return_unsigned(ctx, (answers().present_ports >> port) & 1u);
+        };
+        behave[{four_cc("camm"), camm_slot::create}] = [](uint8_t* rdram, trelic_context* ctx) {
+            const uint32_t camera = game::kit::engine_heap_allocate(rdram, ctx, camera_record_bytes);
+            game::kit::engine_fill_memory(rdram, ctx, camera, 0, camera_record_bytes);
+            game::kit::return_unsigned(ctx, camera);
+        };
+        behave[{four_cc("cara"), cara_slot::create_car}] = counting_handle;
+        behave[{four_cc("DOBJ"), dobj_slot::alloc}] = counting_handle;
+        behave[{four_cc("SPRT"), sprt_slot::alloc}] = counting_handle;
+    }
+
+    /// Loads the module: its entry runs slct_init, which enters the first page.
+    void load() {
+        block_ = acquire(slct::module.tag());
+        ASSERT_NE(block_, 0u);
+        image_ = image_of(slct::module.tag(), block_);
+    }
+    uint32_t cell(uint32_t offset) const { return image_ + offset; }
+    game::kit::CallResult slct_call(uint32_t slot, std::initializer_list<uint32_t> words = {}) {
+        return call_slot(block_, slot, words);
+    }
+    /// Calls the routine at `offset` of the module's image.
+    game::kit::CallResult run(uint32_t offset, std::initializer_list<uint32_t> words = {}) {
+        return game::kit::GuestCall::call_with_words(rdram(), &ctx_, image_ + offset, words);
+    }
+    /// One frame as the game module runs it: the update, then the draw.
+    void frame() {
+        slct_call(slct::slot::update);
+        slct_call(slct::slot::draw);
+    }
+
+    // Pages, entries and items of the loaded image.
+    uint32_t current_page() { return ram.read_u32(cell(slct_state::current_page)); }
+    void show(uint32_t page_offset) { ram.write_u32(cell(slct_state::current_page), cell(page_offset)); }
+    uint32_t page_entry(uint32_t page_offset, uint32_t player = 0) {
+        return ram.read_u32(cell(page_offset) + slct::page::entries) + player * slct::entry::bytes;
+    }
+    uint32_t item(uint32_t page_offset, int32_t index, uint32_t player = 0) {
+        return ram.read_u32(page_entry(page_offset, player) + slct::entry::items) +
+               static_cast<uint32_t>(index) * slct::item::bytes;
+    }
+    int16_t current_item(uint32_t page_offset, uint32_t player = 0) {
+        return static_cast<int16_t>(ram.read_u16(page_entry(page_offset, player) + slct::entry::current_item));
+    }
+    void set_current_item(uint32_t page_offset, int16_t value, uint32_t player = 0) {
+        ram.write_u16(page_entry(page_offset, player) + slct::entry::current_item, static_cast<uint16_t>(value));
+    }
+    int16_t item_state(uint32_t page_offset, int32_t index) {
+        return static_cast<int16_t>(ram.read_u16(item(page_offset, index) + slct::item::state));
+    }
+    uint32_t parent_of(uint32_t page_offset) { return ram.read_u32(cell(page_offset) + slct::page::parent); }
+    /// The code address in handler table entry `index`.
+    uint32_t handler(int32_t index) {
+        return ram.read_u32(cell(slct_state::page_handlers) + 4 * static_cast<uint32_t>(index));
+    }
+    uint8_t latch(uint32_t player, uint32_t which) {
+        return ram.read_u8(cell(slct_state::input_latches + player * slct::latch::record_bytes + which));
+    }
+    /// Every player's latches let go, as before any press.
+    void free_latches() {
+        for (uint32_t b = 0; b < slct::player_slots * slct::latch::record_bytes; ++b) {
+            ram.write_u8(cell(slct_state::input_latches + b), 0);
+        }
+    }
+    int32_t requested_state() { return static_cast<int32_t>(ram.read_u32(slct_globals::requested_game_state)); }
+    int32_t film_roll_word() { return static_cast<int32_t>(ram.read_u32(film_roll_word_)); }
+    std::string text_at(uint32_t address) { return ram.read_string(address); }
+
+    /// The sounds the sound manager was asked to flag (its suppress_cue slot), in order.
+    std::vector<uint32_t> calls_words(uint32_t tag, uint32_t slot, size_t word) {
+        std::vector<uint32_t> words;
+        for (const SpyCall& call : calls_to(tag, slot)) {
+            words.push_back(call.word(word));
+        }
+        return words;
+    }
+
+    uint32_t block_ = 0;
+    uint32_t image_ = 0;
+    uint32_t film_roll_word_ = 0;
+};
+
+static_assert(dobj_slot::alloc == 15 && sprt_slot::alloc == 1 && camm_slot::create == 1 && cara_slot::create_car == 1);
+
+} // namespace selection_test

@@ -1,0 +1,54 @@
+#pragma once
+// What the synthetic image gives the selection screens to draw: solid-colour textures for the
+// screen frame (corners, side edges, long edges) and the first page banner, each of one colour
+// no other part of those pages has, so a picture's pixels tell the frame, the banner and the
+// menu text apart; and the menu font, capital letters of 5 x 7 pixels in full intensity.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "synthetic_rom/four_cc.h"
+
+namespace synthetic_rom::front_end {
+
+/// A texture's colour as the renderer shows it: each channel a 5-bit value of the
+/// 16-bit texel, widened to 8 bits by repeating its top bits.
+struct Colour {
+    uint8_t red, green, blue;
+};
+constexpr uint8_t widened(uint8_t five_bits) {
+    return static_cast<uint8_t>((five_bits << 3) | (five_bits >> 2));
+}
+constexpr Colour shown(uint8_t red5, uint8_t green5, uint8_t blue5) {
+    return {widened(red5), widened(green5), widened(blue5)};
+}
+
+/// The textures by 'QZTX' id, with their 5-bit channels.
+struct SolidTexture {
+    uint32_t id;
+    uint8_t red5, green5, blue5;
+    Colour colour() const { return shown(red5, green5, blue5); }
+};
+inline constexpr SolidTexture frame_corners{30, 28, 4, 24};    // magenta
+inline constexpr SolidTexture frame_side_edges{33, 4, 26, 6};  // green
+inline constexpr SolidTexture frame_long_edges{34, 4, 12, 28}; // blue
+inline constexpr SolidTexture first_banner{49, 30, 18, 2};     // orange: banner 0 of text variant 0
+inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner};
+/// Ids of the 'QZTX' directory: 0 up to the highest id here.
+constexpr uint32_t texture_id_count = 50;
+/// Each texture is 16 x 2 texels of 16 bits.
+constexpr uint16_t texture_width = 16;
+constexpr uint16_t texture_height = 2;
+
+/// The menu font, 'QZFT' id 0: glyph 0 is the space, then 'A' to 'Z'; a glyph is 5 x 7
+/// texels of full intensity and alpha in an image of its own, advanced by 6.
+constexpr uint32_t menu_font_id = 0;
+constexpr int16_t menu_glyph_width = 6;
+constexpr int16_t menu_glyph_height = 7;
+
+/// (id, file) of every texture above.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files();
+/// The menu font's file.
+std::vector<uint8_t> menu_font_file();
+
+} // namespace synthetic_rom::front_end
