@@ -60,6 +60,10 @@ constexpr unsigned hang_limit_seconds = 150;
 /// run's player takes as many steps.
 constexpr const char* launcher_quit_fallback_ms = "120000";
 constexpr unsigned launcher_hang_limit_seconds = 240;
+/// The selection pages' steps wait on three film rolls of the whole program on lavapipe, many
+/// frames each: on a loaded machine they need longer still (the child's own limit is 300 s).
+constexpr const char* selection_quit_fallback_ms = "260000";
+constexpr unsigned selection_hang_limit_seconds = 280;
 using game::kit::guest_word;
 using game::main_segment::boot::boot_block_words;
 
@@ -258,11 +262,12 @@ nlohmann::json run_to_json(const ProgramRun& run) {
 [[noreturn]] void run_program(const ProgramRun& run) {
     // The launcher's and the controls' players and the selection pages' pad wait on many
     // steps of a loaded machine.
-    const bool played = run.from_launcher || run.controls_play || run.selection_pad;
-    alarm(played ? launcher_hang_limit_seconds : hang_limit_seconds);
+    const bool played = run.from_launcher || run.controls_play;
+    alarm(run.selection_pad ? selection_hang_limit_seconds : played ? launcher_hang_limit_seconds : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
-    setenv("QEV_TEST_QUIT_AFTER_MS", played ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
+    setenv("QEV_TEST_QUIT_AFTER_MS",
+           run.selection_pad ? selection_quit_fallback_ms : played ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("QEV_WATCHDOG");
