@@ -118,6 +118,18 @@ inline uint32_t latch_address(uint32_t player, uint32_t which) {
     return module.address_of(state::input_latches + player * latch::record_bytes + which);
 }
 
+/// The usual page change's two halves, through the routines where they stand now.
+inline void leave_page(uint8_t* rdram, trelic_context* ctx) {
+    module.call(rdram, ctx, slct_leavePage_offset);
+}
+inline void enter_page(uint8_t* rdram, trelic_context* ctx, uint32_t page_offset) {
+    module.call(rdram, ctx, slct_enterPage_offset, {image_page(page_offset)});
+}
+/// A signed word of main data.
+inline void set_word(uint8_t* rdram, uint32_t address, int32_t value) {
+    kit::guest_word(rdram, address) = static_cast<uint32_t>(value);
+}
+
 /// Asks for a page change at the next update: runs `action` then, and hands `roll_direction`
 /// (1 forward, 0 back) to the game module's film-roll transition.
 inline void request_action(uint8_t* rdram, uint32_t action, int32_t roll_direction) {

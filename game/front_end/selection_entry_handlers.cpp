@@ -18,15 +18,6 @@ namespace emit_slot = game::engine::emitters::slot;
 namespace sndm_slot = game::engine::sound_manager::slot;
 namespace menu_slot = game::front_end::menu::slot;
 
-void leave_page(uint8_t* rdram, trelic_context* ctx) {
-    module.call(rdram, ctx, slct_leavePage_offset);
-}
-void enter_page(uint8_t* rdram, trelic_context* ctx, uint32_t page_offset) {
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(page_offset)});
-}
-void set_word(uint8_t* rdram, uint32_t address, int32_t value) {
-    game::kit::guest_word(rdram, address) = static_cast<uint32_t>(value);
-}
 
 TRELIC_FUNC void slct_requestState6(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE

@@ -13,9 +13,6 @@ namespace menu_slot = game::front_end::menu::slot;
 constexpr int32_t lowest_mode = 0;
 constexpr int32_t highest_mode = 7;
 
-void set_word(uint8_t* rdram, uint32_t address, int32_t value) {
-    game::kit::guest_word(rdram, address) = static_cast<uint32_t>(value);
-}
 void open_setup_page(uint8_t* rdram, trelic_context* ctx) {
     module.call(rdram, ctx, slct_openSetupPage_offset);
 }

@@ -19,17 +19,8 @@ namespace strg_slot = game::engine::strings::slot;
 void set_roll_direction(uint8_t* rdram, int32_t direction) {
     module.cells(rdram).set_s32(state::roll_direction, direction);
 }
-void leave_page(uint8_t* rdram, trelic_context* ctx) {
-    module.call(rdram, ctx, slct_leavePage_offset);
-}
-void enter_page(uint8_t* rdram, trelic_context* ctx, uint32_t page_offset) {
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(page_offset)});
-}
 void play_cue_1(uint8_t* rdram, trelic_context* ctx, uint32_t index) {
     module.call(rdram, ctx, func_selection_00415CA0_offset, {index});
-}
-void set_word(uint8_t* rdram, uint32_t address, int32_t value) {
-    game::kit::guest_word(rdram, address) = static_cast<uint32_t>(value);
 }
 void set_parent(uint8_t* rdram, uint32_t page_offset, uint32_t parent_address) {
     game::kit::guest_word(rdram, image_page(page_offset) + page::parent) = parent_address;

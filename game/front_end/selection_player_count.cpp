@@ -10,13 +10,6 @@ namespace selection_player_count_cpp {
 
 using namespace game::front_end::selection;
 
-void leave_page(uint8_t* rdram, trelic_context* ctx) {
-    module.call(rdram, ctx, slct_leavePage_offset);
-}
-void enter_page(uint8_t* rdram, trelic_context* ctx, uint32_t page_offset) {
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(page_offset)});
-}
-
 /// The players' choice: the count, its cue, then the page that follows every count above one.
 void choose_players(uint8_t* rdram, trelic_context* ctx, int32_t players, uint32_t cue_index) {
     game::kit::guest_word(rdram, globals::players) = static_cast<uint32_t>(players);

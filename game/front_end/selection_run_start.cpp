@@ -36,14 +36,14 @@ TRELIC_FUNC void slct_continueWithoutPak(uint8_t* rdram, trelic_context* ctx) {
     // brightens it again over the new page.
     start_fade_to_black(module.cells(rdram));
     game::kit::guest_put_u16(rdram, pak_save_enabled, 0);
-    module.call(rdram, ctx, slct_leavePage_offset);
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(state::title_sequence_page)});
+    leave_page(rdram, ctx);
+    enter_page(rdram, ctx, state::title_sequence_page);
 }
 
 TRELIC_FUNC void slct_openPage20074(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module.call(rdram, ctx, slct_leavePage_offset);
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(state::page_20074)});
+    leave_page(rdram, ctx);
+    enter_page(rdram, ctx, state::page_20074);
 }
 
 TRELIC_FUNC void slct_emptyHandler13FA4(uint8_t* rdram, trelic_context* ctx) {
@@ -68,9 +68,9 @@ TRELIC_FUNC void slct_emptyHandler14CEC(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void slct_openPage20074Cleared(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    module.call(rdram, ctx, slct_leavePage_offset);
+    leave_page(rdram, ctx);
     module.cells(rdram).set_u16(state::clear_mode, black_clear);
-    module.call(rdram, ctx, slct_enterPage_offset, {image_page(state::page_20074)});
+    enter_page(rdram, ctx, state::page_20074);
 }
 
 // (mode): 1 the attract run, 2 the run the title page starts when nobody touches a button.
