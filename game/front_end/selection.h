@@ -21,136 +21,160 @@
 #include "game/tracks/track_modules/track_module.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
-#define SELECTION_ROUTINES(routine)                                                           \
-    routine(slct_entry, 0x0000u)                                 /* func_selection_00400000 */ \
-        routine(slct_shutdown, 0x00DCu)                          /* func_selection_004000DC */ \
-        routine(slct_update, 0x00E4u)                            /* func_selection_004000E4 */ \
-        routine(slct_draw, 0x03DCu)                              /* func_selection_004003DC */ \
-        routine(slct_init, 0x08B0u)                              /* func_selection_004008B0 */ \
-        routine(slct_attachView, 0x1570u)                        /* func_selection_00401570 */ \
-        routine(func_selection_004015D4, 0x15D4u)                /* the view callback */       \
-        routine(slct_waitConfirmOrTimeout, 0x16CCu)              /* func_selection_004016CC */ \
-        routine(slct_emptyHandler17C8, 0x17C8u)                  /* func_selection_004017C8 */ \
-        routine(slct_emptyHandler17D0, 0x17D0u)                  /* func_selection_004017D0 */ \
-        routine(slct_emptyHandler17D8, 0x17D8u)                  /* func_selection_004017D8 */ \
-        routine(slct_resetFlagRecords, 0x17E0u)                  /* func_selection_004017E0 */ \
-        routine(slct_toggleFromInput, 0x189Cu)                   /* func_selection_0040189C */ \
-        routine(slct_stepValueFromInput, 0x1964u)                /* func_selection_00401964 */ \
-        routine(slct_stepShortFromInput, 0x1A38u)                /* func_selection_00401A38 */ \
-        routine(slct_stepByteFromInput, 0x1B1Cu)                 /* func_selection_00401B1C */ \
-        routine(slct_runConfirmOnlyPage, 0x1BF4u)                /* func_selection_00401BF4 */ \
-        routine(slct_updateMenuForPlayer0, 0x1D04u)              /* func_selection_00401D04 */ \
-        routine(slct_runMenuPage, 0x1FB0u)                       /* func_selection_00401FB0 */ \
-        routine(slct_updateTitlePage, 0x2254u)                   /* func_selection_00402254 */ \
-        routine(slct_runPlayersMenuPage, 0x2994u)                /* func_selection_00402994 */ \
-        routine(slct_emptyHandler2D7C, 0x2D7Cu)                  /* func_selection_00402D7C */ \
-        routine(slct_backToParentPage, 0x2D84u)                  /* func_selection_00402D84 */ \
-        routine(slct_leavePage, 0x2E34u)                         /* func_selection_00402E34 */ \
-        routine(slct_enterPage, 0x2E98u)                         /* func_selection_00402E98 */ \
-        routine(slct_startRace, 0x2F30u)                         /* func_selection_00402F30 */ \
-        routine(slct_requestState6, 0x2F80u)                     /* func_selection_00402F80 */ \
-        routine(slct_chooseOnePlayer, 0x2FE4u)                   /* func_selection_00402FE4 */ \
-        routine(slct_chooseTwoPlayers, 0x3050u)                  /* func_selection_00403050 */ \
-        routine(slct_openTwoControllerPage, 0x30E4u)             /* func_selection_004030E4 */ \
-        routine(slct_openMultiplayerPage, 0x319Cu)               /* func_selection_0040319C */ \
-        routine(slct_openPage1F904, 0x31E8u)                     /* func_selection_004031E8 */ \
-        routine(slct_openPage1FED0, 0x3220u)                     /* func_selection_00403220 */ \
-        routine(slct_openLayoutChoicePage, 0x3254u)              /* func_selection_00403254 */ \
-        routine(slct_switchToPage1F994, 0x3284u)                 /* func_selection_00403284 */ \
-        routine(slct_openCheatPage, 0x32BCu)                     /* func_selection_004032BC */ \
-        routine(slct_chooseSevenAndSwitchToPage1FC38, 0x32ECu)   /* func_selection_004032EC */ \
-        routine(slct_chooseVariant0, 0x37F4u)                    /* func_selection_004037F4 */ \
-        routine(slct_chooseVariant1, 0x382Cu)                    /* func_selection_0040382C */ \
-        routine(slct_chooseVariant2, 0x3868u)                    /* func_selection_00403868 */ \
-        routine(slct_chooseVariant3, 0x38A4u)                    /* func_selection_004038A4 */ \
-        routine(slct_openVariantNext, 0x38E0u)                   /* func_selection_004038E0 */ \
-        routine(slct_openPage1FF2C, 0x390Cu)                     /* func_selection_0040390C */ \
-        routine(slct_openPage1FCF0, 0x3938u)                     /* func_selection_00403938 */ \
-        routine(slct_openSetupPage, 0x39B0u)                     /* func_selection_004039B0 */ \
-        routine(slct_openPage1FD74, 0x3A38u)                     /* func_selection_00403A38 */ \
-        routine(slct_openPage1FE04, 0x3A64u)                     /* func_selection_00403A64 */ \
-        routine(slct_switchToPage1F770, 0x3A9Cu)                 /* func_selection_00403A9C */ \
-        routine(slct_openCarSelect, 0x3AC8u)                     /* func_selection_00403AC8 */ \
-        routine(slct_openPage20104, 0x3B40u)                     /* func_selection_00403B40 */ \
-        routine(slct_choosePlayers2, 0x3B6Cu)                    /* func_selection_00403B6C */ \
-        routine(slct_chooseThreePlayers, 0x3BACu)                /* func_selection_00403BAC */ \
-        routine(slct_choosePlayers4, 0x3BECu)                    /* func_selection_00403BEC */ \
-        routine(slct_volumeRow80025D10, 0x3C2Cu)                 /* func_selection_00403C2C */ \
-        routine(slct_volumeRow80025D0C, 0x3CA8u)                 /* func_selection_00403CA8 */ \
-        routine(slct_volumeRow80025D08, 0x3D24u)                 /* func_selection_00403D24 */ \
-        routine(slct_rowByte80025E6B, 0x3E28u)                   /* func_selection_00403E28 */ \
-        routine(slct_rowToggle80025E6C, 0x3E54u)                 /* func_selection_00403E54 */ \
-        routine(slct_rowWord8002CD78, 0x4678u)                   /* func_selection_00404678 */ \
-        routine(slct_rowWord8002CD80, 0x46A4u)                   /* func_selection_004046A4 */ \
-        routine(slct_rowWord8002CD8C, 0x46D0u)                   /* func_selection_004046D0 */ \
-        routine(slct_rowWord8002CD90, 0x46FCu)                   /* func_selection_004046FC */ \
-        routine(slct_rowByte8002CC96, 0x47ACu)                   /* func_selection_004047AC */ \
-        routine(slct_stopEmitter, 0x4888u)                       /* func_selection_00404888 */ \
-        routine(slct_previewSelectedSound, 0x48D8u)              /* func_selection_004048D8 */ \
-        routine(slct_emptyHandler4B24, 0x4B24u)                  /* func_selection_00404B24 */ \
-        routine(slct_emptyHandler4C1C, 0x4C1Cu)                  /* func_selection_00404C1C */ \
-        routine(slct_emptyHandler6114, 0x6114u)                  /* func_selection_00406114 */ \
-        routine(slct_emptyHandler6F78, 0x6F78u)                  /* func_selection_00406F78 */ \
-        routine(slct_stepThreeWayOption, 0xBFD0u)                /* func_selection_0040BFD0 */ \
-        routine(slct_chooseModeByStep, 0xCA50u)                  /* func_selection_0040CA50 */ \
-        routine(slct_chooseSevenAndContinue, 0xCAB8u)            /* func_selection_0040CAB8 */ \
-        routine(slct_chooseOneAndContinue, 0xCAE8u)              /* func_selection_0040CAE8 */ \
-        routine(slct_chooseMode0, 0xCB18u)                       /* func_selection_0040CB18 */ \
-        routine(slct_chooseVariantSetup0, 0xCB50u)               /* func_selection_0040CB50 */ \
-        routine(slct_chooseVariantSetup1, 0xCB74u)               /* func_selection_0040CB74 */ \
-        routine(slct_chooseVariantSetup2, 0xCB9Cu)               /* func_selection_0040CB9C */ \
-        routine(slct_chooseVariantSetup3, 0xCBC4u)               /* func_selection_0040CBC4 */ \
-        routine(slct_setPlayerToggle, 0xD234u)                   /* func_selection_0040D234 */ \
-        routine(slct_clearPlayerFlag, 0xD25Cu)                   /* func_selection_0040D25C */ \
-        routine(slct_applyPlayerPreset, 0xD844u)                 /* func_selection_0040D844 */ \
-        routine(slct_buttonIndexOfMask, 0xDC00u)                 /* chosen */                  \
-        routine(slct_resetCustomLayout, 0xDC80u)                 /* chosen */                  \
-        routine(slct_resetCurrentLayout, 0xDD00u)                /* chosen */                  \
-        routine(slct_loadCustomLayout, 0xDD80u)                  /* chosen */                  \
-        routine(slct_commitCustomLayout, 0xDE00u)                /* chosen */                  \
-        routine(slct_captureButton, 0xDE80u)                     /* chosen */                  \
-        routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */ \
-        routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */ \
-        routine(slct_openPage20074, 0x13E1Cu)                    /* func_selection_00413E1C */ \
-        routine(slct_emptyHandler13FA4, 0x13FA4u)                /* func_selection_00413FA4 */ \
-        routine(slct_emptyHandler13FAC, 0x13FACu)                /* func_selection_00413FAC */ \
-        routine(slct_emptyHandler13FB4, 0x13FB4u)                /* func_selection_00413FB4 */ \
-        routine(slct_emptyHandler13FBC, 0x13FBCu)                /* func_selection_00413FBC */ \
-        routine(slct_drawPageBanner, 0x13FC4u)                   /* func_selection_00413FC4 */ \
-        routine(slct_emptyHandler14CEC, 0x14CECu)                /* func_selection_00414CEC */ \
-        routine(slct_openPage20074Cleared, 0x159FCu)             /* func_selection_004159FC */ \
-        routine(slct_startRunMode, 0x15A34u)                     /* func_selection_00415A34 */ \
-        routine(slct_setIntroState, 0x15AA0u)                    /* func_selection_00415AA0 */ \
-        routine(slct_playCue, 0x15B00u)                          /* chosen */                  \
-        routine(slct_flagSoundsAndCue0, 0x15B60u)                /* chosen */                  \
-        routine(slct_playCue2, 0x15BC0u)                         /* chosen */                  \
-        routine(slct_playCue3, 0x15C00u)                         /* chosen */                  \
-        routine(slct_playCue4, 0x15C40u)                         /* chosen */                  \
-        routine(func_selection_00415CA0, 0x15CA0u)               /* cue 1 */                   \
-        routine(slct_playCue5, 0x15D00u)                         /* chosen */                  \
-        routine(slct_playCue6, 0x15D48u)                         /* func_selection_00415D48 */ \
-        routine(slct_playCue7, 0x15E00u)                         /* chosen */                  \
-        routine(slct_playCue8, 0x15E80u)                         /* func_selection_00415E80 */ \
-        routine(slct_applySoundOptions, 0x15EF4u)                /* func_selection_00415EF4 */ \
-        routine(slct_playCue9, 0x15FB4u)                         /* func_selection_00415FB4 */ \
-        routine(slct_playCue10, 0x16000u)                        /* chosen */                  \
-        routine(slct_turnCamera, 0x16794u)                       /* func_selection_00416794 */ \
-        routine(slct_aimCamera, 0x168C4u)                        /* func_selection_004168C4 */ \
-        routine(slct_setCarVisible, 0x16A50u)                    /* func_selection_00416A50 */ \
-        routine(slct_drawScreenFrame, 0x16ABCu)                  /* func_selection_00416ABC */ \
-        routine(slct_drawTrackPictures, 0x16D94u)                /* func_selection_00416D94 */ \
-        routine(slct_drawCarStatPanels, 0x1844Cu)                /* func_selection_0041844C */ \
-        routine(slct_disableMultiPadItems, 0x19038u)             /* func_selection_00419038 */ \
-        routine(slct_pollControllers, 0x19084u)                  /* func_selection_00419084 */ \
-        routine(slct_enableMultiPadItems, 0x19400u)              /* chosen */                  \
-        routine(slct_timeToSeconds, 0x19480u)                    /* chosen */                  \
-        routine(slct_drawItemArrows, 0x19500u)                   /* chosen */                  \
-        routine(slct_updateMenuPageWithBack, 0x19900u)           /* chosen */                  \
-        routine(slct_updateMenuPage, 0x19980u)                   /* chosen */                  \
-        routine(slct_updateRollMenuPage, 0x19A00u)               /* chosen */                  \
-        routine(slct_drawPageCaption, 0x19A80u)                  /* chosen */                  \
-        routine(slct_drawInfoLines, 0x19B00u)                    /* chosen */                  \
-        routine(slct_enterMenuPage, 0x19B80u)                    /* chosen */                  \
+#define SELECTION_ROUTINES(routine) \
+    routine(slct_entry, 0x0000u)                                 /* func_selection_00400000 */  \
+        routine(slct_shutdown, 0x00DCu)                          /* func_selection_004000DC */  \
+        routine(slct_update, 0x00E4u)                            /* func_selection_004000E4 */  \
+        routine(slct_draw, 0x03DCu)                              /* func_selection_004003DC */  \
+        routine(slct_drawGradientRect, 0x0580u)                  /* func_selection_00400580 */  \
+        routine(slct_init, 0x08B0u)                              /* func_selection_004008B0 */  \
+        routine(slct_attachView, 0x1570u)                        /* func_selection_00401570 */  \
+        routine(func_selection_004015D4, 0x15D4u)                /* the view callback */        \
+        routine(slct_waitConfirmOrTimeout, 0x16CCu)              /* func_selection_004016CC */  \
+        routine(slct_emptyHandler17C8, 0x17C8u)                  /* func_selection_004017C8 */  \
+        routine(slct_emptyHandler17D0, 0x17D0u)                  /* func_selection_004017D0 */  \
+        routine(slct_emptyHandler17D8, 0x17D8u)                  /* func_selection_004017D8 */  \
+        routine(slct_resetFlagRecords, 0x17E0u)                  /* func_selection_004017E0 */  \
+        routine(slct_toggleFromInput, 0x189Cu)                   /* func_selection_0040189C */  \
+        routine(slct_stepValueFromInput, 0x1964u)                /* func_selection_00401964 */  \
+        routine(slct_stepShortFromInput, 0x1A38u)                /* func_selection_00401A38 */  \
+        routine(slct_stepByteFromInput, 0x1B1Cu)                 /* func_selection_00401B1C */  \
+        routine(slct_runConfirmOnlyPage, 0x1BF4u)                /* func_selection_00401BF4 */  \
+        routine(slct_updateMenuForPlayer0, 0x1D04u)              /* func_selection_00401D04 */  \
+        routine(slct_runMenuPage, 0x1FB0u)                       /* func_selection_00401FB0 */  \
+        routine(slct_updateTitlePage, 0x2254u)                   /* func_selection_00402254 */  \
+        routine(slct_updateCarSelectPage, 0x2588u)               /* func_selection_00402588 */  \
+        routine(slct_runPlayersMenuPage, 0x2994u)                /* func_selection_00402994 */  \
+        routine(slct_emptyHandler2D7C, 0x2D7Cu)                  /* func_selection_00402D7C */  \
+        routine(slct_backToParentPage, 0x2D84u)                  /* func_selection_00402D84 */  \
+        routine(slct_leavePage, 0x2E34u)                         /* func_selection_00402E34 */  \
+        routine(slct_enterPage, 0x2E98u)                         /* func_selection_00402E98 */  \
+        routine(slct_startRace, 0x2F30u)                         /* func_selection_00402F30 */  \
+        routine(slct_requestState6, 0x2F80u)                     /* func_selection_00402F80 */  \
+        routine(slct_chooseOnePlayer, 0x2FE4u)                   /* func_selection_00402FE4 */  \
+        routine(slct_chooseTwoPlayers, 0x3050u)                  /* func_selection_00403050 */  \
+        routine(slct_openTwoControllerPage, 0x30E4u)             /* func_selection_004030E4 */  \
+        routine(slct_openMultiplayerPage, 0x319Cu)               /* func_selection_0040319C */  \
+        routine(slct_openPage1F904, 0x31E8u)                     /* func_selection_004031E8 */  \
+        routine(slct_openPage1FED0, 0x3220u)                     /* func_selection_00403220 */  \
+        routine(slct_openLayoutChoicePage, 0x3254u)              /* func_selection_00403254 */  \
+        routine(slct_switchToPage1F994, 0x3284u)                 /* func_selection_00403284 */  \
+        routine(slct_openCheatPage, 0x32BCu)                     /* func_selection_004032BC */  \
+        routine(slct_chooseSevenAndSwitchToPage1FC38, 0x32ECu)   /* func_selection_004032EC */  \
+        routine(slct_enterMainScene, 0x3338u)                    /* func_selection_00403338 */  \
+        routine(slct_leaveMainScene, 0x372Cu)                    /* func_selection_0040372C */  \
+        routine(slct_chooseVariant0, 0x37F4u)                    /* func_selection_004037F4 */  \
+        routine(slct_chooseVariant1, 0x382Cu)                    /* func_selection_0040382C */  \
+        routine(slct_chooseVariant2, 0x3868u)                    /* func_selection_00403868 */  \
+        routine(slct_chooseVariant3, 0x38A4u)                    /* func_selection_004038A4 */  \
+        routine(slct_openVariantNext, 0x38E0u)                   /* func_selection_004038E0 */  \
+        routine(slct_openPage1FF2C, 0x390Cu)                     /* func_selection_0040390C */  \
+        routine(slct_openPage1FCF0, 0x3938u)                     /* func_selection_00403938 */  \
+        routine(slct_openSetupPage, 0x39B0u)                     /* func_selection_004039B0 */  \
+        routine(slct_openPage1FD74, 0x3A38u)                     /* func_selection_00403A38 */  \
+        routine(slct_openPage1FE04, 0x3A64u)                     /* func_selection_00403A64 */  \
+        routine(slct_switchToPage1F770, 0x3A9Cu)                 /* func_selection_00403A9C */  \
+        routine(slct_openCarSelect, 0x3AC8u)                     /* func_selection_00403AC8 */  \
+        routine(slct_openPage20104, 0x3B40u)                     /* func_selection_00403B40 */  \
+        routine(slct_choosePlayers2, 0x3B6Cu)                    /* func_selection_00403B6C */  \
+        routine(slct_chooseThreePlayers, 0x3BACu)                /* func_selection_00403BAC */  \
+        routine(slct_choosePlayers4, 0x3BECu)                    /* func_selection_00403BEC */  \
+        routine(slct_volumeRow80025D10, 0x3C2Cu)                 /* func_selection_00403C2C */  \
+        routine(slct_volumeRow80025D0C, 0x3CA8u)                 /* func_selection_00403CA8 */  \
+        routine(slct_volumeRow80025D08, 0x3D24u)                 /* func_selection_00403D24 */  \
+        routine(slct_rowByte80025E6B, 0x3E28u)                   /* func_selection_00403E28 */  \
+        routine(slct_rowToggle80025E6C, 0x3E54u)                 /* func_selection_00403E54 */  \
+        routine(slct_rowWord8002CD78, 0x4678u)                   /* func_selection_00404678 */  \
+        routine(slct_rowWord8002CD80, 0x46A4u)                   /* func_selection_004046A4 */  \
+        routine(slct_rowWord8002CD8C, 0x46D0u)                   /* func_selection_004046D0 */  \
+        routine(slct_rowWord8002CD90, 0x46FCu)                   /* func_selection_004046FC */  \
+        routine(slct_rowByte8002CC96, 0x47ACu)                   /* func_selection_004047AC */  \
+        routine(slct_stopEmitter, 0x4888u)                       /* func_selection_00404888 */  \
+        routine(slct_previewSelectedSound, 0x48D8u)              /* func_selection_004048D8 */  \
+        routine(slct_emptyHandler4B24, 0x4B24u)                  /* func_selection_00404B24 */  \
+        routine(slct_emptyHandler4C1C, 0x4C1Cu)                  /* func_selection_00404C1C */  \
+        routine(slct_enterFrontScene, 0x4C24u)                   /* func_selection_00404C24 */  \
+        routine(slct_leaveFrontScene, 0x5078u)                   /* func_selection_00405078 */  \
+        routine(slct_drawCarSelectOverlay, 0x5140u)              /* func_selection_00405140 */  \
+        routine(slct_enterCarChoiceScene, 0x5644u)               /* func_selection_00405644 */  \
+        routine(slct_leaveCarSelect, 0x5CB0u)                    /* func_selection_00405CB0 */  \
+        routine(slct_stepCarVariant, 0x5F48u)                    /* func_selection_00405F48 */  \
+        routine(slct_emptyHandler6114, 0x6114u)                  /* func_selection_00406114 */  \
+        routine(slct_emptyHandler6F78, 0x6F78u)                  /* func_selection_00406F78 */  \
+        routine(slct_enterCarLineupScene, 0x7AF8u)               /* func_selection_00407AF8 */  \
+        routine(slct_leaveCarLineupScene, 0x80D0u)               /* func_selection_004080D0 */  \
+        routine(slct_updateCarCountPage, 0x81B4u)                /* func_selection_004081B4 */  \
+        routine(slct_updateCarMenuCue6, 0xB070u)                 /* func_selection_0040B070 */  \
+        routine(slct_emptyHandlerB13C, 0xB13Cu)                  /* func_selection_0040B13C */  \
+        routine(slct_updateCarMenuCue5, 0xB458u)                 /* func_selection_0040B458 */  \
+        routine(slct_emptyHandlerB52C, 0xB52Cu)                  /* func_selection_0040B52C */  \
+        routine(slct_updateCarMenuCue10, 0xB534u)                /* func_selection_0040B534 */  \
+        routine(slct_updateShowroomMenu, 0xB608u)                /* func_selection_0040B608 */  \
+        routine(slct_holdCamera, 0xB724u)                        /* func_selection_0040B724 */  \
+        routine(slct_stepThreeWayOption, 0xBFD0u)                /* func_selection_0040BFD0 */  \
+        routine(slct_enterScene11, 0xC454u)                      /* func_selection_0040C454 */  \
+        routine(slct_leaveScene11, 0xC96Cu)                      /* func_selection_0040C96C */  \
+        routine(slct_chooseModeByStep, 0xCA50u)                  /* func_selection_0040CA50 */  \
+        routine(slct_chooseSevenAndContinue, 0xCAB8u)            /* func_selection_0040CAB8 */  \
+        routine(slct_chooseOneAndContinue, 0xCAE8u)              /* func_selection_0040CAE8 */  \
+        routine(slct_chooseMode0, 0xCB18u)                       /* func_selection_0040CB18 */  \
+        routine(slct_chooseVariantSetup0, 0xCB50u)               /* func_selection_0040CB50 */  \
+        routine(slct_chooseVariantSetup1, 0xCB74u)               /* func_selection_0040CB74 */  \
+        routine(slct_chooseVariantSetup2, 0xCB9Cu)               /* func_selection_0040CB9C */  \
+        routine(slct_chooseVariantSetup3, 0xCBC4u)               /* func_selection_0040CBC4 */  \
+        routine(slct_enterPlayerCarsScene, 0xCBECu)              /* func_selection_0040CBEC */  \
+        routine(slct_leavePlayerCarsScene, 0xD134u)              /* func_selection_0040D134 */  \
+        routine(slct_setPlayerToggle, 0xD234u)                   /* func_selection_0040D234 */  \
+        routine(slct_clearPlayerFlag, 0xD25Cu)                   /* func_selection_0040D25C */  \
+        routine(slct_applyPlayerPreset, 0xD844u)                 /* func_selection_0040D844 */  \
+        routine(slct_buttonIndexOfMask, 0xDC00u)                 /* chosen */                   \
+        routine(slct_resetCustomLayout, 0xDC80u)                 /* chosen */                   \
+        routine(slct_resetCurrentLayout, 0xDD00u)                /* chosen */                   \
+        routine(slct_loadCustomLayout, 0xDD80u)                  /* chosen */                   \
+        routine(slct_commitCustomLayout, 0xDE00u)                /* chosen */                   \
+        routine(slct_captureButton, 0xDE80u)                     /* chosen */                   \
+        routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */  \
+        routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */  \
+        routine(slct_openPage20074, 0x13E1Cu)                    /* func_selection_00413E1C */  \
+        routine(slct_emptyHandler13FA4, 0x13FA4u)                /* func_selection_00413FA4 */  \
+        routine(slct_emptyHandler13FAC, 0x13FACu)                /* func_selection_00413FAC */  \
+        routine(slct_emptyHandler13FB4, 0x13FB4u)                /* func_selection_00413FB4 */  \
+        routine(slct_emptyHandler13FBC, 0x13FBCu)                /* func_selection_00413FBC */  \
+        routine(slct_drawPageBanner, 0x13FC4u)                   /* func_selection_00413FC4 */  \
+        routine(slct_emptyHandler14CEC, 0x14CECu)                /* func_selection_00414CEC */  \
+        routine(slct_openPage20074Cleared, 0x159FCu)             /* func_selection_004159FC */  \
+        routine(slct_startRunMode, 0x15A34u)                     /* func_selection_00415A34 */  \
+        routine(slct_setIntroState, 0x15AA0u)                    /* func_selection_00415AA0 */  \
+        routine(slct_playCue, 0x15B00u)                          /* chosen */                   \
+        routine(slct_flagSoundsAndCue0, 0x15B60u)                /* chosen */                   \
+        routine(slct_playCue2, 0x15BC0u)                         /* chosen */                   \
+        routine(slct_playCue3, 0x15C00u)                         /* chosen */                   \
+        routine(slct_playCue4, 0x15C40u)                         /* chosen */                   \
+        routine(func_selection_00415CA0, 0x15CA0u)               /* cue 1 */                    \
+        routine(slct_playCue5, 0x15D00u)                         /* chosen */                   \
+        routine(slct_playCue6, 0x15D48u)                         /* func_selection_00415D48 */  \
+        routine(slct_playCue7, 0x15E00u)                         /* chosen */                   \
+        routine(slct_playCue8, 0x15E80u)                         /* func_selection_00415E80 */  \
+        routine(slct_applySoundOptions, 0x15EF4u)                /* func_selection_00415EF4 */  \
+        routine(slct_playCue9, 0x15FB4u)                         /* func_selection_00415FB4 */  \
+        routine(slct_playCue10, 0x16000u)                        /* chosen */                   \
+        routine(slct_turnCamera, 0x16794u)                       /* func_selection_00416794 */  \
+        routine(slct_aimCamera, 0x168C4u)                        /* func_selection_004168C4 */  \
+        routine(slct_setCarVisible, 0x16A50u)                    /* func_selection_00416A50 */  \
+        routine(slct_drawScreenFrame, 0x16ABCu)                  /* func_selection_00416ABC */  \
+        routine(slct_drawTrackPictures, 0x16D94u)                /* func_selection_00416D94 */  \
+        routine(slct_drawCarStatPanels, 0x1844Cu)                /* func_selection_0041844C */  \
+        routine(slct_disableMultiPadItems, 0x19038u)             /* func_selection_00419038 */  \
+        routine(slct_pollControllers, 0x19084u)                  /* func_selection_00419084 */  \
+        routine(slct_enableMultiPadItems, 0x19400u)              /* chosen */                   \
+        routine(slct_timeToSeconds, 0x19480u)                    /* chosen */                   \
+        routine(slct_drawItemArrows, 0x19500u)                   /* chosen */                   \
+        routine(slct_updateMenuPageWithBack, 0x19900u)           /* chosen */                   \
+        routine(slct_updateMenuPage, 0x19980u)                   /* chosen */                   \
+        routine(slct_updateRollMenuPage, 0x19A00u)               /* chosen */                   \
+        routine(slct_drawPageCaption, 0x19A80u)                  /* chosen */                   \
+        routine(slct_drawInfoLines, 0x19B00u)                    /* chosen */                   \
+        routine(slct_enterMenuPage, 0x19B80u)                    /* chosen */                   \
         routine(slct_emptyHandler1A208, 0x1A208u)                /* func_selection_0041A208 */
 KIT_DECLARE_ROUTINES(SELECTION_ROUTINES)
 
@@ -183,10 +207,32 @@ constexpr uint32_t info_line_formats = 0x1F0B0;   // 3 x 4-byte texts: the forma
 constexpr uint32_t caption_width_text = 0x1F0BC;  // text whose width centres the page caption
 constexpr uint32_t caption_text = 0x1F0D8;        // text: the page caption
 constexpr uint32_t camera_key9_value = 0x1F0F4;   // f32: the cameras' attribute 9
+constexpr uint32_t car_select_camera_x_one = 0x1F10C;  // f32: added to the pivot x, one player
+constexpr uint32_t car_select_camera_x_more = 0x1F110; // f32: the same with several players
 constexpr uint32_t players_camera_x_one = 0x1F114; // f32: the players' page camera x, one player
 constexpr uint32_t players_camera_x_more = 0x1F118; // f32: the same with several players
+constexpr uint32_t main_scene_car_turn = 0x1F11C;  // f32: turns 11.0 into the main scene car's z rotation
 constexpr uint32_t preview_rate_floor = 0x1F120;  // f32: lowest playback rate of the sound preview
 constexpr uint32_t preview_rate_divisor = 0x1F124; // f32
+// The front scene's environment set-up (f64) and its car's placement (f32).
+constexpr uint32_t front_fog_range = 0x1F128;      // 2 x f64: the environment's key 3
+constexpr uint32_t front_fog_colour = 0x1F138;     // 3 x f64: its key 1
+constexpr uint32_t front_car_height = 0x1F150;     // f32: added to the origin's z
+constexpr uint32_t front_car_turn_z = 0x1F154;     // f32: times 76.0, the car's z rotation
+constexpr uint32_t front_car_turn_x = 0x1F158;     // f32: times 13.0, its x rotation
+// The car-choice scene's camera (f32).
+constexpr uint32_t car_choice_distance_more = 0x1F15C; // pivot height with several players
+constexpr uint32_t car_choice_z_offset = 0x1F168;  // taken from the camera's z with several players
+constexpr uint32_t car_choice_turn = 0x1F16C;      // degrees to radians of the placement angles
+constexpr uint32_t car_choice_x_more = 0x1F170;    // camera x offset, several players
+constexpr uint32_t car_choice_x_one = 0x1F174;     // the same, one player
+constexpr uint32_t lineup_turn = 0x1F180;          // f32: degrees to radians of the line-up angles
+constexpr uint32_t scene11_turn = 0x1F220;         // f32: the same for the eight-car scene
+constexpr uint32_t players_scene_distance = 0x1F224; // f32: pivot height with two players
+constexpr uint32_t players_scene_z_offset = 0x1F230; // f32
+constexpr uint32_t players_scene_turn = 0x1F234;   // f32: degrees to radians
+constexpr uint32_t players_scene_x_more = 0x1F238; // f32: camera x offset, two players
+constexpr uint32_t players_scene_x_one = 0x1F23C;  // f32: the same, one player
 constexpr uint32_t cue_volume = 0x1F4C8;          // f32: every cue's volume before scaling
 constexpr uint32_t turn_yaw_factor = 0x1F4E4;     // f32: degrees to radians, slct_turnCamera
 constexpr uint32_t turn_pitch_factor = 0x1F4E8;   // f32
@@ -205,6 +251,7 @@ constexpr uint32_t cheat_page = 0x1FB58;
 constexpr uint32_t page_1fbb4 = 0x1FBB4; // the one-player mode page
 constexpr uint32_t page_1fc38 = 0x1FC38;
 constexpr uint32_t page_1fc80 = 0x1FC80;
+constexpr uint32_t scene11_item_state = 0x1FCBA; // s16: an item state of the eight-car page's menu
 constexpr uint32_t page_1fcf0 = 0x1FCF0;
 constexpr uint32_t page_1fd74 = 0x1FD74;
 constexpr uint32_t setup_page = 0x1FDBC;
@@ -229,6 +276,10 @@ constexpr uint32_t start_page_word = 0x20294;  // u32: a page slct_init stores o
 constexpr uint32_t default_names = 0x20458;    // 30 x u32: texts of the default record names
 constexpr uint32_t info_line_texts = 0x207A0;  // 3 x (3 x u32 by text variant): the info lines' texts
 constexpr uint32_t title_texts = 0x207C4;      // 3 x u32 by text variant
+constexpr uint32_t two_player_labels = 0x20704; // 3 x (label A, label B, 2 words unused) by text variant
+constexpr uint32_t confirm_texts = 0x20734;    // 3 x u32 by text variant: beside a confirmed car
+constexpr uint32_t car_note_texts = 0x207D0;   // 3 x u32 by text variant
+constexpr uint32_t default_variants = 0x20D54; // s16 by car number - 1: the variant a new choice starts with
 constexpr uint32_t preview_voice = 0x20D94;    // s32: emitter voice of the sound preview, -1 none
 constexpr uint32_t preview_sound = 0x20D98;    // s32: the sound it plays, 0 none
 constexpr uint32_t badge_bitmaps = 0x20DB4;    // 2 x s16: QZBT ids
@@ -243,6 +294,8 @@ constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selec
 constexpr uint32_t awaiting_button = 0x20E3C;  // s32: non-zero while the controls page waits for a press
 constexpr uint32_t blink_time = 0x20E40;       // f32: the waiting row's blink clock
 constexpr uint32_t cue_words = 0x20E68;        // 11 x s32: cue k armed while non-zero
+constexpr uint32_t music_reset = 0x20E64;      // s32: non-zero, the front scene sets the music up again
+constexpr uint32_t car_count_changed = 0x20E8C; // s32: cue word 9, armed when the shown cars' count changes
 constexpr uint32_t car_stats = 0x20E94;        // 3 x s32 per car, 0..100
 constexpr uint32_t page_handlers = 0x20F18;    // 212 x u32: code addresses by handler index
 constexpr uint32_t select_actions = 0x21240;   // 10 x u32: entries 202..211 of the same table
@@ -256,6 +309,13 @@ constexpr uint32_t last_direction_short = 0x213F8;
 constexpr uint32_t last_direction_byte = 0x21408;
 constexpr uint32_t idle_timer = 0x21418;       // f32: seconds without input on the title page
 constexpr uint32_t poll_counter = 0x2141C;     // s32: frames since the title page polled
+constexpr uint32_t main_scene_origin = 0x21420;  // 3 x f32: where the main scene's car stands
+constexpr uint32_t front_scene_origin = 0x2142C; // 3 x f32: the front scene's camera base
+constexpr uint32_t car_choice_layout = 0x21438;  // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
+constexpr uint32_t variant_direction = 0x21460;  // 4 x s32: last direction of the car variant stepper
+constexpr uint32_t lineup_layout = 0x2149C;      // 6 tables of 8 x f32 by car: x, y, z, x, y, z turns
+constexpr uint32_t scene11_layout = 0x21588;     // 6 tables of 8 x f32: x, y, z, x turn, unused, z turn
+constexpr uint32_t players_scene_layout = 0x21648; // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
 constexpr uint32_t presets = 0x21670;          // 3 x 36 bytes: button map presets
 constexpr uint32_t button_masks = 0x21768;     // 13 x s32: the button of each button index
 constexpr uint32_t default_buttons = 0x2179C;  // 11 x s32 button indices: actions 0..8, the two fixed rows
@@ -292,6 +352,13 @@ constexpr uint32_t camera_pivot_x = 0x21E60;   // f32
 constexpr uint32_t camera_pivot_z = 0x21E64;   // f32
 constexpr uint32_t bss_end = 0x21EA0;
 } // namespace state
+
+/// The scenes' placement tables: table k of a layout starts at layout + k x its stride.
+namespace layout {
+constexpr uint32_t player_table_bytes = 8; // car_choice_layout, players_scene_layout: 2 players
+constexpr uint32_t car_table_bytes = 32;   // lineup_layout, scene11_layout: 8 cars
+constexpr uint32_t x = 0, y = 1, z = 2;    // the first three tables of every layout
+} // namespace layout
 
 /// SlctPage: a page record of the module's data.
 namespace page {
@@ -396,6 +463,7 @@ constexpr uint32_t sprites = slot_word(15);          // SPRT
 constexpr uint32_t strings = slot_word(16);          // STRG
 constexpr uint32_t terrain = slot_word(17);          // TERR
 constexpr uint32_t textures = slot_word(18);         // TEXT
+constexpr uint32_t frame_vertices = slot_word(24);   // DGEO
 constexpr uint32_t render_state = slot_word(27);     // STAT
 constexpr uint32_t texture_scrolling = slot_word(28); // TANM
 constexpr uint32_t developer_menu = slot_word(39);   // ggui
@@ -424,6 +492,18 @@ constexpr uint32_t player_entry_bytes = 6;
 constexpr uint32_t car_choice = 0x0;                   // s16, 1-based
 constexpr uint32_t car_variant = 0x2;                  // s16, 0..20
 constexpr uint32_t player_flag = 0x4;                  // u8
+// u8 per player: set on leaving the car page; the results own the first byte as unlock_b_notice.
+constexpr uint32_t car_chosen = race::results::globals::unlock_b_notice;
+constexpr uint32_t front_scene_byte = 0x80025E6Du;     // u8: the front scene clears it
+constexpr uint32_t replay = engine::sound_manager::settings::replay; // s16: the main scene clears it
+// The per-race words the main scene clears when the player comes back to it.
+constexpr uint32_t series_race_index = race::results::globals::series_race_index;     // s16
+constexpr uint32_t results_sequence = engine::sound_manager::settings::results_sequence; // s32
+constexpr uint32_t bonus_counter = race::results::globals::bonus_counter;             // s32
+constexpr uint32_t series_pending = race::results::globals::series_pending;           // s32
+constexpr uint32_t player_series_points = race::results::globals::player_series_points; // s32
+constexpr uint32_t race_points = race::results::globals::points_before;               // 8 x s16 before the race, 8 in it
+constexpr uint32_t race_points_count = 16;
 constexpr uint32_t title_text = race::results::globals::player_name;           // text buffer the mode page's title is composed in
 constexpr uint32_t text_variant = front_end::menu::language;         // s32 0..2
 constexpr uint32_t option_178 = race::pause::globals::game_options;           // u8

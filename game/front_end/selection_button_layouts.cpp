@@ -43,6 +43,10 @@ uint32_t button_mask(uint8_t* rdram, int32_t index) {
 bool has_custom_layout(int32_t player) {
     return player >= 0 && player < static_cast<int32_t>(layout_players);
 }
+/// Every player has an active map.
+bool has_active_map(int32_t player) {
+    return player >= 0 && player < static_cast<int32_t>(player_slots);
+}
 int32_t current_player(uint8_t* rdram) {
     return module.cells(rdram).s16(state::current_player);
 }
@@ -62,8 +66,6 @@ TRELIC_FUNC void slct_buttonIndexOfMask(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void slct_resetCustomLayout(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const int32_t player = game::kit::Arguments(rdram, ctx).signed_word(0);
-    // MENDED: a player past the second had its record written over the slide state and its
-    // custom map over the layout-choice copies; such a player has no custom layout to reset.
     if (has_custom_layout(player)) {
         for (uint32_t action = 0; action < layout_action_count; ++action) {
             guest_word(rdram, layout_index_address(player, static_cast<int32_t>(action))) =
@@ -74,6 +76,14 @@ TRELIC_FUNC void slct_resetCustomLayout(uint8_t* rdram, trelic_context* ctx) {
                 button_mask(rdram, guest_s32(rdram, layout_index_address(player, static_cast<int32_t>(action))));
             guest_word(rdram, active_map_word(player, action)) = mask;
             guest_word(rdram, custom_map_word(player, action)) = mask;
+        }
+    } else if (has_active_map(player)) {
+        // MENDED: a player past the second had its record written over the slide state and its
+        // custom map over the layout-choice copies. Such a player has no custom layout: only its
+        // own active map takes the default buttons.
+        for (uint32_t action = 0; action < layout_action_count; ++action) {
+            guest_word(rdram, active_map_word(player, action)) =
+                button_mask(rdram, guest_s32(rdram, module.address_of(state::default_buttons) + 4 * action));
         }
     }
     guest_word(rdram, globals::layout_reset_word) = 0;

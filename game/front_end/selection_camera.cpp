@@ -7,6 +7,7 @@
 #include "game/car/car.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/front_end/selection_calls.h"
+#include "game/front_end/selection_scenes.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_stack_frame.h"
@@ -15,10 +16,8 @@
 namespace selection_camera_cpp {
 
 using namespace game::front_end::selection;
-using game::kit::GuestCall;
 using game::kit::guest_f32;
 using game::kit::guest_put_f32;
-using game::kit::guest_word;
 namespace fmtx = game::engine::float_matrices;
 namespace fmtx_slot = game::engine::float_matrices::slot;
 namespace camera_record = game::car::camera::record;
@@ -26,25 +25,10 @@ namespace cara_slot = game::car::car::slot;
 namespace cara_tag = game::car::car::tag;
 
 constexpr uint32_t matrix_bytes = 64;
-
-/// The current camera: camera_slot holds the address of the module's word that holds it.
-uint32_t current_camera(uint8_t* rdram) {
-    return guest_word(rdram, module.cells(rdram).u32(state::camera_slot));
-}
-
-void translate(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float x, float y, float z) {
-    GuestCall call(rdram, ctx);
-    call.word(matrix).single(x).single(y).single(z);
-    slot_call(call, rdram, slot_words::float_matrices, fmtx_slot::translate);
-}
-void rotate(uint8_t* rdram, trelic_context* ctx, uint32_t matrix, float angle, uint32_t axis) {
-    GuestCall call(rdram, ctx);
-    call.word(matrix).single(angle).word(axis);
-    slot_call(call, rdram, slot_words::float_matrices, fmtx_slot::rotate);
-}
-void copy(uint8_t* rdram, trelic_context* ctx, uint32_t destination, uint32_t source) {
-    slot_call(rdram, ctx, slot_words::float_matrices, fmtx_slot::copy, {destination, source});
-}
+using game::front_end::selection::scenes::copy;
+using game::front_end::selection::scenes::current_camera;
+using game::front_end::selection::scenes::rotate;
+using game::front_end::selection::scenes::translate;
 
 /// Turns `matrix` about the pivot (x, the camera's pivot height, z): the scene's yaw about z,
 /// then `pitch` about x, each angle times its factor of the image.

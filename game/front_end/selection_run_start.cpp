@@ -3,6 +3,7 @@
 // a black background), choosing the intro's game state, and the handlers that do nothing
 // where a page or item needs none.
 #include "game/front_end/selection_calls.h"
+#include "game/kit/guest_arguments.h"
 #include "game/race/results.h"
 #include "qev/translated_function.h"
 

@@ -584,11 +584,11 @@
     .org    0x1BBBE - 0x1B470
     .asciz  "P1FC38 2"
     .org    0x1BBC8 - 0x1B470
-    .half   1   # entry: items
+    .half   4   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1BB98   # items
+    .word   module_entry + 0x1C100   # items
     .org    0x1BBD4 - 0x1B470
     .half   160   # position x
     .half   150   # y
@@ -607,11 +607,11 @@
     .org    0x1BBFE - 0x1B470
     .asciz  "P1FC80 2"
     .org    0x1BC08 - 0x1B470
-    .half   1   # entry: items
+    .half   3   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1BBD8   # items
+    .word   module_entry + 0x1FCA4   # items
     .org    0x1BC14 - 0x1B470
     .half   160   # position x
     .half   150   # y
@@ -699,11 +699,11 @@
     .org    0x1BCFE - 0x1B470
     .asciz  "P1FF9C 2"
     .org    0x1BD08 - 0x1B470
-    .half   1   # entry: items
+    .half   3   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1BCD8   # items
+    .word   module_entry + 0x1C160   # items
     .org    0x1BD14 - 0x1B470
     .half   160   # position x
     .half   150   # y
@@ -934,6 +934,119 @@
     .asciz  "MODE TITLE 1"
     .org    0x1BFB5 - 0x1B470
     .asciz  "MODE TITLE 2"
+    .org    0x1C000 - 0x1B470
+    .asciz  "MAIN SCENE A"
+    .org    0x1C010 - 0x1B470
+    .asciz  "MAIN SCENE B"
+    .org    0x1C020 - 0x1B470
+    .asciz  "MAIN SCENE C"
+    .org    0x1C030 - 0x1B470
+    .asciz  "MAIN SCENE D"
+    .org    0x1C040 - 0x1B470
+    .asciz  "TWO CARS"
+    .org    0x1C050 - 0x1B470
+    .asciz  "THREE CARS"
+    .org    0x1C060 - 0x1B470
+    .asciz  "FOUR CARS"
+    .org    0x1C070 - 0x1B470
+    .asciz  "CAR"
+    .org    0x1C080 - 0x1B470
+    .asciz  "PLAYER ONE 0"
+    .org    0x1C090 - 0x1B470
+    .asciz  "PLAYER TWO 0"
+    .org    0x1C0A0 - 0x1B470
+    .asciz  "PLAYER ONE 1"
+    .org    0x1C0B0 - 0x1B470
+    .asciz  "PLAYER TWO 1"
+    .org    0x1C0C0 - 0x1B470
+    .asciz  "PLAYER ONE 2"
+    .org    0x1C0D0 - 0x1B470
+    .asciz  "PLAYER TWO 2"
+    .org    0x1C0E0 - 0x1B470
+    .asciz  "OK 0"
+    .org    0x1C0E8 - 0x1B470
+    .asciz  "OK 1"
+    .org    0x1C0F0 - 0x1B470
+    .asciz  "OK 2"
+    .org    0x1C100 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C000
+    .word   module_entry + 0x1C000
+    .word   module_entry + 0x1C000
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C010
+    .word   module_entry + 0x1C010
+    .word   module_entry + 0x1C010
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C020
+    .word   module_entry + 0x1C020
+    .word   module_entry + 0x1C020
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C030
+    .word   module_entry + 0x1C030
+    .word   module_entry + 0x1C030
+    .org    0x1C160 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C040
+    .word   module_entry + 0x1C040
+    .word   module_entry + 0x1C040
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C050
+    .word   module_entry + 0x1C050
+    .word   module_entry + 0x1C050
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C060
+    .word   module_entry + 0x1C060
+    .word   module_entry + 0x1C060
+    .org    0x1C1A0 - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .half   96   # entry 1 x
+    .half   120   # y
+    .half   224   # entry 2 x
+    .half   132   # y
+    .org    0x1C1B0 - 0x1B470
+    .half   1   # item: kind
+    .half   1   # state
+    .half   63   # handler slct_stepCarVariant
+    .half   0
+    .word   module_entry + 0x1C070
+    .word   module_entry + 0x1C070
+    .word   module_entry + 0x1C070
+    .half   1   # item: kind
+    .half   1   # state
+    .half   63   # handler slct_stepCarVariant
+    .half   0
+    .word   module_entry + 0x1C070
+    .word   module_entry + 0x1C070
+    .word   module_entry + 0x1C070
+    .org    0x1C1D8 - 0x1B470
+    .asciz  "CAR NOTE 0"
+    .org    0x1C1E4 - 0x1B470
+    .asciz  "CAR NOTE 1"
+    .org    0x1C1F0 - 0x1B470
+    .asciz  "CAR NOTE 2"
     .org    0x1ECB8 - 0x1B470
     .asciz  "N%s"   # 0x1ECB8: default record name format
     .org    0x1ECBC - 0x1B470
@@ -950,12 +1063,39 @@
     .asciz  "<"
     .org    0x1F0F4 - 0x1B470
     .float  47.5   # 0x1F0F4: the cameras attribute 9
+    .org    0x1F10C - 0x1B470
+    .float  0.75   # 0x1F10C: car selection camera x, one player
+    .float  -1.5   # 0x1F110: several players
     .org    0x1F114 - 0x1B470
     .float  1.25   # 0x1F114: players page camera x, one player
     .float  -2.5   # 0x1F118: several players
+    .org    0x1F11C - 0x1B470
+    .float  0.025   # 0x1F11C: the main scene car turn factor
     .org    0x1F120 - 0x1B470
     .float  0.375   # 0x1F120: lowest preview rate
     .float  96.0   # 0x1F124: preview rate divisor
+    .org    0x1F128 - 0x1B470
+    .double 12.5, 180.0   # 0x1F128: the front scene fog range
+    .double 0.25, 0.5, 0.75   # 0x1F138: its colour
+    .float  0.375   # 0x1F150: front car height
+    .float  0.01   # 0x1F154: its z turn factor
+    .float  0.03   # 0x1F158: its x turn factor
+    .float  -7.25   # 0x1F15C: car-choice pivot height, several players
+    .float  0.0, 0.0
+    .float  0.625   # 0x1F168: car-choice camera z offset
+    .float  0.0174532925   # 0x1F16C: car-choice turn factor
+    .float  -0.5   # 0x1F170: car-choice camera x, several players
+    .float  0.25   # 0x1F174: one player
+    .org    0x1F180 - 0x1B470
+    .float  0.02   # 0x1F180: line-up turn factor
+    .org    0x1F220 - 0x1B470
+    .float  0.015   # 0x1F220: eight-car turn factor
+    .float  -7.75   # 0x1F224: players scene pivot height, two players
+    .float  0.0, 0.0
+    .float  0.875   # 0x1F230: players scene camera z offset
+    .float  0.0125   # 0x1F234: players scene turn factor
+    .float  -0.75   # 0x1F238: players scene camera x, two players
+    .float  0.5   # 0x1F23C: one player
     .org    0x1F4C8 - 0x1B470
     .float  0.8125   # 0x1F4C8: cue volume
     .org    0x1F4E4 - 0x1B470
@@ -969,7 +1109,7 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1BAC8   # entries
     .word   module_entry + 0x1BAD4   # positions
-    .half   3   # update slct_updateMenuForPlayer0
+    .half   73   # update slct_updateCarMenuCue6
     .half   0   # draw
     .half   7   # enter
     .half   0   # leave
@@ -982,10 +1122,10 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1BB08   # entries
     .word   module_entry + 0x1BB14   # positions
-    .half   3   # update slct_updateMenuForPlayer0
+    .half   77   # update slct_updateCarMenuCue10
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   64   # enter slct_enterFrontScene
+    .half   65   # leave slct_leaveFrontScene
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1133,8 +1273,8 @@
     .word   module_entry + 0x1BBD4   # positions
     .half   3   # update slct_updateMenuForPlayer0
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   71   # enter slct_enterMainScene
+    .half   72   # leave slct_leaveMainScene
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1144,13 +1284,35 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1BC08   # entries
     .word   module_entry + 0x1BC14   # positions
-    .half   3   # update slct_updateMenuForPlayer0
+    .half   78   # update slct_updateShowroomMenu
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   80   # enter slct_enterScene11
+    .half   81   # leave slct_leaveScene11
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
+    .org    0x1FCA4 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C040
+    .word   module_entry + 0x1C040
+    .word   module_entry + 0x1C040
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C050
+    .word   module_entry + 0x1C050
+    .word   module_entry + 0x1C050
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1C060
+    .word   module_entry + 0x1C060
+    .word   module_entry + 0x1C060
     .org    0x1FCF0 - 0x1B470
     .half   1   # page 1fcf0: entries
     .half   0
@@ -1208,24 +1370,24 @@
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1BA5C   # items
+    .word   module_entry + 0x1C1B0   # items
     .half   1   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1BA5C   # items
+    .word   module_entry + 0x1C1B0   # items
     .org    0x1FE60 - 0x1B470
-    .half   1   # page 1fe60: entries
+    .half   2   # page 1fe60: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1BC88   # entries
-    .word   module_entry + 0x1BC94   # positions
-    .half   3   # update slct_updateMenuForPlayer0
-    .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .word   module_entry + 0x1FE48   # entries
+    .word   module_entry + 0x1C1A0   # positions
+    .half   59   # update slct_updateCarSelectPage
+    .half   60   # draw slct_drawCarSelectOverlay
+    .half   61   # enter slct_enterCarChoiceScene
+    .half   62   # leave slct_leaveCarSelect
     .word   1   # font
-    .word   0   # text height, the menu line spacing
+    .word   3   # text height: centres the confirmation texts
     .word   1   # drawn
     .org    0x1FEB8 - 0x1B470
     .half   1   # entry: items
@@ -1246,8 +1408,8 @@
     .word   module_entry + 0x1BA0C   # positions
     .half   5   # update slct_runPlayersMenuPage
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   69   # enter slct_enterPlayerCarsScene
+    .half   70   # leave slct_leavePlayerCarsScene
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1270,10 +1432,10 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1BD08   # entries
     .word   module_entry + 0x1BD14   # positions
-    .half   3   # update slct_updateMenuForPlayer0
+    .half   68   # update slct_updateCarCountPage
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   66   # enter slct_enterCarLineupScene
+    .half   67   # leave slct_leaveCarLineupScene
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1418,10 +1580,29 @@
     .word   module_entry + 0x1BF89   # default name 27
     .word   module_entry + 0x1BF90   # default name 28
     .word   module_entry + 0x1BF96   # default name 29
+    .org    0x20704 - 0x1B470
+    .word   module_entry + 0x1C080   # two-player label A, variant 0
+    .word   module_entry + 0x1C090   # label B
+    .word   0, 0
+    .word   module_entry + 0x1C0A0   # two-player label A, variant 1
+    .word   module_entry + 0x1C0B0   # label B
+    .word   0, 0
+    .word   module_entry + 0x1C0C0   # two-player label A, variant 2
+    .word   module_entry + 0x1C0D0   # label B
+    .word   0, 0
+    .word   module_entry + 0x1C0E0   # confirm text, variant 0
+    .word   module_entry + 0x1C0E8   # confirm text, variant 1
+    .word   module_entry + 0x1C0F0   # confirm text, variant 2
     .org    0x207C4 - 0x1B470
     .word   module_entry + 0x1BF9B   # title text, variant 0
     .word   module_entry + 0x1BFA8   # title text, variant 1
     .word   module_entry + 0x1BFB5   # title text, variant 2
+    .org    0x207D0 - 0x1B470
+    .word   module_entry + 0x1C1D8   # car note, variant 0
+    .word   module_entry + 0x1C1E4   # car note, variant 1
+    .word   module_entry + 0x1C1F0   # car note, variant 2
+    .org    0x20D54 - 0x1B470
+    .half   3, 7, 11, 15, 19, 2, 6, 10, 14, 18, 1, 5   # 0x20D54: default variants of cars 1..12
     .org    0x20D94 - 0x1B470
     .word   -1   # 0x20D94: preview voice
     .word   0   # 0x20D98: preview sound
@@ -1443,6 +1624,8 @@
     .org    0x20E2C - 0x1B470
     .word   -1   # 0x20E2C: title sprite
     .word   -1   # title sprite
+    .org    0x20E64 - 0x1B470
+    .word   1   # 0x20E64: the front scene sets the music up first
     .org    0x20E68 - 0x1B470
     .word   1   # 0x20E68: cue words 0..10, all armed
     .word   1
@@ -1549,29 +1732,29 @@
     .word   module_entry + 0x13FB4   # handler 56
     .word   module_entry + 0x13FBC   # handler 57
     .word   module_entry + 0x14CEC   # handler 58
-    .word   module_entry + 0x17C8   # handler 59
-    .word   module_entry + 0x17C8   # handler 60
-    .word   module_entry + 0x17C8   # handler 61
-    .word   module_entry + 0x17C8   # handler 62
-    .word   module_entry + 0x17C8   # handler 63
-    .word   module_entry + 0x17C8   # handler 64
-    .word   module_entry + 0x17C8   # handler 65
-    .word   module_entry + 0x17C8   # handler 66
-    .word   module_entry + 0x17C8   # handler 67
-    .word   module_entry + 0x17C8   # handler 68
-    .word   module_entry + 0x17C8   # handler 69
-    .word   module_entry + 0x17C8   # handler 70
-    .word   module_entry + 0x17C8   # handler 71
-    .word   module_entry + 0x17C8   # handler 72
-    .word   module_entry + 0x17C8   # handler 73
-    .word   module_entry + 0x17C8   # handler 74
-    .word   module_entry + 0x17C8   # handler 75
-    .word   module_entry + 0x17C8   # handler 76
-    .word   module_entry + 0x17C8   # handler 77
-    .word   module_entry + 0x17C8   # handler 78
-    .word   module_entry + 0x17C8   # handler 79
-    .word   module_entry + 0x17C8   # handler 80
-    .word   module_entry + 0x17C8   # handler 81
+    .word   module_entry + 0x2588   # handler 59 slct_updateCarSelectPage
+    .word   module_entry + 0x5140   # handler 60 slct_drawCarSelectOverlay
+    .word   module_entry + 0x5644   # handler 61 slct_enterCarChoiceScene
+    .word   module_entry + 0x5CB0   # handler 62 slct_leaveCarSelect
+    .word   module_entry + 0x5F48   # handler 63 slct_stepCarVariant
+    .word   module_entry + 0x4C24   # handler 64 slct_enterFrontScene
+    .word   module_entry + 0x5078   # handler 65 slct_leaveFrontScene
+    .word   module_entry + 0x7AF8   # handler 66 slct_enterCarLineupScene
+    .word   module_entry + 0x80D0   # handler 67 slct_leaveCarLineupScene
+    .word   module_entry + 0x81B4   # handler 68 slct_updateCarCountPage
+    .word   module_entry + 0xCBEC   # handler 69 slct_enterPlayerCarsScene
+    .word   module_entry + 0xD134   # handler 70 slct_leavePlayerCarsScene
+    .word   module_entry + 0x3338   # handler 71 slct_enterMainScene
+    .word   module_entry + 0x372C   # handler 72 slct_leaveMainScene
+    .word   module_entry + 0xB070   # handler 73 slct_updateCarMenuCue6
+    .word   module_entry + 0xB13C   # handler 74 slct_emptyHandlerB13C
+    .word   module_entry + 0xB458   # handler 75 slct_updateCarMenuCue5
+    .word   module_entry + 0xB52C   # handler 76 slct_emptyHandlerB52C
+    .word   module_entry + 0xB534   # handler 77 slct_updateCarMenuCue10
+    .word   module_entry + 0xB608   # handler 78 slct_updateShowroomMenu
+    .word   module_entry + 0xB724   # handler 79 slct_holdCamera
+    .word   module_entry + 0xC454   # handler 80 slct_enterScene11
+    .word   module_entry + 0xC96C   # handler 81 slct_leaveScene11
     .word   module_entry + 0x17C8   # handler 82
     .word   module_entry + 0x17C8   # handler 83
     .word   module_entry + 0x17C8   # handler 84
@@ -1795,6 +1978,33 @@
     .word   51
     .word   64
     .word   77
+    .org    0x21420 - 0x1B470
+    .float  2.0, -3.0, 0.5   # 0x21420: the main scene origin
+    .float  -1.0, 4.0, 0.25   # 0x2142C: the front scene camera base
+    .float  0.0, 2.5   # 0x21438: car-choice x by player
+    .float  0.0, 0.5   # y
+    .float  0.0, 0.0   # z
+    .float  30.0, -20.0   # z turn, degrees
+    .float  0.0, 5.0   # x turn
+    .org    0x2149C - 0x1B470
+    .float  -6.0, -2.0, 2.0, 6.0, 0.0, 0.0, 0.0, 0.0   # 0x2149C: line-up x by car
+    .float  0.0, 1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 0.0   # y
+    .float  0.0, 0.25, 0.5, 0.75, 0.0, 0.0, 0.0, 0.0   # z
+    .float  0.0, 5.0, 10.0, 15.0, 0.0, 0.0, 0.0, 0.0   # x turn
+    .float  1.0, 2.0, 3.0, 4.0, 0.0, 0.0, 0.0, 0.0   # y turn
+    .float  90.0, 45.0, 0.0, -45.0, 0.0, 0.0, 0.0, 0.0   # z turn
+    .org    0x21588 - 0x1B470
+    .float  -7.0, -5.0, -3.0, -1.0, 1.0, 3.0, 5.0, 7.0   # 0x21588: eight-car x by car
+    .float  0.0, 1.5, 3.0, 4.5, 6.0, 7.5, 9.0, 10.5   # y
+    .float  0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25   # z
+    .float  2.0, 4.0, 6.0, 8.0, 10.0, 12.0, 14.0, 16.0   # x turn
+    .float  99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0   # not read
+    .float  0.0, 45.0, 90.0, 135.0, 180.0, 225.0, 270.0, 315.0   # z turn
+    .float  -1.5, 1.5   # 0x21648: players scene x by player
+    .float  0.5, -0.5   # y
+    .float  0.0, 0.25   # z
+    .float  20.0, -20.0   # z turn
+    .float  3.0, -3.0   # x turn
     .org    0x21670 - 0x1B470
     .word   0x8000   # preset 0
     .word   0x4000

@@ -152,11 +152,22 @@ TEST_F(SelectionButtonLayouts, TheEntryResetsBothCustomLayoutsWhenMainDataAsks) 
     EXPECT_EQ(ram.read_u32(slct_globals::layout_reset_word), 0u);
 }
 
-TEST_F(SelectionButtonLayouts, APlayerWithoutACustomLayoutChangesNothingButTheResetWord) {
-    mark_neighbourhood();
+TEST_F(SelectionButtonLayouts, APlayerWithoutACustomLayoutWritesOnlyInsideItsOwnActiveMap) {
     for (const int16_t player : {int16_t{2}, int16_t{3}, int16_t{-1}}) {
+        mark_neighbourhood();
         set_player(player);
         run(slct::slct_resetCurrentLayout_offset);
+        if (player >= 0) {
+            const auto p = static_cast<uint32_t>(player);
+            for (uint32_t i = 0; i < 9; ++i) {
+                EXPECT_EQ(ram.read_u32(active(p, i)), module_masks[default_indices[i]]) << player << ", " << i;
+            }
+            // Cleared, the map reads as the neighbourhood again for the checks below.
+            for (uint32_t i = 0; i < 9; ++i) {
+                ram.write_u32(active(p, i), 0xDEAD0000u | (active(p, i) & 0xFFFF));
+            }
+        }
+        EXPECT_EQ(ram.read_u32(slct_globals::layout_reset_word), 0u);
         run(slct::slct_loadCustomLayout_offset, {static_cast<uint32_t>(player)});
         pad().newly_pressed = capture_order[5];
         ram.write_u32(cell(slct_state::awaiting_button), 1);
@@ -165,7 +176,6 @@ TEST_F(SelectionButtonLayouts, APlayerWithoutACustomLayoutChangesNothingButTheRe
         run(slct::slct_commitCustomLayout_offset);
         EXPECT_EQ(ram.read_u32(cell(slct_state::action_request)), 1u) << "the page still changes";
         EXPECT_TRUE(neighbourhood_unchanged_past(active(0, 0), custom(0, 0))) << player;
-        EXPECT_EQ(ram.read_u32(slct_globals::layout_reset_word), 0u);
     }
 }
 

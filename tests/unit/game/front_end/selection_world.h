@@ -62,7 +62,35 @@ constexpr int16_t open_setup_page = 14;
 constexpr int16_t start_race = 15;
 constexpr int16_t empty_17d0 = 45;
 constexpr int16_t empty_17d8 = 46;
+constexpr int16_t update_car_select_page = 59;
+constexpr int16_t draw_car_select_overlay = 60;
+constexpr int16_t enter_car_choice_scene = 61;
+constexpr int16_t leave_car_select = 62;
+constexpr int16_t step_car_variant = 63; // the car choice items' handler
+constexpr int16_t enter_front_scene = 64;
+constexpr int16_t leave_front_scene = 65;
+constexpr int16_t enter_car_lineup_scene = 66;
+constexpr int16_t leave_car_lineup_scene = 67;
+constexpr int16_t update_car_count_page = 68;
+constexpr int16_t enter_player_cars_scene = 69;
+constexpr int16_t leave_player_cars_scene = 70;
+constexpr int16_t enter_main_scene = 71;
+constexpr int16_t leave_main_scene = 72;
+constexpr int16_t update_car_menu_cue6 = 73;
+constexpr int16_t empty_b13c = 74;
+constexpr int16_t update_car_menu_cue5 = 75;
+constexpr int16_t empty_b52c = 76;
+constexpr int16_t update_car_menu_cue10 = 77;
+constexpr int16_t update_showroom_menu = 78;
+constexpr int16_t hold_camera = 79;
+constexpr int16_t enter_scene11 = 80;
+constexpr int16_t leave_scene11 = 81;
 } // namespace fixture_handler
+/// The pages of the fixture that show 3D scenes, by the handlers above:
+/// 0x1F5B4 (update cue 6), 0x1F728 (front scene, update cue 10), 0x1FC38 (main scene, four
+/// items), 0x1FC80 (eight-car scene, showroom menu of three items at 0x1FCA4), 0x1FE60 (car
+/// selection: two entries at 0x1FE48 over two car choice items, three position records),
+/// 0x1FED0 (the players' cars), 0x1FF9C (four-car line-up, car-count menu of three items).
 /// Its select actions (handler table entries 202..211) by slctSelectAction.
 namespace fixture_select_action {
 constexpr int16_t empty = 0;
@@ -95,6 +123,7 @@ inline std::vector<std::pair<uint32_t, uint32_t>> selection_neighbour_words() {
             {four_cc("FONT"), slct_words::font},            {four_cc("GMGR"), slct_words::graphics_manager},
             {four_cc("SPRT"), slct_words::sprites},         {four_cc("STRG"), slct_words::strings},
             {four_cc("TERR"), slct_words::terrain},         {four_cc("TEXT"), slct_words::textures},
+            {four_cc("DGEO"), slct_words::frame_vertices},
             {four_cc("STAT"), slct_words::render_state},    {four_cc("TANM"), slct_words::texture_scrolling},
             {four_cc("ggui"), slct_words::developer_menu},  {four_cc("sndm"), slct_words::sound_manager},
             {four_cc("camm"), slct_words::camera},          {four_cc("scen"), slct_words::scene},
