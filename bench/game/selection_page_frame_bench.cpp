@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/world_frames.h"
-#include "selection_world.h"
+#include "selection_bench_frames.h"
 
 namespace selection_page_frame_bench {
 namespace {
@@ -21,35 +21,14 @@ using namespace selection_test;
 
 enum class Shown { nothing, title_page, mode_page };
 
-class SelectionFrame : public SelectionWorld {
-public:
-    void TestBody() override {}
-
-    bool start(Shown shown) {
-        SetUp();
-        load();
-        if (block_ == 0 || current_page() != cell(slct_state::main_page)) {
-            return false;
-        }
-        if (shown == Shown::nothing) {
-            ram.write_u32(cell(slct_state::current_page), 0);
-        } else if (shown == Shown::mode_page) {
+class SelectionFrame : public selection_bench::SelectionFrames<Shown> {
+protected:
+    bool enter(Shown shown) override {
+        if (shown == Shown::mode_page) {
             show(slct_state::page_1fbb4);
         }
-        spy_calls().clear();
         return true;
     }
-    void stop() { TearDown(); }
-
-    void frame() {
-        answers().navigation = (frame_ % 8 == 0) ? slct::action::down : 0;
-        SelectionWorld::frame();
-        ++frame_;
-        spy_calls().clear(); // the spies' log would grow frame by frame
-    }
-
-private:
-    int frame_ = 0;
 };
 
 void run(benchmark::State& state, Shown shown) {

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/world_frames.h"
-#include "selection_world.h"
+#include "selection_bench_frames.h"
 
 namespace selection_scene11_frame_bench {
 namespace {
@@ -19,41 +19,15 @@ using namespace selection_test;
 
 enum class Shown { nothing, showroom };
 
-class ShowroomFrame : public SelectionWorld {
-public:
-    void TestBody() override {}
-
-    bool start(Shown shown) {
-        SetUp();
-        load();
-        if (block_ == 0 || current_page() != cell(slct_state::main_page)) {
-            return false;
-        }
-        if (shown == Shown::nothing) {
-            ram.write_u32(cell(slct_state::current_page), 0);
-        } else {
-            spy_calls().clear();
-            run(slct::slct_leavePage_offset);
-            run(slct::slct_enterPage_offset, {cell(slct_state::page_1fc80)});
-            if (current_page() != cell(slct_state::page_1fc80) ||
-                calls_to(four_cc("cara"), cara_slot::set).size() < slct::preview_car_count) {
-                return false;
-            }
-        }
+class ShowroomFrame : public selection_bench::SelectionFrames<Shown> {
+protected:
+    bool enter(Shown) override {
         spy_calls().clear();
-        return true;
+        run(slct::slct_leavePage_offset);
+        run(slct::slct_enterPage_offset, {cell(slct_state::page_1fc80)});
+        return current_page() == cell(slct_state::page_1fc80) &&
+               calls_to(four_cc("cara"), cara_slot::set).size() >= slct::preview_car_count;
     }
-    void stop() { TearDown(); }
-
-    void frame() {
-        answers().navigation = (frame_ % 8 == 0) ? slct::action::down : 0;
-        SelectionWorld::frame();
-        ++frame_;
-        spy_calls().clear(); // the spies' log would grow frame by frame
-    }
-
-private:
-    int frame_ = 0;
 };
 
 void run(benchmark::State& state, Shown shown) {

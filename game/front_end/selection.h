@@ -82,8 +82,12 @@
         routine(slct_volumeRow80025D10, 0x3C2Cu)                 /* func_selection_00403C2C */  \
         routine(slct_volumeRow80025D0C, 0x3CA8u)                 /* func_selection_00403CA8 */  \
         routine(slct_volumeRow80025D08, 0x3D24u)                 /* func_selection_00403D24 */  \
+        routine(slct_toggleSetting178, 0x3DA0u)                  /* func_selection_00403DA0 */  \
+        routine(slct_toggleSetting179, 0x3DE0u)                  /* func_selection_00403DE0 */  \
+        routine(slct_toggleSetting17A, 0x3E04u)                  /* func_selection_00403E04 */  \
         routine(slct_rowByte80025E6B, 0x3E28u)                   /* func_selection_00403E28 */  \
         routine(slct_rowToggle80025E6C, 0x3E54u)                 /* func_selection_00403E54 */  \
+        routine(slct_stepTextVariant, 0x3E78u)                   /* func_selection_00403E78 */  \
         routine(slct_rowWord8002CD78, 0x4678u)                   /* func_selection_00404678 */  \
         routine(slct_rowWord8002CD80, 0x46A4u)                   /* func_selection_004046A4 */  \
         routine(slct_rowWord8002CD8C, 0x46D0u)                   /* func_selection_004046D0 */  \
@@ -92,18 +96,23 @@
         routine(slct_stopEmitter, 0x4888u)                       /* func_selection_00404888 */  \
         routine(slct_previewSelectedSound, 0x48D8u)              /* func_selection_004048D8 */  \
         routine(slct_emptyHandler4B24, 0x4B24u)                  /* func_selection_00404B24 */  \
+        routine(slct_stepPlayerCount, 0x4B2Cu)                   /* func_selection_00404B2C */  \
         routine(slct_emptyHandler4C1C, 0x4C1Cu)                  /* func_selection_00404C1C */  \
         routine(slct_enterFrontScene, 0x4C24u)                   /* func_selection_00404C24 */  \
         routine(slct_leaveFrontScene, 0x5078u)                   /* func_selection_00405078 */  \
         routine(slct_drawCarSelectOverlay, 0x5140u)              /* func_selection_00405140 */  \
         routine(slct_enterCarChoiceScene, 0x5644u)               /* func_selection_00405644 */  \
         routine(slct_leaveCarSelect, 0x5CB0u)                    /* func_selection_00405CB0 */  \
+        routine(slct_stepPlayerCar, 0x5E38u)                     /* func_selection_00405E38 */  \
         routine(slct_stepCarVariant, 0x5F48u)                    /* func_selection_00405F48 */  \
+        routine(slct_togglePlayerOption, 0x60D4u)                /* func_selection_004060D4 */  \
         routine(slct_emptyHandler6114, 0x6114u)                  /* func_selection_00406114 */  \
         routine(slct_emptyHandler6F78, 0x6F78u)                  /* func_selection_00406F78 */  \
+        routine(slct_drawOptionsPage, 0x705Cu)                   /* func_selection_0040705C */  \
         routine(slct_enterCarLineupScene, 0x7AF8u)               /* func_selection_00407AF8 */  \
         routine(slct_leaveCarLineupScene, 0x80D0u)               /* func_selection_004080D0 */  \
         routine(slct_updateCarCountPage, 0x81B4u)                /* func_selection_004081B4 */  \
+        routine(slct_leaveOptionsPage, 0x8304u)                  /* func_selection_00408304 */  \
         routine(slct_updateCarMenuCue6, 0xB070u)                 /* func_selection_0040B070 */  \
         routine(slct_emptyHandlerB13C, 0xB13Cu)                  /* func_selection_0040B13C */  \
         routine(slct_updateCarMenuCue5, 0xB458u)                 /* func_selection_0040B458 */  \
@@ -136,12 +145,19 @@
         routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */  \
         routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */  \
         routine(slct_openPage20074, 0x13E1Cu)                    /* func_selection_00413E1C */  \
+        routine(slct_drawSceneMessage, 0x13E48u)                 /* func_selection_00413E48 */  \
         routine(slct_emptyHandler13FA4, 0x13FA4u)                /* func_selection_00413FA4 */  \
         routine(slct_emptyHandler13FAC, 0x13FACu)                /* func_selection_00413FAC */  \
         routine(slct_emptyHandler13FB4, 0x13FB4u)                /* func_selection_00413FB4 */  \
         routine(slct_emptyHandler13FBC, 0x13FBCu)                /* func_selection_00413FBC */  \
         routine(slct_drawPageBanner, 0x13FC4u)                   /* func_selection_00413FC4 */  \
+        routine(slct_drawBracket, 0x146C8u)                      /* func_selection_004146C8 */  \
         routine(slct_emptyHandler14CEC, 0x14CECu)                /* func_selection_00414CEC */  \
+        routine(slct_updateScene2, 0x14CF4u)                     /* func_selection_00414CF4 */  \
+        routine(slct_drawScene2, 0x15040u)                       /* func_selection_00415040 */  \
+        routine(slct_placeCamera, 0x1532Cu)                      /* func_selection_0041532C */  \
+        routine(slct_enterScene2, 0x155A0u)                      /* func_selection_004155A0 */  \
+        routine(slct_leaveScene2, 0x158DCu)                      /* func_selection_004158DC */  \
         routine(slct_openPage20074Cleared, 0x159FCu)             /* func_selection_004159FC */  \
         routine(slct_startRunMode, 0x15A34u)                     /* func_selection_00415A34 */  \
         routine(slct_setIntroState, 0x15AA0u)                    /* func_selection_00415AA0 */  \
@@ -158,6 +174,10 @@
         routine(slct_applySoundOptions, 0x15EF4u)                /* func_selection_00415EF4 */  \
         routine(slct_playCue9, 0x15FB4u)                         /* func_selection_00415FB4 */  \
         routine(slct_playCue10, 0x16000u)                        /* chosen */                   \
+        routine(slct_enterScene8, 0x16100u)                      /* chosen */                   \
+        routine(slct_leaveScene8, 0x16180u)                      /* chosen */                   \
+        routine(slct_enterScene9, 0x16200u)                      /* chosen */                   \
+        routine(slct_leaveScene9, 0x16280u)                      /* chosen */                   \
         routine(slct_turnCamera, 0x16794u)                       /* func_selection_00416794 */  \
         routine(slct_aimCamera, 0x168C4u)                        /* func_selection_004168C4 */  \
         routine(slct_setCarVisible, 0x16A50u)                    /* func_selection_00416A50 */  \
@@ -198,6 +218,8 @@ namespace state {
 // Texts and constants of the image.
 constexpr uint32_t default_name_format = 0x1ECB8; // text: formats a default record name
 constexpr uint32_t title_text_format = 0x1ECBC;   // text: the mode page's composed title
+constexpr uint32_t options_value_column = 0x1ECC0; // text whose width puts the options page's values right of its anchor
+constexpr uint32_t options_toggle_texts = 0x1ECD4; // 4 x 4-byte texts: the toggle row on, off highlighted, then on, off
 constexpr uint32_t arrow_right_held = 0x1F09C;    // text
 constexpr uint32_t arrow_right = 0x1F0A0;         // text
 constexpr uint32_t arrow_width_text = 0x1F0A4;    // text whose width is the arrows' width
@@ -233,7 +255,21 @@ constexpr uint32_t players_scene_z_offset = 0x1F230; // f32
 constexpr uint32_t players_scene_turn = 0x1F234;   // f32: degrees to radians
 constexpr uint32_t players_scene_x_more = 0x1F238; // f32: camera x offset, two players
 constexpr uint32_t players_scene_x_one = 0x1F23C;  // f32: the same, one player
+// slct_placeCamera's doubles, each combined with a single-precision camera value.
+constexpr uint32_t camera_x_shift = 0x1F470;       // f64: added to the pivot's first component
+constexpr uint32_t camera_y_shift = 0x1F478;       // f64: taken from its second
+constexpr uint32_t camera_z_shift_inner = 0x1F480; // f64: added to its third
+constexpr uint32_t camera_z_shift_outer = 0x1F488; // f64: added to that sum
+constexpr uint32_t camera_height_shift = 0x1F490;  // f64: added to camera_height, the pivot height
+constexpr uint32_t camera_fov_y = 0x1F498;         // f64: the camera's attribute 9
+constexpr uint32_t camera_angle_z_offset = 0x1F4A0; // f64: added to camera_angle_z
+constexpr uint32_t camera_angle_z_factor = 0x1F4A8; // f64: that sum to radians
+constexpr uint32_t camera_angle_x_offset = 0x1F4B0; // f64: added to camera_angle_x
+constexpr uint32_t camera_angle_x_factor = 0x1F4B8; // f64: that sum to radians
+constexpr uint32_t scene2_turn = 0x1F4C0;         // f32: degrees to radians of scene 2's car turns
+constexpr uint32_t scene2_leave_fov_y = 0x1F4C4;  // f32: the camera's attribute 9 again on leaving scene 2
 constexpr uint32_t cue_volume = 0x1F4C8;          // f32: every cue's volume before scaling
+constexpr uint32_t scene9_car_turn = 0x1F4E0;     // f32: turns 11.0 into scene 9's car z rotation
 constexpr uint32_t turn_yaw_factor = 0x1F4E4;     // f32: degrees to radians, slct_turnCamera
 constexpr uint32_t turn_pitch_factor = 0x1F4E8;   // f32
 constexpr uint32_t aim_yaw_factor = 0x1F4EC;      // f32: the same for slct_aimCamera
@@ -273,12 +309,20 @@ constexpr uint32_t new_save_page = 0x202E4;
 // Initialised state.
 constexpr uint32_t cameras = 0x20284;          // 4 x u32: the cameras slct_init makes
 constexpr uint32_t start_page_word = 0x20294;  // u32: a page slct_init stores on two of its roads
+constexpr uint32_t options_pair_texts = 0x20308; // 3 x 32 bytes by text variant: a (non-zero, zero) text pair per option row
+constexpr uint32_t options_three_way_texts = 0x20368; // 3 x (3 x u32) by text variant: the three-way row's texts by value
+constexpr uint32_t options_fixed_texts = 0x2038C; // 3 x u32 by text variant: the fixed row's text
+constexpr uint32_t options_labels = 0x20398;     // 3 x (3 x u32) by text variant: the options page's three labels
 constexpr uint32_t default_names = 0x20458;    // 30 x u32: texts of the default record names
+constexpr uint32_t two_player_labels = 0x20704; // 3 x 4 player labels by text variant; the car pages show two
+constexpr uint32_t confirm_texts = 0x20734;    // 3 x u32 by text variant: beside a confirmed car
 constexpr uint32_t info_line_texts = 0x207A0;  // 3 x (3 x u32 by text variant): the info lines' texts
 constexpr uint32_t title_texts = 0x207C4;      // 3 x u32 by text variant
-constexpr uint32_t two_player_labels = 0x20704; // 3 x (label A, label B, 2 words unused) by text variant
-constexpr uint32_t confirm_texts = 0x20734;    // 3 x u32 by text variant: beside a confirmed car
-constexpr uint32_t car_note_texts = 0x207D0;   // 3 x u32 by text variant
+constexpr uint32_t car_note_texts = 0x207D0;   // 3 x u32 by text variant; scene 2 draws it as its title
+constexpr uint32_t record_pictures = 0x20D24;  // s16 'QZBT' ids by track: the records page's background, also the options page's
+// s16 by car choice (entry 0 unused): the variant a new choice starts with. default_variants is its entry 1.
+constexpr uint32_t car_variant_table = 0x20D52;
+constexpr uint32_t car_variant_table_entries = 12; // choices 0..11: the car stepper goes up to 11
 constexpr uint32_t default_variants = 0x20D54; // s16 by car number - 1: the variant a new choice starts with
 constexpr uint32_t preview_voice = 0x20D94;    // s32: emitter voice of the sound preview, -1 none
 constexpr uint32_t preview_sound = 0x20D98;    // s32: the sound it plays, 0 none
@@ -287,12 +331,14 @@ constexpr uint32_t start_held_shortcut = 0x20DE4; // s32
 constexpr uint32_t fade_state = 0x20DE8;       // u8: 0 none, 2 fading to black, 1 fading back
 constexpr uint32_t fade_alpha = 0x20DEC;       // s16: 0..255
 constexpr uint32_t current_player = 0x20DF0;   // s16: whose input the input routines read
+constexpr uint32_t page_sprite = 0x20DF8;      // s16: sprite of the page's centred picture, -1 none
 constexpr uint32_t clear_mode = 0x20DFC;       // u16: what the view callback paints, 0..4
 constexpr uint32_t camera_yaw = 0x20E20;       // f32: degrees, 0 <= yaw < 360
 constexpr uint32_t title_sprites = 0x20E2C;    // 2 x s32: -1 until slct_init makes them
 constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selected action, 0..8
 constexpr uint32_t awaiting_button = 0x20E3C;  // s32: non-zero while the controls page waits for a press
 constexpr uint32_t blink_time = 0x20E40;       // f32: the waiting row's blink clock
+constexpr uint32_t options_toggle = 0x20E48;   // s16 0/1: the options page's two-way row, the layout page's player
 constexpr uint32_t cue_words = 0x20E68;        // 11 x s32: cue k armed while non-zero
 constexpr uint32_t music_reset = 0x20E64;      // s32: non-zero, the front scene sets the music up again
 constexpr uint32_t car_count_changed = 0x20E8C; // s32: cue word 9, armed when the shown cars' count changes
@@ -313,12 +359,19 @@ constexpr uint32_t main_scene_origin = 0x21420;  // 3 x f32: where the main scen
 constexpr uint32_t front_scene_origin = 0x2142C; // 3 x f32: the front scene's camera base
 constexpr uint32_t car_choice_layout = 0x21438;  // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
 constexpr uint32_t variant_direction = 0x21460;  // 4 x s32: last direction of the car variant stepper
+constexpr uint32_t options_label_rows = 0x21488; // 3 x s32: the row each options page label stands beside
+constexpr uint32_t options_toggle_direction = 0x21498; // s32: the direction the toggle row saw last frame
 constexpr uint32_t lineup_layout = 0x2149C;      // 6 tables of 8 x f32 by car: x, y, z, x, y, z turns
 constexpr uint32_t scene11_layout = 0x21588;     // 6 tables of 8 x f32: x, y, z, x turn, unused, z turn
 constexpr uint32_t players_scene_layout = 0x21648; // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
 constexpr uint32_t presets = 0x21670;          // 3 x 36 bytes: button map presets
 constexpr uint32_t button_masks = 0x21768;     // 13 x s32: the button of each button index
 constexpr uint32_t default_buttons = 0x2179C;  // 11 x s32 button indices: actions 0..8, the two fixed rows
+constexpr uint32_t scene_message_text = 0x21864; // u32: text slct_drawSceneMessage centres in the camera's view
+constexpr uint32_t camera_offset = 0x21868;    // 3 x f32: added to the camera pivot's components by slct_placeCamera
+constexpr uint32_t scene2_layout = 0x218D4;    // 4 tables of 4 x f32 by player: x, y, z, z turn in degrees
+constexpr uint32_t scene8_origin = 0x21914;    // 3 x f32: where scene 8's car stands
+constexpr uint32_t scene9_origin = 0x21920;    // 3 x f32: where scene 9's car stands
 constexpr uint32_t data_end = 0x21B60;
 // Zero-initialised state.
 constexpr uint32_t car_module = 0x21B8C;       // u32: export table of 'cara'
@@ -336,6 +389,7 @@ constexpr uint32_t action_request = 0x21CDC;   // s32: the same, and hand the ro
 constexpr uint32_t roll_direction = 0x21CE0;   // s32: 1 forward, 0 back
 constexpr uint32_t banner_index = 0x21CE4;     // s32: 0..15, chosen by the page enter handlers
 constexpr uint32_t input_latches = 0x21CF0;    // 4 x 8 bytes, one record per player
+constexpr uint32_t option_work_bytes = 0x21D10; // 4 x u8: the options page's copies of options 178, 17C, 17B, 179
 constexpr uint32_t camera_slot = 0x21D18;      // u32: address of the word holding the current camera
 constexpr uint32_t current_page = 0x21D1C;     // u32: 0 before the first page
 constexpr uint32_t previous_page = 0x21D20;    // u32
@@ -346,10 +400,13 @@ constexpr uint32_t player_confirmed = 0x21DF4; // 4 x u8
 constexpr uint32_t select_action = 0x21E08;    // s16: index into select_actions
 constexpr uint32_t badge_sprites = 0x21E30;    // 2 x s16
 constexpr uint32_t record_sprites = 0x21E34;   // 2 x s16: the two track pictures
-constexpr uint32_t scene_camera_word = 0x21E54; // s32
+constexpr uint32_t camera_height = 0x21E50;    // f32: slct_placeCamera's pivot height before its shift
+constexpr uint32_t camera_angle_z = 0x21E54;   // f32 degrees; the car scenes pass its word on unused
+constexpr uint32_t camera_angle_x = 0x21E58;   // f32 degrees
 constexpr uint32_t scene_camera_f = 0x21E5C;   // f32
-constexpr uint32_t camera_pivot_x = 0x21E60;   // f32
-constexpr uint32_t camera_pivot_z = 0x21E64;   // f32
+constexpr uint32_t camera_pivot_x = 0x21E60;   // f32: the camera pivot's first component
+constexpr uint32_t camera_pivot_z = 0x21E64;   // f32: its second
+constexpr uint32_t camera_pivot_third = 0x21E68; // f32: its third, read by slct_placeCamera alone
 constexpr uint32_t bss_end = 0x21EA0;
 } // namespace state
 
@@ -357,6 +414,7 @@ constexpr uint32_t bss_end = 0x21EA0;
 namespace layout {
 constexpr uint32_t player_table_bytes = 8; // car_choice_layout, players_scene_layout: 2 players
 constexpr uint32_t car_table_bytes = 32;   // lineup_layout, scene11_layout: 8 cars
+constexpr uint32_t scene2_table_bytes = 16; // scene2_layout: 4 players
 constexpr uint32_t x = 0, y = 1, z = 2;    // the first three tables of every layout
 } // namespace layout
 
@@ -508,6 +566,7 @@ constexpr uint32_t title_text = race::results::globals::player_name;           /
 constexpr uint32_t text_variant = front_end::menu::language;         // s32 0..2
 constexpr uint32_t option_178 = race::pause::globals::game_options;           // u8
 constexpr uint32_t option_179 = option_178 + 1;           // u8
+constexpr uint32_t option_17a = option_178 + 2;           // u8 0..1
 constexpr uint32_t option_17b = option_178 + 3;           // u8 0..2
 constexpr uint32_t option_17c = option_178 + 4;           // u8 0..1
 constexpr uint32_t intro_sequence = option_178 + 5;       // u8: non-zero, the intro sequence runs before the title

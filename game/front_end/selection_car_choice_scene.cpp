@@ -136,7 +136,7 @@ TRELIC_FUNC void slct_enterCarChoiceScene(uint8_t* rdram, trelic_context* ctx) {
     s.set_u16(state::clear_mode, choice_clear_mode);
     const float camera_x = several ? s.f32(state::car_choice_x_more) : s.f32(state::car_choice_x_one);
     scenes::turn_camera(rdram, ctx, camera_x + s.f32(state::camera_pivot_x), s.f32(state::camera_pivot_z),
-                        s.u32(state::scene_camera_word), several ? -18.5f : -17.5f, s.f32(state::scene_camera_f));
+                        s.u32(state::camera_angle_z), several ? -18.5f : -17.5f, s.f32(state::scene_camera_f));
 }
 
 TRELIC_FUNC void slct_stepCarVariant(uint8_t* rdram, trelic_context* ctx) {

@@ -131,17 +131,12 @@ TRELIC_FUNC void slct_enterCarLineupScene(uint8_t* rdram, trelic_context* ctx) {
 
     s.set_u16(state::clear_mode, scene_clear_mode);
     sc::turn_camera(rdram, ctx, s.f32(state::camera_pivot_x), s.f32(state::camera_pivot_z),
-                    s.u32(state::scene_camera_word), lineup_pitch, s.f32(state::scene_camera_f));
+                    s.u32(state::camera_angle_z), lineup_pitch, s.f32(state::scene_camera_f));
 }
 
 TRELIC_FUNC void slct_leaveCarLineupScene(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    for (uint32_t car = 0; car < lineup_cars; ++car) {
-        sc::set_car_visible(rdram, ctx, car, false);
-    }
-    sc::wait_for_graphics(rdram, ctx);
-    sc::release_world(rdram, ctx, lineup_terrain, lineup_environment);
-    sc::clear_world(rdram, ctx, sc::current_camera(rdram));
+    sc::take_down_car_scene(rdram, ctx, lineup_cars, lineup_terrain, lineup_environment);
 }
 
 TRELIC_FUNC void slct_updateCarCountPage(uint8_t* rdram, trelic_context* ctx) {
@@ -219,7 +214,7 @@ TRELIC_FUNC void slct_enterPlayerCarsScene(uint8_t* rdram, trelic_context* ctx) 
     const bool two_or_more = players(rdram) >= 2;
     const float x_offset = s.f32(two_or_more ? state::players_scene_x_more : state::players_scene_x_one);
     sc::turn_camera(rdram, ctx, x_offset + s.f32(state::camera_pivot_x), s.f32(state::camera_pivot_z),
-                    s.u32(state::scene_camera_word), two_or_more ? players_pitch_more : players_pitch_one,
+                    s.u32(state::camera_angle_z), two_or_more ? players_pitch_more : players_pitch_one,
                     s.f32(state::scene_camera_f));
     // Both players' menus of the players' page get their two items.
     for (uint32_t player = 0; player < players_page_menus; ++player) {
@@ -230,13 +225,7 @@ TRELIC_FUNC void slct_enterPlayerCarsScene(uint8_t* rdram, trelic_context* ctx) 
 
 TRELIC_FUNC void slct_leavePlayerCarsScene(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t cars = players_scene_cars(rdram);
-    for (uint32_t player = 0; player < cars; ++player) {
-        sc::set_car_visible(rdram, ctx, player, false);
-    }
-    sc::wait_for_graphics(rdram, ctx);
-    sc::release_world(rdram, ctx, players_terrain, players_environment);
-    sc::clear_world(rdram, ctx, sc::current_camera(rdram));
+    sc::take_down_car_scene(rdram, ctx, players_scene_cars(rdram), players_terrain, players_environment);
     module.call(rdram, ctx, slct_resetFlagRecords_offset);
 }
 

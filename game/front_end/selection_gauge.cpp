@@ -3,6 +3,7 @@
 // sizes are asked for at every call, since the page's texture set decides them.
 #include "game/engine/render_core/render_state.h"
 #include "game/front_end/selection_calls.h"
+#include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 #include "trelic/abi_convert.h"
 

@@ -40,15 +40,6 @@ constexpr float pitch = -10.0f;
 /// The position record's y field.
 constexpr uint32_t position_y = 2;
 
-/// Hides car 0 and gives the scene's world back: slct_leaveScene9's body too, which leaves
-/// the same world.
-void take_down_car_scene(uint8_t* rdram, trelic_context* ctx) {
-    scenes::set_car_visible(rdram, ctx, 0, false);
-    scenes::wait_for_graphics(rdram, ctx);
-    scenes::release_world(rdram, ctx, terrain, environment);
-    scenes::clear_world(rdram, ctx, scenes::current_camera(rdram));
-}
-
 /// Items 0 to 2 of the page's first entry open as far as the save's progress count goes; the
 /// fourth opens at four, and the menu moves down to make room for it.
 void open_menu_items(uint8_t* rdram) {
@@ -117,12 +108,12 @@ TRELIC_FUNC void slct_enterMainScene(uint8_t* rdram, trelic_context* ctx) {
     // The yaw is left where the last scene had it. The turn's third and fifth arguments are
     // camera words other routines keep; it ignores them.
     scenes::turn_camera(rdram, ctx, s.f32(state::camera_pivot_x), s.f32(state::camera_pivot_z),
-                        s.u32(state::scene_camera_word), pitch, s.f32(state::scene_camera_f));
+                        s.u32(state::camera_angle_z), pitch, s.f32(state::scene_camera_f));
 }
 
 TRELIC_FUNC void slct_leaveMainScene(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    take_down_car_scene(rdram, ctx);
+    scenes::take_down_car_scene(rdram, ctx, 1, terrain, environment);
 }
 
 static_assert(scen_slot::track_for_index == 1 && cara_slot::update == 2);

@@ -88,12 +88,7 @@ TRELIC_FUNC void slct_enterScene11(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void slct_leaveScene11(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    for (uint32_t car = 0; car < preview_car_count; ++car) {
-        scenes::set_car_visible(rdram, ctx, car, false);
-    }
-    scenes::wait_for_graphics(rdram, ctx);
-    scenes::release_world(rdram, ctx, terrain, environment);
-    scenes::clear_world(rdram, ctx, scenes::current_camera(rdram));
+    scenes::take_down_car_scene(rdram, ctx, preview_car_count, terrain, environment);
 }
 
 static_assert(fmtx::axis::z == 122 && fmtx::axis::x == 120);

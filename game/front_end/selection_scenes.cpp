@@ -79,6 +79,15 @@ void wait_for_graphics(uint8_t* rdram, trelic_context* ctx) {
     slot_call(rdram, ctx, slot_words::texture_scrolling, tanm_slot::clear);
 }
 
+void take_down_car_scene(uint8_t* rdram, trelic_context* ctx, uint32_t cars, int32_t terrain, int32_t environment) {
+    for (uint32_t car = 0; car < cars; ++car) {
+        set_car_visible(rdram, ctx, car, false);
+    }
+    wait_for_graphics(rdram, ctx);
+    release_world(rdram, ctx, terrain, environment);
+    clear_world(rdram, ctx, current_camera(rdram));
+}
+
 void place_camera(uint8_t* rdram, trelic_context* ctx, uint32_t camera, uint32_t matrix, float pivot_height) {
     kit::guest_put_f32(rdram, camera + camera_record::pivot_height, pivot_height);
     slot_call(rdram, ctx, slot_words::camera, camm_slot::set_view_matrix, {camera, matrix});

@@ -32,6 +32,11 @@ void clear_world(uint8_t* rdram, trelic_context* ctx, uint32_t camera);
 /// handler gives back what a task may still draw.
 void wait_for_graphics(uint8_t* rdram, trelic_context* ctx);
 
+/// Takes a car scene down: cars 0 to `cars` - 1 hidden, the graphics task waited for, the
+/// terrain and environment given back, the current camera's view back to none. Most scenes'
+/// leave handlers are this alone.
+void take_down_car_scene(uint8_t* rdram, trelic_context* ctx, uint32_t cars, int32_t terrain, int32_t environment);
+
 /// Places the camera: its pivot height, `matrix` handed to the camera module, and the
 /// camera module's matrix copied into the working matrix the turns start from.
 void place_camera(uint8_t* rdram, trelic_context* ctx, uint32_t camera, uint32_t matrix, float pivot_height);

@@ -2,6 +2,7 @@
 // settings pages, the jump page and the scene's own items; and the race set-up's two
 // starts.
 #include "game/engine/ui/gui_toolkit.h"
+#include "game/kit/guest_arguments.h"
 #include "game/race/developer_menu_calls.h"
 #include "game/world/scene.h"
 #include "qev/translated_function.h"

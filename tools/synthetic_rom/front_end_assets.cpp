@@ -94,6 +94,10 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files() {
     return files;
 }
 
+std::vector<uint8_t> texture_file(const SolidTexture& solid) {
+    return write_texture_file(solid_texture(solid));
+}
+
 std::vector<uint8_t> menu_font_file() {
     std::vector<Chunk> chunks;
     Chunk format{four_cc("FRMT"), {}, false};

@@ -34,6 +34,9 @@ inline constexpr SolidTexture frame_side_edges{33, 4, 26, 6};  // green
 inline constexpr SolidTexture frame_long_edges{34, 4, 12, 28}; // blue
 inline constexpr SolidTexture first_banner{49, 30, 18, 2};     // orange: banner 0 of text variant 0
 inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner};
+/// The ratio gauge's frame and fill, not in the image: a test that draws gauges gives them.
+inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
+inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green
 /// Ids of the 'QZTX' directory: 0 up to the highest id here.
 constexpr uint32_t texture_id_count = 50;
 /// Each texture is 16 x 2 texels of 16 bits.
@@ -46,8 +49,10 @@ constexpr uint32_t menu_font_id = 0;
 constexpr int16_t menu_glyph_width = 6;
 constexpr int16_t menu_glyph_height = 7;
 
-/// (id, file) of every texture above.
+/// (id, file) of every texture of `textures`.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files();
+/// The 'QZTX' file of one solid texture.
+std::vector<uint8_t> texture_file(const SolidTexture& solid);
 /// The menu font's file.
 std::vector<uint8_t> menu_font_file();
 

@@ -189,11 +189,11 @@
     .org    0x1B6E2 - 0x1B470
     .asciz  "NEXT 2"
     .org    0x1B6EC - 0x1B470
-    .half   1   # entry: items
+    .half   4   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1B6C0   # items
+    .word   module_entry + 0x21874   # items: the four of scene 9
     .org    0x1B6F8 - 0x1B470
     .half   160   # position x
     .half   150   # y
@@ -1029,14 +1029,14 @@
     .org    0x1C1B0 - 0x1B470
     .half   1   # item: kind
     .half   1   # state
-    .half   63   # handler slct_stepCarVariant
+    .half   88   # handler slct_stepPlayerCar
     .half   0
     .word   module_entry + 0x1C070
     .word   module_entry + 0x1C070
     .word   module_entry + 0x1C070
     .half   1   # item: kind
     .half   1   # state
-    .half   63   # handler slct_stepCarVariant
+    .half   88   # handler slct_stepPlayerCar
     .half   0
     .word   module_entry + 0x1C070
     .word   module_entry + 0x1C070
@@ -1047,10 +1047,201 @@
     .asciz  "CAR NOTE 1"
     .org    0x1C1F0 - 0x1B470
     .asciz  "CAR NOTE 2"
+    .org    0x1D800 - 0x1B470
+    .half   9   # options page entry: items
+    .half   0
+    .half   3   # current item
+    .half   0
+    .word   module_entry + 0x1D81C   # items
+    .org    0x1D80C - 0x1B470
+    .half   72   # options page anchor x
+    .half   196   # y
+    .org    0x1D81C - 0x1B470
+    .half   1   # options item 0: kind
+    .half   1   # state
+    .half   17   # handler slct_volumeRow80025D10
+    .half   0
+    .word   module_entry + 0x1D8D0
+    .word   module_entry + 0x1D8D0
+    .word   module_entry + 0x1D8D0
+    .half   1   # options item 1: kind
+    .half   1   # state
+    .half   18   # handler slct_volumeRow80025D0C
+    .half   0
+    .word   module_entry + 0x1D8D5
+    .word   module_entry + 0x1D8D5
+    .word   module_entry + 0x1D8D5
+    .half   1   # options item 2: kind
+    .half   1   # state
+    .half   19   # handler slct_volumeRow80025D08
+    .half   0
+    .word   module_entry + 0x1D8DA
+    .word   module_entry + 0x1D8DA
+    .word   module_entry + 0x1D8DA
+    .half   1   # options item 3: kind
+    .half   1   # state
+    .half   82   # handler slct_toggleSetting178
+    .half   0
+    .word   module_entry + 0x1D8DF
+    .word   module_entry + 0x1D8DF
+    .word   module_entry + 0x1D8DF
+    .half   1   # options item 4: kind
+    .half   1   # state
+    .half   21   # handler slct_rowToggle80025E6C
+    .half   0
+    .word   module_entry + 0x1D8E4
+    .word   module_entry + 0x1D8E4
+    .word   module_entry + 0x1D8E4
+    .half   1   # options item 5: kind
+    .half   1   # state
+    .half   20   # handler slct_rowByte80025E6B
+    .half   0
+    .word   module_entry + 0x1D8E9
+    .word   module_entry + 0x1D8E9
+    .word   module_entry + 0x1D8E9
+    .half   1   # options item 6: kind
+    .half   1   # state
+    .half   83   # handler slct_toggleSetting179
+    .half   0
+    .word   module_entry + 0x1D8EE
+    .word   module_entry + 0x1D8EE
+    .word   module_entry + 0x1D8EE
+    .half   0   # options item 7: kind
+    .half   1   # state
+    .half   39   # handler slct_openLayoutChoicePage
+    .half   0
+    .word   module_entry + 0x1D8F3
+    .word   module_entry + 0x1D8F3
+    .word   module_entry + 0x1D8F3
+    .half   0   # options item 8: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1D8F8
+    .word   module_entry + 0x1D8F8
+    .word   module_entry + 0x1D8F8
+    .org    0x1D8D0 - 0x1B470
+    .asciz  "ROW0"
+    .org    0x1D8D5 - 0x1B470
+    .asciz  "ROW1"
+    .org    0x1D8DA - 0x1B470
+    .asciz  "ROW2"
+    .org    0x1D8DF - 0x1B470
+    .asciz  "ROW3"
+    .org    0x1D8E4 - 0x1B470
+    .asciz  "ROW4"
+    .org    0x1D8E9 - 0x1B470
+    .asciz  "ROW5"
+    .org    0x1D8EE - 0x1B470
+    .asciz  "ROW6"
+    .org    0x1D8F3 - 0x1B470
+    .asciz  "ROW7"
+    .org    0x1D8F8 - 0x1B470
+    .asciz  "ROW8"
+    .org    0x1D8FD - 0x1B470
+    .asciz  "R3N0"
+    .org    0x1D902 - 0x1B470
+    .asciz  "R3Z0"
+    .org    0x1D907 - 0x1B470
+    .asciz  "R4N0"
+    .org    0x1D90C - 0x1B470
+    .asciz  "R4Z0"
+    .org    0x1D911 - 0x1B470
+    .asciz  "R5N0"
+    .org    0x1D916 - 0x1B470
+    .asciz  "R5Z0"
+    .org    0x1D91B - 0x1B470
+    .asciz  "R6N0"
+    .org    0x1D920 - 0x1B470
+    .asciz  "R6Z0"
+    .org    0x1D925 - 0x1B470
+    .asciz  "T0V0"
+    .org    0x1D92A - 0x1B470
+    .asciz  "T1V0"
+    .org    0x1D92F - 0x1B470
+    .asciz  "T2V0"
+    .org    0x1D934 - 0x1B470
+    .asciz  "FIX0"
+    .org    0x1D939 - 0x1B470
+    .asciz  "LABEL00"
+    .org    0x1D941 - 0x1B470
+    .asciz  "LABEL10"
+    .org    0x1D949 - 0x1B470
+    .asciz  "LABEL20"
+    .org    0x1D951 - 0x1B470
+    .asciz  "R3N1"
+    .org    0x1D956 - 0x1B470
+    .asciz  "R3Z1"
+    .org    0x1D95B - 0x1B470
+    .asciz  "R4N1"
+    .org    0x1D960 - 0x1B470
+    .asciz  "R4Z1"
+    .org    0x1D965 - 0x1B470
+    .asciz  "R5N1"
+    .org    0x1D96A - 0x1B470
+    .asciz  "R5Z1"
+    .org    0x1D96F - 0x1B470
+    .asciz  "R6N1"
+    .org    0x1D974 - 0x1B470
+    .asciz  "R6Z1"
+    .org    0x1D979 - 0x1B470
+    .asciz  "T0V1"
+    .org    0x1D97E - 0x1B470
+    .asciz  "T1V1"
+    .org    0x1D983 - 0x1B470
+    .asciz  "T2V1"
+    .org    0x1D988 - 0x1B470
+    .asciz  "FIX1"
+    .org    0x1D98D - 0x1B470
+    .asciz  "LABEL01"
+    .org    0x1D995 - 0x1B470
+    .asciz  "LABEL11"
+    .org    0x1D99D - 0x1B470
+    .asciz  "LABEL21"
+    .org    0x1D9A5 - 0x1B470
+    .asciz  "R3N2"
+    .org    0x1D9AA - 0x1B470
+    .asciz  "R3Z2"
+    .org    0x1D9AF - 0x1B470
+    .asciz  "R4N2"
+    .org    0x1D9B4 - 0x1B470
+    .asciz  "R4Z2"
+    .org    0x1D9B9 - 0x1B470
+    .asciz  "R5N2"
+    .org    0x1D9BE - 0x1B470
+    .asciz  "R5Z2"
+    .org    0x1D9C3 - 0x1B470
+    .asciz  "R6N2"
+    .org    0x1D9C8 - 0x1B470
+    .asciz  "R6Z2"
+    .org    0x1D9CD - 0x1B470
+    .asciz  "T0V2"
+    .org    0x1D9D2 - 0x1B470
+    .asciz  "T1V2"
+    .org    0x1D9D7 - 0x1B470
+    .asciz  "T2V2"
+    .org    0x1D9DC - 0x1B470
+    .asciz  "FIX2"
+    .org    0x1D9E1 - 0x1B470
+    .asciz  "LABEL02"
+    .org    0x1D9E9 - 0x1B470
+    .asciz  "LABEL12"
+    .org    0x1D9F1 - 0x1B470
+    .asciz  "LABEL22"
     .org    0x1ECB8 - 0x1B470
     .asciz  "N%s"   # 0x1ECB8: default record name format
     .org    0x1ECBC - 0x1B470
     .asciz  "T%s"   # 0x1ECBC: the mode page title format
+    .org    0x1ECC0 - 0x1B470
+    .asciz  "VALUES"   # 0x1ECC0: its width puts the values right of the anchor
+    .org    0x1ECD4 - 0x1B470
+    .asciz  "ONH"   # 0x1ECD4: the options toggle row on, highlighted
+    .org    0x1ECD8 - 0x1B470
+    .asciz  "OFH"   # 0x1ECD8: the options toggle row off, highlighted
+    .org    0x1ECDC - 0x1B470
+    .asciz  "ON"   # 0x1ECDC: the options toggle row on
+    .org    0x1ECE0 - 0x1B470
+    .asciz  "OF"   # 0x1ECE0: the options toggle row off
     .org    0x1F09C - 0x1B470
     .asciz  ">!"
     .org    0x1F0A0 - 0x1B470
@@ -1096,8 +1287,23 @@
     .float  0.0125   # 0x1F234: players scene turn factor
     .float  -0.75   # 0x1F238: players scene camera x, two players
     .float  0.5   # 0x1F23C: one player
+    .org    0x1F470 - 0x1B470
+    .double 2.2   # 0x1F470: camera x shift
+    .double 1.7   # 0x1F478: camera y shift, taken away
+    .double 0.3   # 0x1F480: camera z shift, inner sum
+    .double -2.9   # 0x1F488: camera z shift, outer sum
+    .double 4.1   # 0x1F490: camera height shift
+    .double 52.25   # 0x1F498: the placed camera attribute 9
+    .double 15.5   # 0x1F4A0: camera z angle offset
+    .double 0.0174   # 0x1F4A8: its factor
+    .double -7.3   # 0x1F4B0: camera x angle offset
+    .double 0.0123   # 0x1F4B8: its factor
+    .float  0.0175   # 0x1F4C0: scene 2 car turn factor
+    .float  41.5   # 0x1F4C4: camera attribute 9 on leaving scene 2
     .org    0x1F4C8 - 0x1B470
     .float  0.8125   # 0x1F4C8: cue volume
+    .org    0x1F4E0 - 0x1B470
+    .float  0.0375   # 0x1F4E0: scene 9 car turn factor
     .org    0x1F4E4 - 0x1B470
     .float  0.0174532925   # 0x1F4E4: turn yaw factor
     .float  0.034906585   # turn pitch factor
@@ -1204,12 +1410,12 @@
     .half   1   # page 1f904: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1BB48   # entries
-    .word   module_entry + 0x1BB54   # positions
+    .word   module_entry + 0x1D800   # entries
+    .word   module_entry + 0x1D80C   # positions, the anchor
     .half   3   # update slct_updateMenuForPlayer0
-    .half   0   # draw
+    .half   90   # draw slct_drawOptionsPage
     .half   7   # enter
-    .half   0   # leave
+    .half   89   # leave slct_leaveOptionsPage
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1334,8 +1540,8 @@
     .word   module_entry + 0x1B6F8   # positions
     .half   3   # update slct_updateMenuForPlayer0
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   97   # enter slct_enterScene9
+    .half   98   # leave slct_leaveScene9
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1471,10 +1677,10 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1BD88   # entries
     .word   module_entry + 0x1BD94   # positions
-    .half   3   # update slct_updateMenuForPlayer0
-    .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   92   # update slct_updateScene2
+    .half   93   # draw slct_drawScene2
+    .half   91   # enter slct_enterScene2
+    .half   94   # leave slct_leaveScene2
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1486,8 +1692,8 @@
     .word   module_entry + 0x1BDD4   # positions
     .half   3   # update slct_updateMenuForPlayer0
     .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   95   # enter slct_enterScene8
+    .half   96   # leave slct_leaveScene8
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1549,6 +1755,31 @@
     .word   0   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
+    .org    0x20308 - 0x1B470
+    .word   module_entry + 0x1D8FD, module_entry + 0x1D902   # row 3, variant 0: on, off
+    .word   module_entry + 0x1D907, module_entry + 0x1D90C   # row 4, variant 0: on, off
+    .word   module_entry + 0x1D911, module_entry + 0x1D916   # row 5, variant 0: on, off
+    .word   module_entry + 0x1D91B, module_entry + 0x1D920   # row 6, variant 0: on, off
+    .word   module_entry + 0x1D951, module_entry + 0x1D956   # row 3, variant 1: on, off
+    .word   module_entry + 0x1D95B, module_entry + 0x1D960   # row 4, variant 1: on, off
+    .word   module_entry + 0x1D965, module_entry + 0x1D96A   # row 5, variant 1: on, off
+    .word   module_entry + 0x1D96F, module_entry + 0x1D974   # row 6, variant 1: on, off
+    .word   module_entry + 0x1D9A5, module_entry + 0x1D9AA   # row 3, variant 2: on, off
+    .word   module_entry + 0x1D9AF, module_entry + 0x1D9B4   # row 4, variant 2: on, off
+    .word   module_entry + 0x1D9B9, module_entry + 0x1D9BE   # row 5, variant 2: on, off
+    .word   module_entry + 0x1D9C3, module_entry + 0x1D9C8   # row 6, variant 2: on, off
+    .org    0x20368 - 0x1B470
+    .word   module_entry + 0x1D925, module_entry + 0x1D92A, module_entry + 0x1D92F   # row 5 by value, variant 0
+    .word   module_entry + 0x1D979, module_entry + 0x1D97E, module_entry + 0x1D983   # row 5 by value, variant 1
+    .word   module_entry + 0x1D9CD, module_entry + 0x1D9D2, module_entry + 0x1D9D7   # row 5 by value, variant 2
+    .org    0x2038C - 0x1B470
+    .word   module_entry + 0x1D934   # the fixed row, variant 0
+    .word   module_entry + 0x1D988   # the fixed row, variant 1
+    .word   module_entry + 0x1D9DC   # the fixed row, variant 2
+    .org    0x20398 - 0x1B470
+    .word   module_entry + 0x1D939, module_entry + 0x1D941, module_entry + 0x1D949   # labels, variant 0
+    .word   module_entry + 0x1D98D, module_entry + 0x1D995, module_entry + 0x1D99D   # labels, variant 1
+    .word   module_entry + 0x1D9E1, module_entry + 0x1D9E9, module_entry + 0x1D9F1   # labels, variant 2
     .org    0x20458 - 0x1B470
     .word   module_entry + 0x1BEDC   # default name 0
     .word   module_entry + 0x1BEE2   # default name 1
@@ -1601,6 +1832,8 @@
     .word   module_entry + 0x1C1D8   # car note, variant 0
     .word   module_entry + 0x1C1E4   # car note, variant 1
     .word   module_entry + 0x1C1F0   # car note, variant 2
+    .org    0x20D52 - 0x1B470
+    .half   25   # 0x20D52: car variant table entry 0, past the variants
     .org    0x20D54 - 0x1B470
     .half   3, 7, 11, 15, 19, 2, 6, 10, 14, 18, 1, 5   # 0x20D54: default variants of cars 1..12
     .org    0x20D94 - 0x1B470
@@ -1624,6 +1857,8 @@
     .org    0x20E2C - 0x1B470
     .word   -1   # 0x20E2C: title sprite
     .word   -1   # title sprite
+    .org    0x20E48 - 0x1B470
+    .half   0   # 0x20E48: the options toggle
     .org    0x20E64 - 0x1B470
     .word   1   # 0x20E64: the front scene sets the music up first
     .org    0x20E68 - 0x1B470
@@ -1755,25 +1990,25 @@
     .word   module_entry + 0xB724   # handler 79 slct_holdCamera
     .word   module_entry + 0xC454   # handler 80 slct_enterScene11
     .word   module_entry + 0xC96C   # handler 81 slct_leaveScene11
-    .word   module_entry + 0x17C8   # handler 82
-    .word   module_entry + 0x17C8   # handler 83
-    .word   module_entry + 0x17C8   # handler 84
-    .word   module_entry + 0x17C8   # handler 85
-    .word   module_entry + 0x17C8   # handler 86
-    .word   module_entry + 0x17C8   # handler 87
-    .word   module_entry + 0x17C8   # handler 88
-    .word   module_entry + 0x17C8   # handler 89
-    .word   module_entry + 0x17C8   # handler 90
-    .word   module_entry + 0x17C8   # handler 91
-    .word   module_entry + 0x17C8   # handler 92
-    .word   module_entry + 0x17C8   # handler 93
-    .word   module_entry + 0x17C8   # handler 94
-    .word   module_entry + 0x17C8   # handler 95
-    .word   module_entry + 0x17C8   # handler 96
-    .word   module_entry + 0x17C8   # handler 97
-    .word   module_entry + 0x17C8   # handler 98
-    .word   module_entry + 0x17C8   # handler 99
-    .word   module_entry + 0x17C8   # handler 100
+    .word   module_entry + 0x3DA0   # handler 82 slct_toggleSetting178
+    .word   module_entry + 0x3DE0   # handler 83 slct_toggleSetting179
+    .word   module_entry + 0x3E04   # handler 84 slct_toggleSetting17A
+    .word   module_entry + 0x3E78   # handler 85 slct_stepTextVariant
+    .word   module_entry + 0x4B2C   # handler 86 slct_stepPlayerCount
+    .word   module_entry + 0x60D4   # handler 87 slct_togglePlayerOption
+    .word   module_entry + 0x5E38   # handler 88 slct_stepPlayerCar
+    .word   module_entry + 0x8304   # handler 89 slct_leaveOptionsPage
+    .word   module_entry + 0x705C   # handler 90 slct_drawOptionsPage
+    .word   module_entry + 0x155A0   # handler 91 slct_enterScene2
+    .word   module_entry + 0x14CF4   # handler 92 slct_updateScene2
+    .word   module_entry + 0x15040   # handler 93 slct_drawScene2
+    .word   module_entry + 0x158DC   # handler 94 slct_leaveScene2
+    .word   module_entry + 0x16100   # handler 95 slct_enterScene8
+    .word   module_entry + 0x16180   # handler 96 slct_leaveScene8
+    .word   module_entry + 0x16200   # handler 97 slct_enterScene9
+    .word   module_entry + 0x16280   # handler 98 slct_leaveScene9
+    .word   module_entry + 0x146C8   # handler 99 slct_drawBracket
+    .word   module_entry + 0x13E48   # handler 100 slct_drawSceneMessage
     .word   module_entry + 0x17C8   # handler 101
     .word   module_entry + 0x17C8   # handler 102
     .word   module_entry + 0x17C8   # handler 103
@@ -1986,6 +2221,10 @@
     .float  0.0, 0.0   # z
     .float  30.0, -20.0   # z turn, degrees
     .float  0.0, 5.0   # x turn
+    .org    0x21488 - 0x1B470
+    .word   1, 6, 3   # 0x21488: the rows beside the options labels
+    .org    0x21498 - 0x1B470
+    .word   0   # 0x21498: the options toggle direction last seen
     .org    0x2149C - 0x1B470
     .float  -6.0, -2.0, 2.0, 6.0, 0.0, 0.0, 0.0, 0.0   # 0x2149C: line-up x by car
     .float  0.0, 1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 0.0   # y
@@ -2033,4 +2272,45 @@
     .word   0x1000
     .word   0x0020
     .word   0x0010
+    .org    0x21864 - 0x1B470
+    .word   module_entry + 0x218C4   # 0x21864: the scene message
+    .float  0.5, -1.25, 2.75   # 0x21868: camera offset
+    .org    0x21874 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1B6D4
+    .word   module_entry + 0x1B6DB
+    .word   module_entry + 0x1B6E2
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1B6D4
+    .word   module_entry + 0x1B6DB
+    .word   module_entry + 0x1B6E2
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1B6D4
+    .word   module_entry + 0x1B6DB
+    .word   module_entry + 0x1B6E2
+    .half   0   # item: kind
+    .half   0   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1B6D4
+    .word   module_entry + 0x1B6DB
+    .word   module_entry + 0x1B6E2
+    .org    0x218C4 - 0x1B470
+    .asciz  "SCENE NOTE"
+    .org    0x218D4 - 0x1B470
+    .float  -4.5, -1.5, 1.5, 4.5   # 0x218D4: scene 2 x by player
+    .float  0.25, 0.5, 0.75, 1.0   # y
+    .float  0.0, 0.125, -0.125, 0.375   # z
+    .float  10.0, 100.0, 190.0, 280.0   # z turn, degrees
+    .float  1.5, -2.25, -0.0   # 0x21914: scene 8 origin
+    .float  -3.5, 6.0, 0.75   # 0x21920: scene 9 origin
     .org    0x21B60 - 0x1B470

@@ -201,7 +201,7 @@ TEST_F(SelectionCarChoice, TheCameraStandsBeforeTheFirstCarOrBetweenTwoAndTurnsF
     const float pivot_x = 0.75f, pivot_z = -1.25f;
     ram.write_u32(cell(slct_state::camera_pivot_x), bits(pivot_x));
     ram.write_u32(cell(slct_state::camera_pivot_z), bits(pivot_z));
-    ram.write_u32(cell(slct_state::scene_camera_word), 0x1234);
+    ram.write_u32(cell(slct_state::camera_angle_z), 0x1234);
     const float z0 = layout(slct::layout::z, 0), z1 = layout(slct::layout::z, 1);
     struct Case {
         uint32_t players;

@@ -35,8 +35,12 @@
 #include <utility>
 #include <vector>
 
+#include "../car/car_model_assets.h"
+#include "../car/car_view_stand_ins.h"
 #include "../engine/frame_world.h"
+#include "../support/device_picture.h"
 #include "../support/guest_frame_device.h"
+#include "../support/view_frame.h"
 #include "first_picture_scene.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
@@ -228,14 +232,7 @@ protected:
         return tags;
     }
 
-    std::vector<module_test::AssetFiles> asset_types() const override {
-        module_test::AssetFiles files{four_cc("QZMD"), {}};
-        files.files.resize(models::id_count);
-        for (auto& [id, bytes] : models::car_model_files()) {
-            files.files[id] = std::move(bytes);
-        }
-        return {files};
-    }
+    std::vector<module_test::AssetFiles> asset_types() const override { return {test::car_model_assets()}; }
 
     void SetUp() override;
     void TearDown() override {
@@ -266,7 +263,6 @@ protected:
     /// (its view matrix handed to its channel, the camera made current, its channel drawn)
     /// on the device; its picture.
     std::vector<Rgb5> frame();
-    uint32_t frame_of(const std::vector<std::pair<uint32_t, uint32_t>>& commands);
 
     /// The reference camera after `n` frames of the page, in double precision.
     Matrix reference_camera(uint32_t n);
@@ -284,7 +280,8 @@ protected:
     /// The plain body's corners placed as the scene places player 0's car, projected through `v`.
     Outline projected_body(const Matrix& v);
 
-    uint32_t block_ = 0, image_ = 0, channels_ = 0, current_word_ = 0, colour_ = 0, depth_ = 0;
+    uint32_t block_ = 0, image_ = 0, channels_ = 0, current_word_ = 0;
+    test::view_frame::Images images_;
     ImageSine sine_;
 
 private:
@@ -299,25 +296,8 @@ private:
 void SelectionCarSceneOnDevice::SetUp() {
     ASSERT_TRUE(Suite::gpu->ready());
     FrameWorld::SetUp();
-    namespace gm = game::engine::graphics_manager;
+    images_ = test::car_view_stand_ins::install([this](uint32_t bytes) { return alloc(bytes); }, width, height);
     auto& b = spy_behaviours();
-    b[{four_cc("GMGR"), gm::slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = height; };
-    b[{four_cc("GMGR"), gm::slot::get_screen_width}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = width; };
-    colour_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
-    depth_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
-    b[{four_cc("GMGR"), gm::slot::get_depth_buffer}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = depth_; };
-    // The terrain's pass draws what it is handed at once, in the channel's callback run.
-    b[{four_cc("TERR"), game::engine::terrain::slot::defer_draw}] = [](uint8_t* rdram, trelic_context* ctx) {
-        const game::kit::Arguments a(rdram, ctx);
-        game::kit::GuestCall(rdram, ctx).word(a.word(0)).word(a.word(5)).call(a.word(4));
-    };
-    // The approach lands on its target, the angles wrap as they are.
-    b[{four_cc("misc"), cara::misc_slot::approach_by_speed}] = [](uint8_t*, trelic_context* ctx) {
-        game::kit::return_single(ctx, ctx->f12.fl);
-    };
-    b[{four_cc("misc"), cara::misc_slot::wrap_angle}] = [](uint8_t*, trelic_context* ctx) {
-        game::kit::return_single(ctx, ctx->f12.fl);
-    };
     // The camera module: a record with a channel of its own, hooked to the modules that draw
     // in it (display objects, the selection's view callback, the cars' view callback); its
     // matrix set keeps the matrix.
@@ -429,59 +409,11 @@ std::vector<Rgb5> SelectionCarSceneOnDevice::frame() {
     start_frame();
     call_slot(channels_, chan::slot::draw, {channel});
     end_frame();
-    {
-        test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
-        gpu.draw(frame_of(take_commands()));
-    }
-    std::vector<Rgb5> picture;
-    for (uint32_t k = 0; k < width * height; ++k) {
-        const uint16_t p = ram.read_u16(colour_ + 2 * k);
-        picture.push_back({(p >> 11) & 31u, (p >> 6) & 31u, (p >> 1) & 31u});
-    }
-    return picture;
-}
-
-uint32_t SelectionCarSceneOnDevice::frame_of(const std::vector<std::pair<uint32_t, uint32_t>>& commands) {
-    namespace c = test::first_picture::command;
-    namespace piece = test::first_picture::frame_pieces;
-    const uint32_t list = alloc(8 * static_cast<uint32_t>(commands.size() + 1));
-    uint32_t at = list;
-    for (const auto& [w0, w1] : commands) {
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        at += 8;
-    }
-    ram.write_u32(at, c::op(c::G_ENDDL));
-    ram.write_u32(at + 4, 0);
-    const uint32_t viewport = alloc(16);
-    piece::viewport_record([this](uint32_t address, uint32_t word) { ram.write_u32(address, word); }, viewport, width,
-                           height);
-    const uint32_t frame = alloc(0x200);
-    at = frame;
-    const auto put = [&](uint32_t w0, uint32_t w1) {
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        at += 8;
-    };
-    const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-    const auto fill = [&](uint16_t colour) {
-        piece::fill_mode(put);
-        piece::fill(put, colour, 0, 0, static_cast<int>(width) - 1, static_cast<int>(height) - 1);
-    };
-    put(0xFE000000u, phys(depth_));
-    piece::scissor(put, width, height);
-    piece::colour_image(put, width, phys(depth_));
-    fill(0xFFFC);
-    piece::colour_image(put, width, phys(colour_));
-    fill(test::first_picture::rgba5551(background_r, background_g, background_b));
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    // Two cycles, as the render state's combiner (its second cycle takes the first's result) wants.
-    put(c::op(c::G_RDPSETOTHERMODE) | (1u << 20) | c::one_cycle_high, c::opaque_surface_low);
-    put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
-    put(c::op(0xDE), phys(list));
-    put(c::op(c::G_RDPFULLSYNC), 0);
-    put(c::op(c::G_ENDDL), 0);
-    return frame;
+    const uint32_t frame = test::view_frame::write(
+        ram, [this](uint32_t bytes) { return alloc(bytes); }, images_, take_commands(),
+        test::first_picture::rgba5551(background_r, background_g, background_b));
+    return test::device_picture::drawn<Rgb5>(Suite::gpu->device, Suite::library.get(), ram, frame, images_.colour,
+                                             width * height);
 }
 
 Matrix SelectionCarSceneOnDevice::reference_camera(uint32_t n) {

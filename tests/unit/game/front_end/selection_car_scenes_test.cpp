@@ -142,7 +142,7 @@ protected:
                           static_cast<uint16_t>(player_variants[p]));
         }
         // The scene camera's parameters (zero-initialised state) as a page left them.
-        ram.write_u32(cell(slct_state::scene_camera_word), 0x5A5A);
+        ram.write_u32(cell(slct_state::camera_angle_z), 0x5A5A);
         ram.write_u32(cell(slct_state::scene_camera_f), bits(-3.25f));
         ram.write_u32(cell(slct_state::camera_pivot_x), bits(1.75f));
         ram.write_u32(cell(slct_state::camera_pivot_z), bits(-0.625f));

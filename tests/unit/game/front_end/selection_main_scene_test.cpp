@@ -104,7 +104,7 @@ TEST_F(SelectionMainScene, EnterBuildsTheSceneInOrderWithCarZeroOnItsStandAndThe
     ram.write_u32(cell(slct_state::camera_yaw), bits(77.0f));
     ram.write_u32(cell(slct_state::camera_pivot_x), bits(1.25f));
     ram.write_u32(cell(slct_state::camera_pivot_z), bits(-6.5f));
-    ram.write_u32(cell(slct_state::scene_camera_word), 0x5A5A);
+    ram.write_u32(cell(slct_state::camera_angle_z), 0x5A5A);
     ram.write_u32(cell(slct_state::scene_camera_f), bits(3.75f));
     ram.write_u16(cell(slct_state::select_action), 5);
     ram.write_u16(cell(slct_state::clear_mode), 1);

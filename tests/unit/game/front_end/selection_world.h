@@ -66,7 +66,7 @@ constexpr int16_t update_car_select_page = 59;
 constexpr int16_t draw_car_select_overlay = 60;
 constexpr int16_t enter_car_choice_scene = 61;
 constexpr int16_t leave_car_select = 62;
-constexpr int16_t step_car_variant = 63; // the car choice items' handler
+constexpr int16_t step_car_variant = 63;
 constexpr int16_t enter_front_scene = 64;
 constexpr int16_t leave_front_scene = 65;
 constexpr int16_t enter_car_lineup_scene = 66;
@@ -85,13 +85,33 @@ constexpr int16_t update_showroom_menu = 78;
 constexpr int16_t hold_camera = 79;
 constexpr int16_t enter_scene11 = 80;
 constexpr int16_t leave_scene11 = 81;
+constexpr int16_t toggle_setting_178 = 82;
+constexpr int16_t toggle_setting_179 = 83;
+constexpr int16_t toggle_setting_17a = 84;
+constexpr int16_t step_text_variant = 85;
+constexpr int16_t step_player_count = 86;
+constexpr int16_t toggle_player_option = 87;
+constexpr int16_t step_player_car = 88; // the car choice items' handler
+constexpr int16_t leave_options_page = 89;
+constexpr int16_t draw_options_page = 90;
+constexpr int16_t enter_scene2 = 91;
+constexpr int16_t update_scene2 = 92;
+constexpr int16_t draw_scene2 = 93;
+constexpr int16_t leave_scene2 = 94;
+constexpr int16_t enter_scene8 = 95;
+constexpr int16_t leave_scene8 = 96;
+constexpr int16_t enter_scene9 = 97;
+constexpr int16_t leave_scene9 = 98;
+constexpr int16_t draw_bracket = 99;
+constexpr int16_t draw_scene_message = 100;
 } // namespace fixture_handler
-/// The pages of the fixture that show 3D scenes, by the handlers above:
-/// 0x1F5B4 (update cue 6), 0x1F728 (front scene, update cue 10), 0x1FC38 (main scene, four
-/// items), 0x1FC80 (eight-car scene, showroom menu of three items at 0x1FCA4), 0x1FE60 (car
-/// selection: two entries at 0x1FE48 over two car choice items, three position records),
-/// 0x1FED0 (the players' cars), 0x1FF9C (four-car line-up, car-count menu of three items).
-/// Its select actions (handler table entries 202..211) by slctSelectAction.
+/// The fixture's pages over 3D scenes, by the handlers above: 0x1F5B4 (update cue 6), 0x1F728
+/// (front scene, update cue 10), 0x1FC38 (main scene, four items), 0x1FC80 (eight-car scene,
+/// showroom menu of three items at 0x1FCA4), 0x1FD74 (scene 9), 0x1FE60 (car selection: two
+/// entries at 0x1FE48 over two car choice items (handler 88), three position records), 0x1FED0
+/// (the players' cars), 0x1FF9C (four-car line-up, car-count menu of three items), 0x20104
+/// (scene 2), 0x20160 (scene 8). The options page 0x1F904 draws with handler 90.
+/// The fixture's select actions (handler table entries 202..211) by slctSelectAction.
 namespace fixture_select_action {
 constexpr int16_t empty = 0;
 constexpr int16_t start_race = 1;

@@ -22,8 +22,11 @@
 #include <utility>
 #include <vector>
 
+#include "../car/car_view_stand_ins.h"
 #include "../engine/frame_world.h"
+#include "../support/device_picture.h"
 #include "../support/guest_frame_device.h"
+#include "../support/view_frame.h"
 #include "first_picture_scene.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
@@ -229,16 +232,11 @@ protected:
         start_frame();
         call_slot(channels_, chan::slot::draw, {0});
         end_frame();
-        {
-            test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
-            gpu.draw(frame_of(take_commands()));
-        }
-        std::vector<Rgb5> picture;
-        for (uint32_t k = 0; k < width * height; ++k) {
-            const uint16_t p = ram.read_u16(colour_ + 2 * k);
-            picture.push_back({(p >> 11) & 31u, (p >> 6) & 31u, (p >> 1) & 31u});
-        }
-        return picture;
+        const uint32_t frame = test::view_frame::write(
+            ram, [this](uint32_t bytes) { return alloc(bytes); }, images_, take_commands(),
+            test::first_picture::rgba5551(background.r, background.g, background.b));
+        return test::device_picture::drawn<Rgb5>(Suite::gpu->device, Suite::library.get(), ram, frame, images_.colour,
+                                                 width * height);
     }
 
     /// A world point's pixel through the channel's camera (rows: its x, view and up axes
@@ -288,9 +286,8 @@ protected:
 
     float image_f32(uint32_t offset) { return std::bit_cast<float>(image_word(vict::module.tag(), offset)); }
 
-    uint32_t frame_of(const std::vector<std::pair<uint32_t, uint32_t>>& commands);
-
-    uint32_t vict_ = 0, channels_ = 0, view_ = 0, colour_ = 0, depth_ = 0;
+    uint32_t vict_ = 0, channels_ = 0, view_ = 0;
+    test::view_frame::Images images_;
 
 private:
     struct Suite : Vexo::test::LibraryOnDevice {
@@ -304,23 +301,8 @@ private:
 void TurntableOnDevice::SetUp() {
     ASSERT_TRUE(Suite::gpu->ready());
     FrameWorld::SetUp();
-    namespace gm = game::engine::graphics_manager;
+    images_ = test::car_view_stand_ins::install([this](uint32_t bytes) { return alloc(bytes); }, width, height);
     auto& b = spy_behaviours();
-    b[{four_cc("GMGR"), gm::slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = height; };
-    b[{four_cc("GMGR"), gm::slot::get_screen_width}] = [](uint8_t*, trelic_context* ctx) { ctx->r2 = width; };
-    colour_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
-    depth_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
-    b[{four_cc("GMGR"), gm::slot::get_depth_buffer}] = [this](uint8_t*, trelic_context* ctx) { ctx->r2 = depth_; };
-    b[{four_cc("TERR"), game::engine::terrain::slot::defer_draw}] = [](uint8_t* rdram, trelic_context* ctx) {
-        const game::kit::Arguments a(rdram, ctx);
-        game::kit::GuestCall(rdram, ctx).word(a.word(0)).word(a.word(5)).call(a.word(4));
-    };
-    b[{four_cc("misc"), cara::misc_slot::approach_by_speed}] = [](uint8_t*, trelic_context* ctx) {
-        game::kit::return_single(ctx, ctx->f12.fl);
-    };
-    b[{four_cc("misc"), cara::misc_slot::wrap_angle}] = [](uint8_t*, trelic_context* ctx) {
-        game::kit::return_single(ctx, ctx->f12.fl);
-    };
     // Both modules find their neighbours in the main data's module slot table.
     namespace w = cara::module_words;
     namespace v = vict::slot_words;
@@ -421,49 +403,6 @@ void TurntableOnDevice::SetUp() {
     put_floats(staging + vict::scene::y_turn, {0.0f});
     put_floats(staging + vict::scene::distance, {camera_height});
     put_floats(staging + vict::scene::target, {0.0f, 0.0f, 0.0f});
-}
-
-uint32_t TurntableOnDevice::frame_of(const std::vector<std::pair<uint32_t, uint32_t>>& commands) {
-    namespace c = test::first_picture::command;
-    namespace piece = test::first_picture::frame_pieces;
-    const uint32_t list = alloc(8 * static_cast<uint32_t>(commands.size() + 1));
-    uint32_t at = list;
-    for (const auto& [w0, w1] : commands) {
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        at += 8;
-    }
-    ram.write_u32(at, c::op(c::G_ENDDL));
-    ram.write_u32(at + 4, 0);
-    const uint32_t viewport = alloc(16);
-    piece::viewport_record([this](uint32_t address, uint32_t word) { ram.write_u32(address, word); }, viewport, width,
-                           height);
-    const uint32_t frame = alloc(0x200);
-    at = frame;
-    const auto put = [&](uint32_t w0, uint32_t w1) {
-        ram.write_u32(at, w0);
-        ram.write_u32(at + 4, w1);
-        at += 8;
-    };
-    const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-    const auto fill = [&](uint16_t colour) {
-        piece::fill_mode(put);
-        piece::fill(put, colour, 0, 0, static_cast<int>(width) - 1, static_cast<int>(height) - 1);
-    };
-    put(0xFE000000u, phys(depth_));
-    piece::scissor(put, width, height);
-    piece::colour_image(put, width, phys(depth_));
-    fill(0xFFFC);
-    piece::colour_image(put, width, phys(colour_));
-    fill(test::first_picture::rgba5551(background.r, background.g, background.b));
-    put(c::op(c::G_RDPPIPESYNC), 0);
-    // Two cycles, as the render state's combiner (its second cycle takes the first's result) wants.
-    put(c::op(c::G_RDPSETOTHERMODE) | (1u << 20) | c::one_cycle_high, c::opaque_surface_low);
-    put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
-    put(c::op(0xDE), phys(list));
-    put(c::op(c::G_RDPFULLSYNC), 0);
-    put(c::op(c::G_ENDDL), 0);
-    return frame;
 }
 
 TEST_F(TurntableOnDevice, TheCarsAndThePlatformTurnAtTheImagesRateWrappedByItsBounds) {

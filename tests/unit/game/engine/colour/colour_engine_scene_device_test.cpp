@@ -23,10 +23,13 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../../support/device_picture.h"
 #include "../../support/guest_frame_device.h"
+#include "../../support/view_frame.h"
 #include "../frame_world.h"
 #include "../textures/sprite_pictures.h"
 #include "first_picture_scene.h"
@@ -154,10 +157,9 @@ protected:
             const uint16_t fill = test::first_picture::rgba5551(static_cast<int>(args.word(0) & 0xFF) >> 3,
                                                                 static_cast<int>(args.word(1) & 0xFF) >> 3,
                                                                 static_cast<int>(args.word(2) & 0xFF) >> 3);
-            for (const auto& [w0, w1] : fill_commands(fill)) {
-                emit(w0, w1);
-            }
-            emit(surface_mode[0], surface_mode[1]);
+            const auto put = [this](uint32_t w0, uint32_t w1) { emit(w0, w1); };
+            test::view_frame::fill_whole(put, fill, width, height);
+            put(test::view_frame::two_cycle_surface_mode[0], test::view_frame::two_cycle_surface_mode[1]);
         };
         ram.write_u32(game::main_segment::rawDataSwitch, 0); // no companion data: no sector culling
         channels_ = acquire(four_cc("CHAN"));
@@ -342,16 +344,8 @@ protected:
     }
 
     std::vector<Rgb5> picture_of(uint32_t frame) {
-        {
-            test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
-            gpu.draw(frame);
-        }
-        std::vector<Rgb5> picture;
-        for (uint32_t k = 0; k < width * height; ++k) {
-            const uint16_t p = ram.read_u16(colour_ + 2 * k);
-            picture.push_back({(p >> 11) & 31u, (p >> 6) & 31u, (p >> 1) & 31u});
-        }
-        return picture;
+        return test::device_picture::drawn<Rgb5>(Suite::gpu->device, Suite::library.get(), ram, frame, colour_,
+                                                 width * height);
     }
 
     /// The offsets of pixel k's neighbours that lie in the frame.
@@ -421,69 +415,11 @@ protected:
         ram.write_u32(list_cursor_cell(), at + 8);
     }
 
-    /// A fill of the whole image in a 5551 colour.
-    static std::vector<std::pair<uint32_t, uint32_t>> fill_commands(uint16_t colour) {
-        namespace piece = test::first_picture::frame_pieces;
-        std::vector<std::pair<uint32_t, uint32_t>> commands;
-        const auto add = [&commands](uint32_t w0, uint32_t w1) { commands.emplace_back(w0, w1); };
-        piece::fill_mode(add);
-        piece::fill(add, colour, 0, 0, static_cast<int>(width) - 1, static_cast<int>(height) - 1);
-        return commands;
-    }
-
-    // Two cycles, as the render state's combiner (its second cycle takes the first's result) wants.
-    static constexpr std::array<uint32_t, 2> surface_mode = {
-        test::first_picture::command::op(test::first_picture::command::G_RDPSETOTHERMODE) | (1u << 20) |
-            test::first_picture::command::one_cycle_high,
-        test::first_picture::command::opaque_surface_low};
-
     /// The frame around the channel's commands; `clear` fills the depth and colour images first.
     uint32_t frame_of(const std::vector<std::pair<uint32_t, uint32_t>>& commands, bool clear) {
-        namespace c = test::first_picture::command;
-        const uint32_t list = alloc(8 * static_cast<uint32_t>(commands.size() + 1));
-        uint32_t at = list;
-        for (const auto& [w0, w1] : commands) {
-            ram.write_u32(at, w0);
-            ram.write_u32(at + 4, w1);
-            at += 8;
-        }
-        ram.write_u32(at, c::op(c::G_ENDDL));
-        ram.write_u32(at + 4, 0);
-        namespace piece = test::first_picture::frame_pieces;
-        const uint32_t viewport = alloc(16);
-        piece::viewport_record([this](uint32_t address, uint32_t word) { ram.write_u32(address, word); }, viewport,
-                               width, height);
-        const uint32_t frame = alloc(0x200);
-        at = frame;
-        const auto put = [&](uint32_t w0, uint32_t w1) {
-            ram.write_u32(at, w0);
-            ram.write_u32(at + 4, w1);
-            at += 8;
-        };
-        const auto phys = [](uint32_t address) { return address & 0x1FFFFFFFu; };
-        const auto image = [&](uint32_t address) { piece::colour_image(put, width, phys(address)); };
-        const auto fill = [&](uint16_t colour) {
-            for (const auto& [w0, w1] : fill_commands(colour)) {
-                put(w0, w1);
-            }
-        };
-        put(0xFE000000u, phys(depth_));
-        piece::scissor(put, width, height);
-        if (clear) {
-            image(depth_);
-            fill(0xFFFC);
-        }
-        image(colour_);
-        if (clear) {
-            fill(background_5551);
-        }
-        put(c::op(c::G_RDPPIPESYNC), 0);
-        put(surface_mode[0], surface_mode[1]);
-        put(c::op(c::G_MOVEMEM) | c::field((16 - 1) / 8, 19, 5) | c::field(c::G_MV_VIEWPORT, 0, 8), phys(viewport));
-        put(c::op(0xDE), phys(list));
-        put(c::op(c::G_RDPFULLSYNC), 0);
-        put(c::op(c::G_ENDDL), 0);
-        return frame;
+        return test::view_frame::write(
+            ram, [this](uint32_t bytes) { return alloc(bytes); }, {colour_, depth_, width, height}, commands,
+            clear ? std::optional<uint16_t>(background_5551) : std::nullopt);
     }
 
     uint32_t channels_ = 0, terrain_ = 0, colour_module_ = 0, environment_ = 0, colour_ = 0, depth_ = 0;

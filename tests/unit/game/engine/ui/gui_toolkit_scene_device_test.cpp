@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../../support/guest_frame_device.h"
+#include "../../support/view_frame.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
 #include "gui_scene_world.h"
@@ -29,7 +30,6 @@ namespace gui_toolkit_scene_device_test {
 namespace {
 
 namespace ugui = game::engine::gui_toolkit;
-namespace c = test::first_picture::command;
 
 constexpr int32_t width = 200;
 constexpr int32_t height = 80;
@@ -139,18 +139,13 @@ protected:
     void draw_last_frame() {
         const std::vector<std::pair<uint32_t, uint32_t>> commands = take_commands();
         ASSERT_FALSE(commands.empty());
-        const uint32_t list = alloc(8 * static_cast<uint32_t>(commands.size() + 1));
-        uint32_t at = list;
-        for (const auto& [w0, w1] : commands) {
-            ram.write_u32(at, w0);
-            ram.write_u32(at + 4, w1);
-            at += 8;
-        }
-        ram.write_u32(at, c::op(c::G_ENDDL));
-        ram.write_u32(at + 4, 0);
+        const uint32_t list = test::view_frame::write_list(
+            ram, [this](uint32_t bytes) { return alloc(bytes); }, commands);
         test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
                                              test::frame_prologue::identity());
         const uint32_t frame = alloc(0x200);
+        uint32_t at = frame;
+        const auto put = test::view_frame::emitter(ram, at);
         at = test::frame_prologue::write(ram, frame,
                                          {.colour_image = colour_,
                                           .width = width,
@@ -158,18 +153,9 @@ protected:
                                           .clear = test::frame_prologue::Clear::background,
                                           .background_5551 = background_5551,
                                           .records = records_});
-        // Two cycles, as the game's frame runs: the render state's blender modes are of the second.
-        const std::pair<uint32_t, uint32_t> tail[] = {
-            {c::op(c::G_RDPPIPESYNC), 0},
-            {c::op(c::G_RDPSETOTHERMODE) | (1u << 20) | c::one_cycle_high, c::opaque_surface_low},
-            {c::op(0xDE), list & 0x1FFFFFFFu},
-            {c::op(c::G_RDPFULLSYNC), 0},
-            {c::op(c::G_ENDDL), 0}};
-        for (const auto& [w0, w1] : tail) {
-            ram.write_u32(at, w0);
-            ram.write_u32(at + 4, w1);
-            at += 8;
-        }
+        // Two cycles, as the game's frame runs.
+        test::view_frame::two_cycle_surface(put);
+        test::view_frame::call_and_end(put, list);
         test::GuestFrameDevice gpu(device(), library(), rdram());
         gpu.draw(frame);
     }
