@@ -107,20 +107,46 @@
         routine(slct_stepCarVariant, 0x5F48u)                    /* func_selection_00405F48 */  \
         routine(slct_togglePlayerOption, 0x60D4u)                /* func_selection_004060D4 */  \
         routine(slct_emptyHandler6114, 0x6114u)                  /* func_selection_00406114 */  \
+        routine(slct_drawTrackTurntable, 0x611Cu)                /* func_selection_0040611C */  \
+        routine(slct_drawPageSprite, 0x626Cu)                    /* func_selection_0040626C */  \
+        routine(slct_enterTrackSelect, 0x62F8u)                  /* func_selection_004062F8 */  \
+        routine(slct_updateTrackSelect, 0x6924u)                 /* func_selection_00406924 */  \
+        routine(slct_leaveTrackSelect, 0x6DC4u)                  /* func_selection_00406DC4 */  \
         routine(slct_emptyHandler6F78, 0x6F78u)                  /* func_selection_00406F78 */  \
+        routine(slct_updateMenuLoopSounds, 0x6F80u)              /* func_selection_00406F80 */  \
         routine(slct_drawOptionsPage, 0x705Cu)                   /* func_selection_0040705C */  \
+        routine(slct_enterPicturePage, 0x78D4u)                  /* func_selection_004078D4 */  \
         routine(slct_enterCarLineupScene, 0x7AF8u)               /* func_selection_00407AF8 */  \
         routine(slct_leaveCarLineupScene, 0x80D0u)               /* func_selection_004080D0 */  \
         routine(slct_updateCarCountPage, 0x81B4u)                /* func_selection_004081B4 */  \
+        routine(slct_emptyHandler82FC, 0x82FCu)                  /* func_selection_004082FC */  \
         routine(slct_leaveOptionsPage, 0x8304u)                  /* func_selection_00408304 */  \
+        routine(slct_drawArenaSelect, 0x83DCu)                   /* func_selection_004083DC */  \
+        routine(slct_enterArenaSelect, 0x884Cu)                  /* func_selection_0040884C */  \
+        routine(slct_leaveArenaSelect, 0x8B24u)                  /* func_selection_00408B24 */  \
+        routine(slct_updateArenaSelect, 0x8BECu)                 /* func_selection_00408BEC */  \
+        routine(slct_drawIntroSequence, 0x92F0u)                 /* func_selection_004092F0 */  \
+        routine(slct_updateIntroSequence, 0x99A0u)               /* func_selection_004099A0 */  \
+        routine(slct_enterIntroSequence, 0x9C94u)                /* func_selection_00409C94 */  \
+        routine(slct_leaveIntroSequence, 0x9EA4u)                /* func_selection_00409EA4 */  \
+        routine(slct_nextIntroStep, 0x9FC8u)                     /* func_selection_00409FC8 */  \
+        routine(slct_drawNameEntry, 0xA104u)                     /* func_selection_0040A104 */  \
+        routine(slct_enterNameEntry, 0xA5E0u)                    /* func_selection_0040A5E0 */  \
+        routine(slct_leaveNameEntry, 0xA778u)                    /* func_selection_0040A778 */  \
+        routine(slct_updateNameEntry, 0xA820u)                   /* func_selection_0040A820 */  \
         routine(slct_updateCarMenuCue6, 0xB070u)                 /* func_selection_0040B070 */  \
         routine(slct_emptyHandlerB13C, 0xB13Cu)                  /* func_selection_0040B13C */  \
         routine(slct_updateCarMenuCue5, 0xB458u)                 /* func_selection_0040B458 */  \
         routine(slct_emptyHandlerB52C, 0xB52Cu)                  /* func_selection_0040B52C */  \
         routine(slct_updateCarMenuCue10, 0xB534u)                /* func_selection_0040B534 */  \
+        routine(slct_emptyHandlerB600, 0xB600u)                  /* func_selection_0040B600 */  \
         routine(slct_updateShowroomMenu, 0xB608u)                /* func_selection_0040B608 */  \
         routine(slct_holdCamera, 0xB724u)                        /* func_selection_0040B724 */  \
+        routine(slct_enterRecords, 0xB74Cu)                      /* func_selection_0040B74C */  \
+        routine(slct_drawRecords, 0xBB14u)                       /* func_selection_0040BB14 */  \
+        routine(slct_leaveRecords, 0xBEC8u)                      /* func_selection_0040BEC8 */  \
         routine(slct_stepThreeWayOption, 0xBFD0u)                /* func_selection_0040BFD0 */  \
+        routine(slct_updateRecords, 0xBFFCu)                     /* func_selection_0040BFFC */  \
         routine(slct_enterScene11, 0xC454u)                      /* func_selection_0040C454 */  \
         routine(slct_leaveScene11, 0xC96Cu)                      /* func_selection_0040C96C */  \
         routine(slct_chooseModeByStep, 0xCA50u)                  /* func_selection_0040CA50 */  \
@@ -135,6 +161,7 @@
         routine(slct_leavePlayerCarsScene, 0xD134u)              /* func_selection_0040D134 */  \
         routine(slct_setPlayerToggle, 0xD234u)                   /* func_selection_0040D234 */  \
         routine(slct_clearPlayerFlag, 0xD25Cu)                   /* func_selection_0040D25C */  \
+        routine(slct_enterLayoutChoicePage, 0xD280u)             /* func_selection_0040D280 */  \
         routine(slct_applyPlayerPreset, 0xD844u)                 /* func_selection_0040D844 */  \
         routine(slct_buttonIndexOfMask, 0xDC00u)                 /* chosen */                   \
         routine(slct_resetCustomLayout, 0xDC80u)                 /* chosen */                   \
@@ -142,8 +169,13 @@
         routine(slct_loadCustomLayout, 0xDD80u)                  /* chosen */                   \
         routine(slct_commitCustomLayout, 0xDE00u)                /* chosen */                   \
         routine(slct_captureButton, 0xDE80u)                     /* chosen */                   \
+        routine(slct_enterBackdropPage, 0xE180u)                 /* chosen */                   \
+        routine(slct_leaveBackdropPage, 0xE200u)                 /* chosen */                   \
         routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */  \
         routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */  \
+        routine(slct_drawPicturePage, 0x137D0u)                  /* func_selection_004137D0 */  \
+        routine(slct_enterPicturePage13A88, 0x13A88u)            /* func_selection_00413A88 */  \
+        routine(slct_leavePicturePage, 0x13DE0u)                 /* func_selection_00413DE0 */  \
         routine(slct_openPage20074, 0x13E1Cu)                    /* func_selection_00413E1C */  \
         routine(slct_drawSceneMessage, 0x13E48u)                 /* func_selection_00413E48 */  \
         routine(slct_emptyHandler13FA4, 0x13FA4u)                /* func_selection_00413FA4 */  \
@@ -195,7 +227,16 @@
         routine(slct_drawPageCaption, 0x19A80u)                  /* chosen */                   \
         routine(slct_drawInfoLines, 0x19B00u)                    /* chosen */                   \
         routine(slct_enterMenuPage, 0x19B80u)                    /* chosen */                   \
-        routine(slct_emptyHandler1A208, 0x1A208u)                /* func_selection_0041A208 */
+        routine(slct_emptyHandler1A208, 0x1A208u)                /* func_selection_0041A208 */  \
+        routine(slct_drawSplashOverlay, 0x1A244u)                /* func_selection_0041A244 */  \
+        routine(slct_openSplashPage, 0x1A400u)                   /* chosen */                   \
+        routine(slct_enterSplashPage, 0x1A480u)                  /* chosen */                   \
+        routine(slct_drawSplashPage, 0x1A500u)                   /* chosen */                   \
+        routine(slct_leaveSplashPage, 0x1A580u)                  /* chosen */                   \
+        routine(slct_enterBootPage, 0x1A800u)                    /* chosen */                   \
+        routine(slct_chooseTextVariant, 0x1A880u)                /* chosen */                   \
+        routine(slct_pickTextVariant1, 0x1A900u)                 /* chosen */                   \
+        routine(slct_pickTextVariant2, 0x1A980u)                 /* chosen */
 KIT_DECLARE_ROUTINES(SELECTION_ROUTINES)
 
 namespace game::front_end::selection {
@@ -220,6 +261,16 @@ constexpr uint32_t default_name_format = 0x1ECB8; // text: formats a default rec
 constexpr uint32_t title_text_format = 0x1ECBC;   // text: the mode page's composed title
 constexpr uint32_t options_value_column = 0x1ECC0; // text whose width puts the options page's values right of its anchor
 constexpr uint32_t options_toggle_texts = 0x1ECD4; // 4 x 4-byte texts: the toggle row on, off highlighted, then on, off
+constexpr uint32_t name_key_format = 0x1ECE4;     // text: prints one character of the name grid
+constexpr uint32_t name_label_formats = 0x1ECE8;  // 3 x 4-byte texts: print the labels of keys 40, 41, 42
+constexpr uint32_t name_load_format = 0x1ECF4;    // text: copies the stored name into the edit buffer
+constexpr uint32_t name_store_format = 0x1ECF8;   // text: copies the edit buffer back
+constexpr uint32_t record_time_format = 0x1ECFC; // 20-byte text: one record time, of minutes, seconds and hundredths
+constexpr uint32_t rank_line_format = 0x1ED10;   // text: one records line, of rank and name, text variants 0 and 1
+constexpr uint32_t rank_line_format_2 = 0x1ED18; // text: the same for text variant 2
+constexpr uint32_t picture_line_formats = 0x1EF40; // 4 x 4-byte texts: the picture page's lines 0..3
+constexpr uint32_t picture_line3_text = 0x1EF50;  // text: line 3's argument
+constexpr uint32_t picture_line45_formats = 0x1EF54; // 2 x 4-byte texts: lines 4 and 5
 constexpr uint32_t arrow_right_held = 0x1F09C;    // text
 constexpr uint32_t arrow_right = 0x1F0A0;         // text
 constexpr uint32_t arrow_width_text = 0x1F0A4;    // text whose width is the arrows' width
@@ -248,7 +299,12 @@ constexpr uint32_t car_choice_z_offset = 0x1F168;  // taken from the camera's z 
 constexpr uint32_t car_choice_turn = 0x1F16C;      // degrees to radians of the placement angles
 constexpr uint32_t car_choice_x_more = 0x1F170;    // camera x offset, several players
 constexpr uint32_t car_choice_x_one = 0x1F174;     // the same, one player
+constexpr uint32_t turntable_draw_turn = 0x1F178;  // f32: degrees to the rotation unit, the track page's draw
+constexpr uint32_t turntable_enter_turn = 0x1F17C; // f32: the same for its enter
 constexpr uint32_t lineup_turn = 0x1F180;          // f32: degrees to radians of the line-up angles
+constexpr uint32_t arena_name_height = 0x1F188;   // f64: times font 0's line height, lowers the highlighted arena name
+constexpr uint32_t arena_move_params = 0x1F190;   // 4 x 3 f32: right, left, up, down: stick threshold, repeat delay, period
+constexpr uint32_t name_move_params = 0x1F1F0;     // 4 x 3 f32: left, right, up, down: stick threshold, repeat delay, period
 constexpr uint32_t scene11_turn = 0x1F220;         // f32: the same for the eight-car scene
 constexpr uint32_t players_scene_distance = 0x1F224; // f32: pivot height with two players
 constexpr uint32_t players_scene_z_offset = 0x1F230; // f32
@@ -313,32 +369,50 @@ constexpr uint32_t options_pair_texts = 0x20308; // 3 x 32 bytes by text variant
 constexpr uint32_t options_three_way_texts = 0x20368; // 3 x (3 x u32) by text variant: the three-way row's texts by value
 constexpr uint32_t options_fixed_texts = 0x2038C; // 3 x u32 by text variant: the fixed row's text
 constexpr uint32_t options_labels = 0x20398;     // 3 x (3 x u32) by text variant: the options page's three labels
+constexpr uint32_t splash_prompt_texts = 0x203BC; // 3 x u32 by text variant: the "press" prompt of the splash and intro pages
+constexpr uint32_t arena_names = 0x203E0;     // 3 x (9 x u32) by text variant: the arenas' names
 constexpr uint32_t default_names = 0x20458;    // 30 x u32: texts of the default record names
+constexpr uint32_t layout_choice_texts = 0x204D0; // 3 x (4 x u32) by text variant: the layout choice's text by choice 0..3
+constexpr uint32_t picture_texts = 0x20524;    // 5 x (3 x u32 by text variant): the picture page's lines 0, 1, 2, 4, 5
 constexpr uint32_t two_player_labels = 0x20704; // 3 x 4 player labels by text variant; the car pages show two
 constexpr uint32_t confirm_texts = 0x20734;    // 3 x u32 by text variant: beside a confirmed car
 constexpr uint32_t info_line_texts = 0x207A0;  // 3 x (3 x u32 by text variant): the info lines' texts
 constexpr uint32_t title_texts = 0x207C4;      // 3 x u32 by text variant
 constexpr uint32_t car_note_texts = 0x207D0;   // 3 x u32 by text variant; scene 2 draws it as its title
-constexpr uint32_t record_pictures = 0x20D24;  // s16 'QZBT' ids by track: the records page's background, also the options page's
+constexpr uint32_t name_key_labels = 0x20830;  // 3 x (3 x u32) by text variant: labels of keys 40, 41, 42
+constexpr uint32_t record_pictures = 0x20D24;  // 6 x s16 QZBT ids by track: the full-screen picture (records, options, track pages)
+constexpr uint32_t record_first_pictures = 0x20D3C;  // 6 x s16: the first further picture
+constexpr uint32_t record_second_pictures = 0x20D48; // 6 x s16: the second
 // s16 by car choice (entry 0 unused): the variant a new choice starts with. default_variants is its entry 1.
 constexpr uint32_t car_variant_table = 0x20D52;
 constexpr uint32_t car_variant_table_entries = 12; // choices 0..11: the car stepper goes up to 11
+constexpr uint32_t intro_images = 0x20D10;    // 10 x s16: QZBT ids of the intro pictures
 constexpr uint32_t default_variants = 0x20D54; // s16 by car number - 1: the variant a new choice starts with
+constexpr uint32_t arena_pictures = 0x20D6C;   // 9 x s16: QZBT id of each arena's picture
 constexpr uint32_t preview_voice = 0x20D94;    // s32: emitter voice of the sound preview, -1 none
 constexpr uint32_t preview_sound = 0x20D98;    // s32: the sound it plays, 0 none
+constexpr uint32_t track_models = 0x20D9C;     // 6 x s32: QZMD ids of the track models by track index
 constexpr uint32_t badge_bitmaps = 0x20DB4;    // 2 x s16: QZBT ids
+constexpr uint32_t name_chars = 0x20DB8;       // 40 bytes: the name grid's characters, 8 a row
 constexpr uint32_t start_held_shortcut = 0x20DE4; // s32
 constexpr uint32_t fade_state = 0x20DE8;       // u8: 0 none, 2 fading to black, 1 fading back
 constexpr uint32_t fade_alpha = 0x20DEC;       // s16: 0..255
 constexpr uint32_t current_player = 0x20DF0;   // s16: whose input the input routines read
+constexpr uint32_t arena_index = 0x20DF4;      // s32: the arena under the cursor, 0..8 (row = index / 3)
 constexpr uint32_t page_sprite = 0x20DF8;      // s16: sprite of the page's centred picture, -1 none
 constexpr uint32_t clear_mode = 0x20DFC;       // u16: what the view callback paints, 0..4
+constexpr uint32_t name_cursor = 0x20E00;      // s32: key under the cursor, 0..39 grid, 40 delete, 41 space, 42 end
+constexpr uint32_t record_track = 0x20E04;     // s32: the track the records page shows, 0..5
+constexpr uint32_t picture_index = 0x20E08;    // s32: the track shown, 0..5 (the picture page reads it too)
+constexpr uint32_t previous_picture_index = 0x20E0C; // s32: the one before the last change
+constexpr uint32_t turntable_angle = 0x20E10;  // f32: the track model's turn in degrees, 0..360
 constexpr uint32_t camera_yaw = 0x20E20;       // f32: degrees, 0 <= yaw < 360
 constexpr uint32_t title_sprites = 0x20E2C;    // 2 x s32: -1 until slct_init makes them
 constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selected action, 0..8
 constexpr uint32_t awaiting_button = 0x20E3C;  // s32: non-zero while the controls page waits for a press
 constexpr uint32_t blink_time = 0x20E40;       // f32: the waiting row's blink clock
 constexpr uint32_t options_toggle = 0x20E48;   // s16 0/1: the options page's two-way row, the layout page's player
+constexpr uint32_t arrow_switch = 0x20E58;     // s32: the layout page's item arrows are drawn while -1
 constexpr uint32_t cue_words = 0x20E68;        // 11 x s32: cue k armed while non-zero
 constexpr uint32_t music_reset = 0x20E64;      // s32: non-zero, the front scene sets the music up again
 constexpr uint32_t car_count_changed = 0x20E8C; // s32: cue word 9, armed when the shown cars' count changes
@@ -362,6 +436,10 @@ constexpr uint32_t variant_direction = 0x21460;  // 4 x s32: last direction of t
 constexpr uint32_t options_label_rows = 0x21488; // 3 x s32: the row each options page label stands beside
 constexpr uint32_t options_toggle_direction = 0x21498; // s32: the direction the toggle row saw last frame
 constexpr uint32_t lineup_layout = 0x2149C;      // 6 tables of 8 x f32 by car: x, y, z, x, y, z turns
+constexpr uint32_t arena_repeat_timers = 0x2155C; // 4 x f32: hold time of the up, down, left, right moves
+constexpr uint32_t intro_draw_list = 0x2156C;    // 2 x s32: the intro's sprite list as each frame starts, -1 ends it
+constexpr uint32_t intro_blink_timer = 0x21574;  // f32: seconds, the intro prompt shows while positive
+constexpr uint32_t name_repeat_timers = 0x21578; // 4 x f32: hold time of the left, right, up, down moves
 constexpr uint32_t scene11_layout = 0x21588;     // 6 tables of 8 x f32: x, y, z, x turn, unused, z turn
 constexpr uint32_t players_scene_layout = 0x21648; // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
 constexpr uint32_t presets = 0x21670;          // 3 x 36 bytes: button map presets
@@ -398,8 +476,14 @@ constexpr uint32_t preview_cars = 0x21D48;     // 8 x u32: car objects of 'cara'
 constexpr uint32_t car_display_objects = 0x21D68; // 8 x u32: their display objects
 constexpr uint32_t player_confirmed = 0x21DF4; // 4 x u8
 constexpr uint32_t select_action = 0x21E08;    // s16: index into select_actions
+constexpr uint32_t intro_sprites = 0x21E10;    // 10 x s16: sprite of each intro picture, -1 none
+constexpr uint32_t intro_step = 0x21E24;       // s16: the intro sequence's step, 0..5
 constexpr uint32_t badge_sprites = 0x21E30;    // 2 x s16
 constexpr uint32_t record_sprites = 0x21E34;   // 2 x s16: the two track pictures
+constexpr uint32_t controls_sprite = 0x21E38;  // s16: the layout choice page's background sprite
+constexpr uint32_t arena_backdrop_sprite = 0x21E3A; // s16: the arena page's backdrop, picture 38
+constexpr uint32_t arena_sprite = 0x21E3C;     // s16: the picture of the arena under the cursor
+constexpr uint32_t turntable_object = 0x21E4C; // u32: display object carrying the track model
 constexpr uint32_t camera_height = 0x21E50;    // f32: slct_placeCamera's pivot height before its shift
 constexpr uint32_t camera_angle_z = 0x21E54;   // f32 degrees; the car scenes pass its word on unused
 constexpr uint32_t camera_angle_x = 0x21E58;   // f32 degrees
@@ -563,6 +647,10 @@ constexpr uint32_t player_series_points = race::results::globals::player_series_
 constexpr uint32_t race_points = race::results::globals::points_before;               // 8 x s16 before the race, 8 in it
 constexpr uint32_t race_points_count = 16;
 constexpr uint32_t title_text = race::results::globals::player_name;           // text buffer the mode page's title is composed in
+constexpr uint32_t name_buffer = race::results::globals::player_name; // 16 bytes: the name being typed (the same buffer)
+constexpr uint32_t stored_name = 0x80025E50u;          // 16 bytes: the name the name entry starts from
+constexpr uint32_t name_length = 0x80025E60u;          // s32: characters in name_buffer, 0..8
+constexpr uint32_t name_bytes = 16;
 constexpr uint32_t text_variant = front_end::menu::language;         // s32 0..2
 constexpr uint32_t option_178 = race::pause::globals::game_options;           // u8
 constexpr uint32_t option_179 = option_178 + 1;           // u8
@@ -579,6 +667,7 @@ constexpr uint32_t play_mode = tracks::track_module::race_kind;            // s3
 constexpr uint32_t cheat_byte_cc96 = car::camera::main_data::fog_option;      // u8 0..2
 constexpr uint32_t sound_cheat = 0x8002CC9Bu;          // u8: 0 off, n sound n - 1
 constexpr uint32_t button_maps = main_segment::selection::presets; // 36 bytes per player
+constexpr uint32_t layout_choices = main_segment::selection::words; // s32 per player: 0..2 a preset, 3 its own layout
 constexpr uint32_t layout_reset = 0x8002CD50u;         // u8: reset both custom layouts at entry
 constexpr uint32_t two_controller_block = 0x8002CD54u; // 28 bytes the two-controller page clears
 constexpr uint32_t layout_reset_word = 0x8002CD64u;    // s32 in that block: every custom layout reset clears it

@@ -43,7 +43,6 @@ static_assert(cbck_slot::add == 4);
 static_assert(game_slot::film_roll_request == 4);
 
 // Routines of the module not translated yet, reached by their offsets.
-constexpr uint32_t draw_splash_overlay_offset = 0x1A244;
 constexpr uint32_t draw_page_sprite_offset = 0x626C;
 
 // The slide: 14 pixels a frame across the 320-pixel screen.
@@ -189,7 +188,7 @@ TRELIC_FUNC void slct_draw(uint8_t* rdram, trelic_context* ctx) {
         }
         if (framed) {
             module.call(rdram, ctx, slct_drawScreenFrame_offset);
-            module.call(rdram, ctx, is_page(rdram, state::splash_page) ? draw_splash_overlay_offset
+            module.call(rdram, ctx, is_page(rdram, state::splash_page) ? slct_drawSplashOverlay_offset
                                                                       : slct_drawPageBanner_offset);
         }
         if (is_page(rdram, state::page_1fe60)) {

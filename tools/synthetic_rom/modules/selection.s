@@ -46,7 +46,7 @@
     .org    0x1B538 - 0x1B470
     .half   0   # item: kind
     .half   1   # state
-    .half   34   # handler slct_switchToPage1F770
+    .half   121   # handler slct_nextIntroStep
     .half   0
     .word   module_entry + 0x1B54C
     .word   module_entry + 0x1B557
@@ -1047,6 +1047,416 @@
     .asciz  "CAR NOTE 1"
     .org    0x1C1F0 - 0x1B470
     .asciz  "CAR NOTE 2"
+    .org    0x1C400 - 0x1B470
+    .half   1   # the track selection page: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C424   # entries
+    .word   module_entry + 0x1C430   # positions
+    .half   110   # update slct_updateTrackSelect
+    .half   107   # draw slct_drawTrackTurntable
+    .half   109   # enter slct_enterTrackSelect
+    .half   111   # leave slct_leaveTrackSelect
+    .word   1   # font
+    .word   0   # text height
+    .word   1   # drawn
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C434   # items
+    .half   97   # position x
+    .half   53   # y
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler empty
+    .half   0
+    .word   module_entry + 0x1C448
+    .word   module_entry + 0x1C450
+    .word   module_entry + 0x1C458
+    .org    0x1C448 - 0x1B470
+    .asciz  "TRACK0"
+    .org    0x1C450 - 0x1B470
+    .asciz  "TRACK1"
+    .org    0x1C458 - 0x1B470
+    .asciz  "TRACK2"
+    .org    0x1C480 - 0x1B470
+    .half   1   # the loop sound page: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C4A4   # entries
+    .word   module_entry + 0x1C4B0   # positions
+    .half   117   # update slct_updateMenuLoopSounds
+    .half   0   # draw
+    .half   0   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height
+    .word   1   # drawn
+    .half   3   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C4B4   # items
+    .half   120   # position x
+    .half   90   # y
+    .half   0   # item: kind
+    .half   1   # state
+    .half   9   # handler slct_chooseTwoPlayers
+    .half   0
+    .word   module_entry + 0x1C448
+    .word   module_entry + 0x1C448
+    .word   module_entry + 0x1C448
+    .half   0   # item: kind
+    .half   1   # state
+    .half   11   # handler 
+    .half   0
+    .word   module_entry + 0x1C450
+    .word   module_entry + 0x1C450
+    .word   module_entry + 0x1C450
+    .half   0   # item: kind
+    .half   1   # state
+    .half   14   # handler slct_openSetupPage
+    .half   0
+    .word   module_entry + 0x1C458
+    .word   module_entry + 0x1C458
+    .word   module_entry + 0x1C458
+    .org    0x1C800 - 0x1B470
+    .half   0   # page arena: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   0   # entries
+    .word   0   # positions
+    .half   115   # update slct_updateArenaSelect
+    .half   112   # draw slct_drawArenaSelect
+    .half   113   # enter slct_enterArenaSelect
+    .half   114   # leave slct_leaveArenaSelect
+    .word   1   # font
+    .word   0   # text height
+    .word   0   # drawn
+    .org    0x1C824 - 0x1B470
+    .half   1   # page records: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C86C   # entries
+    .word   module_entry + 0x1C878   # positions
+    .half   127   # update slct_updateRecords
+    .half   126   # draw slct_drawRecords
+    .half   102   # enter slct_enterRecords
+    .half   103   # leave slct_leaveRecords
+    .word   1   # font
+    .word   0   # text height
+    .word   1   # drawn
+    .org    0x1C848 - 0x1B470
+    .half   2   # page one picture: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C87C   # entries
+    .word   module_entry + 0x1C894   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   108   # draw slct_drawPageSprite
+    .half   101   # enter slct_enterPicturePage
+    .half   105   # leave slct_emptyHandler82FC
+    .word   1   # font
+    .word   0   # text height
+    .word   1   # drawn
+    .org    0x1C86C - 0x1B470
+    .half   1   # records entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C8A0   # items
+    .org    0x1C878 - 0x1B470
+    .half   57   # records arrows x
+    .half   -33   # y
+    .org    0x1C87C - 0x1B470
+    .half   10   # one-picture entry 0: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C8A0   # items
+    .half   3   # one-picture entry 1: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C8A0   # items
+    .org    0x1C894 - 0x1B470
+    .half   40   # one-picture position x
+    .half   150   # y
+    .half   40
+    .half   120
+    .org    0x1C8A0 - 0x1B470
+    .half   0   # one-picture item 0: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 1: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 2: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 3: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 4: kind
+    .half   2   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 5: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 6: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 7: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 8: kind
+    .half   1   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .half   0   # one-picture item 9: kind
+    .half   0   # state
+    .half   0   # handler
+    .half   0
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .word   module_entry + 0x1C968
+    .org    0x1C968 - 0x1B470
+    .asciz  "PICITEM"
+    .org    0x1C970 - 0x1B470
+    .asciz  "AR0 V0"
+    .org    0x1C978 - 0x1B470
+    .asciz  "AR1 V0"
+    .org    0x1C980 - 0x1B470
+    .asciz  "AR2 V0"
+    .org    0x1C988 - 0x1B470
+    .asciz  "AR3 V0"
+    .org    0x1C990 - 0x1B470
+    .asciz  "AR4 V0"
+    .org    0x1C998 - 0x1B470
+    .asciz  "AR5 V0"
+    .org    0x1C9A0 - 0x1B470
+    .asciz  "AR6 V0"
+    .org    0x1C9A8 - 0x1B470
+    .asciz  "AR7 V0"
+    .org    0x1C9B0 - 0x1B470
+    .asciz  "AR8 V0"
+    .org    0x1C9B8 - 0x1B470
+    .asciz  "AR0 V1"
+    .org    0x1C9C0 - 0x1B470
+    .asciz  "AR1 V1"
+    .org    0x1C9C8 - 0x1B470
+    .asciz  "AR2 V1"
+    .org    0x1C9D0 - 0x1B470
+    .asciz  "AR3 V1"
+    .org    0x1C9D8 - 0x1B470
+    .asciz  "AR4 V1"
+    .org    0x1C9E0 - 0x1B470
+    .asciz  "AR5 V1"
+    .org    0x1C9E8 - 0x1B470
+    .asciz  "AR6 V1"
+    .org    0x1C9F0 - 0x1B470
+    .asciz  "AR7 V1"
+    .org    0x1C9F8 - 0x1B470
+    .asciz  "AR8 V1"
+    .org    0x1CA00 - 0x1B470
+    .asciz  "AR0 V2"
+    .org    0x1CA08 - 0x1B470
+    .asciz  "AR1 V2"
+    .org    0x1CA10 - 0x1B470
+    .asciz  "AR2 V2"
+    .org    0x1CA18 - 0x1B470
+    .asciz  "AR3 V2"
+    .org    0x1CA20 - 0x1B470
+    .asciz  "AR4 V2"
+    .org    0x1CA28 - 0x1B470
+    .asciz  "AR5 V2"
+    .org    0x1CA30 - 0x1B470
+    .asciz  "AR6 V2"
+    .org    0x1CA38 - 0x1B470
+    .asciz  "AR7 V2"
+    .org    0x1CA40 - 0x1B470
+    .asciz  "AR8 V2"
+    .org    0x1CA48 - 0x1B470
+    .asciz  "LAY0 V0"
+    .org    0x1CA50 - 0x1B470
+    .asciz  "LAY1 V0"
+    .org    0x1CA58 - 0x1B470
+    .asciz  "LAY2 V0"
+    .org    0x1CA60 - 0x1B470
+    .asciz  "LAY3 V0"
+    .org    0x1CA68 - 0x1B470
+    .asciz  "LAY0 V1"
+    .org    0x1CA70 - 0x1B470
+    .asciz  "LAY1 V1"
+    .org    0x1CA78 - 0x1B470
+    .asciz  "LAY2 V1"
+    .org    0x1CA80 - 0x1B470
+    .asciz  "LAY3 V1"
+    .org    0x1CA88 - 0x1B470
+    .asciz  "LAY0 V2"
+    .org    0x1CA90 - 0x1B470
+    .asciz  "LAY1 V2"
+    .org    0x1CA98 - 0x1B470
+    .asciz  "LAY2 V2"
+    .org    0x1CAA0 - 0x1B470
+    .asciz  "LAY3 V2"
+    .org    0x1D000 - 0x1B470
+    .half   0   # page name entry: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   0   # entries
+    .word   0   # positions
+    .half   125   # update slct_updateNameEntry
+    .half   122   # draw slct_drawNameEntry
+    .half   123   # enter slct_enterNameEntry
+    .half   124   # leave slct_leaveNameEntry
+    .word   1   # font
+    .word   0   # text height
+    .word   0   # drawn
+    .org    0x1D024 - 0x1B470
+    .half   1   # page backdrop: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1D0A0   # entries
+    .word   module_entry + 0x1D0AC   # positions
+    .half   3   # update slct_updateMenuForPlayer0
+    .half   108   # draw slct_drawPageSprite
+    .half   128   # enter slct_enterBackdropPage
+    .half   129   # leave slct_leaveBackdropPage
+    .word   1   # font
+    .word   0   # text height
+    .word   1   # drawn
+    .org    0x1D048 - 0x1B470
+    .half   0   # page picture: entries
+    .half   0
+    .word   module_entry + 0x1F808   # parent
+    .word   0   # entries
+    .word   0   # positions
+    .half   0   # update
+    .half   130   # draw slct_drawPicturePage
+    .half   131   # enter slct_enterPicturePage13A88
+    .half   132   # leave slct_leavePicturePage
+    .word   1   # font
+    .word   0   # text height
+    .word   0   # drawn
+    .org    0x1D0A0 - 0x1B470
+    .half   2   # backdrop page entry: items
+    .half   0
+    .half   1   # current item
+    .half   0
+    .word   module_entry + 0x1D0B0   # items
+    .org    0x1D0AC - 0x1B470
+    .half   48   # backdrop page position x
+    .half   150   # y
+    .org    0x1D0B0 - 0x1B470
+    .half   0   # backdrop item 0: kind
+    .half   1   # state
+    .half   8   # handler
+    .half   0
+    .word   module_entry + 0x1D1E0
+    .word   module_entry + 0x1D1E0
+    .word   module_entry + 0x1D1E0
+    .half   0   # backdrop item 1: kind
+    .half   1   # state
+    .half   9   # handler
+    .half   0
+    .word   module_entry + 0x1D1E8
+    .word   module_entry + 0x1D1E8
+    .word   module_entry + 0x1D1E8
+    .org    0x1D100 - 0x1B470
+    .asciz  "PIC0 V0"
+    .org    0x1D108 - 0x1B470
+    .asciz  "PIC0 V1"
+    .org    0x1D110 - 0x1B470
+    .asciz  "PIC0 V2"
+    .org    0x1D118 - 0x1B470
+    .asciz  "PIC1 V0"
+    .org    0x1D120 - 0x1B470
+    .asciz  "PIC1 V1"
+    .org    0x1D128 - 0x1B470
+    .asciz  "PIC1 V2"
+    .org    0x1D130 - 0x1B470
+    .asciz  "PIC2 V0"
+    .org    0x1D138 - 0x1B470
+    .asciz  "PIC2 V1"
+    .org    0x1D140 - 0x1B470
+    .asciz  "PIC2 V2"
+    .org    0x1D148 - 0x1B470
+    .asciz  "PIC4 V0"
+    .org    0x1D150 - 0x1B470
+    .asciz  "PIC4 V1"
+    .org    0x1D158 - 0x1B470
+    .asciz  "PIC4 V2"
+    .org    0x1D160 - 0x1B470
+    .asciz  "PIC5 V0"
+    .org    0x1D168 - 0x1B470
+    .asciz  "PIC5 V1"
+    .org    0x1D170 - 0x1B470
+    .asciz  "PIC5 V2"
+    .org    0x1D178 - 0x1B470
+    .asciz  "DEL0"
+    .org    0x1D180 - 0x1B470
+    .asciz  "SPC0"
+    .org    0x1D188 - 0x1B470
+    .asciz  "END0"
+    .org    0x1D190 - 0x1B470
+    .asciz  "DEL1"
+    .org    0x1D198 - 0x1B470
+    .asciz  "SPC1"
+    .org    0x1D1A0 - 0x1B470
+    .asciz  "END1"
+    .org    0x1D1A8 - 0x1B470
+    .asciz  "DEL2"
+    .org    0x1D1B0 - 0x1B470
+    .asciz  "SPC2"
+    .org    0x1D1B8 - 0x1B470
+    .asciz  "END2"
+    .org    0x1D1E0 - 0x1B470
+    .asciz  "BD ONE"
+    .org    0x1D1E8 - 0x1B470
+    .asciz  "BD TWO"
+    .org    0x1D400 - 0x1B470
+    .asciz  "PRESS START"   # splash prompt, variant 0
+    .org    0x1D40C - 0x1B470
+    .asciz  "PRESS START 1"   # variant 1
+    .org    0x1D41C - 0x1B470
+    .asciz  "PRESS START 2"   # variant 2
     .org    0x1D800 - 0x1B470
     .half   9   # options page entry: items
     .half   0
@@ -1242,6 +1652,39 @@
     .asciz  "ON"   # 0x1ECDC: the options toggle row on
     .org    0x1ECE0 - 0x1B470
     .asciz  "OF"   # 0x1ECE0: the options toggle row off
+    .org    0x1ECE4 - 0x1B470
+    .asciz  "K%c"   # 0x1ECE4: one grid character
+    .org    0x1ECE8 - 0x1B470
+    .asciz  "D%s"   # 0x1ECE8: the delete key label
+    .org    0x1ECEC - 0x1B470
+    .asciz  "S%s"   # 0x1ECEC: the space key label
+    .org    0x1ECF0 - 0x1B470
+    .asciz  "E%s"   # 0x1ECF0: the end key label
+    .org    0x1ECF4 - 0x1B470
+    .asciz  "%s"   # 0x1ECF4: the stored name into the edit buffer
+    .org    0x1ECF8 - 0x1B470
+    .asciz  "%s"   # 0x1ECF8: the edit buffer back
+    .org    0x1ECFC - 0x1B470
+    .asciz  "%02d : %02d . %02d"   # 0x1ECFC: a record time (20 bytes)
+    .byte   0
+    .org    0x1ED10 - 0x1B470
+    .asciz  "%d. %s"   # 0x1ED10: a records line, text variants 0 and 1
+    .org    0x1ED18 - 0x1B470
+    .asciz  "%d) %s"   # 0x1ED18: the same, text variant 2
+    .org    0x1EF40 - 0x1B470
+    .asciz  "A%s"   # 0x1EF40: picture page line format
+    .org    0x1EF44 - 0x1B470
+    .asciz  "B%s"   # 0x1EF44: picture page line format
+    .org    0x1EF48 - 0x1B470
+    .asciz  "C%s"   # 0x1EF48: picture page line format
+    .org    0x1EF4C - 0x1B470
+    .asciz  "D%s"   # 0x1EF4C: picture page line format
+    .org    0x1EF50 - 0x1B470
+    .asciz  "MID"   # 0x1EF50: picture page line 3 text
+    .org    0x1EF54 - 0x1B470
+    .asciz  "E%s"   # 0x1EF54: picture page line format
+    .org    0x1EF58 - 0x1B470
+    .asciz  "F%s"   # 0x1EF58: picture page line format
     .org    0x1F09C - 0x1B470
     .asciz  ">!"
     .org    0x1F0A0 - 0x1B470
@@ -1277,8 +1720,22 @@
     .float  0.0174532925   # 0x1F16C: car-choice turn factor
     .float  -0.5   # 0x1F170: car-choice camera x, several players
     .float  0.25   # 0x1F174: one player
+    .org    0x1F178 - 0x1B470
+    .float  0.0137   # 0x1F178: the track turntable draw turn factor
+    .float  0.0219   # 0x1F17C: its enter turn factor
     .org    0x1F180 - 0x1B470
     .float  0.02   # 0x1F180: line-up turn factor
+    .org    0x1F188 - 0x1B470
+    .double 1.75   # 0x1F188: the highlighted arena name's line height factor
+    .float  0.31, 0.45, 0.7   # 0x1F190: arena right: stick threshold, repeat delay, period
+    .float  -0.37, 0.55, 0.9   # left
+    .float  0.41, 0.35, 0.6   # up
+    .float  -0.29, 0.25, 0.5   # down
+    .org    0x1F1F0 - 0x1B470
+    .float  -0.3, 0.25, 0.5   # 0x1F1F0: name entry left: stick threshold, repeat delay, period
+    .float  0.35, 0.3, 0.6   # right
+    .float  0.4, 0.2, 0.45   # up
+    .float  -0.45, 0.35, 0.7   # down
     .org    0x1F220 - 0x1B470
     .float  0.015   # 0x1F220: eight-car turn factor
     .float  -7.75   # 0x1F224: players scene pivot height, two players
@@ -1336,15 +1793,15 @@
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
     .org    0x1F770 - 0x1B470
-    .half   1   # page title sequence: entries
+    .half   1   # page title sequence (the intro): entries
     .half   0
     .word   0   # parent
     .word   module_entry + 0x1B570   # entries
     .word   module_entry + 0x1B57C   # positions
-    .half   6   # update slct_runConfirmOnlyPage
-    .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   118   # update slct_updateIntroSequence
+    .half   116   # draw slct_drawIntroSequence
+    .half   119   # enter slct_enterIntroSequence
+    .half   120   # leave slct_leaveIntroSequence
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1427,7 +1884,7 @@
     .word   module_entry + 0x1BB94   # positions
     .half   3   # update slct_updateMenuForPlayer0
     .half   0   # draw
-    .half   7   # enter
+    .half   104   # enter slct_enterLayoutChoicePage
     .half   0   # leave
     .word   1   # font
     .word   0   # text height, the menu line spacing
@@ -1658,6 +2115,8 @@
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
+    .org    0x20038 - 0x1B470
+    .word   1447, 1452, 1449, 1455, 1450, 1458   # 0x20038: splash icon textures by frame
     .org    0x20074 - 0x1B470
     .half   1   # page 20074: entries
     .half   0
@@ -1730,9 +2189,9 @@
     .word   module_entry + 0x1BE88   # entries
     .word   module_entry + 0x1BE94   # positions
     .half   3   # update slct_updateMenuForPlayer0
-    .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .half   136   # draw slct_drawSplashPage
+    .half   135   # enter slct_enterSplashPage
+    .half   137   # leave slct_leaveSplashPage
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1780,6 +2239,38 @@
     .word   module_entry + 0x1D939, module_entry + 0x1D941, module_entry + 0x1D949   # labels, variant 0
     .word   module_entry + 0x1D98D, module_entry + 0x1D995, module_entry + 0x1D99D   # labels, variant 1
     .word   module_entry + 0x1D9E1, module_entry + 0x1D9E9, module_entry + 0x1D9F1   # labels, variant 2
+    .org    0x203BC - 0x1B470
+    .word   module_entry + 0x1D400   # 0x203BC: splash prompt, variant 0
+    .word   module_entry + 0x1D40C   # variant 1
+    .word   module_entry + 0x1D41C   # variant 2
+    .org    0x203E0 - 0x1B470
+    .word   module_entry + 0x1C970   # arena name 0, variant 0
+    .word   module_entry + 0x1C978   # arena name 1, variant 0
+    .word   module_entry + 0x1C980   # arena name 2, variant 0
+    .word   module_entry + 0x1C988   # arena name 3, variant 0
+    .word   module_entry + 0x1C990   # arena name 4, variant 0
+    .word   module_entry + 0x1C998   # arena name 5, variant 0
+    .word   module_entry + 0x1C9A0   # arena name 6, variant 0
+    .word   module_entry + 0x1C9A8   # arena name 7, variant 0
+    .word   module_entry + 0x1C9B0   # arena name 8, variant 0
+    .word   module_entry + 0x1C9B8   # arena name 0, variant 1
+    .word   module_entry + 0x1C9C0   # arena name 1, variant 1
+    .word   module_entry + 0x1C9C8   # arena name 2, variant 1
+    .word   module_entry + 0x1C9D0   # arena name 3, variant 1
+    .word   module_entry + 0x1C9D8   # arena name 4, variant 1
+    .word   module_entry + 0x1C9E0   # arena name 5, variant 1
+    .word   module_entry + 0x1C9E8   # arena name 6, variant 1
+    .word   module_entry + 0x1C9F0   # arena name 7, variant 1
+    .word   module_entry + 0x1C9F8   # arena name 8, variant 1
+    .word   module_entry + 0x1CA00   # arena name 0, variant 2
+    .word   module_entry + 0x1CA08   # arena name 1, variant 2
+    .word   module_entry + 0x1CA10   # arena name 2, variant 2
+    .word   module_entry + 0x1CA18   # arena name 3, variant 2
+    .word   module_entry + 0x1CA20   # arena name 4, variant 2
+    .word   module_entry + 0x1CA28   # arena name 5, variant 2
+    .word   module_entry + 0x1CA30   # arena name 6, variant 2
+    .word   module_entry + 0x1CA38   # arena name 7, variant 2
+    .word   module_entry + 0x1CA40   # arena name 8, variant 2
     .org    0x20458 - 0x1B470
     .word   module_entry + 0x1BEDC   # default name 0
     .word   module_entry + 0x1BEE2   # default name 1
@@ -1811,6 +2302,35 @@
     .word   module_entry + 0x1BF89   # default name 27
     .word   module_entry + 0x1BF90   # default name 28
     .word   module_entry + 0x1BF96   # default name 29
+    .org    0x204D0 - 0x1B470
+    .word   module_entry + 0x1CA48   # layout choice 0, variant 0
+    .word   module_entry + 0x1CA50   # layout choice 1, variant 0
+    .word   module_entry + 0x1CA58   # layout choice 2, variant 0
+    .word   module_entry + 0x1CA60   # layout choice 3, variant 0
+    .word   module_entry + 0x1CA68   # layout choice 0, variant 1
+    .word   module_entry + 0x1CA70   # layout choice 1, variant 1
+    .word   module_entry + 0x1CA78   # layout choice 2, variant 1
+    .word   module_entry + 0x1CA80   # layout choice 3, variant 1
+    .word   module_entry + 0x1CA88   # layout choice 0, variant 2
+    .word   module_entry + 0x1CA90   # layout choice 1, variant 2
+    .word   module_entry + 0x1CA98   # layout choice 2, variant 2
+    .word   module_entry + 0x1CAA0   # layout choice 3, variant 2
+    .org    0x20524 - 0x1B470
+    .word   module_entry + 0x1D100   # picture page text table 0, variant 0
+    .word   module_entry + 0x1D108   # picture page text table 0, variant 1
+    .word   module_entry + 0x1D110   # picture page text table 0, variant 2
+    .word   module_entry + 0x1D118   # picture page text table 1, variant 0
+    .word   module_entry + 0x1D120   # picture page text table 1, variant 1
+    .word   module_entry + 0x1D128   # picture page text table 1, variant 2
+    .word   module_entry + 0x1D130   # picture page text table 2, variant 0
+    .word   module_entry + 0x1D138   # picture page text table 2, variant 1
+    .word   module_entry + 0x1D140   # picture page text table 2, variant 2
+    .word   module_entry + 0x1D148   # picture page text table 3, variant 0
+    .word   module_entry + 0x1D150   # picture page text table 3, variant 1
+    .word   module_entry + 0x1D158   # picture page text table 3, variant 2
+    .word   module_entry + 0x1D160   # picture page text table 4, variant 0
+    .word   module_entry + 0x1D168   # picture page text table 4, variant 1
+    .word   module_entry + 0x1D170   # picture page text table 4, variant 2
     .org    0x20704 - 0x1B470
     .word   module_entry + 0x1C080   # two-player label A, variant 0
     .word   module_entry + 0x1C090   # label B
@@ -1832,16 +2352,39 @@
     .word   module_entry + 0x1C1D8   # car note, variant 0
     .word   module_entry + 0x1C1E4   # car note, variant 1
     .word   module_entry + 0x1C1F0   # car note, variant 2
-    .org    0x20D52 - 0x1B470
-    .half   25   # 0x20D52: car variant table entry 0, past the variants
+    .org    0x20830 - 0x1B470
+    .word   module_entry + 0x1D178   # name key 40 label, variant 0
+    .word   module_entry + 0x1D180   # name key 41 label, variant 0
+    .word   module_entry + 0x1D188   # name key 42 label, variant 0
+    .word   module_entry + 0x1D190   # name key 40 label, variant 1
+    .word   module_entry + 0x1D198   # name key 41 label, variant 1
+    .word   module_entry + 0x1D1A0   # name key 42 label, variant 1
+    .word   module_entry + 0x1D1A8   # name key 40 label, variant 2
+    .word   module_entry + 0x1D1B0   # name key 41 label, variant 2
+    .word   module_entry + 0x1D1B8   # name key 42 label, variant 2
+    .org    0x20D10 - 0x1B470
+    .half   141, 152, 163, 174, 185, 196, 207, 218, 229, 240   # 0x20D10: QZBT ids of the intro pictures
+    .org    0x20D24 - 0x1B470
+    .half   40, 47, 42, 49, 44, 51   # 0x20D24: full-screen track pictures
+    .org    0x20D3C - 0x1B470
+    .half   60, 67, 62, 69, 64, 71   # 0x20D3C: first further pictures
+    .org    0x20D48 - 0x1B470
+    .half   80, 87, 82, 89, 84   # 0x20D48: second further pictures of tracks 0..4
+    .half   25   # 0x20D52: track 5's, and entry 0 of the car variant table (never a car's), past the variants
     .org    0x20D54 - 0x1B470
     .half   3, 7, 11, 15, 19, 2, 6, 10, 14, 18, 1, 5   # 0x20D54: default variants of cars 1..12
+    .org    0x20D6C - 0x1B470
+    .half   120, 127, 122, 129, 124, 131, 126, 133, 128   # 0x20D6C: arena pictures
     .org    0x20D94 - 0x1B470
     .word   -1   # 0x20D94: preview voice
     .word   0   # 0x20D98: preview sound
+    .org    0x20D9C - 0x1B470
+    .word   300, 307, 302, 309, 304, 311   # 0x20D9C: track models
     .org    0x20DB4 - 0x1B470
     .half   35   # 0x20DB4: badge bitmap
     .half   36   # badge bitmap
+    .org    0x20DB8 - 0x1B470
+    .ascii  "QWERTYUIOPASDFGHJKLZXCVBNM0123456789.-!?"   # 0x20DB8: the name grid
     .org    0x20DE4 - 0x1B470
     .word   1   # 0x20DE4: start held shortcut
     .org    0x20DE8 - 0x1B470
@@ -1850,8 +2393,18 @@
     .half   0   # 0x20DEC: fade alpha
     .org    0x20DF0 - 0x1B470
     .half   0   # 0x20DF0: current player
+    .org    0x20DF4 - 0x1B470
+    .word   4   # 0x20DF4: arena index
+    .org    0x20DF8 - 0x1B470
+    .half   -1   # 0x20DF8: page sprite
     .org    0x20DFC - 0x1B470
     .half   0   # 0x20DFC: clear mode
+    .org    0x20E04 - 0x1B470
+    .word   3   # 0x20E04: record track
+    .org    0x20E08 - 0x1B470
+    .word   2   # 0x20E08: picture index
+    .word   0   # 0x20E0C: previous picture index
+    .float  30.25   # 0x20E10: turntable angle
     .org    0x20E20 - 0x1B470
     .float  0.0   # 0x20E20: camera yaw
     .org    0x20E2C - 0x1B470
@@ -2009,47 +2562,47 @@
     .word   module_entry + 0x16280   # handler 98 slct_leaveScene9
     .word   module_entry + 0x146C8   # handler 99 slct_drawBracket
     .word   module_entry + 0x13E48   # handler 100 slct_drawSceneMessage
-    .word   module_entry + 0x17C8   # handler 101
-    .word   module_entry + 0x17C8   # handler 102
-    .word   module_entry + 0x17C8   # handler 103
-    .word   module_entry + 0x17C8   # handler 104
-    .word   module_entry + 0x17C8   # handler 105
-    .word   module_entry + 0x17C8   # handler 106
-    .word   module_entry + 0x17C8   # handler 107
-    .word   module_entry + 0x17C8   # handler 108
-    .word   module_entry + 0x17C8   # handler 109
-    .word   module_entry + 0x17C8   # handler 110
-    .word   module_entry + 0x17C8   # handler 111
-    .word   module_entry + 0x17C8   # handler 112
-    .word   module_entry + 0x17C8   # handler 113
-    .word   module_entry + 0x17C8   # handler 114
-    .word   module_entry + 0x17C8   # handler 115
-    .word   module_entry + 0x17C8   # handler 116
-    .word   module_entry + 0x17C8   # handler 117
-    .word   module_entry + 0x17C8   # handler 118
-    .word   module_entry + 0x17C8   # handler 119
-    .word   module_entry + 0x17C8   # handler 120
-    .word   module_entry + 0x17C8   # handler 121
-    .word   module_entry + 0x17C8   # handler 122
-    .word   module_entry + 0x17C8   # handler 123
-    .word   module_entry + 0x17C8   # handler 124
-    .word   module_entry + 0x17C8   # handler 125
-    .word   module_entry + 0x17C8   # handler 126
-    .word   module_entry + 0x17C8   # handler 127
-    .word   module_entry + 0x17C8   # handler 128
-    .word   module_entry + 0x17C8   # handler 129
-    .word   module_entry + 0x17C8   # handler 130
-    .word   module_entry + 0x17C8   # handler 131
-    .word   module_entry + 0x17C8   # handler 132
-    .word   module_entry + 0x17C8   # handler 133
-    .word   module_entry + 0x17C8   # handler 134
-    .word   module_entry + 0x17C8   # handler 135
-    .word   module_entry + 0x17C8   # handler 136
-    .word   module_entry + 0x17C8   # handler 137
-    .word   module_entry + 0x17C8   # handler 138
-    .word   module_entry + 0x17C8   # handler 139
-    .word   module_entry + 0x17C8   # handler 140
-    .word   module_entry + 0x17C8   # handler 141
+    .word   module_entry + 0x78D4   # handler 101 slct_enterPicturePage
+    .word   module_entry + 0xB74C   # handler 102 slct_enterRecords
+    .word   module_entry + 0xBEC8   # handler 103 slct_leaveRecords
+    .word   module_entry + 0xD280   # handler 104 slct_enterLayoutChoicePage
+    .word   module_entry + 0x82FC   # handler 105 slct_emptyHandler82FC
+    .word   module_entry + 0xB600   # handler 106 slct_emptyHandlerB600
+    .word   module_entry + 0x611C   # handler 107 slct_drawTrackTurntable
+    .word   module_entry + 0x626C   # handler 108 slct_drawPageSprite
+    .word   module_entry + 0x62F8   # handler 109 slct_enterTrackSelect
+    .word   module_entry + 0x6924   # handler 110 slct_updateTrackSelect
+    .word   module_entry + 0x6DC4   # handler 111 slct_leaveTrackSelect
+    .word   module_entry + 0x83DC   # handler 112 slct_drawArenaSelect
+    .word   module_entry + 0x884C   # handler 113 slct_enterArenaSelect
+    .word   module_entry + 0x8B24   # handler 114 slct_leaveArenaSelect
+    .word   module_entry + 0x8BEC   # handler 115 slct_updateArenaSelect
+    .word   module_entry + 0x92F0   # handler 116 slct_drawIntroSequence
+    .word   module_entry + 0x6F80   # handler 117 slct_updateMenuLoopSounds
+    .word   module_entry + 0x99A0   # handler 118 slct_updateIntroSequence
+    .word   module_entry + 0x9C94   # handler 119 slct_enterIntroSequence
+    .word   module_entry + 0x9EA4   # handler 120 slct_leaveIntroSequence
+    .word   module_entry + 0x9FC8   # handler 121 slct_nextIntroStep
+    .word   module_entry + 0xA104   # handler 122 slct_drawNameEntry
+    .word   module_entry + 0xA5E0   # handler 123 slct_enterNameEntry
+    .word   module_entry + 0xA778   # handler 124 slct_leaveNameEntry
+    .word   module_entry + 0xA820   # handler 125 slct_updateNameEntry
+    .word   module_entry + 0xBB14   # handler 126 slct_drawRecords
+    .word   module_entry + 0xBFFC   # handler 127 slct_updateRecords
+    .word   module_entry + 0xE180   # handler 128 slct_enterBackdropPage
+    .word   module_entry + 0xE200   # handler 129 slct_leaveBackdropPage
+    .word   module_entry + 0x137D0   # handler 130 slct_drawPicturePage
+    .word   module_entry + 0x13A88   # handler 131 slct_enterPicturePage13A88
+    .word   module_entry + 0x13DE0   # handler 132 slct_leavePicturePage
+    .word   module_entry + 0x1A244   # handler 133 slct_drawSplashOverlay
+    .word   module_entry + 0x1A400   # handler 134 slct_openSplashPage
+    .word   module_entry + 0x1A480   # handler 135 slct_enterSplashPage
+    .word   module_entry + 0x1A500   # handler 136 slct_drawSplashPage
+    .word   module_entry + 0x1A580   # handler 137 slct_leaveSplashPage
+    .word   module_entry + 0x1A800   # handler 138 slct_enterBootPage
+    .word   module_entry + 0x1A880   # handler 139 slct_chooseTextVariant
+    .word   module_entry + 0x1A900   # handler 140 slct_pickTextVariant1
+    .word   module_entry + 0x1A980   # handler 141 slct_pickTextVariant2
     .word   module_entry + 0x17C8   # handler 142
     .word   module_entry + 0x17C8   # handler 143
     .word   module_entry + 0x17C8   # handler 144
@@ -2232,6 +2785,11 @@
     .float  0.0, 5.0, 10.0, 15.0, 0.0, 0.0, 0.0, 0.0   # x turn
     .float  1.0, 2.0, 3.0, 4.0, 0.0, 0.0, 0.0, 0.0   # y turn
     .float  90.0, 45.0, 0.0, -45.0, 0.0, 0.0, 0.0, 0.0   # z turn
+    .org    0x2155C - 0x1B470
+    .float  0.0, 0.0, 0.0, 0.0   # 0x2155C: arena repeat timers: up, down, left, right
+    .org    0x2156C - 0x1B470
+    .word   8, 5   # 0x2156C: the intro's sprite list as each frame starts
+    .float  0.3125   # 0x21574: the intro prompt's blink timer
     .org    0x21588 - 0x1B470
     .float  -7.0, -5.0, -3.0, -1.0, 1.0, 3.0, 5.0, 7.0   # 0x21588: eight-car x by car
     .float  0.0, 1.5, 3.0, 4.5, 6.0, 7.5, 9.0, 10.5   # y
@@ -2313,4 +2871,8 @@
     .float  10.0, 100.0, 190.0, 280.0   # z turn, degrees
     .float  1.5, -2.25, -0.0   # 0x21914: scene 8 origin
     .float  -3.5, 6.0, 0.75   # 0x21920: scene 9 origin
+    .org    0x21B2C - 0x1B470
+    .float  0.0   # 0x21B2C: splash prompt clock
+    .word   4   # 0x21B30: splash icon frame
+    .float  0.125   # 0x21B34: splash icon clock
     .org    0x21B60 - 0x1B470

@@ -65,7 +65,7 @@ void time_to_seconds(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_single(ctx, static_cast<float>(a.signed_word(0) * 60 + a.signed_word(1)) +
                                       static_cast<float>(a.signed_word(2)) / 100.0f);
 }
-/// The first page's enter handler in the synthetic image.
+/// The first page's enter handler in the synthetic image (the intro page's its own).
 void enter_handler(uint8_t* rdram, trelic_context*) {
     const game::kit::GuestRecord s = slct::module.cells(rdram);
     log().events.push_back("enter " + std::to_string(s.u32(slct_state::current_page)) + " previous " +
@@ -86,7 +86,8 @@ protected:
         module_stand_ins_ = {{tag, slct::slct_setCarVisible_offset, set_car_visible},
                              {tag, slct::slct_pollControllers_offset, poll_controllers},
                              {tag, slct::slct_timeToSeconds_offset, time_to_seconds},
-                             {tag, slct::slct_resetFlagRecords_offset, enter_handler}};
+                             {tag, slct::slct_resetFlagRecords_offset, enter_handler},
+                             {tag, slct::slct_enterIntroSequence_offset, enter_handler}};
     }
     void SetUp() override {
         SelectionWorld::SetUp();
