@@ -88,13 +88,27 @@
         routine(slct_rowByte80025E6B, 0x3E28u)                   /* func_selection_00403E28 */  \
         routine(slct_rowToggle80025E6C, 0x3E54u)                 /* func_selection_00403E54 */  \
         routine(slct_stepTextVariant, 0x3E78u)                   /* func_selection_00403E78 */  \
+        routine(slct_stepCheatList, 0x437Cu)                     /* func_selection_0040437C */  \
+        routine(slct_stepCheat1, 0x45F4u)                        /* func_selection_004045F4 */  \
+        routine(slct_stepCheat2, 0x4620u)                        /* func_selection_00404620 */  \
+        routine(slct_stepCheat3, 0x464Cu)                        /* func_selection_0040464C */  \
         routine(slct_rowWord8002CD78, 0x4678u)                   /* func_selection_00404678 */  \
         routine(slct_rowWord8002CD80, 0x46A4u)                   /* func_selection_004046A4 */  \
         routine(slct_rowWord8002CD8C, 0x46D0u)                   /* func_selection_004046D0 */  \
         routine(slct_rowWord8002CD90, 0x46FCu)                   /* func_selection_004046FC */  \
+        routine(slct_stepCheat8, 0x4728u)                        /* func_selection_00404728 */  \
+        routine(slct_stepCheat9, 0x4754u)                        /* func_selection_00404754 */  \
+        routine(slct_stepCheat10, 0x4780u)                       /* func_selection_00404780 */  \
         routine(slct_rowByte8002CC96, 0x47ACu)                   /* func_selection_004047AC */  \
+        routine(slct_stepCheat12, 0x47D8u)                       /* func_selection_004047D8 */  \
+        routine(slct_stepCheat13, 0x4804u)                       /* func_selection_00404804 */  \
+        routine(slct_stepCheat14, 0x4830u)                       /* func_selection_00404830 */  \
+        routine(slct_stepCheat15, 0x485Cu)                       /* func_selection_0040485C */  \
         routine(slct_stopEmitter, 0x4888u)                       /* func_selection_00404888 */  \
         routine(slct_previewSelectedSound, 0x48D8u)              /* func_selection_004048D8 */  \
+        routine(slct_stepCheat16, 0x4A8Cu)                       /* func_selection_00404A8C */  \
+        routine(slct_stepCheat17, 0x4ACCu)                       /* func_selection_00404ACC */  \
+        routine(slct_stepCheat18, 0x4AF8u)                       /* func_selection_00404AF8 */  \
         routine(slct_emptyHandler4B24, 0x4B24u)                  /* func_selection_00404B24 */  \
         routine(slct_stepPlayerCount, 0x4B2Cu)                   /* func_selection_00404B2C */  \
         routine(slct_emptyHandler4C1C, 0x4C1Cu)                  /* func_selection_00404C1C */  \
@@ -136,6 +150,7 @@
         routine(slct_updateNameEntry, 0xA820u)                   /* func_selection_0040A820 */  \
         routine(slct_updateCarMenuCue6, 0xB070u)                 /* func_selection_0040B070 */  \
         routine(slct_emptyHandlerB13C, 0xB13Cu)                  /* func_selection_0040B13C */  \
+        routine(slct_drawPlayerReady, 0xB144u)                   /* func_selection_0040B144 */  \
         routine(slct_updateCarMenuCue5, 0xB458u)                 /* func_selection_0040B458 */  \
         routine(slct_emptyHandlerB52C, 0xB52Cu)                  /* func_selection_0040B52C */  \
         routine(slct_updateCarMenuCue10, 0xB534u)                /* func_selection_0040B534 */  \
@@ -162,16 +177,62 @@
         routine(slct_setPlayerToggle, 0xD234u)                   /* func_selection_0040D234 */  \
         routine(slct_clearPlayerFlag, 0xD25Cu)                   /* func_selection_0040D25C */  \
         routine(slct_enterLayoutChoicePage, 0xD280u)             /* func_selection_0040D280 */  \
+        routine(slct_leaveLayoutChoicePage, 0xD488u)             /* func_selection_0040D488 */  \
+        routine(slct_drawLayoutChoicePage, 0xD514u)              /* func_selection_0040D514 */  \
         routine(slct_applyPlayerPreset, 0xD844u)                 /* func_selection_0040D844 */  \
+        routine(slct_findActionOfMask, 0xD8B4u)                  /* func_selection_0040D8B4 */  \
+        routine(slct_updateCheatPage, 0xD98Cu)                   /* func_selection_0040D98C */  \
+        routine(slct_drawCheatPage, 0xDB80u)                     /* chosen */                   \
         routine(slct_buttonIndexOfMask, 0xDC00u)                 /* chosen */                   \
         routine(slct_resetCustomLayout, 0xDC80u)                 /* chosen */                   \
         routine(slct_resetCurrentLayout, 0xDD00u)                /* chosen */                   \
         routine(slct_loadCustomLayout, 0xDD80u)                  /* chosen */                   \
         routine(slct_commitCustomLayout, 0xDE00u)                /* chosen */                   \
         routine(slct_captureButton, 0xDE80u)                     /* chosen */                   \
+        routine(slct_enterControlsPage, 0xDF00u)                 /* chosen */                   \
+        routine(slct_updateControlsPage, 0xDF80u)                /* chosen */                   \
+        routine(slct_drawControlsPage, 0xE000u)                  /* chosen */                   \
+        routine(slct_leaveControlsPage, 0xE080u)                 /* chosen */                   \
+        routine(slct_updateLayoutChoicePage, 0xE100u)            /* chosen */                   \
         routine(slct_enterBackdropPage, 0xE180u)                 /* chosen */                   \
         routine(slct_leaveBackdropPage, 0xE200u)                 /* chosen */                   \
+        routine(slct_emptyHandler2A, 0x10864u)                   /* func_selection_00410864 */  \
+        routine(slct_emptyHandler2B, 0x10870u)                   /* func_selection_00410870 */  \
+        routine(slct_emptyHandlerA, 0x1087Cu)                    /* func_selection_0041087C */  \
+        routine(slct_emptyHandlerB, 0x10884u)                    /* func_selection_00410884 */  \
+        routine(slct_calloutText, 0x1088Cu)                      /* func_selection_0041088C */  \
+        routine(slct_drawCallouts, 0x10AA8u)                     /* func_selection_00410AA8 */  \
+        routine(slct_drawGrooveH, 0x10BD0u)                      /* func_selection_00410BD0 */  \
+        routine(slct_drawGrooveV, 0x10D20u)                      /* func_selection_00410D20 */  \
+        routine(slct_drawLabelLeft, 0x10E78u)                    /* func_selection_00410E78 */  \
+        routine(slct_drawLabelRight, 0x11038u)                   /* func_selection_00411038 */  \
+        routine(slct_callout1, 0x111B8u)                         /* func_selection_004111B8 */  \
+        routine(slct_callout2, 0x11204u)                         /* func_selection_00411204 */  \
+        routine(slct_callout3, 0x11250u)                         /* func_selection_00411250 */  \
+        routine(slct_callout4, 0x1129Cu)                         /* func_selection_0041129C */  \
+        routine(slct_callout5, 0x112D8u)                         /* func_selection_004112D8 */  \
+        routine(slct_callout6, 0x11324u)                         /* func_selection_00411324 */  \
+        routine(slct_callout7, 0x11370u)                         /* func_selection_00411370 */  \
+        routine(slct_callout8, 0x113BCu)                         /* func_selection_004113BC */  \
+        routine(slct_callout9, 0x11408u)                         /* func_selection_00411408 */  \
+        routine(slct_callout10, 0x11454u)                        /* func_selection_00411454 */  \
+        routine(slct_callout11, 0x114A0u)                        /* func_selection_004114A0 */  \
+        routine(slct_callout12, 0x114DCu)                        /* func_selection_004114DC */  \
+        routine(slct_callout13, 0x11528u)                        /* func_selection_00411528 */  \
+        routine(slct_callout14, 0x11574u)                        /* func_selection_00411574 */  \
+        routine(slct_callout15, 0x115C0u)                        /* func_selection_004115C0 */  \
+        routine(slct_callout16, 0x1162Cu)                        /* func_selection_0041162C */  \
         routine(slct_drawGauge, 0x116E0u)                        /* func_selection_004116E0 */  \
+        routine(slct_updatePakMenuPage, 0x11870u)                /* func_selection_00411870 */  \
+        routine(slct_refreshPakMenu, 0x11B9Cu)                   /* func_selection_00411B9C */  \
+        routine(slct_drawPakMenuPage, 0x11F40u)                  /* func_selection_00411F40 */  \
+        routine(slct_onPakChanged, 0x133E0u)                     /* func_selection_004133E0 */  \
+        routine(slct_rescanPak, 0x13418u)                        /* func_selection_00413418 */  \
+        routine(slct_resetLatchesHandler, 0x134F4u)              /* func_selection_004134F4 */  \
+        routine(slct_pakSaveAction, 0x1351Cu)                    /* func_selection_0041351C */  \
+        routine(slct_toPage20218, 0x13568u)                      /* func_selection_00413568 */  \
+        routine(slct_createSaveNote, 0x13594u)                   /* func_selection_00413594 */  \
+        routine(slct_loadSaveNote, 0x136CCu)                     /* func_selection_004136CC */  \
         routine(slct_continueWithoutPak, 0x1378Cu)               /* func_selection_0041378C */  \
         routine(slct_drawPicturePage, 0x137D0u)                  /* func_selection_004137D0 */  \
         routine(slct_enterPicturePage13A88, 0x13A88u)            /* func_selection_00413A88 */  \
@@ -215,12 +276,27 @@
         routine(slct_setCarVisible, 0x16A50u)                    /* func_selection_00416A50 */  \
         routine(slct_drawScreenFrame, 0x16ABCu)                  /* func_selection_00416ABC */  \
         routine(slct_drawTrackPictures, 0x16D94u)                /* func_selection_00416D94 */  \
+        routine(slct_writeSaveNote, 0x17800u)                    /* chosen */                   \
+        routine(slct_readSaveNote, 0x17880u)                     /* chosen */                   \
+        routine(slct_repairPak, 0x17900u)                        /* chosen */                   \
+        routine(slct_clearPakError, 0x17980u)                    /* chosen */                   \
+        routine(slct_deletePakNote, 0x17A00u)                    /* chosen */                   \
+        routine(slct_enterPakManagerPage, 0x17A80u)              /* chosen */                   \
+        routine(slct_gotoPakManagerPage, 0x17B00u)               /* chosen */                   \
+        routine(slct_updatePakManagerPage, 0x17B80u)             /* chosen */                   \
+        routine(slct_drawPakManagerPage, 0x17C00u)               /* chosen */                   \
+        routine(slct_askDeletePakNote, 0x17C80u)                 /* chosen */                   \
         routine(slct_drawCarStatPanels, 0x1844Cu)                /* func_selection_0041844C */  \
+        routine(slct_buildTuningPanel, 0x18800u)                 /* func_selection_00418800 */  \
         routine(slct_disableMultiPadItems, 0x19038u)             /* func_selection_00419038 */  \
         routine(slct_pollControllers, 0x19084u)                  /* func_selection_00419084 */  \
         routine(slct_enableMultiPadItems, 0x19400u)              /* chosen */                   \
         routine(slct_timeToSeconds, 0x19480u)                    /* chosen */                   \
         routine(slct_drawItemArrows, 0x19500u)                   /* chosen */                   \
+        routine(slct_enterPakCheck, 0x19580u)                    /* chosen */                   \
+        routine(slct_openPakMenuPage, 0x19600u)                  /* chosen */                   \
+        routine(slct_updatePakPage, 0x19680u)                    /* chosen */                   \
+        routine(slct_drawPakPage, 0x19700u)                      /* chosen */                   \
         routine(slct_updateMenuPageWithBack, 0x19900u)           /* chosen */                   \
         routine(slct_updateMenuPage, 0x19980u)                   /* chosen */                   \
         routine(slct_updateRollMenuPage, 0x19A00u)               /* chosen */                   \
@@ -236,7 +312,8 @@
         routine(slct_enterBootPage, 0x1A800u)                    /* chosen */                   \
         routine(slct_chooseTextVariant, 0x1A880u)                /* chosen */                   \
         routine(slct_pickTextVariant1, 0x1A900u)                 /* chosen */                   \
-        routine(slct_pickTextVariant2, 0x1A980u)                 /* chosen */
+        routine(slct_pickTextVariant2, 0x1A980u)                 /* chosen */                   \
+        routine(slct_writeTestNotes, 0x1AC00u)                   /* chosen */
 KIT_DECLARE_ROUTINES(SELECTION_ROUTINES)
 
 namespace game::front_end::selection {
@@ -268,9 +345,27 @@ constexpr uint32_t name_store_format = 0x1ECF8;   // text: copies the edit buffe
 constexpr uint32_t record_time_format = 0x1ECFC; // 20-byte text: one record time, of minutes, seconds and hundredths
 constexpr uint32_t rank_line_format = 0x1ED10;   // text: one records line, of rank and name, text variants 0 and 1
 constexpr uint32_t rank_line_format_2 = 0x1ED18; // text: the same for text variant 2
+constexpr uint32_t callout_fixed_text = 0x1EE98; // text: the label of slct_callout1
+constexpr uint32_t callout_format = 0x1EEA0;     // text: joins two labels (two string arguments) for slct_callout16
+constexpr uint32_t pak_formats = 0x1EEA8;      // 38 x 4-byte texts: the pak menu page's line formats, one string argument each
 constexpr uint32_t picture_line_formats = 0x1EF40; // 4 x 4-byte texts: the picture page's lines 0..3
 constexpr uint32_t picture_line3_text = 0x1EF50;  // text: line 3's argument
 constexpr uint32_t picture_line45_formats = 0x1EF54; // 2 x 4-byte texts: lines 4 and 5
+// The pak manager page's formats.
+constexpr uint32_t pak_note_item_format = 0x1EF7C;   // text: a note's name and extension
+constexpr uint32_t pak_empty_item_format = 0x1EF84;  // text: an empty slot
+constexpr uint32_t pak_right_title_width_text = 0x1EF88; // text whose width centres the right column title
+constexpr uint32_t pak_pages_format = 0x1EF90;       // text: a note's size in pages
+constexpr uint32_t pak_slot_format = 0x1EF94;        // text: a slot number
+constexpr uint32_t pak_free_line_format = 0x1EF98;   // text: the free-pages label and count
+constexpr uint32_t pak_free_pages_format = 0x1EFA0;  // text: the free pages alone
+constexpr uint32_t pak_question_format = 0x1EFA4;    // text: the delete question line
+constexpr uint32_t pak_question_literal = 0x1EFAC;   // text: the question line's argument
+constexpr uint32_t pak_open_note_format = 0x1EFB4;   // text: as pak_note_item_format, for the page's entry
+constexpr uint32_t pak_open_empty_format = 0x1EFBC;  // text: as pak_empty_item_format, for the page's entry
+// The controller-pak page's message formats.
+constexpr uint32_t pak_saved_formats = 0x1F08C;      // 2 x 4-byte texts: the saved message's two phases
+constexpr uint32_t pak_not_saved_formats = 0x1F094;  // 2 x 4-byte texts: the not-saved message's two phases
 constexpr uint32_t arrow_right_held = 0x1F09C;    // text
 constexpr uint32_t arrow_right = 0x1F0A0;         // text
 constexpr uint32_t arrow_width_text = 0x1F0A4;    // text whose width is the arrows' width
@@ -330,6 +425,8 @@ constexpr uint32_t turn_yaw_factor = 0x1F4E4;     // f32: degrees to radians, sl
 constexpr uint32_t turn_pitch_factor = 0x1F4E8;   // f32
 constexpr uint32_t aim_yaw_factor = 0x1F4EC;      // f32: the same for slct_aimCamera
 constexpr uint32_t aim_pitch_factor = 0x1F4F0;    // f32
+constexpr uint32_t pak_right_title_centre = 0x1F4F8; // f64: x of the pak manager's right column title
+constexpr uint32_t pak_pages_centre = 0x1F500;       // f64: x the note sizes are centred on
 // Page records (SlctPage) the code names, and the item lists it switches.
 constexpr uint32_t page_1f5b4 = 0x1F5B4;
 constexpr uint32_t page_1f728 = 0x1F728;
@@ -371,15 +468,35 @@ constexpr uint32_t options_fixed_texts = 0x2038C; // 3 x u32 by text variant: th
 constexpr uint32_t options_labels = 0x20398;     // 3 x (3 x u32) by text variant: the options page's three labels
 constexpr uint32_t splash_prompt_texts = 0x203BC; // 3 x u32 by text variant: the "press" prompt of the splash and intro pages
 constexpr uint32_t arena_names = 0x203E0;     // 3 x (9 x u32) by text variant: the arenas' names
+constexpr uint32_t empty_note_texts = 0x2044C; // 3 x u32 by text variant: an empty note slot
 constexpr uint32_t default_names = 0x20458;    // 30 x u32: texts of the default record names
 constexpr uint32_t layout_choice_texts = 0x204D0; // 3 x (4 x u32) by text variant: the layout choice's text by choice 0..3
+constexpr uint32_t controls_choice_texts = 0x20500; // 3 x (2 x u32) by text variant: the controls page's apply and reset texts
 constexpr uint32_t picture_texts = 0x20524;    // 5 x (3 x u32 by text variant): the picture page's lines 0, 1, 2, 4, 5
+constexpr uint32_t pak_texts = 0x20560;        // 35 x (3 x u32 by text variant): the pak menu page's lines
 constexpr uint32_t two_player_labels = 0x20704; // 3 x 4 player labels by text variant; the car pages show two
 constexpr uint32_t confirm_texts = 0x20734;    // 3 x u32 by text variant: beside a confirmed car
+constexpr uint32_t no_pak_texts = 0x20740;     // 3 x u32 by text variant: the pak manager without a usable pak
+constexpr uint32_t pak_message_texts = 0x2074C; // 3 x u32 by text variant: the first phase of both messages
+constexpr uint32_t pak_saved_texts = 0x20758;   // 3 x u32: the saved message's second phase
+constexpr uint32_t pak_not_saved_texts = 0x20764; // 3 x u32: the not-saved message's second phase
+constexpr uint32_t pak_page_title_texts = 0x20770; // 3 x u32: the controller-pak page's title
+constexpr uint32_t pak_page_line_texts = 0x2077C;  // 3 x (3 x u32 by text variant): its three lines, top first
 constexpr uint32_t info_line_texts = 0x207A0;  // 3 x (3 x u32 by text variant): the info lines' texts
 constexpr uint32_t title_texts = 0x207C4;      // 3 x u32 by text variant
 constexpr uint32_t car_note_texts = 0x207D0;   // 3 x u32 by text variant; scene 2 draws it as its title
 constexpr uint32_t name_key_labels = 0x20830;  // 3 x (3 x u32) by text variant: labels of keys 40, 41, 42
+constexpr uint32_t button_names = 0x20A7C;    // 3 x (15 x u32) by text variant: the name of each button index
+constexpr uint32_t control_prompts = 0x20B30; // 3 x (3 x u32) by text variant: the controls prompt, its waiting prompt, the layout title
+// The pak manager page's texts, each 3 x u32 by text variant.
+constexpr uint32_t pak_left_title_texts = 0x20CA4;
+constexpr uint32_t pak_right_title_texts = 0x20CB0;
+constexpr uint32_t pak_hint_texts = 0x20CBC;        // the first hint line, and the line without a pak
+constexpr uint32_t pak_second_hint_texts = 0x20CC8;
+constexpr uint32_t pak_free_label_texts = 0x20CD4;
+constexpr uint32_t pak_question_texts = 0x20CE0;
+constexpr uint32_t pak_answer_width_texts = 0x20CEC; // its width places the two answers
+constexpr uint32_t pak_answer_texts = 0x20CF8;      // 3 x (delete, keep)
 constexpr uint32_t record_pictures = 0x20D24;  // 6 x s16 QZBT ids by track: the full-screen picture (records, options, track pages)
 constexpr uint32_t record_first_pictures = 0x20D3C;  // 6 x s16: the first further picture
 constexpr uint32_t record_second_pictures = 0x20D48; // 6 x s16: the second
@@ -406,13 +523,23 @@ constexpr uint32_t record_track = 0x20E04;     // s32: the track the records pag
 constexpr uint32_t picture_index = 0x20E08;    // s32: the track shown, 0..5 (the picture page reads it too)
 constexpr uint32_t previous_picture_index = 0x20E0C; // s32: the one before the last change
 constexpr uint32_t turntable_angle = 0x20E10;  // f32: the track model's turn in degrees, 0..360
+constexpr uint32_t pak_note_to_delete = 0x20E18; // s32: the note slot the delete question is about, -1 none
+constexpr uint32_t pak_delete_asked = 0x20E1C;   // s32: non-zero while the delete question is shown
 constexpr uint32_t camera_yaw = 0x20E20;       // f32: degrees, 0 <= yaw < 360
+constexpr uint32_t pak_file_number = 0x20E24;  // s32: the game's note on port 0's pak, -1 none
+constexpr uint32_t pak_full_error = 0x20E28;   // s32: 7 or 8 after a creation failed for room, -1 after a pak change
 constexpr uint32_t title_sprites = 0x20E2C;    // 2 x s32: -1 until slct_init makes them
-constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selected action, 0..8
+constexpr uint32_t controls_choice = 0x20E34;  // s16: the controls page's last row, 0 apply, 1 reset to the default
+constexpr uint32_t controls_row = 0x20E38;     // s16: the controls page's selected row, 0..8 an action, 9 the choice
 constexpr uint32_t awaiting_button = 0x20E3C;  // s32: non-zero while the controls page waits for a press
 constexpr uint32_t blink_time = 0x20E40;       // f32: the waiting row's blink clock
+constexpr uint32_t blink_on = 0x20E44;         // s32: 1 while the waiting prompt shows
 constexpr uint32_t options_toggle = 0x20E48;   // s16 0/1: the options page's two-way row, the layout page's player
+constexpr uint32_t message_mode = 0x20E4C;     // s32: the pak pages' timed message, 0 none
+constexpr uint32_t message_timer = 0x20E50;    // f32 seconds the message stays
 constexpr uint32_t arrow_switch = 0x20E58;     // s32: the layout page's item arrows are drawn while -1
+constexpr uint32_t tuning_value = 0x20E5C;     // f32: bound to the tuning panel's control 8, no other user
+constexpr uint32_t cheat_list_page = 0x20E60;  // s32: the cheat list shown, 0 cheats 1..8, 1 cheats 9..18
 constexpr uint32_t cue_words = 0x20E68;        // 11 x s32: cue k armed while non-zero
 constexpr uint32_t music_reset = 0x20E64;      // s32: non-zero, the front scene sets the music up again
 constexpr uint32_t car_count_changed = 0x20E8C; // s32: cue word 9, armed when the shown cars' count changes
@@ -443,15 +570,24 @@ constexpr uint32_t name_repeat_timers = 0x21578; // 4 x f32: hold time of the le
 constexpr uint32_t scene11_layout = 0x21588;     // 6 tables of 8 x f32: x, y, z, x turn, unused, z turn
 constexpr uint32_t players_scene_layout = 0x21648; // 5 tables of 2 x f32 by player: x, y, z, z turn, x turn
 constexpr uint32_t presets = 0x21670;          // 3 x 36 bytes: button map presets
+constexpr uint32_t callout_table = 0x21700;    // 13 x {u32 button mask, u32 code address of a callout routine}
 constexpr uint32_t button_masks = 0x21768;     // 13 x s32: the button of each button index
 constexpr uint32_t default_buttons = 0x2179C;  // 11 x s32 button indices: actions 0..8, the two fixed rows
+constexpr uint32_t control_labels = 0x217C8;   // 3 x (11 x u32) by text variant: the controls page's row labels
+constexpr uint32_t controls_direction = 0x2184C; // s32: the direction the choice row read this frame
+constexpr uint32_t controls_navigation = 0x21850; // s32: this frame's vertical move
+constexpr uint32_t controls_last_navigation = 0x21854; // 2 x s32 by player: the last frame's
+constexpr uint32_t controls_last_direction = 0x2185C;  // 2 x s32 by player: the last frame's
 constexpr uint32_t scene_message_text = 0x21864; // u32: text slct_drawSceneMessage centres in the camera's view
 constexpr uint32_t camera_offset = 0x21868;    // 3 x f32: added to the camera pivot's components by slct_placeCamera
 constexpr uint32_t scene2_layout = 0x218D4;    // 4 tables of 4 x f32 by player: x, y, z, z turn in degrees
 constexpr uint32_t scene8_origin = 0x21914;    // 3 x f32: where scene 8's car stands
 constexpr uint32_t scene9_origin = 0x21920;    // 3 x f32: where scene 9's car stands
+constexpr uint32_t test_note_names = 0x2192C;    // 16 x 16 bytes: the test notes' names
+constexpr uint32_t test_note_extensions = 0x21A2C; // 16 x 16 bytes: the first 4 of each its extension
 constexpr uint32_t data_end = 0x21B60;
 // Zero-initialised state.
+constexpr uint32_t pak_note = 0x21B68;         // 36 bytes: a note's file state (controller::file_info)
 constexpr uint32_t car_module = 0x21B8C;       // u32: export table of 'cara'
 constexpr uint32_t menu_module = 0x21B90;      // u32: export table of 'menu'
 constexpr uint32_t game_module = 0x21B94;      // u32: export table of 'game', looked up
@@ -466,8 +602,10 @@ constexpr uint32_t call_request = 0x21CD8;     // s32: run the pending action ne
 constexpr uint32_t action_request = 0x21CDC;   // s32: the same, and hand the roll direction over
 constexpr uint32_t roll_direction = 0x21CE0;   // s32: 1 forward, 0 back
 constexpr uint32_t banner_index = 0x21CE4;     // s32: 0..15, chosen by the page enter handlers
+constexpr uint32_t callout_highlight = 0x21CE8; // s32: non-zero draws the callout labels in yellow; nothing writes it
 constexpr uint32_t input_latches = 0x21CF0;    // 4 x 8 bytes, one record per player
 constexpr uint32_t option_work_bytes = 0x21D10; // 4 x u8: the options page's copies of options 178, 17C, 17B, 179
+constexpr uint32_t layout_last_direction = 0x21D14; // s32: the direction the layout choice page read last frame
 constexpr uint32_t camera_slot = 0x21D18;      // u32: address of the word holding the current camera
 constexpr uint32_t current_page = 0x21D1C;     // u32: 0 before the first page
 constexpr uint32_t previous_page = 0x21D20;    // u32
@@ -483,6 +621,7 @@ constexpr uint32_t record_sprites = 0x21E34;   // 2 x s16: the two track picture
 constexpr uint32_t controls_sprite = 0x21E38;  // s16: the layout choice page's background sprite
 constexpr uint32_t arena_backdrop_sprite = 0x21E3A; // s16: the arena page's backdrop, picture 38
 constexpr uint32_t arena_sprite = 0x21E3C;     // s16: the picture of the arena under the cursor
+constexpr uint32_t pak_delete_choice = 0x21E40; // s32: 0 keep the note, 1 delete it
 constexpr uint32_t turntable_object = 0x21E4C; // u32: display object carrying the track model
 constexpr uint32_t camera_height = 0x21E50;    // f32: slct_placeCamera's pivot height before its shift
 constexpr uint32_t camera_angle_z = 0x21E54;   // f32 degrees; the car scenes pass its word on unused
@@ -491,6 +630,9 @@ constexpr uint32_t scene_camera_f = 0x21E5C;   // f32
 constexpr uint32_t camera_pivot_x = 0x21E60;   // f32: the camera pivot's first component
 constexpr uint32_t camera_pivot_z = 0x21E64;   // f32: its second
 constexpr uint32_t camera_pivot_third = 0x21E68; // f32: its third, read by slct_placeCamera alone
+constexpr uint32_t scene_tuning_values = 0x21E6C; // 6 x f32: the tuning panel's second group, no other user
+constexpr uint32_t callout_thickness = 0x21E84; // s32: the callout leaders' thickness (the tuning panel writes it)
+constexpr uint32_t callout_offsets = 0x21E88;   // 6 x s32: callout shifts, see callout_offset::
 constexpr uint32_t bss_end = 0x21EA0;
 } // namespace state
 
@@ -547,6 +689,16 @@ constexpr uint32_t right = 5;
 constexpr uint32_t count = 6;
 constexpr uint32_t record_bytes = 8;
 } // namespace latch
+/// The words of state::callout_offsets, each added to one coordinate of the callouts.
+namespace callout_offset {
+constexpr uint32_t leader_x = 0x0;         // start of horizontal leaders, x of vertical ones
+constexpr uint32_t leader_y = 0x4;         // y of horizontal leaders, start of vertical ones
+constexpr uint32_t horizontal_end = 0x8;   // end of horizontal leaders
+constexpr uint32_t vertical_end = 0xC;     // end of vertical leaders
+constexpr uint32_t label_x = 0x10;
+constexpr uint32_t label_y = 0x14;
+constexpr uint32_t count = 6;
+} // namespace callout_offset
 
 constexpr uint32_t handler_count = 212;
 constexpr int32_t go_back_handler = 1;       // the handler table's generic back action
@@ -605,12 +757,15 @@ constexpr uint32_t sprites = slot_word(15);          // SPRT
 constexpr uint32_t strings = slot_word(16);          // STRG
 constexpr uint32_t terrain = slot_word(17);          // TERR
 constexpr uint32_t textures = slot_word(18);         // TEXT
+constexpr uint32_t geometry = slot_word(23);         // GEOM
 constexpr uint32_t frame_vertices = slot_word(24);   // DGEO
 constexpr uint32_t render_state = slot_word(27);     // STAT
 constexpr uint32_t texture_scrolling = slot_word(28); // TANM
+constexpr uint32_t gui_toolkit = slot_word(35);      // ugui
 constexpr uint32_t developer_menu = slot_word(39);   // ggui
 constexpr uint32_t sound_manager = slot_word(40);    // sndm
 constexpr uint32_t camera = slot_word(41);           // camm
+constexpr uint32_t utility = slot_word(42);          // misc
 constexpr uint32_t scene = slot_word(43);            // scen
 constexpr uint32_t screen_layout = slot_word(44);    // scrn
 constexpr uint32_t replay = slot_word(46);           // rply
@@ -628,6 +783,7 @@ constexpr uint32_t players = g::record + g::players;   // s32
 constexpr uint32_t game_mode = g::record + g::opponent_count; // s32: the mode, the race modules' opponent count
 constexpr uint32_t current_track = g::record + g::current_track; // s32
 constexpr uint32_t frame_time = g::record + g::frame_time;       // f32 seconds
+constexpr uint32_t game_clock = g::record + g::game_clock;       // f32 seconds: the controls prompt blinks by it
 constexpr uint32_t new_save = 0x80025D74u;             // s16: non-zero until the save is initialised
 constexpr uint32_t player_entries = 0x80025E28u;       // 6 bytes per player
 constexpr uint32_t player_entry_bytes = 6;
@@ -664,6 +820,7 @@ constexpr uint32_t race_variant = race::results::globals::race_class;         //
 constexpr uint32_t race_variant_word = race::results::globals::series_race_count;    // s32: 3 + race_variant
 constexpr uint32_t debug_features = car::camera::main_data::camera_extras_on;       // s32
 constexpr uint32_t play_mode = tracks::track_module::race_kind;            // s32
+constexpr uint32_t cheat_bytes = 0x8002CC94u;         // 10 x u8: the values of cheats 9..18, in list order
 constexpr uint32_t cheat_byte_cc96 = car::camera::main_data::fog_option;      // u8 0..2
 constexpr uint32_t sound_cheat = 0x8002CC9Bu;          // u8: 0 off, n sound n - 1
 constexpr uint32_t button_maps = main_segment::selection::presets; // 36 bytes per player
@@ -672,10 +829,16 @@ constexpr uint32_t layout_reset = 0x8002CD50u;         // u8: reset both custom 
 constexpr uint32_t two_controller_block = 0x8002CD54u; // 28 bytes the two-controller page clears
 constexpr uint32_t layout_reset_word = 0x8002CD64u;    // s32 in that block: every custom layout reset clears it
 constexpr uint32_t two_controller_word = 0x8002CD70u;  // s32
+constexpr uint32_t cheat_word_cd74 = 0x8002CD74u;      // s32 0..7: cheat 1 (the eight cheat words are out of list order)
 constexpr uint32_t cheat_word_cd78 = 0x8002CD78u;      // s32 0..8
+constexpr uint32_t cheat_word_cd7c = 0x8002CD7Cu;      // s32 0..3: cheat 3
 constexpr uint32_t cheat_word_cd80 = 0x8002CD80u;      // s32 0..6
+constexpr uint32_t cheat_word_cd84 = 0x8002CD84u;      // s32 0..3: cheat 2
+constexpr uint32_t cheat_word_cd88 = 0x8002CD88u;      // s32 0..3: cheat 8
 constexpr uint32_t cheat_word_cd8c = 0x8002CD8Cu;      // s32 0..1
 constexpr uint32_t cheat_word_cd90 = 0x8002CD90u;      // s32 0..3
+/// The game's note on the Controller Pak.
+constexpr uint32_t pak_status_copy = race::pause::globals::pak_status; // s16: port 0's pak status for the game
 /// saveImage, the Controller Pak note's contents.
 constexpr uint32_t track_records = race::results::globals::track_records;        // 6 tables of 100 bytes
 constexpr uint32_t track_record_bytes = 100;
@@ -688,8 +851,20 @@ constexpr uint32_t save_word_cffc = main_segment::progress::awardLevel;     // s
 constexpr uint32_t arena_open_flags = main_segment::progress::arena_unlocked; // 9 bytes
 constexpr uint32_t cheat_revealed_flags = main_segment::progress::cheat_unlocked; // 18 bytes
 constexpr uint32_t custom_button_maps = 0x8002D01Cu;   // 36 bytes per player, players 0 and 1
+constexpr uint32_t layout_choice_bytes = 0x8002D064u;  // u8 per player, players 0 and 1: copies of layout_choices
 constexpr uint32_t saved_sound_levels = 0x8002D068u;   // 3 x s32
 constexpr uint32_t saved_options = 0x8002D074u;        // 4 bytes
+/// The game's note on the Controller Pak.
+constexpr uint32_t pak_file_number = race::pause::globals::pak_file_number;       // s32: a copy of state::pak_file_number
+constexpr uint32_t pak_note_name = race::pause::globals::pak_note_name;           // word: address of its 16-byte name
+constexpr uint32_t pak_note_extension = race::pause::globals::pak_note_extension; // word: address of its extension
+constexpr uint32_t pak_company_code = race::pause::globals::pak_company_code;     // u16
+constexpr uint32_t pak_game_code = race::pause::globals::pak_game_code;           // u32
+constexpr uint32_t save_image = track_records;          // 1024 bytes: the whole note
+constexpr uint32_t save_image_bytes = 1024;
+constexpr uint32_t saved_layout_choices = layout_choice_bytes; // u8 per player, players 0 and 1
+// The game's note on the Controller Pak in port 0.
+constexpr uint32_t pak_save_enabled = race::results::globals::save_file_chosen; // s16: 1 while the save is kept on the pak
 } // namespace globals
 
 /// The race set-up bytes the selection screens write in main data.
@@ -701,7 +876,7 @@ constexpr uint32_t look_option = 0x8002CC97u;
 /// reads the same byte as its handling blend's mode, 0 to 4.
 constexpr uint32_t sound_cheat = globals::sound_cheat;
 /// 2 (outside game mode 2) makes every AI contact with the best human a wreck.
-constexpr uint32_t contact_rule_option = 0x8002CC94u;
+constexpr uint32_t contact_rule_option = globals::cheat_bytes;
 } // namespace race_setup
 
 /// Game states it requests.

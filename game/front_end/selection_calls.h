@@ -113,6 +113,18 @@ inline uint32_t sound_level(uint8_t* rdram, uint32_t address) {
     return static_cast<uint32_t>(level < 0 ? 0 : level > highest_sound_level ? highest_sound_level : level);
 }
 
+/// A player's layout choices: the three presets, then its own layout.
+constexpr int32_t layout_choice_count = 4;
+constexpr int32_t own_layout_choice = 3;
+/// `player`'s layout choice (layout_choices) as it may index the presets and the choice texts.
+inline int32_t layout_choice_of(uint8_t* rdram, int32_t player) {
+    // MENDED: the game indexed with the word as it stood, and a Controller Pak note's byte
+    // above 3 read past the four choice texts; such a choice is the player's own layout, which
+    // changes no button map.
+    const int32_t choice = kit::guest_s32(rdram, globals::layout_choices + 4 * static_cast<uint32_t>(player));
+    return choice < 0 || choice >= layout_choice_count ? own_layout_choice : choice;
+}
+
 /// Byte `which` (latch::select ...) of `player`'s latch record.
 inline uint32_t latch_address(uint32_t player, uint32_t which) {
     return module.address_of(state::input_latches + player * latch::record_bytes + which);

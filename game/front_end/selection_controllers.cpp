@@ -4,13 +4,10 @@
 // handler again every time. The two title items that need a second controller are hidden or
 // shown here, the arrows beside a value the stick changes are drawn here, and a time of the
 // default records becomes seconds here.
-#include <string_view>
-
 #include "game/engine/ui/controller.h"
 #include "game/engine/ui/font.h"
 #include "game/front_end/menu.h"
 #include "game/front_end/selection_calls.h"
-#include "game/front_end/selection_ledger.h"
 #include "game/kit/guest_arguments.h"
 #include "qev/translated_function.h"
 
@@ -22,19 +19,6 @@ using game::kit::guest_s16;
 namespace cont_slot = game::engine::controller::slot;
 namespace font_slot = game::engine::font::slot;
 namespace menu_slot = game::front_end::menu::slot;
-
-// Not translated yet: the controller module gets only its address.
-constexpr uint32_t pak_changed_handler_offset = 0x133E0;
-
-constexpr uint32_t ledger_offset(std::string_view name) {
-    for (const LedgerRoutine& routine : ledger) {
-        if (routine.name == name) {
-            return routine.offset;
-        }
-    }
-    return ~0u;
-}
-static_assert(ledger_offset("slct_onPakChanged") == pak_changed_handler_offset);
 
 /// The title items that need a second controller.
 constexpr int32_t multi_pad_items[] = {1, 2};
@@ -87,7 +71,7 @@ TRELIC_FUNC void slct_pollControllers(uint8_t* rdram, trelic_context* ctx) {
         s.set_s32(state::controller_count, s.s32(state::controller_count) + 1);
     }
     slot_call(rdram, ctx, slot_words::controller, cont_slot::set_pak_callback,
-              {module.address_of(pak_changed_handler_offset)});
+              {module.address_of(slct_onPakChanged_offset)});
 }
 
 TRELIC_FUNC void slct_enableMultiPadItems(uint8_t* rdram, trelic_context* ctx) {

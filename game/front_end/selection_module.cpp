@@ -24,9 +24,6 @@ namespace selection_module_cpp {
 using namespace game::front_end::selection;
 namespace ggui_slot = game::race::developer_menu::slot;
 
-// Not translated yet: only its address goes to the developer menu here.
-constexpr uint32_t build_tuning_panel_offset = 0x18800;
-
 TRELIC_FUNC void slct_entry(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
@@ -34,7 +31,7 @@ TRELIC_FUNC void slct_entry(uint8_t* rdram, trelic_context* ctx) {
     neighbours.acquire(rdram, ctx, state::menu_module);
     module.call(rdram, ctx, slct_init_offset);
     slot_call(rdram, ctx, slot_words::developer_menu, ggui_slot::set_tuning_callback,
-              {module.address_of(build_tuning_panel_offset)});
+              {module.address_of(slct_buildTuningPanel_offset)});
     slot_call(rdram, ctx, slot_words::developer_menu, ggui_slot::set_menu_visible, {0});
     if (game::kit::guest_u8(rdram, globals::layout_reset) != 0) {
         module.call(rdram, ctx, slct_resetCustomLayout_offset, {0});

@@ -16,8 +16,8 @@ constexpr int32_t screen_centre_y = 120;
 constexpr int16_t no_sprite = -1;
 
 /// The sprite word's value as the sprite module takes it (an s16 widened).
-inline uint32_t sprite_handle(uint8_t* rdram) {
-    return static_cast<uint32_t>(static_cast<int32_t>(module.cells(rdram).s16(state::page_sprite)));
+inline uint32_t sprite_handle(uint8_t* rdram, uint32_t cell = state::page_sprite) {
+    return static_cast<uint32_t>(static_cast<int32_t>(module.cells(rdram).s16(cell)));
 }
 
 /// The sprite module's attribute list on `sprite`: key and value words, ending in key::end.
@@ -48,15 +48,16 @@ inline void centre_sprite(uint8_t* rdram, trelic_context* ctx, uint32_t sprite) 
                 engine::sprites::key::end});
 }
 
-/// The render-state bits the background sprite is drawn with, the state restored after.
+/// The render-state bits the background sprite is drawn with, the state restored after; the
+/// sprite is the page sprite unless another s16 cell holds it.
 constexpr uint32_t background_set_bits = 0x04800000;
 constexpr uint32_t background_clear_bits = 0x00600000;
-inline void draw_background(uint8_t* rdram, trelic_context* ctx) {
+inline void draw_background(uint8_t* rdram, trelic_context* ctx, uint32_t sprite_cell = state::page_sprite) {
     namespace stat_slot = engine::render_state::slot;
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::push);
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::set_flags, {background_set_bits});
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::clear_flags, {background_clear_bits});
-    slot_call(rdram, ctx, slot_words::sprites, engine::sprites::slot::draw_one, {sprite_handle(rdram)});
+    slot_call(rdram, ctx, slot_words::sprites, engine::sprites::slot::draw_one, {sprite_handle(rdram, sprite_cell)});
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::pop);
 }
 

@@ -32,7 +32,6 @@ constexpr uint32_t layout_choice_bitmap = 29;
 constexpr uint32_t texture_type = kit::four_cc("QZTX");
 constexpr uint32_t layout_choice_textures[] = {1462, 1463};
 constexpr uint32_t layout_choice_listeners = 2;
-constexpr uint32_t layout_choice_count = 4; // texts per text variant
 constexpr int32_t arrows_shown = -1;
 
 /// Every menu entry of the current page gets its first selectable item as its cursor.
@@ -128,10 +127,10 @@ TRELIC_FUNC void slct_enterLayoutChoicePage(uint8_t* rdram, trelic_context* ctx)
 
     // Item 0 reads the player's layout choice in the text variant shown.
     const uint32_t variant = kit::guest_word(rdram, globals::text_variant);
-    const uint32_t choice = kit::guest_word(rdram, globals::layout_choices + 4 * static_cast<uint32_t>(player));
+    const auto choice = static_cast<uint32_t>(layout_choice_of(rdram, player));
     const uint32_t entry = page_entry(rdram, image_page(state::layout_choice_page));
     kit::guest_word(rdram, entry_item(rdram, entry, 0) + item::texts + 4 * variant) =
-        s.u32(state::layout_choice_texts + 4 * (layout_choice_count * variant + choice));
+        s.u32(state::layout_choice_texts + 4 * (static_cast<uint32_t>(layout_choice_count) * variant + choice));
     set_current_item(rdram, entry, 0);
     s.set_s32(state::arrow_switch, arrows_shown);
 }

@@ -36,6 +36,7 @@
 #include "game/engine/ui/controller.h"
 #include "game/engine/math/curves.h"
 #include "game/front_end/screen_layout.h"
+#include "game/front_end/selection.h"
 #include "game/sections/program_modules.h"
 #include "boot_e2e_stand_in.h"
 #include "game/kit/guest_arguments.h"
@@ -127,6 +128,25 @@ TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context
     }
 }
 
+/// Observer of the selection module's run start in a run with the selection pages' pad: once
+/// the game has requested its race, the trace gets what the request leaves for the race (the
+/// requested state, the players, each player's car and the track) and the run ends there.
+TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx) {
+    slct_startRace(rdram, ctx);
+    namespace globals = game::front_end::selection::globals;
+    nlohmann::json cars = nlohmann::json::array();
+    for (uint32_t p = 0; p < 2; ++p) {
+        const uint32_t entry = globals::player_entries + globals::player_entry_bytes * p;
+        cars.push_back({{"car", game::kit::guest_s16(rdram, entry + globals::car_choice)},
+                        {"variant", game::kit::guest_s16(rdram, entry + globals::car_variant)}});
+    }
+    trace().add("race_requested", {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
+                                   {"players", game::kit::guest_s32(rdram, globals::players)},
+                                   {"player_entries", cars},
+                                   {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
+    close_window("the game requested a race");
+}
+
 namespace {
 
 /// The modules of the run: the stand-ins, and the program's own translated modules the
@@ -161,7 +181,7 @@ std::vector<game::sections::ModulePlacedFunction> run_module_replacements(
 
 /// The game's section table as the program binds it (the port's replacements in the main
 /// segment and in the modules), with the observers in place of the two thread entries and,
-/// for the selection pages' pad, of the controller poll.
+/// for the selection pages' pad, of the controller poll and the selection module's run start.
 class ObservedSections {
 public:
     explicit ObservedSections(bool observe_controller_poll)
@@ -183,6 +203,9 @@ public:
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == qzContUpdate) {
                     function.host_function = boot_e2e_observe_controller_poll;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == slct_startRace) {
+                    function.host_function = boot_e2e_observe_start_race;
                     observed = true;
                 }
             }

@@ -1,8 +1,8 @@
 #pragma once
 // Screenshots of the selection pages in a whole-program run and the script that waits on
-// them: a shot of the window read back as the 320 x 240 picture, what the new-save, title and
-// mode pages show (the screen frame and banner in the synthetic image's texture colours, the
-// menu rows in the menu's colours), and a run that asks for shots one at a time, keeps the
+// them: a shot of the window read back as the 320 x 240 picture, what the new-save, title,
+// mode and race set-up pages show (the screen frame and banner in the synthetic image's
+// texture colours, the menu rows in the menu's colours), and a run that asks for shots one at a time, keeps the
 // one that shows the page a step waits for and then hands the step's buttons to the
 // selection pages' pad (boot_e2e_selection_pad.h). No step waits a fixed time.
 #include <stb_image.h>
@@ -200,6 +200,58 @@ inline std::string mode_page(const Shot& shot) {
                             {title_top, mode_top + 2 * row_step});
 }
 
+// The race set-up pages draw their lists in the image's font 1, whose text is one block of
+// 11 lines from y 79 (150 up from the bottom, less a line) per item: the page the mode page's
+// RACE opens shows its set-up item highlighted over one more at rest; the set-up page it
+// leads to shows its "GO" alone, highlighted.
+constexpr int block_top = 79;
+constexpr int block_lines = 11;
+inline int block_pixels(const Shot& shot, int row, Rgb colour) {
+    const int top = block_top + row * block_lines;
+    return shot.count(100, top, 220, top + block_lines, colour);
+}
+/// The frame, each of the first three blocks with at least 20 pixels of its colour or none
+/// of the menu's colours when it is to be empty, and no disabled item anywhere on them.
+inline std::string block_differences(const Shot& shot, const std::vector<const Rgb*>& blocks) {
+    std::string differences = frame_differences(shot);
+    if (const int found = shot.count(100, block_top, 220, block_top + 3 * block_lines, disabled); found > 0) {
+        differences += "\n  a disabled item is shown (" + std::to_string(found) + ")";
+    }
+    for (int row = 0; row < 3; ++row) {
+        const Rgb* want = row < static_cast<int>(blocks.size()) ? blocks[static_cast<size_t>(row)] : nullptr;
+        if (want != nullptr) {
+            if (const int found = block_pixels(shot, row, *want); found < 20) {
+                differences += "\n  block " + std::to_string(row) + " has " + std::to_string(found) + " pixels of " +
+                               describe(*want);
+            }
+            continue;
+        }
+        for (const Rgb colour : {highlighted, at_rest}) {
+            if (const int found = block_pixels(shot, row, colour); found > 0) {
+                differences += "\n  block " + std::to_string(row) + " shows " + describe(colour) + " (" +
+                               std::to_string(found) + ")";
+            }
+        }
+    }
+    return differences;
+}
+/// The set-up page's blocks stand right of x 170, where a list in the menu font would spread
+/// out from x 160.
+constexpr int block_left = 170;
+inline std::string race_setup_page(const Shot& shot) {
+    std::string differences = block_differences(shot, {&highlighted, &at_rest});
+    for (const Rgb colour : {highlighted, at_rest}) {
+        if (const int found = shot.count(100, block_top, block_left, block_top + 3 * block_lines, colour); found > 0) {
+            differences += "\n  " + describe(colour) + " left of x " + std::to_string(block_left) + " (" +
+                           std::to_string(found) + ")";
+        }
+    }
+    return differences;
+}
+inline std::string race_start_page(const Shot& shot) {
+    return block_differences(shot, {&highlighted});
+}
+
 /// The run's script: a page to wait for, then the buttons to hold from then on.
 struct Step {
     const char* page;
@@ -210,12 +262,13 @@ struct Step {
 /// Asks the program for screenshots (VEXO_SHOT_TRIGGER) one at a time; when one shows the
 /// page the current step waits for, it is kept under the page's name and the step's buttons
 /// go to the pad; once the game has read them, the next step waits on the next shots. After
-/// the last step the program is asked to quit.
+/// the last step the program is asked to quit, unless the run ends itself on what the last
+/// step's buttons make the game do (`quit_after_last_step` false).
 class ScriptedRun {
 public:
-    ScriptedRun(const fs::path& folder, std::vector<Step> steps)
+    ScriptedRun(const fs::path& folder, std::vector<Step> steps, bool quit_after_last_step = true)
         : folder_(folder), steps_(std::move(steps)), shot_(folder / "shot.png"), trigger_(folder / "shot-trigger"),
-          written_line_("[Vexo] screenshot -> " + shot_.string() + " (") {}
+          written_line_("[Vexo] screenshot -> " + shot_.string() + " ("), quit_after_last_step_(quit_after_last_step) {}
     ScriptedRun(const ScriptedRun&) = delete;
     ScriptedRun& operator=(const ScriptedRun&) = delete;
 
@@ -242,7 +295,9 @@ private:
             waiting_for_pad_ = false;
             ++step_;
             if (step_ == steps_.size()) {
-                std::ofstream{folder_ / "quit_trigger"};
+                if (quit_after_last_step_) {
+                    std::ofstream{folder_ / "quit_trigger"};
+                }
                 return;
             }
             ask();
@@ -293,6 +348,7 @@ private:
     fs::path shot_;
     fs::path trigger_;
     std::string written_line_;
+    bool quit_after_last_step_;
     size_t step_ = 0;
     int pad_steps_ = 0;
     bool asked_ = false;

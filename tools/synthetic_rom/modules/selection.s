@@ -1638,6 +1638,1121 @@
     .asciz  "LABEL12"
     .org    0x1D9F1 - 0x1B470
     .asciz  "LABEL22"
+    .org    0x1DA00 - 0x1B470
+    .asciz  "EMPTY0"   # pak pages text, variant 0
+    .org    0x1DA07 - 0x1B470
+    .asciz  "EMPTY1"   # pak pages text, variant 1
+    .org    0x1DA0E - 0x1B470
+    .asciz  "EMPTY2"   # pak pages text, variant 2
+    .org    0x1DA15 - 0x1B470
+    .asciz  "NOPAK0"   # pak pages text, variant 0
+    .org    0x1DA1C - 0x1B470
+    .asciz  "NOPAK1"   # pak pages text, variant 1
+    .org    0x1DA23 - 0x1B470
+    .asciz  "NOPAK2"   # pak pages text, variant 2
+    .org    0x1DA2A - 0x1B470
+    .asciz  "MSG0"   # pak pages text, variant 0
+    .org    0x1DA2F - 0x1B470
+    .asciz  "MSG1"   # pak pages text, variant 1
+    .org    0x1DA34 - 0x1B470
+    .asciz  "MSG2"   # pak pages text, variant 2
+    .org    0x1DA39 - 0x1B470
+    .asciz  "SAVED0"   # pak pages text, variant 0
+    .org    0x1DA40 - 0x1B470
+    .asciz  "SAVED1"   # pak pages text, variant 1
+    .org    0x1DA47 - 0x1B470
+    .asciz  "SAVED2"   # pak pages text, variant 2
+    .org    0x1DA4E - 0x1B470
+    .asciz  "UNSAVED0"   # pak pages text, variant 0
+    .org    0x1DA57 - 0x1B470
+    .asciz  "UNSAVED1"   # pak pages text, variant 1
+    .org    0x1DA60 - 0x1B470
+    .asciz  "UNSAVED2"   # pak pages text, variant 2
+    .org    0x1DA69 - 0x1B470
+    .asciz  "PTITLE0"   # pak pages text, variant 0
+    .org    0x1DA71 - 0x1B470
+    .asciz  "PTITLE1"   # pak pages text, variant 1
+    .org    0x1DA79 - 0x1B470
+    .asciz  "PTITLE2"   # pak pages text, variant 2
+    .org    0x1DA81 - 0x1B470
+    .asciz  "PLINEA0"   # pak pages text, variant 0
+    .org    0x1DA89 - 0x1B470
+    .asciz  "PLINEA1"   # pak pages text, variant 1
+    .org    0x1DA91 - 0x1B470
+    .asciz  "PLINEA2"   # pak pages text, variant 2
+    .org    0x1DA99 - 0x1B470
+    .asciz  "PLINEB0"   # pak pages text, variant 0
+    .org    0x1DAA1 - 0x1B470
+    .asciz  "PLINEB1"   # pak pages text, variant 1
+    .org    0x1DAA9 - 0x1B470
+    .asciz  "PLINEB2"   # pak pages text, variant 2
+    .org    0x1DAB1 - 0x1B470
+    .asciz  "PLINEC0"   # pak pages text, variant 0
+    .org    0x1DAB9 - 0x1B470
+    .asciz  "PLINEC1"   # pak pages text, variant 1
+    .org    0x1DAC1 - 0x1B470
+    .asciz  "PLINEC2"   # pak pages text, variant 2
+    .org    0x1DAC9 - 0x1B470
+    .asciz  "LEFT0"   # pak pages text, variant 0
+    .org    0x1DACF - 0x1B470
+    .asciz  "LEFT1"   # pak pages text, variant 1
+    .org    0x1DAD5 - 0x1B470
+    .asciz  "LEFT2"   # pak pages text, variant 2
+    .org    0x1DADB - 0x1B470
+    .asciz  "RIGHT0"   # pak pages text, variant 0
+    .org    0x1DAE2 - 0x1B470
+    .asciz  "RIGHT1"   # pak pages text, variant 1
+    .org    0x1DAE9 - 0x1B470
+    .asciz  "RIGHT2"   # pak pages text, variant 2
+    .org    0x1DAF0 - 0x1B470
+    .asciz  "HINT0"   # pak pages text, variant 0
+    .org    0x1DAF6 - 0x1B470
+    .asciz  "HINT1"   # pak pages text, variant 1
+    .org    0x1DAFC - 0x1B470
+    .asciz  "HINT2"   # pak pages text, variant 2
+    .org    0x1DB02 - 0x1B470
+    .asciz  "HINTB0"   # pak pages text, variant 0
+    .org    0x1DB09 - 0x1B470
+    .asciz  "HINTB1"   # pak pages text, variant 1
+    .org    0x1DB10 - 0x1B470
+    .asciz  "HINTB2"   # pak pages text, variant 2
+    .org    0x1DB17 - 0x1B470
+    .asciz  "FREE0"   # pak pages text, variant 0
+    .org    0x1DB1D - 0x1B470
+    .asciz  "FREE1"   # pak pages text, variant 1
+    .org    0x1DB23 - 0x1B470
+    .asciz  "FREE2"   # pak pages text, variant 2
+    .org    0x1DB29 - 0x1B470
+    .asciz  "DELETE0"   # pak pages text, variant 0
+    .org    0x1DB31 - 0x1B470
+    .asciz  "DELETE1"   # pak pages text, variant 1
+    .org    0x1DB39 - 0x1B470
+    .asciz  "DELETE2"   # pak pages text, variant 2
+    .org    0x1DB41 - 0x1B470
+    .asciz  "WIDE0"   # pak pages text, variant 0
+    .org    0x1DB47 - 0x1B470
+    .asciz  "WIDE1"   # pak pages text, variant 1
+    .org    0x1DB4D - 0x1B470
+    .asciz  "WIDE2"   # pak pages text, variant 2
+    .org    0x1DB53 - 0x1B470
+    .asciz  "YES0"   # pak pages text, variant 0
+    .org    0x1DB58 - 0x1B470
+    .asciz  "YES1"   # pak pages text, variant 1
+    .org    0x1DB5D - 0x1B470
+    .asciz  "YES2"   # pak pages text, variant 2
+    .org    0x1DB62 - 0x1B470
+    .asciz  "NO0"   # pak pages text, variant 0
+    .org    0x1DB66 - 0x1B470
+    .asciz  "NO1"   # pak pages text, variant 1
+    .org    0x1DB6A - 0x1B470
+    .asciz  "NO2"   # pak pages text, variant 2
+    .org    0x1DC00 - 0x1B470
+    .half   20   # cheat page entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1DC10   # items
+    .org    0x1DC0C - 0x1B470
+    .half   160   # position x
+    .half   203   # y: the header
+    .org    0x1DC10 - 0x1B470
+    .half   1   # item: kind, the list switch slct_stepCheatList
+    .half   1   # state
+    .half   142   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   0   # item: kind, back
+    .half   1   # state
+    .half   1   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 1 slct_stepCheat1
+    .half   2   # state
+    .half   143   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 2 slct_stepCheat2
+    .half   1   # state
+    .half   144   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 3 slct_stepCheat3
+    .half   0   # state
+    .half   145   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 4 slct_rowWord8002CD78
+    .half   2   # state
+    .half   22   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 5 slct_rowWord8002CD80
+    .half   1   # state
+    .half   23   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 6 slct_rowWord8002CD8C
+    .half   0   # state
+    .half   24   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 7 slct_rowWord8002CD90
+    .half   2   # state
+    .half   25   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 8 slct_stepCheat8
+    .half   1   # state
+    .half   146   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 9 slct_stepCheat9
+    .half   0   # state
+    .half   147   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 10 slct_stepCheat10
+    .half   2   # state
+    .half   148   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 11 slct_rowByte8002CC96
+    .half   1   # state
+    .half   26   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 12 slct_stepCheat12
+    .half   0   # state
+    .half   149   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 13 slct_stepCheat13
+    .half   2   # state
+    .half   150   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 14 slct_stepCheat14
+    .half   1   # state
+    .half   151   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 15 slct_stepCheat15
+    .half   0   # state
+    .half   152   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 16 slct_stepCheat16
+    .half   2   # state
+    .half   153   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 17 slct_stepCheat17
+    .half   1   # state
+    .half   154   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .half   1   # item: kind, cheat 18 slct_stepCheat18
+    .half   0   # state
+    .half   155   # handler
+    .half   0
+    .word   module_entry + 0x1DDA0
+    .word   module_entry + 0x1DDA3
+    .word   module_entry + 0x1DDA6
+    .org    0x1DDA0 - 0x1B470
+    .asciz  "I0"   # cheat item text, variant 0
+    .org    0x1DDA3 - 0x1B470
+    .asciz  "I1"   # cheat item text, variant 1
+    .org    0x1DDA6 - 0x1B470
+    .asciz  "I2"   # cheat item text, variant 2
+    .org    0x1DDAC - 0x1B470
+    .asciz  "H00"   # cheat list 0 header, variant 0
+    .org    0x1DDB0 - 0x1B470
+    .asciz  "H01"   # cheat list 1 header, variant 0
+    .org    0x1DDB4 - 0x1B470
+    .asciz  "H10"   # cheat list 0 header, variant 1
+    .org    0x1DDB8 - 0x1B470
+    .asciz  "H11"   # cheat list 1 header, variant 1
+    .org    0x1DDBC - 0x1B470
+    .asciz  "H20"   # cheat list 0 header, variant 2
+    .org    0x1DDC0 - 0x1B470
+    .asciz  "H21"   # cheat list 1 header, variant 2
+    .org    0x1DDC4 - 0x1B470
+    .asciz  "a"
+    .org    0x1DDC6 - 0x1B470
+    .asciz  "b"
+    .org    0x1DDC8 - 0x1B470
+    .asciz  "c"
+    .org    0x1DDCA - 0x1B470
+    .asciz  "d"
+    .org    0x1DDCC - 0x1B470
+    .asciz  "e"
+    .org    0x1DDCE - 0x1B470
+    .asciz  "f"
+    .org    0x1DDD0 - 0x1B470
+    .asciz  "g"
+    .org    0x1DDD2 - 0x1B470
+    .asciz  "h"
+    .org    0x1DDD4 - 0x1B470
+    .asciz  "i"
+    .org    0x1DDD6 - 0x1B470
+    .asciz  "j"
+    .org    0x1DDD8 - 0x1B470
+    .asciz  "k"
+    .org    0x1DDDA - 0x1B470
+    .asciz  "l"
+    .org    0x1DDDC - 0x1B470
+    .asciz  "m"
+    .org    0x1DDDE - 0x1B470
+    .asciz  "n"
+    .org    0x1DDE0 - 0x1B470
+    .asciz  "o"
+    .org    0x1DDE2 - 0x1B470
+    .asciz  "p"
+    .org    0x1DDE4 - 0x1B470
+    .asciz  "q"
+    .org    0x1DDE6 - 0x1B470
+    .asciz  "r"
+    .org    0x1DDE8 - 0x1B470
+    .asciz  "s"
+    .org    0x1DDEA - 0x1B470
+    .asciz  "t"
+    .org    0x1DDEC - 0x1B470
+    .asciz  "u"
+    .org    0x1DDEE - 0x1B470
+    .asciz  "v"
+    .org    0x1DDF0 - 0x1B470
+    .asciz  "w"
+    .org    0x1DDF2 - 0x1B470
+    .asciz  "x"
+    .org    0x1DDF4 - 0x1B470
+    .asciz  "y"
+    .org    0x1DDF6 - 0x1B470
+    .asciz  "z"
+    .org    0x1DDF8 - 0x1B470
+    .asciz  "A"
+    .org    0x1DDFA - 0x1B470
+    .asciz  "B"
+    .org    0x1DDFC - 0x1B470
+    .asciz  "C"
+    .org    0x1DDFE - 0x1B470
+    .asciz  "D"
+    .org    0x1DE00 - 0x1B470
+    .asciz  "E"
+    .org    0x1DE02 - 0x1B470
+    .asciz  "F"
+    .org    0x1DE04 - 0x1B470
+    .asciz  "G"
+    .org    0x1DE06 - 0x1B470
+    .asciz  "H"
+    .org    0x1DE08 - 0x1B470
+    .asciz  "I"
+    .org    0x1DE0A - 0x1B470
+    .asciz  "J"
+    .org    0x1DE0C - 0x1B470
+    .asciz  "K"
+    .org    0x1DE0E - 0x1B470
+    .asciz  "L"
+    .org    0x1DE10 - 0x1B470
+    .asciz  "M"
+    .org    0x1DE12 - 0x1B470
+    .asciz  "N"
+    .org    0x1DE14 - 0x1B470
+    .asciz  "O"
+    .org    0x1DE16 - 0x1B470
+    .asciz  "P"
+    .org    0x1DE18 - 0x1B470
+    .asciz  "Q"
+    .org    0x1DE1A - 0x1B470
+    .asciz  "R"
+    .org    0x1DE1C - 0x1B470
+    .asciz  "S"
+    .org    0x1DE1E - 0x1B470
+    .asciz  "T"
+    .org    0x1DE20 - 0x1B470
+    .asciz  "U"
+    .org    0x1DE22 - 0x1B470
+    .asciz  "V"
+    .org    0x1DE24 - 0x1B470
+    .asciz  "W"
+    .org    0x1DE26 - 0x1B470
+    .asciz  "X"
+    .org    0x1DE28 - 0x1B470
+    .asciz  "Y"
+    .org    0x1DE2A - 0x1B470
+    .asciz  "Z"
+    .org    0x1DE2C - 0x1B470
+    .asciz  "0"
+    .org    0x1DE2E - 0x1B470
+    .asciz  "1"
+    .org    0x1DE30 - 0x1B470
+    .asciz  "2"
+    .org    0x1DE32 - 0x1B470
+    .asciz  "3"
+    .org    0x1DE34 - 0x1B470
+    .asciz  "4"
+    .org    0x1DE36 - 0x1B470
+    .asciz  "5"
+    .org    0x1DE38 - 0x1B470
+    .asciz  "6"
+    .org    0x1DE3A - 0x1B470
+    .asciz  "7"
+    .org    0x1DE3C - 0x1B470
+    .asciz  "8"
+    .org    0x1DE3E - 0x1B470
+    .asciz  "9"
+    .org    0x1DE40 - 0x1B470
+    .asciz  "a"
+    .org    0x1DE42 - 0x1B470
+    .asciz  "b"
+    .org    0x1DE44 - 0x1B470
+    .asciz  "c"
+    .org    0x1DE46 - 0x1B470
+    .asciz  "d"
+    .org    0x1DE48 - 0x1B470
+    .asciz  "e"
+    .org    0x1DE4A - 0x1B470
+    .asciz  "f"
+    .org    0x1DE4C - 0x1B470
+    .asciz  "g"
+    .org    0x1DE4E - 0x1B470
+    .asciz  "h"
+    .org    0x1DE50 - 0x1B470
+    .asciz  "i"
+    .org    0x1DE52 - 0x1B470
+    .asciz  "j"
+    .org    0x1DE54 - 0x1B470
+    .asciz  "k"
+    .org    0x1DE56 - 0x1B470
+    .asciz  "l"
+    .org    0x1DE58 - 0x1B470
+    .asciz  "m"
+    .org    0x1DE5A - 0x1B470
+    .asciz  "n"
+    .org    0x1DE5C - 0x1B470
+    .asciz  "o"
+    .org    0x1DE5E - 0x1B470
+    .asciz  "p"
+    .org    0x1DE60 - 0x1B470
+    .asciz  "q"
+    .org    0x1DE62 - 0x1B470
+    .asciz  "r"
+    .org    0x1DE64 - 0x1B470
+    .asciz  "s"
+    .org    0x1DE66 - 0x1B470
+    .asciz  "t"
+    .org    0x1DE68 - 0x1B470
+    .asciz  "u"
+    .org    0x1DE6A - 0x1B470
+    .asciz  "v"
+    .org    0x1DE6C - 0x1B470
+    .asciz  "w"
+    .org    0x1DE6E - 0x1B470
+    .asciz  "x"
+    .org    0x1DE70 - 0x1B470
+    .asciz  "y"
+    .org    0x1DE72 - 0x1B470
+    .asciz  "z"
+    .org    0x1DE74 - 0x1B470
+    .asciz  "A"
+    .org    0x1DE76 - 0x1B470
+    .asciz  "B"
+    .org    0x1DE78 - 0x1B470
+    .asciz  "C"
+    .org    0x1DE7A - 0x1B470
+    .asciz  "D"
+    .org    0x1DE7C - 0x1B470
+    .asciz  "E"
+    .org    0x1DE7E - 0x1B470
+    .asciz  "F"
+    .org    0x1DE80 - 0x1B470
+    .asciz  "G"
+    .org    0x1DE82 - 0x1B470
+    .asciz  "H"
+    .org    0x1DE84 - 0x1B470
+    .asciz  "I"
+    .org    0x1DE86 - 0x1B470
+    .asciz  "J"
+    .org    0x1DE88 - 0x1B470
+    .asciz  "K"
+    .org    0x1DE8A - 0x1B470
+    .asciz  "L"
+    .org    0x1DE8C - 0x1B470
+    .asciz  "M"
+    .org    0x1DE8E - 0x1B470
+    .asciz  "N"
+    .org    0x1DE90 - 0x1B470
+    .asciz  "O"
+    .org    0x1DE92 - 0x1B470
+    .asciz  "P"
+    .org    0x1DE94 - 0x1B470
+    .asciz  "Q"
+    .org    0x1DE96 - 0x1B470
+    .asciz  "R"
+    .org    0x1DE98 - 0x1B470
+    .asciz  "S"
+    .org    0x1DE9A - 0x1B470
+    .asciz  "T"
+    .org    0x1DE9C - 0x1B470
+    .asciz  "U"
+    .org    0x1DE9E - 0x1B470
+    .asciz  "V"
+    .org    0x1DEA0 - 0x1B470
+    .asciz  "W"
+    .org    0x1DEA2 - 0x1B470
+    .asciz  "X"
+    .org    0x1DEA4 - 0x1B470
+    .asciz  "Y"
+    .org    0x1DEA6 - 0x1B470
+    .asciz  "Z"
+    .org    0x1DEA8 - 0x1B470
+    .asciz  "0"
+    .org    0x1DEAA - 0x1B470
+    .asciz  "1"
+    .org    0x1DEAC - 0x1B470
+    .asciz  "2"
+    .org    0x1DEAE - 0x1B470
+    .asciz  "3"
+    .org    0x1DEB0 - 0x1B470
+    .asciz  "4"
+    .org    0x1DEB2 - 0x1B470
+    .asciz  "5"
+    .org    0x1DEB4 - 0x1B470
+    .asciz  "6"
+    .org    0x1DEB6 - 0x1B470
+    .asciz  "7"
+    .org    0x1DEB8 - 0x1B470
+    .asciz  "8"
+    .org    0x1DEBA - 0x1B470
+    .asciz  "9"
+    .org    0x1DEBC - 0x1B470
+    .asciz  "a"
+    .org    0x1DEBE - 0x1B470
+    .asciz  "b"
+    .org    0x1DEC0 - 0x1B470
+    .asciz  "c"
+    .org    0x1DEC2 - 0x1B470
+    .asciz  "d"
+    .org    0x1DEC4 - 0x1B470
+    .asciz  "e"
+    .org    0x1DEC6 - 0x1B470
+    .asciz  "f"
+    .org    0x1DEC8 - 0x1B470
+    .asciz  "g"
+    .org    0x1DECA - 0x1B470
+    .asciz  "h"
+    .org    0x1DECC - 0x1B470
+    .asciz  "i"
+    .org    0x1DECE - 0x1B470
+    .asciz  "j"
+    .org    0x1DED0 - 0x1B470
+    .asciz  "k"
+    .org    0x1DED2 - 0x1B470
+    .asciz  "l"
+    .org    0x1DED4 - 0x1B470
+    .asciz  "m"
+    .org    0x1DED6 - 0x1B470
+    .asciz  "n"
+    .org    0x1DED8 - 0x1B470
+    .asciz  "o"
+    .org    0x1DEDA - 0x1B470
+    .asciz  "p"
+    .org    0x1DEDC - 0x1B470
+    .asciz  "q"
+    .org    0x1DEDE - 0x1B470
+    .asciz  "r"
+    .org    0x1DEE0 - 0x1B470
+    .asciz  "s"
+    .org    0x1DEE2 - 0x1B470
+    .asciz  "t"
+    .org    0x1DEE4 - 0x1B470
+    .asciz  "u"
+    .org    0x1DEE6 - 0x1B470
+    .asciz  "v"
+    .org    0x1DEE8 - 0x1B470
+    .asciz  "w"
+    .org    0x1DEEA - 0x1B470
+    .asciz  "x"
+    .org    0x1DEEC - 0x1B470
+    .asciz  "y"
+    .org    0x1DEEE - 0x1B470
+    .asciz  "z"
+    .org    0x1DEF0 - 0x1B470
+    .asciz  "A"
+    .org    0x1DEF2 - 0x1B470
+    .asciz  "B"
+    .org    0x1DEF4 - 0x1B470
+    .asciz  "C"
+    .org    0x1DEF6 - 0x1B470
+    .asciz  "D"
+    .org    0x1DEF8 - 0x1B470
+    .asciz  "E"
+    .org    0x1DEFA - 0x1B470
+    .asciz  "F"
+    .org    0x1DEFC - 0x1B470
+    .asciz  "G"
+    .org    0x1DEFE - 0x1B470
+    .asciz  "H"
+    .org    0x1DF00 - 0x1B470
+    .asciz  "I"
+    .org    0x1DF02 - 0x1B470
+    .asciz  "J"
+    .org    0x1DF04 - 0x1B470
+    .asciz  "K"
+    .org    0x1DF06 - 0x1B470
+    .asciz  "L"
+    .org    0x1DF08 - 0x1B470
+    .asciz  "M"
+    .org    0x1DF0A - 0x1B470
+    .asciz  "N"
+    .org    0x1DF0C - 0x1B470
+    .asciz  "O"
+    .org    0x1DF0E - 0x1B470
+    .asciz  "P"
+    .org    0x1DF10 - 0x1B470
+    .asciz  "Q"
+    .org    0x1DF12 - 0x1B470
+    .asciz  "R"
+    .org    0x1DF14 - 0x1B470
+    .asciz  "S"
+    .org    0x1DF16 - 0x1B470
+    .asciz  "T"
+    .org    0x1DF18 - 0x1B470
+    .asciz  "U"
+    .org    0x1DF1A - 0x1B470
+    .asciz  "V"
+    .org    0x1DF1C - 0x1B470
+    .asciz  "W"
+    .org    0x1DF1E - 0x1B470
+    .asciz  "X"
+    .org    0x1DF20 - 0x1B470
+    .asciz  "Y"
+    .org    0x1DF22 - 0x1B470
+    .asciz  "Z"
+    .org    0x1DF24 - 0x1B470
+    .asciz  "0"
+    .org    0x1DF26 - 0x1B470
+    .asciz  "1"
+    .org    0x1DF28 - 0x1B470
+    .asciz  "2"
+    .org    0x1DF2A - 0x1B470
+    .asciz  "3"
+    .org    0x1DF2C - 0x1B470
+    .asciz  "4"
+    .org    0x1DF2E - 0x1B470
+    .asciz  "5"
+    .org    0x1DF30 - 0x1B470
+    .asciz  "6"
+    .org    0x1DF32 - 0x1B470
+    .asciz  "7"
+    .org    0x1DF34 - 0x1B470
+    .asciz  "8"
+    .org    0x1DF36 - 0x1B470
+    .asciz  "9"
+    .org    0x1DF38 - 0x1B470
+    .asciz  "a"
+    .org    0x1DF3A - 0x1B470
+    .asciz  "b"
+    .org    0x1DF3C - 0x1B470
+    .asciz  "c"
+    .org    0x1DF3E - 0x1B470
+    .asciz  "d"
+    .org    0x1DF40 - 0x1B470
+    .asciz  "e"
+    .org    0x1DF42 - 0x1B470
+    .asciz  "f"
+    .org    0x1DF44 - 0x1B470
+    .asciz  "g"
+    .org    0x1DF46 - 0x1B470
+    .asciz  "h"
+    .org    0x1DF48 - 0x1B470
+    .asciz  "i"
+    .org    0x1DF4A - 0x1B470
+    .asciz  "j"
+    .org    0x1DF4C - 0x1B470
+    .asciz  "k"
+    .org    0x1DF4E - 0x1B470
+    .asciz  "l"
+    .org    0x1DF50 - 0x1B470
+    .asciz  "m"
+    .org    0x1DF52 - 0x1B470
+    .asciz  "n"
+    .org    0x1DF54 - 0x1B470
+    .asciz  "o"
+    .org    0x1DF56 - 0x1B470
+    .asciz  "p"
+    .org    0x1DF58 - 0x1B470
+    .asciz  "q"
+    .org    0x1DF5A - 0x1B470
+    .asciz  "r"
+    .org    0x1DF5C - 0x1B470
+    .asciz  "s"
+    .org    0x1DF5E - 0x1B470
+    .asciz  "t"
+    .org    0x1DF60 - 0x1B470
+    .asciz  "u"
+    .org    0x1DF62 - 0x1B470
+    .asciz  "v"
+    .org    0x1DF64 - 0x1B470
+    .asciz  "w"
+    .org    0x1DF66 - 0x1B470
+    .asciz  "x"
+    .org    0x1DF68 - 0x1B470
+    .asciz  "y"
+    .org    0x1DF6A - 0x1B470
+    .asciz  "z"
+    .org    0x1DF6C - 0x1B470
+    .asciz  "A"
+    .org    0x1DF6E - 0x1B470
+    .asciz  "B"
+    .org    0x1DF70 - 0x1B470
+    .asciz  "C"
+    .org    0x1DF72 - 0x1B470
+    .asciz  "D"
+    .org    0x1E000 - 0x1B470
+    .half   1   # layout choice entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1E010   # items
+    .org    0x1E00C - 0x1B470
+    .half   187   # layout choice position x
+    .half   63   # y
+    .org    0x1E010 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1E348
+    .word   module_entry + 0x1E348
+    .word   module_entry + 0x1E348
+    .org    0x1E030 - 0x1B470
+    .half   1   # controls entry: items
+    .half   0
+    .half   -1   # current item
+    .half   0
+    .word   module_entry + 0x1E040   # items
+    .org    0x1E03C - 0x1B470
+    .half   203   # controls position x
+    .half   71   # y
+    .org    0x1E040 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8
+    .half   0
+    .word   module_entry + 0x1E350
+    .word   module_entry + 0x1E350
+    .word   module_entry + 0x1E350
+    .org    0x1E060 - 0x1B470
+    .asciz  "L0V0"
+    .org    0x1E068 - 0x1B470
+    .asciz  "L1V0"
+    .org    0x1E070 - 0x1B470
+    .asciz  "L2V0"
+    .org    0x1E078 - 0x1B470
+    .asciz  "L3V0"
+    .org    0x1E080 - 0x1B470
+    .asciz  "L4V0"
+    .org    0x1E088 - 0x1B470
+    .asciz  "L5V0"
+    .org    0x1E090 - 0x1B470
+    .asciz  "L6V0"
+    .org    0x1E098 - 0x1B470
+    .asciz  "L7V0"
+    .org    0x1E0A0 - 0x1B470
+    .asciz  "L8V0"
+    .org    0x1E0A8 - 0x1B470
+    .asciz  "L9V0"
+    .org    0x1E0B0 - 0x1B470
+    .asciz  "L10V0"
+    .org    0x1E0B8 - 0x1B470
+    .asciz  "L0V1"
+    .org    0x1E0C0 - 0x1B470
+    .asciz  "L1V1"
+    .org    0x1E0C8 - 0x1B470
+    .asciz  "L2V1"
+    .org    0x1E0D0 - 0x1B470
+    .asciz  "L3V1"
+    .org    0x1E0D8 - 0x1B470
+    .asciz  "L4V1"
+    .org    0x1E0E0 - 0x1B470
+    .asciz  "L5V1"
+    .org    0x1E0E8 - 0x1B470
+    .asciz  "L6V1"
+    .org    0x1E0F0 - 0x1B470
+    .asciz  "L7V1"
+    .org    0x1E0F8 - 0x1B470
+    .asciz  "L8V1"
+    .org    0x1E100 - 0x1B470
+    .asciz  "L9V1"
+    .org    0x1E108 - 0x1B470
+    .asciz  "L10V1"
+    .org    0x1E110 - 0x1B470
+    .asciz  "L0V2"
+    .org    0x1E118 - 0x1B470
+    .asciz  "L1V2"
+    .org    0x1E120 - 0x1B470
+    .asciz  "L2V2"
+    .org    0x1E128 - 0x1B470
+    .asciz  "L3V2"
+    .org    0x1E130 - 0x1B470
+    .asciz  "L4V2"
+    .org    0x1E138 - 0x1B470
+    .asciz  "L5V2"
+    .org    0x1E140 - 0x1B470
+    .asciz  "L6V2"
+    .org    0x1E148 - 0x1B470
+    .asciz  "L7V2"
+    .org    0x1E150 - 0x1B470
+    .asciz  "L8V2"
+    .org    0x1E158 - 0x1B470
+    .asciz  "L9V2"
+    .org    0x1E160 - 0x1B470
+    .asciz  "L10V2"
+    .org    0x1E168 - 0x1B470
+    .asciz  "B0V0"
+    .org    0x1E170 - 0x1B470
+    .asciz  "B1V0"
+    .org    0x1E178 - 0x1B470
+    .asciz  "B2V0"
+    .org    0x1E180 - 0x1B470
+    .asciz  "B3V0"
+    .org    0x1E188 - 0x1B470
+    .asciz  "B4V0"
+    .org    0x1E190 - 0x1B470
+    .asciz  "B5V0"
+    .org    0x1E198 - 0x1B470
+    .asciz  "B6V0"
+    .org    0x1E1A0 - 0x1B470
+    .asciz  "B7V0"
+    .org    0x1E1A8 - 0x1B470
+    .asciz  "B8V0"
+    .org    0x1E1B0 - 0x1B470
+    .asciz  "B9V0"
+    .org    0x1E1B8 - 0x1B470
+    .asciz  "B10V0"
+    .org    0x1E1C0 - 0x1B470
+    .asciz  "B11V0"
+    .org    0x1E1C8 - 0x1B470
+    .asciz  "B12V0"
+    .org    0x1E1D0 - 0x1B470
+    .asciz  "B13V0"
+    .org    0x1E1D8 - 0x1B470
+    .asciz  "B14V0"
+    .org    0x1E1E0 - 0x1B470
+    .asciz  "B0V1"
+    .org    0x1E1E8 - 0x1B470
+    .asciz  "B1V1"
+    .org    0x1E1F0 - 0x1B470
+    .asciz  "B2V1"
+    .org    0x1E1F8 - 0x1B470
+    .asciz  "B3V1"
+    .org    0x1E200 - 0x1B470
+    .asciz  "B4V1"
+    .org    0x1E208 - 0x1B470
+    .asciz  "B5V1"
+    .org    0x1E210 - 0x1B470
+    .asciz  "B6V1"
+    .org    0x1E218 - 0x1B470
+    .asciz  "B7V1"
+    .org    0x1E220 - 0x1B470
+    .asciz  "B8V1"
+    .org    0x1E228 - 0x1B470
+    .asciz  "B9V1"
+    .org    0x1E230 - 0x1B470
+    .asciz  "B10V1"
+    .org    0x1E238 - 0x1B470
+    .asciz  "B11V1"
+    .org    0x1E240 - 0x1B470
+    .asciz  "B12V1"
+    .org    0x1E248 - 0x1B470
+    .asciz  "B13V1"
+    .org    0x1E250 - 0x1B470
+    .asciz  "B14V1"
+    .org    0x1E258 - 0x1B470
+    .asciz  "B0V2"
+    .org    0x1E260 - 0x1B470
+    .asciz  "B1V2"
+    .org    0x1E268 - 0x1B470
+    .asciz  "B2V2"
+    .org    0x1E270 - 0x1B470
+    .asciz  "B3V2"
+    .org    0x1E278 - 0x1B470
+    .asciz  "B4V2"
+    .org    0x1E280 - 0x1B470
+    .asciz  "B5V2"
+    .org    0x1E288 - 0x1B470
+    .asciz  "B6V2"
+    .org    0x1E290 - 0x1B470
+    .asciz  "B7V2"
+    .org    0x1E298 - 0x1B470
+    .asciz  "B8V2"
+    .org    0x1E2A0 - 0x1B470
+    .asciz  "B9V2"
+    .org    0x1E2A8 - 0x1B470
+    .asciz  "B10V2"
+    .org    0x1E2B0 - 0x1B470
+    .asciz  "B11V2"
+    .org    0x1E2B8 - 0x1B470
+    .asciz  "B12V2"
+    .org    0x1E2C0 - 0x1B470
+    .asciz  "B13V2"
+    .org    0x1E2C8 - 0x1B470
+    .asciz  "B14V2"
+    .org    0x1E2D0 - 0x1B470
+    .asciz  "P0V0"
+    .org    0x1E2D8 - 0x1B470
+    .asciz  "P1V0"
+    .org    0x1E2E0 - 0x1B470
+    .asciz  "P2V0"
+    .org    0x1E2E8 - 0x1B470
+    .asciz  "P0V1"
+    .org    0x1E2F0 - 0x1B470
+    .asciz  "P1V1"
+    .org    0x1E2F8 - 0x1B470
+    .asciz  "P2V1"
+    .org    0x1E300 - 0x1B470
+    .asciz  "P0V2"
+    .org    0x1E308 - 0x1B470
+    .asciz  "P1V2"
+    .org    0x1E310 - 0x1B470
+    .asciz  "P2V2"
+    .org    0x1E318 - 0x1B470
+    .asciz  "C0V0"
+    .org    0x1E320 - 0x1B470
+    .asciz  "C1V0"
+    .org    0x1E328 - 0x1B470
+    .asciz  "C0V1"
+    .org    0x1E330 - 0x1B470
+    .asciz  "C1V1"
+    .org    0x1E338 - 0x1B470
+    .asciz  "C0V2"
+    .org    0x1E340 - 0x1B470
+    .asciz  "C1V2"
+    .org    0x1E348 - 0x1B470
+    .asciz  "LAYITEM"
+    .org    0x1E350 - 0x1B470
+    .asciz  "CTLITEM"
+    .org    0x1E400 - 0x1B470
+    .asciz  "ACT0-V0"   # 0x1E400: a callout label, action 0, variant 0
+    .asciz  "ACT1-V0"   # 0x1E408: a callout label, action 1, variant 0
+    .asciz  "ACT2-V0"   # 0x1E410: a callout label, action 2, variant 0
+    .asciz  "ACT3-V0"   # 0x1E418: a callout label, action 3, variant 0
+    .asciz  "ACT4-V0"   # 0x1E420: a callout label, action 4, variant 0
+    .asciz  "ACT5-V0"   # 0x1E428: a callout label, action 5, variant 0
+    .asciz  "ACT6-V0"   # 0x1E430: a callout label, action 6, variant 0
+    .asciz  "ACT7-V0"   # 0x1E438: a callout label, action 7, variant 0
+    .asciz  "ACT8-V0"   # 0x1E440: a callout label, action 8, variant 0
+    .asciz  "ACT9-V0"   # 0x1E448: a callout label, action 9, variant 0
+    .asciz  "AC10-V0"   # 0x1E450: a callout label, action 10, variant 0
+    .asciz  "ACT0-V1"   # 0x1E458: a callout label, action 0, variant 1
+    .asciz  "ACT1-V1"   # 0x1E460: a callout label, action 1, variant 1
+    .asciz  "ACT2-V1"   # 0x1E468: a callout label, action 2, variant 1
+    .asciz  "ACT3-V1"   # 0x1E470: a callout label, action 3, variant 1
+    .asciz  "ACT4-V1"   # 0x1E478: a callout label, action 4, variant 1
+    .asciz  "ACT5-V1"   # 0x1E480: a callout label, action 5, variant 1
+    .asciz  "ACT6-V1"   # 0x1E488: a callout label, action 6, variant 1
+    .asciz  "ACT7-V1"   # 0x1E490: a callout label, action 7, variant 1
+    .asciz  "ACT8-V1"   # 0x1E498: a callout label, action 8, variant 1
+    .asciz  "ACT9-V1"   # 0x1E4A0: a callout label, action 9, variant 1
+    .asciz  "AC10-V1"   # 0x1E4A8: a callout label, action 10, variant 1
+    .asciz  "ACT0-V2"   # 0x1E4B0: a callout label, action 0, variant 2
+    .asciz  "ACT1-V2"   # 0x1E4B8: a callout label, action 1, variant 2
+    .asciz  "ACT2-V2"   # 0x1E4C0: a callout label, action 2, variant 2
+    .asciz  "ACT3-V2"   # 0x1E4C8: a callout label, action 3, variant 2
+    .asciz  "ACT4-V2"   # 0x1E4D0: a callout label, action 4, variant 2
+    .asciz  "ACT5-V2"   # 0x1E4D8: a callout label, action 5, variant 2
+    .asciz  "ACT6-V2"   # 0x1E4E0: a callout label, action 6, variant 2
+    .asciz  "ACT7-V2"   # 0x1E4E8: a callout label, action 7, variant 2
+    .asciz  "ACT8-V2"   # 0x1E4F0: a callout label, action 8, variant 2
+    .asciz  "ACT9-V2"   # 0x1E4F8: a callout label, action 9, variant 2
+    .asciz  "AC10-V2"   # 0x1E500: a callout label, action 10, variant 2
+    .org    0x1E800 - 0x1B470
+    .asciz  "T000"   # pak menu text 0, variant 0
+    .asciz  "T001"   # pak menu text 0, variant 1
+    .asciz  "T002"   # pak menu text 0, variant 2
+    .asciz  "T010"   # pak menu text 1, variant 0
+    .asciz  "T011"   # pak menu text 1, variant 1
+    .asciz  "T012"   # pak menu text 1, variant 2
+    .asciz  "T020"   # pak menu text 2, variant 0
+    .asciz  "T021"   # pak menu text 2, variant 1
+    .asciz  "T022"   # pak menu text 2, variant 2
+    .asciz  "T030"   # pak menu text 3, variant 0
+    .asciz  "T031"   # pak menu text 3, variant 1
+    .asciz  "T032"   # pak menu text 3, variant 2
+    .asciz  "T040"   # pak menu text 4, variant 0
+    .asciz  "T041"   # pak menu text 4, variant 1
+    .asciz  "T042"   # pak menu text 4, variant 2
+    .asciz  "T050"   # pak menu text 5, variant 0
+    .asciz  "T051"   # pak menu text 5, variant 1
+    .asciz  "T052"   # pak menu text 5, variant 2
+    .asciz  "T060"   # pak menu text 6, variant 0
+    .asciz  "T061"   # pak menu text 6, variant 1
+    .asciz  "T062"   # pak menu text 6, variant 2
+    .asciz  "T070"   # pak menu text 7, variant 0
+    .asciz  "T071"   # pak menu text 7, variant 1
+    .asciz  "T072"   # pak menu text 7, variant 2
+    .asciz  "T080"   # pak menu text 8, variant 0
+    .asciz  "T081"   # pak menu text 8, variant 1
+    .asciz  "T082"   # pak menu text 8, variant 2
+    .asciz  "T090"   # pak menu text 9, variant 0
+    .asciz  "T091"   # pak menu text 9, variant 1
+    .asciz  "T092"   # pak menu text 9, variant 2
+    .asciz  "T100"   # pak menu text 10, variant 0
+    .asciz  "T101"   # pak menu text 10, variant 1
+    .asciz  "T102"   # pak menu text 10, variant 2
+    .asciz  "T110"   # pak menu text 11, variant 0
+    .asciz  "T111"   # pak menu text 11, variant 1
+    .asciz  "T112"   # pak menu text 11, variant 2
+    .asciz  "T120"   # pak menu text 12, variant 0
+    .asciz  "T121"   # pak menu text 12, variant 1
+    .asciz  "T122"   # pak menu text 12, variant 2
+    .asciz  "T130"   # pak menu text 13, variant 0
+    .asciz  "T131"   # pak menu text 13, variant 1
+    .asciz  "T132"   # pak menu text 13, variant 2
+    .asciz  "T140"   # pak menu text 14, variant 0
+    .asciz  "T141"   # pak menu text 14, variant 1
+    .asciz  "T142"   # pak menu text 14, variant 2
+    .asciz  "T150"   # pak menu text 15, variant 0
+    .asciz  "T151"   # pak menu text 15, variant 1
+    .asciz  "T152"   # pak menu text 15, variant 2
+    .asciz  "T160"   # pak menu text 16, variant 0
+    .asciz  "T161"   # pak menu text 16, variant 1
+    .asciz  "T162"   # pak menu text 16, variant 2
+    .asciz  "T170"   # pak menu text 17, variant 0
+    .asciz  "T171"   # pak menu text 17, variant 1
+    .asciz  "T172"   # pak menu text 17, variant 2
+    .asciz  "T180"   # pak menu text 18, variant 0
+    .asciz  "T181"   # pak menu text 18, variant 1
+    .asciz  "T182"   # pak menu text 18, variant 2
+    .asciz  "T190"   # pak menu text 19, variant 0
+    .asciz  "T191"   # pak menu text 19, variant 1
+    .asciz  "T192"   # pak menu text 19, variant 2
+    .asciz  "T200"   # pak menu text 20, variant 0
+    .asciz  "T201"   # pak menu text 20, variant 1
+    .asciz  "T202"   # pak menu text 20, variant 2
+    .asciz  "T210"   # pak menu text 21, variant 0
+    .asciz  "T211"   # pak menu text 21, variant 1
+    .asciz  "T212"   # pak menu text 21, variant 2
+    .asciz  "T220"   # pak menu text 22, variant 0
+    .asciz  "T221"   # pak menu text 22, variant 1
+    .asciz  "T222"   # pak menu text 22, variant 2
+    .asciz  "T230"   # pak menu text 23, variant 0
+    .asciz  "T231"   # pak menu text 23, variant 1
+    .asciz  "T232"   # pak menu text 23, variant 2
+    .asciz  "T240"   # pak menu text 24, variant 0
+    .asciz  "T241"   # pak menu text 24, variant 1
+    .asciz  "T242"   # pak menu text 24, variant 2
+    .asciz  "T250"   # pak menu text 25, variant 0
+    .asciz  "T251"   # pak menu text 25, variant 1
+    .asciz  "T252"   # pak menu text 25, variant 2
+    .asciz  "T260"   # pak menu text 26, variant 0
+    .asciz  "T261"   # pak menu text 26, variant 1
+    .asciz  "T262"   # pak menu text 26, variant 2
+    .asciz  "T270"   # pak menu text 27, variant 0
+    .asciz  "T271"   # pak menu text 27, variant 1
+    .asciz  "T272"   # pak menu text 27, variant 2
+    .asciz  "T280"   # pak menu text 28, variant 0
+    .asciz  "T281"   # pak menu text 28, variant 1
+    .asciz  "T282"   # pak menu text 28, variant 2
+    .asciz  "T290"   # pak menu text 29, variant 0
+    .asciz  "T291"   # pak menu text 29, variant 1
+    .asciz  "T292"   # pak menu text 29, variant 2
+    .asciz  "T300"   # pak menu text 30, variant 0
+    .asciz  "T301"   # pak menu text 30, variant 1
+    .asciz  "T302"   # pak menu text 30, variant 2
+    .asciz  "T310"   # pak menu text 31, variant 0
+    .asciz  "T311"   # pak menu text 31, variant 1
+    .asciz  "T312"   # pak menu text 31, variant 2
+    .asciz  "T320"   # pak menu text 32, variant 0
+    .asciz  "T321"   # pak menu text 32, variant 1
+    .asciz  "T322"   # pak menu text 32, variant 2
+    .asciz  "T330"   # pak menu text 33, variant 0
+    .asciz  "T331"   # pak menu text 33, variant 1
+    .asciz  "T332"   # pak menu text 33, variant 2
+    .asciz  "T340"   # pak menu text 34, variant 0
+    .asciz  "T341"   # pak menu text 34, variant 1
+    .asciz  "T342"   # pak menu text 34, variant 2
+    .org    0x1EA40 - 0x1B470
+    .half   5   # pak menu entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1EA50   # items
+    .half   40   # pak menu position: x
+    .half   37   # y, the lines' base
+    .half   0   # pak menu item 0: kind
+    .half   1   # state
+    .half   181   # handler
+    .half   0
+    .word   module_entry + 0x1E800
+    .word   module_entry + 0x1E805
+    .word   module_entry + 0x1E80A
+    .half   0   # pak menu item 1: kind
+    .half   1   # state
+    .half   178   # handler
+    .half   0
+    .word   module_entry + 0x1E80F
+    .word   module_entry + 0x1E814
+    .word   module_entry + 0x1E819
+    .half   0   # pak menu item 2: kind
+    .half   1   # state
+    .half   184   # handler
+    .half   0
+    .word   module_entry + 0x1E81E
+    .word   module_entry + 0x1E823
+    .word   module_entry + 0x1E828
+    .half   0   # pak menu item 3: kind
+    .half   1   # state
+    .half   185   # handler
+    .half   0
+    .word   module_entry + 0x1E82D
+    .word   module_entry + 0x1E832
+    .word   module_entry + 0x1E837
+    .half   0   # pak menu item 4: kind
+    .half   1   # state
+    .half   179   # handler
+    .half   0
+    .word   module_entry + 0x1E83C
+    .word   module_entry + 0x1E841
+    .word   module_entry + 0x1E846
     .org    0x1ECB8 - 0x1B470
     .asciz  "N%s"   # 0x1ECB8: default record name format
     .org    0x1ECBC - 0x1B470
@@ -1671,6 +2786,87 @@
     .asciz  "%d. %s"   # 0x1ED10: a records line, text variants 0 and 1
     .org    0x1ED18 - 0x1B470
     .asciz  "%d) %s"   # 0x1ED18: the same, text variant 2
+    .org    0x1EE48 - 0x1B470
+    .asciz  "A%s"   # 0x1EE48: cheat row format, item 2
+    .org    0x1EE4C - 0x1B470
+    .asciz  "B%s"   # 0x1EE4C: cheat row format, item 3
+    .org    0x1EE50 - 0x1B470
+    .asciz  "C%s"   # 0x1EE50: cheat row format, item 4
+    .org    0x1EE54 - 0x1B470
+    .asciz  "D%s"   # 0x1EE54: cheat row format, item 5
+    .org    0x1EE58 - 0x1B470
+    .asciz  "E%s"   # 0x1EE58: cheat row format, item 6
+    .org    0x1EE5C - 0x1B470
+    .asciz  "F%s"   # 0x1EE5C: cheat row format, item 7
+    .org    0x1EE60 - 0x1B470
+    .asciz  "G%s"   # 0x1EE60: cheat row format, item 8
+    .org    0x1EE64 - 0x1B470
+    .asciz  "H%s"   # 0x1EE64: cheat row format, item 9
+    .org    0x1EE68 - 0x1B470
+    .asciz  "I%s"   # 0x1EE68: cheat row format, item 10
+    .org    0x1EE6C - 0x1B470
+    .asciz  "J%s"   # 0x1EE6C: cheat row format, item 11
+    .org    0x1EE70 - 0x1B470
+    .asciz  "K%s"   # 0x1EE70: cheat row format, item 12
+    .org    0x1EE74 - 0x1B470
+    .asciz  "L%s"   # 0x1EE74: cheat row format, item 13
+    .org    0x1EE78 - 0x1B470
+    .asciz  "M%s"   # 0x1EE78: cheat row format, item 14
+    .org    0x1EE7C - 0x1B470
+    .asciz  "N%s"   # 0x1EE7C: cheat row format, item 15
+    .org    0x1EE80 - 0x1B470
+    .asciz  "O%s"   # 0x1EE80: cheat row format, item 16
+    .org    0x1EE84 - 0x1B470
+    .asciz  "P%s%d"   # 0x1EE84: cheat row format, item 17, a sound
+    .org    0x1EE8C - 0x1B470
+    .asciz  "p%s"   # 0x1EE8C: cheat row format, item 17, no sound
+    .org    0x1EE90 - 0x1B470
+    .asciz  "R%s"   # 0x1EE90: cheat row format, item 18
+    .org    0x1EE94 - 0x1B470
+    .asciz  "S%s"   # 0x1EE94: cheat row format, item 19
+    .org    0x1EE98 - 0x1B470
+    .asciz  "FIXED"   # 0x1EE98: slct_callout1's label
+    .org    0x1EEA0 - 0x1B470
+    .asciz  "%s+%s"   # 0x1EEA0: slct_callout16 joins two labels
+    .org    0x1EEA8 - 0x1B470
+    .asciz  "A%s"   # 0x1EEA8: pak menu line format 0
+    .asciz  "B%s"   # 0x1EEAC: pak menu line format 1
+    .asciz  "C%s"   # 0x1EEB0: pak menu line format 2
+    .asciz  "D%s"   # 0x1EEB4: pak menu line format 3
+    .asciz  "E%s"   # 0x1EEB8: pak menu line format 4
+    .asciz  "F%s"   # 0x1EEBC: pak menu line format 5
+    .asciz  "G%s"   # 0x1EEC0: pak menu line format 6
+    .asciz  "H%s"   # 0x1EEC4: pak menu line format 7
+    .asciz  "I%s"   # 0x1EEC8: pak menu line format 8
+    .asciz  "J%s"   # 0x1EECC: pak menu line format 9
+    .asciz  "K%s"   # 0x1EED0: pak menu line format 10
+    .asciz  "L%s"   # 0x1EED4: pak menu line format 11
+    .asciz  "M%s"   # 0x1EED8: pak menu line format 12
+    .asciz  "N%s"   # 0x1EEDC: pak menu line format 13
+    .asciz  "O%s"   # 0x1EEE0: pak menu line format 14
+    .asciz  "P%s"   # 0x1EEE4: pak menu line format 15
+    .asciz  "Q%s"   # 0x1EEE8: pak menu line format 16
+    .asciz  "R%s"   # 0x1EEEC: pak menu line format 17
+    .asciz  "S%s"   # 0x1EEF0: pak menu line format 18
+    .asciz  "T%s"   # 0x1EEF4: pak menu line format 19
+    .asciz  "U%s"   # 0x1EEF8: pak menu line format 20
+    .asciz  "V%s"   # 0x1EEFC: pak menu line format 21
+    .asciz  "W%s"   # 0x1EF00: pak menu line format 22
+    .asciz  "X%s"   # 0x1EF04: pak menu line format 23
+    .asciz  "Y%s"   # 0x1EF08: pak menu line format 24
+    .asciz  "Z%s"   # 0x1EF0C: pak menu line format 25
+    .asciz  "a%s"   # 0x1EF10: pak menu line format 26
+    .asciz  "b%s"   # 0x1EF14: pak menu line format 27
+    .asciz  "c%s"   # 0x1EF18: pak menu line format 28
+    .asciz  "d%s"   # 0x1EF1C: pak menu line format 29
+    .asciz  "e%s"   # 0x1EF20: pak menu line format 30
+    .asciz  "f%s"   # 0x1EF24: pak menu line format 31
+    .asciz  "g%s"   # 0x1EF28: pak menu line format 32
+    .asciz  "h%s"   # 0x1EF2C: pak menu line format 33
+    .asciz  "i%s"   # 0x1EF30: pak menu line format 34
+    .asciz  "j%s"   # 0x1EF34: pak menu line format 35
+    .asciz  "k%s"   # 0x1EF38: pak menu line format 36
+    .asciz  "l%s"   # 0x1EF3C: pak menu line format 37
     .org    0x1EF40 - 0x1B470
     .asciz  "A%s"   # 0x1EF40: picture page line format
     .org    0x1EF44 - 0x1B470
@@ -1685,6 +2881,86 @@
     .asciz  "E%s"   # 0x1EF54: picture page line format
     .org    0x1EF58 - 0x1B470
     .asciz  "F%s"   # 0x1EF58: picture page line format
+    .org    0x1EF7C - 0x1B470
+    .asciz  "%s.%s"   # 0x1EF7C: a note: name and extension
+    .org    0x1EF84 - 0x1B470
+    .asciz  "-%s"   # 0x1EF84: an empty slot
+    .org    0x1EF88 - 0x1B470
+    .asciz  "RTITLE"   # 0x1EF88: its width centres the right column title
+    .org    0x1EF90 - 0x1B470
+    .asciz  "%dp"   # 0x1EF90: a note size in pages
+    .org    0x1EF94 - 0x1B470
+    .asciz  "#%d"   # 0x1EF94: a slot number
+    .org    0x1EF98 - 0x1B470
+    .asciz  "%s %d"   # 0x1EF98: free-pages label and count
+    .org    0x1EFA0 - 0x1B470
+    .asciz  "%d"   # 0x1EFA0: free pages alone
+    .org    0x1EFA4 - 0x1B470
+    .asciz  "%s%s"   # 0x1EFA4: the delete question line
+    .org    0x1EFAC - 0x1B470
+    .asciz  " Y/N"   # 0x1EFAC: its argument
+    .org    0x1EFB4 - 0x1B470
+    .asciz  "%s:%s"   # 0x1EFB4: a note, on entering the page
+    .org    0x1EFBC - 0x1B470
+    .asciz  "=%s"   # 0x1EFBC: an empty slot, on entering the page
+    .org    0x1EFC0 - 0x1B470
+    .asciz  "TUNE SLCT"   # 0x1EFC0: the tuning panel's title
+    .org    0x1EFCC - 0x1B470
+    .asciz  "CAM"   # 0x1EFCC: group 1
+    .org    0x1EFD0 - 0x1B470
+    .asciz  "HEIGHT"   # 0x1EFD0: control 1
+    .org    0x1EFD8 - 0x1B470
+    .asciz  "AX"   # 0x1EFD8: control 2
+    .org    0x1EFDC - 0x1B470
+    .asciz  "AZ"   # 0x1EFDC: control 3
+    .org    0x1EFE0 - 0x1B470
+    .asciz  "AF"   # 0x1EFE0: control 4
+    .org    0x1EFE4 - 0x1B470
+    .asciz  "PIVX"   # 0x1EFE4: control 5
+    .org    0x1EFEC - 0x1B470
+    .asciz  "PIVZ"   # 0x1EFEC: control 6
+    .org    0x1EFF4 - 0x1B470
+    .asciz  "PIV3"   # 0x1EFF4: control 7
+    .org    0x1EFFC - 0x1B470
+    .asciz  "FV"   # 0x1EFFC: control 8
+    .org    0x1F000 - 0x1B470
+    .asciz  "SCN"   # 0x1F000: group 2
+    .org    0x1F004 - 0x1B470
+    .asciz  "S1"   # 0x1F004: control 9
+    .org    0x1F00C - 0x1B470
+    .asciz  "S2"   # 0x1F00C: control 10
+    .org    0x1F014 - 0x1B470
+    .asciz  "S3"   # 0x1F014: control 11
+    .org    0x1F018 - 0x1B470
+    .asciz  "S4"   # 0x1F018: control 12
+    .org    0x1F020 - 0x1B470
+    .asciz  "S5"   # 0x1F020: control 13
+    .org    0x1F028 - 0x1B470
+    .asciz  "S6"   # 0x1F028: control 14
+    .org    0x1F030 - 0x1B470
+    .asciz  "CALLOUT"   # 0x1F030: group 3
+    .org    0x1F038 - 0x1B470
+    .asciz  "THICKNESS"   # 0x1F038: control 15
+    .org    0x1F044 - 0x1B470
+    .asciz  "LEADER X"   # 0x1F044: control 16
+    .org    0x1F050 - 0x1B470
+    .asciz  "LEADER Y"   # 0x1F050: control 17
+    .org    0x1F05C - 0x1B470
+    .asciz  "H END"   # 0x1F05C: control 18
+    .org    0x1F068 - 0x1B470
+    .asciz  "V END"   # 0x1F068: control 19
+    .org    0x1F074 - 0x1B470
+    .asciz  "LABEL X"   # 0x1F074: control 20
+    .org    0x1F080 - 0x1B470
+    .asciz  "LABEL Y"   # 0x1F080: control 21
+    .org    0x1F08C - 0x1B470
+    .asciz  "S%s"   # 0x1F08C: saved, first phase
+    .org    0x1F090 - 0x1B470
+    .asciz  "s%s"   # 0x1F090: saved, second phase
+    .org    0x1F094 - 0x1B470
+    .asciz  "F%s"   # 0x1F094: not saved, first phase
+    .org    0x1F098 - 0x1B470
+    .asciz  "f%s"   # 0x1F098: not saved, second phase
     .org    0x1F09C - 0x1B470
     .asciz  ">!"
     .org    0x1F0A0 - 0x1B470
@@ -1766,6 +3042,9 @@
     .float  0.034906585   # turn pitch factor
     .float  0.00872664625   # aim yaw factor
     .float  0.0523598776   # aim pitch factor
+    .org    0x1F4F8 - 0x1B470
+    .double 231.75   # 0x1F4F8: x of the pak manager right column title
+    .double 97.25   # 0x1F500: x the note sizes are centred on
     .org    0x1F5B4 - 0x1B470
     .half   1   # page 1f5b4: entries
     .half   0
@@ -1880,25 +3159,25 @@
     .half   1   # page layout choice: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1BB88   # entries
-    .word   module_entry + 0x1BB94   # positions
-    .half   3   # update slct_updateMenuForPlayer0
-    .half   0   # draw
+    .word   module_entry + 0x1E000   # entries
+    .word   module_entry + 0x1E00C   # positions
+    .half   166   # update slct_updateLayoutChoicePage
+    .half   158   # draw slct_drawLayoutChoicePage
     .half   104   # enter slct_enterLayoutChoicePage
-    .half   0   # leave
+    .half   157   # leave slct_leaveLayoutChoicePage
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
     .org    0x1F994 - 0x1B470
-    .half   1   # page sound: entries
+    .half   1   # page controls: entries
     .half   0
-    .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1B7F0   # entries
-    .word   module_entry + 0x1B7FC   # positions
-    .half   4   # update slct_runMenuPage
-    .half   0   # draw
-    .half   7   # enter
-    .half   0   # leave
+    .word   module_entry + 0x1F94C   # parent
+    .word   module_entry + 0x1E030   # entries
+    .word   module_entry + 0x1E03C   # positions
+    .half   163   # update slct_updateControlsPage
+    .half   164   # draw slct_drawControlsPage
+    .half   162   # enter slct_enterControlsPage
+    .half   165   # leave slct_leaveControlsPage
     .word   1   # font
     .word   0   # text height, the menu line spacing
     .word   1   # drawn
@@ -1906,15 +3185,15 @@
     .half   1   # page cheat: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1B938   # entries
-    .word   module_entry + 0x1B944   # positions
-    .half   4   # update slct_runMenuPage
-    .half   0   # draw
+    .word   module_entry + 0x1DC00   # entries
+    .word   module_entry + 0x1DC0C   # positions
+    .half   160   # update slct_updateCheatPage
+    .half   161   # draw slct_drawCheatPage
     .half   7   # enter
     .half   0   # leave
-    .word   1   # font
-    .word   0   # text height, the menu line spacing
-    .word   1   # drawn
+    .word   11   # font
+    .word   3   # text height: the extra space between rows
+    .word   0   # drawn: the page draws its own rows
     .org    0x1FBB4 - 0x1B470
     .half   1   # page mode: entries
     .half   0
@@ -2271,6 +3550,10 @@
     .word   module_entry + 0x1CA30   # arena name 6, variant 2
     .word   module_entry + 0x1CA38   # arena name 7, variant 2
     .word   module_entry + 0x1CA40   # arena name 8, variant 2
+    .org    0x2044C - 0x1B470
+    .word   module_entry + 0x1DA00   # 0x2044C: an empty note slot, variant 0
+    .word   module_entry + 0x1DA07   # 0x2044C: an empty note slot, variant 1
+    .word   module_entry + 0x1DA0E   # 0x2044C: an empty note slot, variant 2
     .org    0x20458 - 0x1B470
     .word   module_entry + 0x1BEDC   # default name 0
     .word   module_entry + 0x1BEE2   # default name 1
@@ -2315,6 +3598,13 @@
     .word   module_entry + 0x1CA90   # layout choice 1, variant 2
     .word   module_entry + 0x1CA98   # layout choice 2, variant 2
     .word   module_entry + 0x1CAA0   # layout choice 3, variant 2
+    .org    0x20500 - 0x1B470
+    .word   module_entry + 0x1E318   # controls choice 0, variant 0
+    .word   module_entry + 0x1E320   # controls choice 1, variant 0
+    .word   module_entry + 0x1E328   # controls choice 0, variant 1
+    .word   module_entry + 0x1E330   # controls choice 1, variant 1
+    .word   module_entry + 0x1E338   # controls choice 0, variant 2
+    .word   module_entry + 0x1E340   # controls choice 1, variant 2
     .org    0x20524 - 0x1B470
     .word   module_entry + 0x1D100   # picture page text table 0, variant 0
     .word   module_entry + 0x1D108   # picture page text table 0, variant 1
@@ -2331,6 +3621,112 @@
     .word   module_entry + 0x1D160   # picture page text table 4, variant 0
     .word   module_entry + 0x1D168   # picture page text table 4, variant 1
     .word   module_entry + 0x1D170   # picture page text table 4, variant 2
+    .org    0x20560 - 0x1B470
+    .word   module_entry + 0x1E800   # pak menu text 0, variant 0
+    .word   module_entry + 0x1E805   # pak menu text 0, variant 1
+    .word   module_entry + 0x1E80A   # pak menu text 0, variant 2
+    .word   module_entry + 0x1E80F   # pak menu text 1, variant 0
+    .word   module_entry + 0x1E814   # pak menu text 1, variant 1
+    .word   module_entry + 0x1E819   # pak menu text 1, variant 2
+    .word   module_entry + 0x1E81E   # pak menu text 2, variant 0
+    .word   module_entry + 0x1E823   # pak menu text 2, variant 1
+    .word   module_entry + 0x1E828   # pak menu text 2, variant 2
+    .word   module_entry + 0x1E82D   # pak menu text 3, variant 0
+    .word   module_entry + 0x1E832   # pak menu text 3, variant 1
+    .word   module_entry + 0x1E837   # pak menu text 3, variant 2
+    .word   module_entry + 0x1E83C   # pak menu text 4, variant 0
+    .word   module_entry + 0x1E841   # pak menu text 4, variant 1
+    .word   module_entry + 0x1E846   # pak menu text 4, variant 2
+    .word   module_entry + 0x1E84B   # pak menu text 5, variant 0
+    .word   module_entry + 0x1E850   # pak menu text 5, variant 1
+    .word   module_entry + 0x1E855   # pak menu text 5, variant 2
+    .word   module_entry + 0x1E85A   # pak menu text 6, variant 0
+    .word   module_entry + 0x1E85F   # pak menu text 6, variant 1
+    .word   module_entry + 0x1E864   # pak menu text 6, variant 2
+    .word   module_entry + 0x1E869   # pak menu text 7, variant 0
+    .word   module_entry + 0x1E86E   # pak menu text 7, variant 1
+    .word   module_entry + 0x1E873   # pak menu text 7, variant 2
+    .word   module_entry + 0x1E878   # pak menu text 8, variant 0
+    .word   module_entry + 0x1E87D   # pak menu text 8, variant 1
+    .word   module_entry + 0x1E882   # pak menu text 8, variant 2
+    .word   module_entry + 0x1E887   # pak menu text 9, variant 0
+    .word   module_entry + 0x1E88C   # pak menu text 9, variant 1
+    .word   module_entry + 0x1E891   # pak menu text 9, variant 2
+    .word   module_entry + 0x1E896   # pak menu text 10, variant 0
+    .word   module_entry + 0x1E89B   # pak menu text 10, variant 1
+    .word   module_entry + 0x1E8A0   # pak menu text 10, variant 2
+    .word   module_entry + 0x1E8A5   # pak menu text 11, variant 0
+    .word   module_entry + 0x1E8AA   # pak menu text 11, variant 1
+    .word   module_entry + 0x1E8AF   # pak menu text 11, variant 2
+    .word   module_entry + 0x1E8B4   # pak menu text 12, variant 0
+    .word   module_entry + 0x1E8B9   # pak menu text 12, variant 1
+    .word   module_entry + 0x1E8BE   # pak menu text 12, variant 2
+    .word   module_entry + 0x1E8C3   # pak menu text 13, variant 0
+    .word   module_entry + 0x1E8C8   # pak menu text 13, variant 1
+    .word   module_entry + 0x1E8CD   # pak menu text 13, variant 2
+    .word   module_entry + 0x1E8D2   # pak menu text 14, variant 0
+    .word   module_entry + 0x1E8D7   # pak menu text 14, variant 1
+    .word   module_entry + 0x1E8DC   # pak menu text 14, variant 2
+    .word   module_entry + 0x1E8E1   # pak menu text 15, variant 0
+    .word   module_entry + 0x1E8E6   # pak menu text 15, variant 1
+    .word   module_entry + 0x1E8EB   # pak menu text 15, variant 2
+    .word   module_entry + 0x1E8F0   # pak menu text 16, variant 0
+    .word   module_entry + 0x1E8F5   # pak menu text 16, variant 1
+    .word   module_entry + 0x1E8FA   # pak menu text 16, variant 2
+    .word   module_entry + 0x1E8FF   # pak menu text 17, variant 0
+    .word   module_entry + 0x1E904   # pak menu text 17, variant 1
+    .word   module_entry + 0x1E909   # pak menu text 17, variant 2
+    .word   module_entry + 0x1E90E   # pak menu text 18, variant 0
+    .word   module_entry + 0x1E913   # pak menu text 18, variant 1
+    .word   module_entry + 0x1E918   # pak menu text 18, variant 2
+    .word   module_entry + 0x1E91D   # pak menu text 19, variant 0
+    .word   module_entry + 0x1E922   # pak menu text 19, variant 1
+    .word   module_entry + 0x1E927   # pak menu text 19, variant 2
+    .word   module_entry + 0x1E92C   # pak menu text 20, variant 0
+    .word   module_entry + 0x1E931   # pak menu text 20, variant 1
+    .word   module_entry + 0x1E936   # pak menu text 20, variant 2
+    .word   module_entry + 0x1E93B   # pak menu text 21, variant 0
+    .word   module_entry + 0x1E940   # pak menu text 21, variant 1
+    .word   module_entry + 0x1E945   # pak menu text 21, variant 2
+    .word   module_entry + 0x1E94A   # pak menu text 22, variant 0
+    .word   module_entry + 0x1E94F   # pak menu text 22, variant 1
+    .word   module_entry + 0x1E954   # pak menu text 22, variant 2
+    .word   module_entry + 0x1E959   # pak menu text 23, variant 0
+    .word   module_entry + 0x1E95E   # pak menu text 23, variant 1
+    .word   module_entry + 0x1E963   # pak menu text 23, variant 2
+    .word   module_entry + 0x1E968   # pak menu text 24, variant 0
+    .word   module_entry + 0x1E96D   # pak menu text 24, variant 1
+    .word   module_entry + 0x1E972   # pak menu text 24, variant 2
+    .word   module_entry + 0x1E977   # pak menu text 25, variant 0
+    .word   module_entry + 0x1E97C   # pak menu text 25, variant 1
+    .word   module_entry + 0x1E981   # pak menu text 25, variant 2
+    .word   module_entry + 0x1E986   # pak menu text 26, variant 0
+    .word   module_entry + 0x1E98B   # pak menu text 26, variant 1
+    .word   module_entry + 0x1E990   # pak menu text 26, variant 2
+    .word   module_entry + 0x1E995   # pak menu text 27, variant 0
+    .word   module_entry + 0x1E99A   # pak menu text 27, variant 1
+    .word   module_entry + 0x1E99F   # pak menu text 27, variant 2
+    .word   module_entry + 0x1E9A4   # pak menu text 28, variant 0
+    .word   module_entry + 0x1E9A9   # pak menu text 28, variant 1
+    .word   module_entry + 0x1E9AE   # pak menu text 28, variant 2
+    .word   module_entry + 0x1E9B3   # pak menu text 29, variant 0
+    .word   module_entry + 0x1E9B8   # pak menu text 29, variant 1
+    .word   module_entry + 0x1E9BD   # pak menu text 29, variant 2
+    .word   module_entry + 0x1E9C2   # pak menu text 30, variant 0
+    .word   module_entry + 0x1E9C7   # pak menu text 30, variant 1
+    .word   module_entry + 0x1E9CC   # pak menu text 30, variant 2
+    .word   module_entry + 0x1E9D1   # pak menu text 31, variant 0
+    .word   module_entry + 0x1E9D6   # pak menu text 31, variant 1
+    .word   module_entry + 0x1E9DB   # pak menu text 31, variant 2
+    .word   module_entry + 0x1E9E0   # pak menu text 32, variant 0
+    .word   module_entry + 0x1E9E5   # pak menu text 32, variant 1
+    .word   module_entry + 0x1E9EA   # pak menu text 32, variant 2
+    .word   module_entry + 0x1E9EF   # pak menu text 33, variant 0
+    .word   module_entry + 0x1E9F4   # pak menu text 33, variant 1
+    .word   module_entry + 0x1E9F9   # pak menu text 33, variant 2
+    .word   module_entry + 0x1E9FE   # pak menu text 34, variant 0
+    .word   module_entry + 0x1EA03   # pak menu text 34, variant 1
+    .word   module_entry + 0x1EA08   # pak menu text 34, variant 2
     .org    0x20704 - 0x1B470
     .word   module_entry + 0x1C080   # two-player label A, variant 0
     .word   module_entry + 0x1C090   # label B
@@ -2344,6 +3740,31 @@
     .word   module_entry + 0x1C0E0   # confirm text, variant 0
     .word   module_entry + 0x1C0E8   # confirm text, variant 1
     .word   module_entry + 0x1C0F0   # confirm text, variant 2
+    .org    0x20740 - 0x1B470
+    .word   module_entry + 0x1DA15   # 0x20740: no usable pak, variant 0
+    .word   module_entry + 0x1DA1C   # 0x20740: no usable pak, variant 1
+    .word   module_entry + 0x1DA23   # 0x20740: no usable pak, variant 2
+    .word   module_entry + 0x1DA2A   # 0x2074C: message, first phase, variant 0
+    .word   module_entry + 0x1DA2F   # 0x2074C: message, first phase, variant 1
+    .word   module_entry + 0x1DA34   # 0x2074C: message, first phase, variant 2
+    .word   module_entry + 0x1DA39   # 0x20758: saved, second phase, variant 0
+    .word   module_entry + 0x1DA40   # 0x20758: saved, second phase, variant 1
+    .word   module_entry + 0x1DA47   # 0x20758: saved, second phase, variant 2
+    .word   module_entry + 0x1DA4E   # 0x20764: not saved, second phase, variant 0
+    .word   module_entry + 0x1DA57   # 0x20764: not saved, second phase, variant 1
+    .word   module_entry + 0x1DA60   # 0x20764: not saved, second phase, variant 2
+    .word   module_entry + 0x1DA69   # 0x20770: controller-pak page title, variant 0
+    .word   module_entry + 0x1DA71   # 0x20770: controller-pak page title, variant 1
+    .word   module_entry + 0x1DA79   # 0x20770: controller-pak page title, variant 2
+    .word   module_entry + 0x1DA81   # 0x2077C: its top line, variant 0
+    .word   module_entry + 0x1DA89   # 0x2077C: its top line, variant 1
+    .word   module_entry + 0x1DA91   # 0x2077C: its top line, variant 2
+    .word   module_entry + 0x1DA99   # 0x20788: its middle line, variant 0
+    .word   module_entry + 0x1DAA1   # 0x20788: its middle line, variant 1
+    .word   module_entry + 0x1DAA9   # 0x20788: its middle line, variant 2
+    .word   module_entry + 0x1DAB1   # 0x20794: its bottom line, variant 0
+    .word   module_entry + 0x1DAB9   # 0x20794: its bottom line, variant 1
+    .word   module_entry + 0x1DAC1   # 0x20794: its bottom line, variant 2
     .org    0x207C4 - 0x1B470
     .word   module_entry + 0x1BF9B   # title text, variant 0
     .word   module_entry + 0x1BFA8   # title text, variant 1
@@ -2362,6 +3783,314 @@
     .word   module_entry + 0x1D1A8   # name key 40 label, variant 2
     .word   module_entry + 0x1D1B0   # name key 41 label, variant 2
     .word   module_entry + 0x1D1B8   # name key 42 label, variant 2
+    .org    0x20854 - 0x1B470
+    .word   module_entry + 0x1DDAC   # 0x20854: cheat list 0 header, variant 0
+    .word   module_entry + 0x1DDB0   # 0x20858: cheat list 1 header, variant 0
+    .word   module_entry + 0x1DDB4   # 0x2085C: cheat list 0 header, variant 1
+    .word   module_entry + 0x1DDB8   # 0x20860: cheat list 1 header, variant 1
+    .word   module_entry + 0x1DDBC   # 0x20864: cheat list 0 header, variant 2
+    .word   module_entry + 0x1DDC0   # 0x20868: cheat list 1 header, variant 2
+    .word   module_entry + 0x1DDC4   # 0x2086C: cheat value texts, 8 a variant
+    .word   module_entry + 0x1DDC6
+    .word   module_entry + 0x1DDC8
+    .word   module_entry + 0x1DDCA
+    .word   module_entry + 0x1DDCC
+    .word   module_entry + 0x1DDCE
+    .word   module_entry + 0x1DDD0
+    .word   module_entry + 0x1DDD2
+    .word   module_entry + 0x1DDD4
+    .word   module_entry + 0x1DDD6
+    .word   module_entry + 0x1DDD8
+    .word   module_entry + 0x1DDDA
+    .word   module_entry + 0x1DDDC
+    .word   module_entry + 0x1DDDE
+    .word   module_entry + 0x1DDE0
+    .word   module_entry + 0x1DDE2
+    .word   module_entry + 0x1DDE4
+    .word   module_entry + 0x1DDE6
+    .word   module_entry + 0x1DDE8
+    .word   module_entry + 0x1DDEA
+    .word   module_entry + 0x1DDEC
+    .word   module_entry + 0x1DDEE
+    .word   module_entry + 0x1DDF0
+    .word   module_entry + 0x1DDF2
+    .word   module_entry + 0x1DDF4   # 0x208CC: cheat value texts, 4 a variant
+    .word   module_entry + 0x1DDF6
+    .word   module_entry + 0x1DDF8
+    .word   module_entry + 0x1DDFA
+    .word   module_entry + 0x1DDFC
+    .word   module_entry + 0x1DDFE
+    .word   module_entry + 0x1DE00
+    .word   module_entry + 0x1DE02
+    .word   module_entry + 0x1DE04
+    .word   module_entry + 0x1DE06
+    .word   module_entry + 0x1DE08
+    .word   module_entry + 0x1DE0A
+    .word   module_entry + 0x1DE0C   # 0x208FC: cheat value texts, 4 a variant
+    .word   module_entry + 0x1DE0E
+    .word   module_entry + 0x1DE10
+    .word   module_entry + 0x1DE12
+    .word   module_entry + 0x1DE14
+    .word   module_entry + 0x1DE16
+    .word   module_entry + 0x1DE18
+    .word   module_entry + 0x1DE1A
+    .word   module_entry + 0x1DE1C
+    .word   module_entry + 0x1DE1E
+    .word   module_entry + 0x1DE20
+    .word   module_entry + 0x1DE22
+    .word   module_entry + 0x1DE24   # 0x2092C: cheat value texts, 9 a variant
+    .word   module_entry + 0x1DE26
+    .word   module_entry + 0x1DE28
+    .word   module_entry + 0x1DE2A
+    .word   module_entry + 0x1DE2C
+    .word   module_entry + 0x1DE2E
+    .word   module_entry + 0x1DE30
+    .word   module_entry + 0x1DE32
+    .word   module_entry + 0x1DE34
+    .word   module_entry + 0x1DE36
+    .word   module_entry + 0x1DE38
+    .word   module_entry + 0x1DE3A
+    .word   module_entry + 0x1DE3C
+    .word   module_entry + 0x1DE3E
+    .word   module_entry + 0x1DE40
+    .word   module_entry + 0x1DE42
+    .word   module_entry + 0x1DE44
+    .word   module_entry + 0x1DE46
+    .word   module_entry + 0x1DE48
+    .word   module_entry + 0x1DE4A
+    .word   module_entry + 0x1DE4C
+    .word   module_entry + 0x1DE4E
+    .word   module_entry + 0x1DE50
+    .word   module_entry + 0x1DE52
+    .word   module_entry + 0x1DE54
+    .word   module_entry + 0x1DE56
+    .word   module_entry + 0x1DE58
+    .word   module_entry + 0x1DE5A   # 0x20998: cheat value texts, 7 a variant
+    .word   module_entry + 0x1DE5C
+    .word   module_entry + 0x1DE5E
+    .word   module_entry + 0x1DE60
+    .word   module_entry + 0x1DE62
+    .word   module_entry + 0x1DE64
+    .word   module_entry + 0x1DE66
+    .word   module_entry + 0x1DE68
+    .word   module_entry + 0x1DE6A
+    .word   module_entry + 0x1DE6C
+    .word   module_entry + 0x1DE6E
+    .word   module_entry + 0x1DE70
+    .word   module_entry + 0x1DE72
+    .word   module_entry + 0x1DE74
+    .word   module_entry + 0x1DE76
+    .word   module_entry + 0x1DE78
+    .word   module_entry + 0x1DE7A
+    .word   module_entry + 0x1DE7C
+    .word   module_entry + 0x1DE7E
+    .word   module_entry + 0x1DE80
+    .word   module_entry + 0x1DE82
+    .word   module_entry + 0x1DE84   # 0x209EC: cheat value texts, 2 a variant
+    .word   module_entry + 0x1DE86
+    .word   module_entry + 0x1DE88
+    .word   module_entry + 0x1DE8A
+    .word   module_entry + 0x1DE8C
+    .word   module_entry + 0x1DE8E
+    .word   module_entry + 0x1DE90   # 0x20A04: cheat value texts, 2 a variant
+    .word   module_entry + 0x1DE92
+    .word   module_entry + 0x1DE94
+    .word   module_entry + 0x1DE96
+    .word   module_entry + 0x1DE98
+    .word   module_entry + 0x1DE9A
+    .word   module_entry + 0x1DE9C   # 0x20A1C: cheat value texts, 4 a variant
+    .word   module_entry + 0x1DE9E
+    .word   module_entry + 0x1DEA0
+    .word   module_entry + 0x1DEA2
+    .word   module_entry + 0x1DEA4
+    .word   module_entry + 0x1DEA6
+    .word   module_entry + 0x1DEA8
+    .word   module_entry + 0x1DEAA
+    .word   module_entry + 0x1DEAC
+    .word   module_entry + 0x1DEAE
+    .word   module_entry + 0x1DEB0
+    .word   module_entry + 0x1DEB2
+    .word   module_entry + 0x1DEB4   # 0x20A4C: cheat value texts, 4 a variant
+    .word   module_entry + 0x1DEB6
+    .word   module_entry + 0x1DEB8
+    .word   module_entry + 0x1DEBA
+    .word   module_entry + 0x1DEBC
+    .word   module_entry + 0x1DEBE
+    .word   module_entry + 0x1DEC0
+    .word   module_entry + 0x1DEC2
+    .word   module_entry + 0x1DEC4
+    .word   module_entry + 0x1DEC6
+    .word   module_entry + 0x1DEC8
+    .word   module_entry + 0x1DECA
+    .org    0x20A7C - 0x1B470
+    .word   module_entry + 0x1E168   # button name 0, variant 0
+    .word   module_entry + 0x1E170   # button name 1, variant 0
+    .word   module_entry + 0x1E178   # button name 2, variant 0
+    .word   module_entry + 0x1E180   # button name 3, variant 0
+    .word   module_entry + 0x1E188   # button name 4, variant 0
+    .word   module_entry + 0x1E190   # button name 5, variant 0
+    .word   module_entry + 0x1E198   # button name 6, variant 0
+    .word   module_entry + 0x1E1A0   # button name 7, variant 0
+    .word   module_entry + 0x1E1A8   # button name 8, variant 0
+    .word   module_entry + 0x1E1B0   # button name 9, variant 0
+    .word   module_entry + 0x1E1B8   # button name 10, variant 0
+    .word   module_entry + 0x1E1C0   # button name 11, variant 0
+    .word   module_entry + 0x1E1C8   # button name 12, variant 0
+    .word   module_entry + 0x1E1D0   # button name 13, variant 0
+    .word   module_entry + 0x1E1D8   # button name 14, variant 0
+    .word   module_entry + 0x1E1E0   # button name 0, variant 1
+    .word   module_entry + 0x1E1E8   # button name 1, variant 1
+    .word   module_entry + 0x1E1F0   # button name 2, variant 1
+    .word   module_entry + 0x1E1F8   # button name 3, variant 1
+    .word   module_entry + 0x1E200   # button name 4, variant 1
+    .word   module_entry + 0x1E208   # button name 5, variant 1
+    .word   module_entry + 0x1E210   # button name 6, variant 1
+    .word   module_entry + 0x1E218   # button name 7, variant 1
+    .word   module_entry + 0x1E220   # button name 8, variant 1
+    .word   module_entry + 0x1E228   # button name 9, variant 1
+    .word   module_entry + 0x1E230   # button name 10, variant 1
+    .word   module_entry + 0x1E238   # button name 11, variant 1
+    .word   module_entry + 0x1E240   # button name 12, variant 1
+    .word   module_entry + 0x1E248   # button name 13, variant 1
+    .word   module_entry + 0x1E250   # button name 14, variant 1
+    .word   module_entry + 0x1E258   # button name 0, variant 2
+    .word   module_entry + 0x1E260   # button name 1, variant 2
+    .word   module_entry + 0x1E268   # button name 2, variant 2
+    .word   module_entry + 0x1E270   # button name 3, variant 2
+    .word   module_entry + 0x1E278   # button name 4, variant 2
+    .word   module_entry + 0x1E280   # button name 5, variant 2
+    .word   module_entry + 0x1E288   # button name 6, variant 2
+    .word   module_entry + 0x1E290   # button name 7, variant 2
+    .word   module_entry + 0x1E298   # button name 8, variant 2
+    .word   module_entry + 0x1E2A0   # button name 9, variant 2
+    .word   module_entry + 0x1E2A8   # button name 10, variant 2
+    .word   module_entry + 0x1E2B0   # button name 11, variant 2
+    .word   module_entry + 0x1E2B8   # button name 12, variant 2
+    .word   module_entry + 0x1E2C0   # button name 13, variant 2
+    .word   module_entry + 0x1E2C8   # button name 14, variant 2
+    .word   module_entry + 0x1E2D0   # control prompt 0, variant 0
+    .word   module_entry + 0x1E2D8   # control prompt 1, variant 0
+    .word   module_entry + 0x1E2E0   # control prompt 2, variant 0
+    .word   module_entry + 0x1E2E8   # control prompt 0, variant 1
+    .word   module_entry + 0x1E2F0   # control prompt 1, variant 1
+    .word   module_entry + 0x1E2F8   # control prompt 2, variant 1
+    .word   module_entry + 0x1E300   # control prompt 0, variant 2
+    .word   module_entry + 0x1E308   # control prompt 1, variant 2
+    .word   module_entry + 0x1E310   # control prompt 2, variant 2
+    .org    0x20B54 - 0x1B470
+    .word   module_entry + 0x1DECC   # 0x20B54: cheat value texts, 3 a variant
+    .word   module_entry + 0x1DECE
+    .word   module_entry + 0x1DED0
+    .word   module_entry + 0x1DED2
+    .word   module_entry + 0x1DED4
+    .word   module_entry + 0x1DED6
+    .word   module_entry + 0x1DED8
+    .word   module_entry + 0x1DEDA
+    .word   module_entry + 0x1DEDC
+    .word   module_entry + 0x1DEDE   # 0x20B78: cheat value texts, 3 a variant
+    .word   module_entry + 0x1DEE0
+    .word   module_entry + 0x1DEE2
+    .word   module_entry + 0x1DEE4
+    .word   module_entry + 0x1DEE6
+    .word   module_entry + 0x1DEE8
+    .word   module_entry + 0x1DEEA
+    .word   module_entry + 0x1DEEC
+    .word   module_entry + 0x1DEEE
+    .word   module_entry + 0x1DEF0   # 0x20B9C: cheat value texts, 7 a variant
+    .word   module_entry + 0x1DEF2
+    .word   module_entry + 0x1DEF4
+    .word   module_entry + 0x1DEF6
+    .word   module_entry + 0x1DEF8
+    .word   module_entry + 0x1DEFA
+    .word   module_entry + 0x1DEFC
+    .word   module_entry + 0x1DEFE
+    .word   module_entry + 0x1DF00
+    .word   module_entry + 0x1DF02
+    .word   module_entry + 0x1DF04
+    .word   module_entry + 0x1DF06
+    .word   module_entry + 0x1DF08
+    .word   module_entry + 0x1DF0A
+    .word   module_entry + 0x1DF0C
+    .word   module_entry + 0x1DF0E
+    .word   module_entry + 0x1DF10
+    .word   module_entry + 0x1DF12
+    .word   module_entry + 0x1DF14
+    .word   module_entry + 0x1DF16
+    .word   module_entry + 0x1DF18
+    .word   module_entry + 0x1DF1A   # 0x20BF0: cheat value texts, 5 a variant
+    .word   module_entry + 0x1DF1C
+    .word   module_entry + 0x1DF1E
+    .word   module_entry + 0x1DF20
+    .word   module_entry + 0x1DF22
+    .word   module_entry + 0x1DF24
+    .word   module_entry + 0x1DF26
+    .word   module_entry + 0x1DF28
+    .word   module_entry + 0x1DF2A
+    .word   module_entry + 0x1DF2C
+    .word   module_entry + 0x1DF2E
+    .word   module_entry + 0x1DF30
+    .word   module_entry + 0x1DF32
+    .word   module_entry + 0x1DF34
+    .word   module_entry + 0x1DF36
+    .word   module_entry + 0x1DF38   # 0x20C2C: cheat value texts, 3 a variant
+    .word   module_entry + 0x1DF3A
+    .word   module_entry + 0x1DF3C
+    .word   module_entry + 0x1DF3E
+    .word   module_entry + 0x1DF40
+    .word   module_entry + 0x1DF42
+    .word   module_entry + 0x1DF44
+    .word   module_entry + 0x1DF46
+    .word   module_entry + 0x1DF48
+    .word   module_entry + 0x1DF4A   # 0x20C50: cheat value texts, 2 a variant
+    .word   module_entry + 0x1DF4C
+    .word   module_entry + 0x1DF4E
+    .word   module_entry + 0x1DF50
+    .word   module_entry + 0x1DF52
+    .word   module_entry + 0x1DF54
+    .word   module_entry + 0x1DF56   # 0x20C68: cheat value texts, 2 a variant
+    .word   module_entry + 0x1DF58
+    .word   module_entry + 0x1DF5A
+    .word   module_entry + 0x1DF5C
+    .word   module_entry + 0x1DF5E
+    .word   module_entry + 0x1DF60
+    .word   module_entry + 0x1DF62   # 0x20C80: cheat value texts, 3 a variant
+    .word   module_entry + 0x1DF64
+    .word   module_entry + 0x1DF66
+    .word   module_entry + 0x1DF68
+    .word   module_entry + 0x1DF6A
+    .word   module_entry + 0x1DF6C
+    .word   module_entry + 0x1DF6E
+    .word   module_entry + 0x1DF70
+    .word   module_entry + 0x1DF72
+    .org    0x20CA4 - 0x1B470
+    .word   module_entry + 0x1DAC9   # 0x20CA4: left column title, variant 0
+    .word   module_entry + 0x1DACF   # 0x20CA4: left column title, variant 1
+    .word   module_entry + 0x1DAD5   # 0x20CA4: left column title, variant 2
+    .word   module_entry + 0x1DADB   # 0x20CB0: right column title, variant 0
+    .word   module_entry + 0x1DAE2   # 0x20CB0: right column title, variant 1
+    .word   module_entry + 0x1DAE9   # 0x20CB0: right column title, variant 2
+    .word   module_entry + 0x1DAF0   # 0x20CBC: first hint line, variant 0
+    .word   module_entry + 0x1DAF6   # 0x20CBC: first hint line, variant 1
+    .word   module_entry + 0x1DAFC   # 0x20CBC: first hint line, variant 2
+    .word   module_entry + 0x1DB02   # 0x20CC8: second hint line, variant 0
+    .word   module_entry + 0x1DB09   # 0x20CC8: second hint line, variant 1
+    .word   module_entry + 0x1DB10   # 0x20CC8: second hint line, variant 2
+    .word   module_entry + 0x1DB17   # 0x20CD4: free-pages label, variant 0
+    .word   module_entry + 0x1DB1D   # 0x20CD4: free-pages label, variant 1
+    .word   module_entry + 0x1DB23   # 0x20CD4: free-pages label, variant 2
+    .word   module_entry + 0x1DB29   # 0x20CE0: the delete question, variant 0
+    .word   module_entry + 0x1DB31   # 0x20CE0: the delete question, variant 1
+    .word   module_entry + 0x1DB39   # 0x20CE0: the delete question, variant 2
+    .word   module_entry + 0x1DB41   # 0x20CEC: its width places the answers, variant 0
+    .word   module_entry + 0x1DB47   # 0x20CEC: its width places the answers, variant 1
+    .word   module_entry + 0x1DB4D   # 0x20CEC: its width places the answers, variant 2
+    # 0x20CF8: the answers
+    .word   module_entry + 0x1DB53   # delete answer, variant 0
+    .word   module_entry + 0x1DB62   # keep answer, variant 0
+    .word   module_entry + 0x1DB58   # delete answer, variant 1
+    .word   module_entry + 0x1DB66   # keep answer, variant 1
+    .word   module_entry + 0x1DB5D   # delete answer, variant 2
+    .word   module_entry + 0x1DB6A   # keep answer, variant 2
     .org    0x20D10 - 0x1B470
     .half   141, 152, 163, 174, 185, 196, 207, 218, 229, 240   # 0x20D10: QZBT ids of the intro pictures
     .org    0x20D24 - 0x1B470
@@ -2405,13 +4134,27 @@
     .word   2   # 0x20E08: picture index
     .word   0   # 0x20E0C: previous picture index
     .float  30.25   # 0x20E10: turntable angle
+    .org    0x20E18 - 0x1B470
+    .word   13   # 0x20E18: the pak note to delete (an unusual leftover)
+    .org    0x20E1C - 0x1B470
+    .word   0   # 0x20E1C: no delete question shown
     .org    0x20E20 - 0x1B470
     .float  0.0   # 0x20E20: camera yaw
+    .org    0x20E24 - 0x1B470
+    .word   -1   # 0x20E24: the game's note found on entering the pak pages, none
+    .word   -1   # 0x20E28: the full-pak error, none
     .org    0x20E2C - 0x1B470
     .word   -1   # 0x20E2C: title sprite
     .word   -1   # title sprite
     .org    0x20E48 - 0x1B470
     .half   0   # 0x20E48: the options toggle
+    .org    0x20E4C - 0x1B470
+    .word   0   # 0x20E4C: the pak pages' message, none
+    .float  0.0   # 0x20E50: its timer
+    .org    0x20E5C - 0x1B470
+    .float  42.625   # 0x20E5C: the tuning panel's control 8 starts here
+    .org    0x20E60 - 0x1B470
+    .word   1   # 0x20E60: the cheat list shown first
     .org    0x20E64 - 0x1B470
     .word   1   # 0x20E64: the front scene sets the music up first
     .org    0x20E68 - 0x1B470
@@ -2603,62 +4346,62 @@
     .word   module_entry + 0x1A880   # handler 139 slct_chooseTextVariant
     .word   module_entry + 0x1A900   # handler 140 slct_pickTextVariant1
     .word   module_entry + 0x1A980   # handler 141 slct_pickTextVariant2
-    .word   module_entry + 0x17C8   # handler 142
-    .word   module_entry + 0x17C8   # handler 143
-    .word   module_entry + 0x17C8   # handler 144
-    .word   module_entry + 0x17C8   # handler 145
-    .word   module_entry + 0x17C8   # handler 146
-    .word   module_entry + 0x17C8   # handler 147
-    .word   module_entry + 0x17C8   # handler 148
-    .word   module_entry + 0x17C8   # handler 149
-    .word   module_entry + 0x17C8   # handler 150
-    .word   module_entry + 0x17C8   # handler 151
-    .word   module_entry + 0x17C8   # handler 152
-    .word   module_entry + 0x17C8   # handler 153
-    .word   module_entry + 0x17C8   # handler 154
-    .word   module_entry + 0x17C8   # handler 155
-    .word   module_entry + 0x17C8   # handler 156
-    .word   module_entry + 0x17C8   # handler 157
-    .word   module_entry + 0x17C8   # handler 158
-    .word   module_entry + 0x17C8   # handler 159
-    .word   module_entry + 0x17C8   # handler 160
-    .word   module_entry + 0x17C8   # handler 161
-    .word   module_entry + 0x17C8   # handler 162
-    .word   module_entry + 0x17C8   # handler 163
-    .word   module_entry + 0x17C8   # handler 164
-    .word   module_entry + 0x17C8   # handler 165
-    .word   module_entry + 0x17C8   # handler 166
-    .word   module_entry + 0x17C8   # handler 167
-    .word   module_entry + 0x17C8   # handler 168
-    .word   module_entry + 0x17C8   # handler 169
-    .word   module_entry + 0x17C8   # handler 170
-    .word   module_entry + 0x17C8   # handler 171
-    .word   module_entry + 0x17C8   # handler 172
-    .word   module_entry + 0x17C8   # handler 173
-    .word   module_entry + 0x17C8   # handler 174
-    .word   module_entry + 0x17C8   # handler 175
-    .word   module_entry + 0x17C8   # handler 176
-    .word   module_entry + 0x17C8   # handler 177
-    .word   module_entry + 0x17C8   # handler 178
-    .word   module_entry + 0x17C8   # handler 179
-    .word   module_entry + 0x17C8   # handler 180
-    .word   module_entry + 0x17C8   # handler 181
-    .word   module_entry + 0x17C8   # handler 182
-    .word   module_entry + 0x17C8   # handler 183
-    .word   module_entry + 0x17C8   # handler 184
-    .word   module_entry + 0x17C8   # handler 185
-    .word   module_entry + 0x17C8   # handler 186
-    .word   module_entry + 0x17C8   # handler 187
-    .word   module_entry + 0x17C8   # handler 188
-    .word   module_entry + 0x17C8   # handler 189
-    .word   module_entry + 0x17C8   # handler 190
-    .word   module_entry + 0x17C8   # handler 191
-    .word   module_entry + 0x17C8   # handler 192
-    .word   module_entry + 0x17C8   # handler 193
-    .word   module_entry + 0x17C8   # handler 194
-    .word   module_entry + 0x17C8   # handler 195
-    .word   module_entry + 0x17C8   # handler 196
-    .word   module_entry + 0x17C8   # handler 197
+    .word   module_entry + 0x437C   # handler 142 slct_stepCheatList
+    .word   module_entry + 0x45F4   # handler 143 slct_stepCheat1
+    .word   module_entry + 0x4620   # handler 144 slct_stepCheat2
+    .word   module_entry + 0x464C   # handler 145 slct_stepCheat3
+    .word   module_entry + 0x4728   # handler 146 slct_stepCheat8
+    .word   module_entry + 0x4754   # handler 147 slct_stepCheat9
+    .word   module_entry + 0x4780   # handler 148 slct_stepCheat10
+    .word   module_entry + 0x47D8   # handler 149 slct_stepCheat12
+    .word   module_entry + 0x4804   # handler 150 slct_stepCheat13
+    .word   module_entry + 0x4830   # handler 151 slct_stepCheat14
+    .word   module_entry + 0x485C   # handler 152 slct_stepCheat15
+    .word   module_entry + 0x4A8C   # handler 153 slct_stepCheat16
+    .word   module_entry + 0x4ACC   # handler 154 slct_stepCheat17
+    .word   module_entry + 0x4AF8   # handler 155 slct_stepCheat18
+    .word   module_entry + 0xB144   # handler 156 slct_drawPlayerReady
+    .word   module_entry + 0xD488   # handler 157 slct_leaveLayoutChoicePage
+    .word   module_entry + 0xD514   # handler 158 slct_drawLayoutChoicePage
+    .word   module_entry + 0xD8B4   # handler 159 slct_findActionOfMask
+    .word   module_entry + 0xD98C   # handler 160 slct_updateCheatPage
+    .word   module_entry + 0xDB80   # handler 161 slct_drawCheatPage
+    .word   module_entry + 0xDF00   # handler 162 slct_enterControlsPage
+    .word   module_entry + 0xDF80   # handler 163 slct_updateControlsPage
+    .word   module_entry + 0xE000   # handler 164 slct_drawControlsPage
+    .word   module_entry + 0xE080   # handler 165 slct_leaveControlsPage
+    .word   module_entry + 0xE100   # handler 166 slct_updateLayoutChoicePage
+    .word   module_entry + 0x10864   # handler 167 slct_emptyHandler2A
+    .word   module_entry + 0x10870   # handler 168 slct_emptyHandler2B
+    .word   module_entry + 0x1087C   # handler 169 slct_emptyHandlerA
+    .word   module_entry + 0x10884   # handler 170 slct_emptyHandlerB
+    .word   module_entry + 0x10AA8   # handler 171 slct_drawCallouts
+    .word   module_entry + 0x11870   # handler 172 slct_updatePakMenuPage
+    .word   module_entry + 0x11B9C   # handler 173 slct_refreshPakMenu
+    .word   module_entry + 0x11F40   # handler 174 slct_drawPakMenuPage
+    .word   module_entry + 0x133E0   # handler 175 slct_onPakChanged
+    .word   module_entry + 0x13418   # handler 176 slct_rescanPak
+    .word   module_entry + 0x134F4   # handler 177 slct_resetLatchesHandler
+    .word   module_entry + 0x1351C   # handler 178 slct_pakSaveAction
+    .word   module_entry + 0x13568   # handler 179 slct_toPage20218
+    .word   module_entry + 0x13594   # handler 180 slct_createSaveNote
+    .word   module_entry + 0x136CC   # handler 181 slct_loadSaveNote
+    .word   module_entry + 0x17800   # handler 182 slct_writeSaveNote
+    .word   module_entry + 0x17880   # handler 183 slct_readSaveNote
+    .word   module_entry + 0x17900   # handler 184 slct_repairPak
+    .word   module_entry + 0x17980   # handler 185 slct_clearPakError
+    .word   module_entry + 0x17A00   # handler 186 slct_deletePakNote
+    .word   module_entry + 0x17A80   # handler 187 slct_enterPakManagerPage
+    .word   module_entry + 0x17B00   # handler 188 slct_gotoPakManagerPage
+    .word   module_entry + 0x17B80   # handler 189 slct_updatePakManagerPage
+    .word   module_entry + 0x17C00   # handler 190 slct_drawPakManagerPage
+    .word   module_entry + 0x17C80   # handler 191 slct_askDeletePakNote
+    .word   module_entry + 0x18800   # handler 192 slct_buildTuningPanel
+    .word   module_entry + 0x19580   # handler 193 slct_enterPakCheck
+    .word   module_entry + 0x19600   # handler 194 slct_openPakMenuPage
+    .word   module_entry + 0x19680   # handler 195 slct_updatePakPage
+    .word   module_entry + 0x19700   # handler 196 slct_drawPakPage
+    .word   module_entry + 0x1AC00   # handler 197 slct_writeTestNotes
     .word   module_entry + 0x17C8   # handler 198
     .word   module_entry + 0x17C8   # handler 199
     .word   module_entry + 0x17C8   # handler 200
@@ -2830,6 +4573,71 @@
     .word   0x1000
     .word   0x0020
     .word   0x0010
+    .org    0x21700 - 0x1B470
+    .word   0x0010   # 0x21700: callout 0: button mask
+    .word   module_entry + 0x11204   # slct_callout2
+    .word   0x0001   # callout 1: button mask
+    .word   module_entry + 0x11250   # slct_callout3
+    .word   0x2010   # callout 2: button mask
+    .word   module_entry + 0x1129C   # slct_callout4
+    .word   0x4000   # callout 3: button mask
+    .word   module_entry + 0x112D8   # slct_callout5
+    .word   0x0004   # callout 4: button mask
+    .word   module_entry + 0x11324   # slct_callout6
+    .word   0x0800   # callout 5: button mask
+    .word   module_entry + 0x11370   # slct_callout7
+    .word   0x8000   # callout 6: button mask
+    .word   module_entry + 0x113BC   # slct_callout8
+    .word   0x0002   # callout 7: button mask
+    .word   module_entry + 0x11408   # slct_callout9
+    .word   0x0020   # callout 8: button mask
+    .word   module_entry + 0x11454   # slct_callout10
+    .word   0x0008   # callout 9: button mask
+    .word   module_entry + 0x114A0   # slct_callout11
+    .word   0x1000   # callout 10: button mask
+    .word   module_entry + 0x114DC   # slct_callout12
+    .word   0x0100   # callout 11: button mask
+    .word   module_entry + 0x11528   # slct_callout13
+    .word   0x0200   # callout 12: button mask
+    .word   module_entry + 0x11574   # slct_callout14
+    .org    0x217C8 - 0x1B470
+    .word   module_entry + 0x1E060   # control label 0, variant 0
+    .word   module_entry + 0x1E068   # control label 1, variant 0
+    .word   module_entry + 0x1E070   # control label 2, variant 0
+    .word   module_entry + 0x1E078   # control label 3, variant 0
+    .word   module_entry + 0x1E080   # control label 4, variant 0
+    .word   module_entry + 0x1E088   # control label 5, variant 0
+    .word   module_entry + 0x1E090   # control label 6, variant 0
+    .word   module_entry + 0x1E098   # control label 7, variant 0
+    .word   module_entry + 0x1E0A0   # control label 8, variant 0
+    .word   module_entry + 0x1E0A8   # control label 9, variant 0
+    .word   module_entry + 0x1E0B0   # control label 10, variant 0
+    .word   module_entry + 0x1E0B8   # control label 0, variant 1
+    .word   module_entry + 0x1E0C0   # control label 1, variant 1
+    .word   module_entry + 0x1E0C8   # control label 2, variant 1
+    .word   module_entry + 0x1E0D0   # control label 3, variant 1
+    .word   module_entry + 0x1E0D8   # control label 4, variant 1
+    .word   module_entry + 0x1E0E0   # control label 5, variant 1
+    .word   module_entry + 0x1E0E8   # control label 6, variant 1
+    .word   module_entry + 0x1E0F0   # control label 7, variant 1
+    .word   module_entry + 0x1E0F8   # control label 8, variant 1
+    .word   module_entry + 0x1E100   # control label 9, variant 1
+    .word   module_entry + 0x1E108   # control label 10, variant 1
+    .word   module_entry + 0x1E110   # control label 0, variant 2
+    .word   module_entry + 0x1E118   # control label 1, variant 2
+    .word   module_entry + 0x1E120   # control label 2, variant 2
+    .word   module_entry + 0x1E128   # control label 3, variant 2
+    .word   module_entry + 0x1E130   # control label 4, variant 2
+    .word   module_entry + 0x1E138   # control label 5, variant 2
+    .word   module_entry + 0x1E140   # control label 6, variant 2
+    .word   module_entry + 0x1E148   # control label 7, variant 2
+    .word   module_entry + 0x1E150   # control label 8, variant 2
+    .word   module_entry + 0x1E158   # control label 9, variant 2
+    .word   module_entry + 0x1E160   # control label 10, variant 2
+    .word   0   # 0x2184C: the controls direction
+    .word   0   # navigation
+    .word   0, 0   # last navigation by player
+    .word   0, 0   # last direction by player
     .org    0x21864 - 0x1B470
     .word   module_entry + 0x218C4   # 0x21864: the scene message
     .float  0.5, -1.25, 2.75   # 0x21868: camera offset
@@ -2871,6 +4679,71 @@
     .float  10.0, 100.0, 190.0, 280.0   # z turn, degrees
     .float  1.5, -2.25, -0.0   # 0x21914: scene 8 origin
     .float  -3.5, 6.0, 0.75   # 0x21920: scene 9 origin
+    .org    0x2192C - 0x1B470
+    .ascii  "VRGT TEST A"   # 0x2192C: test note 0 name
+    .space  5
+    .ascii  "VRGT TEST B"   # 0x2193C: test note 1 name
+    .space  5
+    .ascii  "VRGT TEST C"   # 0x2194C: test note 2 name
+    .space  5
+    .ascii  "VRGT TEST D"   # 0x2195C: test note 3 name
+    .space  5
+    .ascii  "VRGT TEST E"   # 0x2196C: test note 4 name
+    .space  5
+    .ascii  "VRGT TEST F"   # 0x2197C: test note 5 name
+    .space  5
+    .ascii  "VRGT TEST G"   # 0x2198C: test note 6 name
+    .space  5
+    .ascii  "VRGT TEST H"   # 0x2199C: test note 7 name
+    .space  5
+    .ascii  "VRGT TEST I"   # 0x219AC: test note 8 name
+    .space  5
+    .ascii  "VRGT TEST J"   # 0x219BC: test note 9 name
+    .space  5
+    .ascii  "VRGT TEST K"   # 0x219CC: test note 10 name
+    .space  5
+    .ascii  "VRGT TEST L"   # 0x219DC: test note 11 name
+    .space  5
+    .ascii  "VRGT TEST M"   # 0x219EC: test note 12 name
+    .space  5
+    .ascii  "VRGT TEST N"   # 0x219FC: test note 13 name
+    .space  5
+    .ascii  "VRGT TEST O"   # 0x21A0C: test note 14 name
+    .space  5
+    .ascii  "VRGT TEST P"   # 0x21A1C: test note 15 name
+    .space  5
+    .ascii  "T0"   # 0x21A2C: test note 0 extension
+    .space  14
+    .ascii  "T1"   # 0x21A3C: test note 1 extension
+    .space  14
+    .ascii  "T2"   # 0x21A4C: test note 2 extension
+    .space  14
+    .ascii  "T3"   # 0x21A5C: test note 3 extension
+    .space  14
+    .ascii  "T4"   # 0x21A6C: test note 4 extension
+    .space  14
+    .ascii  "T5"   # 0x21A7C: test note 5 extension
+    .space  14
+    .ascii  "T6"   # 0x21A8C: test note 6 extension
+    .space  14
+    .ascii  "T7"   # 0x21A9C: test note 7 extension
+    .space  14
+    .ascii  "T8"   # 0x21AAC: test note 8 extension
+    .space  14
+    .ascii  "T9"   # 0x21ABC: test note 9 extension
+    .space  14
+    .ascii  "TA"   # 0x21ACC: test note 10 extension
+    .space  14
+    .ascii  "TB"   # 0x21ADC: test note 11 extension
+    .space  14
+    .ascii  "TC"   # 0x21AEC: test note 12 extension
+    .space  14
+    .ascii  "TD"   # 0x21AFC: test note 13 extension
+    .space  14
+    .ascii  "TE"   # 0x21B0C: test note 14 extension
+    .space  14
+    .ascii  "TF"   # 0x21B1C: test note 15 extension
+    .space  14
     .org    0x21B2C - 0x1B470
     .float  0.0   # 0x21B2C: splash prompt clock
     .word   4   # 0x21B30: splash icon frame

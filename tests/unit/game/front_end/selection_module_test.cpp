@@ -81,26 +81,22 @@ TEST_F(SelectionModule, TheLoadTimeCheckListsHandlersWithoutATranslatedRoutine) 
     load();
     EXPECT_TRUE(slct::handlers_without_routines(rdram()).empty()) << "the synthetic image's table is all translated";
 
-    // An entry naming the start of a routine the build lacks, and one naming the middle of one.
-    const auto untranslated = std::find_if(slct::ledger.begin(), slct::ledger.end(), [](const auto& entry) {
-        return std::none_of(slct::routines().begin(), slct::routines().end(),
-                            [&](const game::kit::Routine& routine) { return routine.position == entry.offset; });
-    });
-    ASSERT_NE(untranslated, slct::ledger.end()) << "every routine is translated: only the middle case is left";
-    ram.write_u32(cell(slct_state::page_handlers + 4 * 17), cell(untranslated->offset));
-    ram.write_u32(cell(slct_state::page_handlers + 4 * 203), cell(0xE8));
+    // Every routine of the module is translated: what is left to catch is an entry naming the
+    // middle of a routine, or a word of the module's data.
+    ram.write_u32(cell(slct_state::page_handlers + 4 * 17), cell(0xE8));
+    ram.write_u32(cell(slct_state::page_handlers + 4 * 203), cell(slct_state::page_handlers));
     const auto missing = slct::handlers_without_routines(rdram());
     ASSERT_EQ(missing.size(), 2u);
     EXPECT_EQ(missing[0].index, 17u);
-    EXPECT_EQ(missing[0].address, cell(untranslated->offset));
+    EXPECT_EQ(missing[0].address, cell(0xE8));
     EXPECT_EQ(missing[1].index, 203u);
 
     testing::internal::CaptureStderr();
     slct::report_handlers_without_routines(rdram());
     char expected[160];
     std::snprintf(expected, sizeof expected,
-                  "selection: 2 handler table entries name no translated routine (index: offset): 17: 0x%X 203: 0xE8\n",
-                  untranslated->offset);
+                  "selection: 2 handler table entries name no translated routine (index: offset): 17: 0xE8 203: 0x%X\n",
+                  slct_state::page_handlers);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
 }
 

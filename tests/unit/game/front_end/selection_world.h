@@ -145,6 +145,62 @@ constexpr int16_t enter_boot_page = 138;
 constexpr int16_t choose_text_variant = 139;
 constexpr int16_t pick_text_variant_1 = 140;
 constexpr int16_t pick_text_variant_2 = 141;
+constexpr int16_t step_cheat_list = 142;
+constexpr int16_t step_cheat1 = 143;
+constexpr int16_t step_cheat2 = 144;
+constexpr int16_t step_cheat3 = 145;
+constexpr int16_t step_cheat8 = 146;
+constexpr int16_t step_cheat9 = 147;
+constexpr int16_t step_cheat10 = 148;
+constexpr int16_t step_cheat12 = 149;
+constexpr int16_t step_cheat13 = 150;
+constexpr int16_t step_cheat14 = 151;
+constexpr int16_t step_cheat15 = 152;
+constexpr int16_t step_cheat16 = 153;
+constexpr int16_t step_cheat17 = 154;
+constexpr int16_t step_cheat18 = 155;
+constexpr int16_t draw_player_ready = 156;
+constexpr int16_t leave_layout_choice_page = 157;
+constexpr int16_t draw_layout_choice_page = 158;
+constexpr int16_t find_action_of_mask = 159;
+constexpr int16_t update_cheat_page = 160;
+constexpr int16_t draw_cheat_page = 161;
+constexpr int16_t enter_controls_page = 162;
+constexpr int16_t update_controls_page = 163;
+constexpr int16_t draw_controls_page = 164;
+constexpr int16_t leave_controls_page = 165;
+constexpr int16_t update_layout_choice_page = 166;
+constexpr int16_t empty_2a = 167;
+constexpr int16_t empty_2b = 168;
+constexpr int16_t empty_a = 169;
+constexpr int16_t empty_b = 170;
+constexpr int16_t draw_callouts = 171;
+constexpr int16_t update_pak_menu_page = 172;
+constexpr int16_t refresh_pak_menu = 173;
+constexpr int16_t draw_pak_menu_page = 174;
+constexpr int16_t on_pak_changed = 175;
+constexpr int16_t rescan_pak = 176;
+constexpr int16_t reset_latches_handler = 177;
+constexpr int16_t pak_save_action = 178;
+constexpr int16_t to_page_20218 = 179;
+constexpr int16_t create_save_note = 180;
+constexpr int16_t load_save_note = 181;
+constexpr int16_t write_save_note = 182;
+constexpr int16_t read_save_note = 183;
+constexpr int16_t repair_pak = 184;
+constexpr int16_t clear_pak_error = 185;
+constexpr int16_t delete_pak_note = 186;
+constexpr int16_t enter_pak_manager_page = 187;
+constexpr int16_t goto_pak_manager_page = 188;
+constexpr int16_t update_pak_manager_page = 189;
+constexpr int16_t draw_pak_manager_page = 190;
+constexpr int16_t ask_delete_pak_note = 191;
+constexpr int16_t build_tuning_panel = 192;
+constexpr int16_t enter_pak_check = 193;
+constexpr int16_t open_pak_menu_page = 194;
+constexpr int16_t update_pak_page = 195;
+constexpr int16_t draw_pak_page = 196;
+constexpr int16_t write_test_notes = 197;
 } // namespace fixture_handler
 /// The fixture's pages over 3D scenes, by the handlers above: 0x1F5B4 (update cue 6), 0x1F728
 /// (front scene, update cue 10), 0x1FC38 (main scene, four items), 0x1FC80 (eight-car scene,
@@ -210,6 +266,12 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
+        set_up_neighbours();
+    }
+
+    /// Every neighbour acquired into its word, the game module's film-roll word and the spies'
+    /// answers (a world whose controller module is real runs this once the port is set up).
+    void set_up_neighbours() {
         answers() = SpyAnswers{};
         for (const auto& [tag, word] : selection_neighbour_words()) {
             const uint32_t handle = acquire(tag);

@@ -1,0 +1,99 @@
+// The selection pages through the whole program up to the race: the synthetic image booted
+// with the program's own modules under a private Xvfb, with the Vulkan validation layer on
+// lavapipe and a scripted pad in port 0. From the new-save page A goes on to the title page,
+// A on "ONE PLAYER" to the mode page, A on "RACE" to the race set-up page, A on its item to
+// the page of "GO", and A there starts the run: the game requests the race state for one
+// player. The run observes the run start and ends the program there, with what the request
+// leaves for the race in its trace. Each page is checked in a screenshot before its press;
+// no step waits a fixed time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
+#include "child_process.h"
+#include "game/front_end/selection.h"
+#include "missing_tool.h"
+#include "private_xvfb.h"
+#include "selection_pages_shots.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace selection_race_request_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace boot_e2e::selection_pages;
+using nlohmann::json;
+
+json read_json(const fs::path& file) {
+    std::ifstream in(file);
+    return in.good() ? json::parse(in, nullptr, false) : json();
+}
+
+TEST(SelectionRaceRequestEndToEnd, APadGoesFromTheTitlePageThroughTheRaceSetUpAndTheGameRequestsARaceForOnePlayer) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder temp("selection-race-request-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.whole_program = true;
+    run.selection_pad = true;
+
+    // Each press is let go of on the page it opens before the next one, so that every page
+    // sees the release; the last press starts the run, and the run start ends the program.
+    ScriptedRun script(folder,
+                       {{"new_save", new_save_page, "A"},
+                        {"title", title_page, ""},
+                        {"title_released", title_page, "A"},
+                        {"mode", mode_page, ""},
+                        {"mode_released", mode_page, "A"},
+                        {"setup", race_setup_page, ""},
+                        {"setup_released", race_setup_page, "A"},
+                        {"start", race_start_page, ""},
+                        {"start_released", race_start_page, "A"}},
+                       false);
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    ASSERT_EQ(script.steps_done(), 9u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+
+    // The pictures kept at each step, checked again with what each one shows.
+    for (const char* page : {"setup", "setup_released"}) {
+        EXPECT_EQ(race_setup_page(Shot(script.kept(page))), "") << page;
+    }
+    for (const char* page : {"start", "start_released"}) {
+        EXPECT_EQ(race_start_page(Shot(script.kept(page))), "") << page;
+    }
+    EXPECT_EQ(mode_page(Shot(script.kept("mode_released"))), "");
+
+    const json trace = read_json(folder / boot_e2e::trace_file_name);
+    ASSERT_TRUE(trace.is_object()) << result.describe();
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 9u);
+    const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
+    ASSERT_EQ(requested.size(), 1u) << result.describe();
+    const json& request = requested[0];
+    EXPECT_EQ(request["requested_game_state"], game::front_end::selection::game_state::race);
+    EXPECT_EQ(request["players"], 1);
+    // The one player races in a car the car stepper offers (choices 1..11).
+    const int car = request["player_entries"][0]["car"].get<int>();
+    EXPECT_GE(car, 1) << request.dump();
+    EXPECT_LT(car, static_cast<int>(game::front_end::selection::state::car_variant_table_entries)) << request.dump();
+    const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0]["status"], 0);
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
+
+} // namespace
+} // namespace selection_race_request_e2e_test
