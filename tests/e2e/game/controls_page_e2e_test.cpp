@@ -24,6 +24,7 @@
 #include "boot_e2e_program.h"
 #include "boot_e2e_trace.h"
 #include "child_process.h"
+#include "json_file.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -41,10 +42,7 @@ constexpr uint16_t n64_a = 0x8000;
 constexpr uint16_t n64_b = 0x4000;
 constexpr const char* saved_text = "Template saved. The current profile is still selected for editing.";
 
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    return in.good() ? json::parse(in, nullptr, false) : json();
-}
+using test::read_json;
 
 /// The profiles of a controls.json by key.
 std::map<std::string, json> profiles_by_key(const json& controls) {

@@ -17,6 +17,7 @@
 #include "boot_e2e_program.h"
 #include "boot_e2e_trace.h"
 #include "child_process.h"
+#include "json_file.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "selection_pages_shots.h"
@@ -30,10 +31,7 @@ namespace fs = std::filesystem;
 using namespace boot_e2e::selection_pages;
 using nlohmann::json;
 
-json read_json(const fs::path& file) {
-    std::ifstream in(file);
-    return in.good() ? json::parse(in, nullptr, false) : json();
-}
+using test::read_json;
 
 TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEachPageDrawsItsFrameBannerAndMenu) {
     if (!test::shared_xvfb().running()) {
