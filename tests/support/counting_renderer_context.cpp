@@ -92,6 +92,9 @@ void CountingRendererContext::send_dummy_workload(uint32_t framebuffer) {
 }
 
 void CountingRendererContext::update_screen() {
+    if (settings_.on_update_screen) {
+        settings_.on_update_screen();
+    }
     RecordedRendererCall call;
     call.kind = RendererCall::UpdateScreen;
     call.vi_regs = *pallix::get_vi_regs();

@@ -56,6 +56,8 @@ struct CountingRendererSettings {
     float resolution_scale = 1.0f;
     // Runs inside send_dl, before the call returns.
     std::function<void(const OSTask&)> on_send_dl;
+    // Runs inside update_screen, before the call is recorded.
+    std::function<void()> on_update_screen;
 };
 
 class RendererCallLog {

@@ -3,6 +3,7 @@
 // event threads over the counting renderer in a process of its own.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -76,9 +77,10 @@ TEST_F(ViThreadTest, IdleDisplayBeforeAGameStarts) {
         const size_t updates = log->count(RendererCall::UpdateScreen);
         const size_t dummies = log->count(RendererCall::SendDummyWorkload);
         c.check(dummies == updates || dummies == updates + 1, "as many dummy workloads as screen updates");
-        // The Gfx thread may leave the last ticks' actions undone at the exit.
-        c.check(dummies <= static_cast<size_t>(ticks.load()) && dummies + 3 >= static_cast<size_t>(ticks.load()),
-                "one dummy workload per tick: " + std::to_string(dummies) + " for " + std::to_string(ticks.load()) + " ticks");
+        // A tick finding the last one's update still queued posts neither.
+        c.check(dummies <= static_cast<size_t>(ticks.load()),
+                "at most one dummy workload per tick: " + std::to_string(dummies) + " for " + std::to_string(ticks.load()) +
+                    " ticks");
 
         // Each update carries the registers of the previous tick: init_events showed
         // mode B, the first tick B again, then A, B, A ...
@@ -232,6 +234,70 @@ TEST_F(ViThreadTest, RetraceEverySecondTickAiEveryTickNoneWhilePaused) {
             c.check(!tick.vi_requeue && (tick.ai == 0 || tick.ai_requeue), "messages carry the VI and AI kinds");
             c.check(!tick.any_jam && !tick.wrong_message, "messages as registered, not jammed");
         }
+    };
+    EXPECT_SCENARIO(scenario);
+}
+
+// The first screen update holds the Gfx thread until the test lets it go.
+struct HeldScreenUpdate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+};
+HeldScreenUpdate held_update;
+
+void hold_first_screen_update() {
+    std::unique_lock lock(held_update.mutex);
+    if (held_update.released) {
+        return;
+    }
+    held_update.holding = true;
+    held_update.changed.notify_all();
+    held_update.changed.wait(lock, [] { return held_update.released; });
+}
+
+TEST_F(ViThreadTest, ASlowRendererGathersNoScreenUpdatesBeforeTheGamesGraphicsTask) {
+    auto scenario = [](test::ScenarioChecks& c) {
+        test::EmulatedRam ram;
+        test::CountingRendererSettings settings;
+        settings.on_update_screen = hold_first_screen_update;
+        auto log = test::install_counting_renderer(settings);
+        trelic::set_game_status(trelic::GameStatus::Started);
+        pallix::set_events_callbacks(count_tick, nullptr);
+        pallix::init_events(ram.rdram(), test::no_window);
+
+        {
+            std::unique_lock lock(held_update.mutex);
+            c.check(held_update.changed.wait_for(lock, 5s, [] { return held_update.holding; }),
+                    "the first screen update is held");
+        }
+        // Twenty ticks pass while the renderer is busy with one update.
+        const int held_at = ticks.load();
+        while (ticks.load() < held_at + 20) {
+            std::this_thread::sleep_for(1ms);
+        }
+        constexpr uint32_t task = 0x80300000;
+        ram.write_u32(task + 0x00, 1); // graphics
+        ram.write_u32(task + 0x30, 0x80310000);
+        pallix::submit_rsp_task(ram.rdram(), task);
+        {
+            std::lock_guard lock(held_update.mutex);
+            held_update.released = true;
+        }
+        held_update.changed.notify_all();
+        c.check(log->wait_for(RendererCall::SendDl, 1, 5s), "the graphics task is drawn");
+        test::stop_event_threads();
+
+        // Between the held update and the task at most the one update queued behind it.
+        size_t updates_before_task = 0;
+        for (const auto& call : log->calls()) {
+            if (call.kind == RendererCall::SendDl) {
+                break;
+            }
+            updates_before_task += call.kind == RendererCall::UpdateScreen ? 1 : 0;
+        }
+        c.check(updates_before_task <= 2, std::to_string(updates_before_task) + " screen updates before the task");
     };
     EXPECT_SCENARIO(scenario);
 }

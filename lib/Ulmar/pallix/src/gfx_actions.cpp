@@ -1,5 +1,7 @@
 #include "pallix/gfx.h"
 
+#include <atomic>
+
 #include "pallix/counted_queue.h"
 
 namespace pallix {
@@ -13,6 +15,8 @@ CountedQueue<GfxAction>& gfx_queue() {
     return *queue;
 }
 
+std::atomic<bool> screen_update_waiting{false};
+
 } // namespace
 
 void post_gfx_action(const GfxAction& action) {
@@ -21,6 +25,14 @@ void post_gfx_action(const GfxAction& action) {
 
 bool take_gfx_action(GfxAction& out, int64_t timeout_us) {
     return gfx_queue().pop(out, timeout_us);
+}
+
+bool claim_screen_update() {
+    return !screen_update_waiting.exchange(true);
+}
+
+void screen_update_taken() {
+    screen_update_waiting.store(false);
 }
 
 } // namespace pallix

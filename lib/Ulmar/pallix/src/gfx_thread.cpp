@@ -52,6 +52,8 @@ private:
     }
 
     void run(const ScreenUpdateAction& action) {
+        // Taken: the next tick may post again while this one is drawn.
+        screen_update_taken();
         *get_vi_regs() = action.regs;
         context_.update_screen();
         display_framerate.store(context_.get_display_framerate());

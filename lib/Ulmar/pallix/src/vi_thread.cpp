@@ -33,16 +33,19 @@ int64_t tick_target(uint64_t tick) {
 }
 
 // Posts the idle display while no game runs, the screen update of this tick, and
-// shows what the game set since the last tick.
+// shows what the game set since the last tick. While the Gfx thread has not taken the
+// last tick's update, this tick posts nothing: the next one carries the newer registers.
 void update_display(IdleMode& next_idle_mode) {
     std::lock_guard lock(events_mutex());
-    if (!trelic::is_game_started()) {
-        set_idle_display_locked(next_idle_mode);
-        next_idle_mode = next_idle_mode == IdleMode::B ? IdleMode::A : IdleMode::B;
-        post_gfx_action(DummyWorkloadAction{idle_framebuffer});
+    if (claim_screen_update()) {
+        if (!trelic::is_game_started()) {
+            set_idle_display_locked(next_idle_mode);
+            next_idle_mode = next_idle_mode == IdleMode::B ? IdleMode::A : IdleMode::B;
+            post_gfx_action(DummyWorkloadAction{idle_framebuffer});
+        }
+        // The registers computed at the previous tick.
+        post_gfx_action(ScreenUpdateAction{vi_snapshot_locked()});
     }
-    // The registers computed at the previous tick.
-    post_gfx_action(ScreenUpdateAction{vi_snapshot_locked()});
     update_vi_state();
 }
 

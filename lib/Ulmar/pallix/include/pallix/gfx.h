@@ -37,6 +37,14 @@ void post_gfx_action(const GfxAction& action);
 /// Takes one action, waiting at most `timeout_us` microseconds; false when none came.
 bool take_gfx_action(GfxAction& out, int64_t timeout_us);
 
+/// The VI thread's screen updates: at most one waits in the Gfx queue. A renderer slower
+/// than the retrace would otherwise gather a backlog that grows without end and, the
+/// queue serving its busiest producer first, keeps the game's graphics tasks behind it.
+/// True when the tick may post its update (none is waiting); the Gfx thread calls
+/// `screen_update_taken` as it takes one.
+bool claim_screen_update();
+void screen_update_taken();
+
 /// osSpTaskStartGo: a graphics task goes (copied) to the Gfx thread, any other task to
 /// the SP Task thread by address, so its guest record must stay valid until it is done.
 void submit_rsp_task(uint8_t* rdram, uint32_t task);
