@@ -70,6 +70,7 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/battle/battle.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -201,6 +202,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::attract_intro::module,
         &front_end::selection::module,
         &race::developer_menu::module,
+        &battle::battle::module,
         &race::attract_demo::module,
         &race::results::module,
         &car::camera::module,

@@ -90,7 +90,7 @@ void add_points(uint8_t* rdram, trelic_context* ctx, int32_t file, uint32_t reco
         // The arenas store the battle module's table; a track scene has none, and its
         // points are read and passed over.
         if (kit::guest_word(rdram, module_words::battle) != 0) {
-            kit::call_module_slot(rdram, ctx, module_words::battle, batl_slot::add_point,
+            kit::call_module_slot(rdram, ctx, module_words::battle, batl_slot::add_spawn_point,
                                   {list, record + placement::point::position});
         }
     }

@@ -108,7 +108,7 @@ TRELIC_FUNC void motn_fallOutOfWorld(uint8_t* rdram, trelic_context* ctx) {
     // The hit in a1 is not read.
     const uint32_t r = kit::Arguments(rdram, ctx).word(0);
     if (kit::guest_s32(rdram, globals::current_game_state) == globals::battle_game_state) {
-        kit::call_module_slot(rdram, ctx, neighbours::battle, batl_slot::car_event,
+        kit::call_module_slot(rdram, ctx, neighbours::battle, batl_slot::player_was_reset,
                               {car_record(rdram, r).u32(car::owner)});
     }
     module.call(rdram, ctx, motn_wreckCar_offset, {r, r + car::position, 1});

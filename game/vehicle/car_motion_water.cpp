@@ -68,7 +68,7 @@ TRELIC_FUNC void motn_enterWater(uint8_t* rdram, trelic_context* ctx) {
         kit::call_module_slot(rdram, ctx, neighbours::sound_manager, sndm_slot::play_handle,
                               {sound, water_sound_id, priority, bits(volume), bits(1.0f)});
         if (kit::guest_s32(rdram, globals::current_game_state) == battle_state) {
-            kit::call_module_slot(rdram, ctx, neighbours::battle, game::battle::battle::slot::car_event, {o.address()});
+            kit::call_module_slot(rdram, ctx, neighbours::battle, game::battle::battle::slot::player_was_reset, {o.address()});
         }
     }
     c.set_u16(car::state, in_water);

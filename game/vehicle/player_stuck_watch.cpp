@@ -219,7 +219,7 @@ TRELIC_FUNC void plyr_stuckCarWatch(uint8_t* rdram, trelic_context* ctx) {
     }
     time_the_stuck_car(rdram, ctx, p, m, frame_step);
     if (recover(rdram, ctx, p, m) && kit::guest_s32(rdram, globals::game_state) == globals::battle_state) {
-        slot_call(rdram, ctx, module_words::battle, batl_slot::car_event, {p.address()});
+        slot_call(rdram, ctx, module_words::battle, batl_slot::player_was_reset, {p.address()});
     }
 }
 

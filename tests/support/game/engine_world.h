@@ -70,7 +70,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("DGEO"), four_cc("UDBG"), four_cc("GEOM"),
                                    four_cc("tdta"), four_cc("QZTT"), four_cc("QZVL"), four_cc("misc"),
                                    four_cc("filr"), four_cc("scen"), four_cc("lght"), four_cc("smak"),
-                                   four_cc("batl"),
+                                   four_cc("batl"), four_cc("lttr"), four_cc("pwup"),
                                    four_cc("volt"), four_cc("cara"),
                                    four_cc("tk06"), four_cc("trig"), four_cc("race"), four_cc("aimd"),
                                    four_cc("piec"),

@@ -204,7 +204,7 @@ TEST_F(Respawn, AFallTellsTheBattleModuleOnlyInBattleGamesThenWrecksTheCar) {
         spy_calls().clear();
         routine(motn::motn_fallOutOfWorld_offset, {r_, 0x80123450});
         const bool battle = game_state == 6;
-        const auto told = calls_to(batl_tag, batl_slot::car_event);
+        const auto told = calls_to(batl_tag, batl_slot::player_was_reset);
         ASSERT_EQ(told.size(), battle ? 1u : 0u);
         if (battle) {
             EXPECT_EQ(told[0].word(0), owner_);
@@ -217,7 +217,7 @@ TEST_F(Respawn, AFallTellsTheBattleModuleOnlyInBattleGamesThenWrecksTheCar) {
         std::vector<std::pair<uint32_t, uint32_t>> expected = {{motn_tag, reactions::wreck_car},
                                                                {motn_tag, reactions::play_cue_ea}};
         if (battle) {
-            expected.insert(expected.begin(), {batl_tag, batl_slot::car_event});
+            expected.insert(expected.begin(), {batl_tag, batl_slot::player_was_reset});
         }
         EXPECT_EQ(call_order(), expected);
     }

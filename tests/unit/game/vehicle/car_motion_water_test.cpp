@@ -159,10 +159,10 @@ TEST_F(Water, WithoutASplashTheCarStillMovesAndSinksButMayTryAgain) {
 TEST_F(Water, ACarAlreadyInWaterOnlyResetsTheSoundAndTheBattleHearsInState6) {
     ram.write_u32(motn::globals::current_game_state, 6);
     enter(party(0));
-    const auto battle = calls_to(batl_tag, game::battle::battle::slot::car_event);
+    const auto battle = calls_to(batl_tag, game::battle::battle::slot::player_was_reset);
     ASSERT_EQ(battle.size(), 1u);
     EXPECT_EQ(battle[0].words[0], owner_);
-    EXPECT_EQ(sequence().back(), std::make_pair(batl_tag, game::battle::battle::slot::car_event));
+    EXPECT_EQ(sequence().back(), std::make_pair(batl_tag, game::battle::battle::slot::player_was_reset));
 
     ram.write_u16(r_ + car::state, 1);
     spy_calls().clear();

@@ -181,7 +181,7 @@ TEST_F(StuckWatch, EnvironmentVolumesDecideBeforeTheTimersAndTheBattlesHearOfEve
         EXPECT_EQ(calls_to(four_cc("envm"), plyr::envm_slot::find_volume_kind).at(0).word(0), 0xCAFEu);
         EXPECT_EQ(state(), c.after);
         EXPECT_EQ(wrecks(), c.wrecked);
-        const auto reports = calls_to(four_cc("batl"), plyr::batl_slot::car_event);
+        const auto reports = calls_to(four_cc("batl"), plyr::batl_slot::player_was_reset);
         ASSERT_EQ(reports.size(), c.reported);
         if (!reports.empty()) {
             EXPECT_EQ(reports[0].word(0), record_);

@@ -1,0 +1,26 @@
+// Placeholder: being written.
+#include "game/battle/battle.h"
+#include "game/kit/four_cc.h"
+#include "qev/translated_function.h"
+
+namespace battle_reach_cpp {
+
+using namespace game::battle::battle;
+
+TRELIC_FUNC void batl_findLetterAt(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
+
+TRELIC_FUNC void batl_findBoxAt(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
+
+TRELIC_FUNC void batl_burstBoxDebris(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
+
+TRELIC_FUNC void batl_burstShotDebris(uint8_t* rdram, trelic_context* ctx) {
+    TRANSLATED_FUNCTION_PROLOGUE
+}
+
+} // namespace battle_reach_cpp

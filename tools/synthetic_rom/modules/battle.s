@@ -1,0 +1,101 @@
+# The battle module: five export slots and code to 0x9A60, then its initialised data to
+# 0xA040 (names, texts, the arenas' goals and map tables, positions, model and texture
+# ids, the rule tables and the tuning start values) and its state zero-initialised to
+# 0xC630. Tables indexed by currentTrack hold values only at the arenas' indices (17..25),
+# which is where the game's code reads them. Values are deliberately unusual: the
+# two-player camera value 0.6875, damage tuning 0.4375 / 0.0625 / 0.5625, and every arena's
+# goal, map image and half size different.
+    .pushsection .module_tag, "", @progbits   # the module this file stands in for
+    .ascii  "batl"
+    .popsection
+    .include "engine_module.inc"
+    engine_module 5, 0x9A60, 0x25F0
+    .org    0x9A60 - 0x9A60
+    .asciz  "batl plyr"   # 0x9A60
+    .org    0x9A6C - 0x9A60
+    .asciz  "batl pickups"   # 0x9A6C
+    .org    0x9A7C - 0x9A60
+    .asciz  "batl bumps+managers"   # 0x9A7C
+    .org    0x9A94 - 0x9A60
+    .asciz  "batl dynamics"   # 0x9A94
+    .org    0x9AA4 - 0x9A60
+    .asciz  "batl draw"   # 0x9AA4
+    .org    0x9AB0 - 0x9A60
+    .asciz  "PLY"   # 0x9AB0
+    .org    0x9AB4 - 0x9A60
+    .asciz  "PICKUPS"   # 0x9AB4
+    .org    0x9AC0 - 0x9A60
+    .asciz  "BUMPS"   # 0x9AC0
+    .org    0x9AC8 - 0x9A60
+    .asciz  "DYNAM"   # 0x9AC8
+    .org    0x9AD0 - 0x9A60
+    .asciz  "DRAW"   # 0x9AD0
+    .org    0x9AD8 - 0x9A60
+    .asciz  "KOS0"   # 0x9AD8
+    .org    0x9ADE - 0x9A60
+    .asciz  "WON0"   # 0x9ADE
+    .org    0x9AE4 - 0x9A60
+    .asciz  "OUT0"   # 0x9AE4
+    .org    0x9AEA - 0x9A60
+    .asciz  "ALL0"   # 0x9AEA
+    .org    0x9AF0 - 0x9A60
+    .asciz  "KOS1"   # 0x9AF0
+    .org    0x9AF6 - 0x9A60
+    .asciz  "WON1"   # 0x9AF6
+    .org    0x9AFC - 0x9A60
+    .asciz  "OUT1"   # 0x9AFC
+    .org    0x9B02 - 0x9A60
+    .asciz  "ALL1"   # 0x9B02
+    .org    0x9B08 - 0x9A60
+    .asciz  "KOS2"   # 0x9B08
+    .org    0x9B0E - 0x9A60
+    .asciz  "WON2"   # 0x9B0E
+    .org    0x9B14 - 0x9A60
+    .asciz  "OUT2"   # 0x9B14
+    .org    0x9B1A - 0x9A60
+    .asciz  "ALL2"   # 0x9B1A
+    .org    0x9BE4 - 0x9A60
+    .float  0.6875   # 0x9BE4: camera value with two players
+    .org    0x9BE8 - 0x9A60
+    .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9D88 - 0x9A60
+    .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
+    .org    0x9DA8 - 0x9A60
+    # 0x9DA8: each arena's goal point, by currentTrack - 17
+    .float  100.5, 2.25, -310.75
+    .float  137.5, 2.75, -269.75
+    .float  174.5, 3.25, -228.75
+    .float  211.5, 3.75, -187.75
+    .float  248.5, 4.25, -146.75
+    .float  285.5, 4.75, -105.75
+    .float  322.5, 5.25, -64.75
+    .float  359.5, 5.75, -23.75
+    .float  396.5, 6.25, 17.25
+    .org    0x9E38 - 0x9A60
+    .word   24, 184, 24, 184, 72, 72   # 0x9E38: banner and panel x: three or four players, then two
+    .org    0x9E50 - 0x9A60
+    .word   196, 196, 84, 84, 178, 62   # 0x9E50: banner and panel y
+    .org    0x9E68 - 0x9A60
+    .word   3001, 3002, 3011, 3012, 3021, 3022   # 0x9E68: the winner's banner pair by language
+    .org    0x9E80 - 0x9A60
+    .word   3101, 3102, 3111, 3112, 3121, 3122   # 0x9E80: the normal banner pair by language
+    .org    0x9E98 - 0x9A60
+    .word   291, 292, 293   # 0x9E98: goal marker model by language
+    .org    0x9EB0 - 0x9A60
+    .word   262, 264, 266, 268, 270, 272   # 0x9EB0: model of each letter kind
+    .org    0x9F64 - 0x9A60
+    .word   283, 285, 284, 282   # 0x9F64: marker model by player
+    .org    0x9F74 - 0x9A60
+    .word   1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109   # 0x9F74: map image of arenas 17..25 (table 0x9F30 by currentTrack)
+    .org    0x9FB4 - 0x9A60
+    .word   900, 1150, 1275, 1400, 1525, 1650, 1775, 1900, 2025   # 0x9FB4: half size of arenas 17..25 (table 0x9F70 by currentTrack)
+    .org    0x9FD8 - 0x9A60
+    # 0x9FD8: result labels by language: two for the result, two for the standings
+    .word   module_entry + 0x9AD8, module_entry + 0x9ADE, module_entry + 0x9AE4, module_entry + 0x9AEA
+    .word   module_entry + 0x9AF0, module_entry + 0x9AF6, module_entry + 0x9AFC, module_entry + 0x9B02
+    .word   module_entry + 0x9B08, module_entry + 0x9B0E, module_entry + 0x9B14, module_entry + 0x9B1A
+    .org    0xA008 - 0x9A60
+    .word   13, 2, 3, 4, 5, 7, 9, 12   # 0xA008: most letters on the field by letterLimit (0 reads the players)
+    .org    0xA028 - 0x9A60
+    .float  4.5, 7.25, 11.0, 2.75   # 0xA028: letter kind cycle period by letterCycle
+    .org    0xA040 - 0x9A60
