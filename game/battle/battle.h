@@ -315,4 +315,11 @@ constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
 static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
 
+// The player update's module data: view-effect values and the instant box's energy.
+namespace state {
+constexpr uint32_t zoom_restore_factor = 0x9C18;  // f32: camera value 9 times this when a zoom ends
+constexpr uint32_t whiteout_tint_amount = 0x9C38; // f32: the camera tint amount of a whiteout
+constexpr uint32_t instant_box_energy = 0x9EA4;   // f32[3]: energy change by instant-box variant
+} // namespace state
+
 } // namespace game::battle::battle

@@ -58,6 +58,10 @@
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9C18 - 0x9A60
+    .float  0.375   # 0x9C18: camera value 9 factor when a zoom ends
+    .org    0x9C38 - 0x9A60
+    .float  0.8125   # 0x9C38: camera tint amount of a whiteout
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
@@ -81,6 +85,8 @@
     .word   3101, 3102, 3111, 3112, 3121, 3122   # 0x9E80: the normal banner pair by language
     .org    0x9E98 - 0x9A60
     .word   291, 292, 293   # 0x9E98: goal marker model by language
+    .org    0x9EA4 - 0x9A60
+    .float  0.296875, 0.53125, -0.21875   # 0x9EA4: energy change by instant-box variant
     .org    0x9EB0 - 0x9A60
     .word   262, 264, 266, 268, 270, 272   # 0x9EB0: model of each letter kind
     .org    0x9F64 - 0x9A60
