@@ -58,6 +58,10 @@
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9C5C - 0x9A60
+    .float  0.8125   # 0x9C5C: pickup sound volume scale of every box kind but 5
+    .org    0x9C60 - 0x9A60
+    .float  0.3125   # 0x9C60: pickup sound volume scale of box kind 5
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
@@ -83,6 +87,12 @@
     .word   291, 292, 293   # 0x9E98: goal marker model by language
     .org    0x9EB0 - 0x9A60
     .word   262, 264, 266, 268, 270, 272   # 0x9EB0: model of each letter kind
+    .org    0x9ED4 - 0x9A60
+    .word   211, 223, 227, 229, 233, 239, 241   # 0x9ED4: box model of each kind
+    .org    0x9EF8 - 0x9A60
+    .word   191, 193, 197   # 0x9EF8: shot model of each shot kind
+    .org    0x9F58 - 0x9A60
+    .word   251, 253, 257   # 0x9F58: instant box model of each variant (0 and 2 used)
     .org    0x9F64 - 0x9A60
     .word   283, 285, 284, 282   # 0x9F64: marker model by player
     .org    0x9F74 - 0x9A60
