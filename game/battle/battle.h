@@ -315,6 +315,74 @@ constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
 static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
 
+// Weapon boxes: the BoxSet and its records, their module data, and what the box and shot debris bursts read.
+namespace box_set {
+constexpr uint32_t records = 20;
+constexpr uint32_t boxes = 0x000;             // WeaponBox[20]
+constexpr uint32_t in_use = 0x320;            // s32: only the first N records are managed
+constexpr uint32_t free_boxes = 0x324;        // s32: counted, never tested
+constexpr uint32_t respawn_delay = 0x328;     // f32 seconds
+constexpr uint32_t on_ground = 0x32C;         // s32
+constexpr uint32_t ground_limit = 0x330;      // s32: most boxes on the ground at once
+constexpr uint32_t variant_period = 0x334;    // f32 seconds: an instant box's variant step on the ground
+constexpr uint32_t last_picked_point = 0x338; // s32: left out of the next placement
+constexpr uint32_t bytes = 0x33C;
+} // namespace box_set
+static_assert(battle_state::boxes + box_set::bytes == battle_state::shots);
+
+/// WeaponBox (40 bytes).
+namespace weapon_box {
+constexpr uint32_t bytes = 40;
+constexpr uint32_t kind = 0x00;    // s32 0..6, the weapon
+constexpr uint32_t state = 0x04;   // s32: box_state
+constexpr uint32_t point = 0x08;   // s32: index into spawn list 1 while on the ground, else 0
+constexpr uint32_t timer = 0x0C;   // f32: free, until it may be placed; on the ground, until the next variant step
+constexpr uint32_t variant = 0x10; // s32: an instant box's, 0 or 2 (its model and energy)
+constexpr uint32_t object = 0x14;  // display object, made at the start
+constexpr uint32_t pickup_sound = 0x18; // SoundHandle
+constexpr uint32_t cue_sound = 0x20;    // SoundHandle: the instant box's cue
+} // namespace weapon_box
+static_assert(weapon_box::bytes * box_set::records == box_set::in_use);
+
+namespace box_state {
+constexpr int32_t free = 0, on_ground = 1, held = 2;
+}
+namespace box_kind {
+constexpr int32_t count = 7;
+constexpr int32_t instant = 3; // acts at once when picked up
+constexpr int32_t loud = 5;    // picked up with its own sound and volume
+constexpr int32_t single = 6;  // never drawn while one lies on the ground
+} // namespace box_kind
+
+/// The boxes' tables of the module data.
+namespace box_data {
+constexpr uint32_t pickup_volume = 0x9C5C;       // f32: the pickup sound's volume scale, every kind but 5
+constexpr uint32_t loud_pickup_volume = 0x9C60;  // f32: kind 5's
+constexpr uint32_t box_models = 0x9ED4;          // u32[7]: QZMD by kind
+constexpr uint32_t shot_models = 0x9EF8;         // u32[3]: QZMD by shot kind
+constexpr uint32_t instant_box_models = 0x9F58;  // u32[3]: QZMD by variant (0 and 2 used)
+} // namespace box_data
+
+/// BattleShot fields the mine's debris burst reads.
+namespace shot {
+constexpr uint32_t kind = 0x00;   // s32: 0 mine, 1 homing, 2 straight
+constexpr uint32_t object = 0x14; // display object
+} // namespace shot
+
+/// A QZMD model's debris record (the word at model_debris::record of the model's data), as the bursts read it.
+namespace model_debris {
+constexpr uint32_t record = 0x20;           // in the model's data: the record's address, 0 none
+constexpr uint32_t velocity_factor = 0x08;  // f32: times the car's velocity
+constexpr uint32_t lift = 0x0C;             // f32: added to the base velocity's third component
+constexpr uint32_t first = 0x10;            // f32: the first burst value, plus
+constexpr uint32_t first_per_speed = 0x14;  // f32: this times the car's speed
+constexpr uint32_t second = 0x18;           // f32: the second burst value, plus
+constexpr uint32_t second_per_speed = 0x1C; // f32: this times the car's speed
+constexpr uint32_t life = 0x20;             // f32: the burst's key 3
+constexpr uint32_t piece_model = 0x2C;      // s32: QZMD of the pieces, -1 none
+constexpr uint32_t after_model = 0x30;      // s32: what the object shows afterwards, -1 hides it
+} // namespace model_debris
+
 // The player update's module data: view-effect values and the instant box's energy.
 namespace state {
 constexpr uint32_t zoom_restore_factor = 0x9C18;  // f32: camera value 9 times this when a zoom ends

@@ -52,19 +52,16 @@ constexpr uint32_t tint_scale = camm::record::fog_current + camm::fog::range_b;
 static_assert(camera_value_9 == 0x1C && tint_override == 0x21C && tint_colour == 0x228 && tint_amount == 0x234 &&
               tint_scale == 0x238);
 
-// The letters' and weapon boxes' fields read here (BattleLetter, LetterSet, WeaponBox).
+// The letters' fields read here (BattleLetter, LetterSet).
 constexpr uint32_t letter_bytes = 28;
-constexpr uint32_t letter_kind = 0x00;  // s32
-constexpr uint32_t letter_sound = 0x14; // SoundHandle
+constexpr uint32_t letter_kind = 0x00;    // s32
+constexpr uint32_t letter_sound = 0x14;   // SoundHandle
 constexpr uint32_t letter_target = 0x348; // s32 of the LetterSet: kinds a player must hold
-constexpr uint32_t box_bytes = 40;
-constexpr uint32_t box_kind = 0x00;    // s32: the weapon
-constexpr uint32_t box_variant = 0x10; // s32: the instant box's variant
 
-/// Weapon kinds.
+/// Weapon kinds (a WeaponBox's kind).
 namespace weapon {
-constexpr int32_t mine = 0, homing_shot = 1, straight_shot = 2, instant_box = 3, boost = 4, charge = 5,
-                  view_effect = 6;
+constexpr int32_t mine = 0, homing_shot = 1, straight_shot = 2, instant_box = box_kind::instant, boost = 4,
+                  charge = 5, view_effect = 6;
 }
 
 constexpr uint32_t fire_button = 0x0010; // R
@@ -240,7 +237,7 @@ TRELIC_FUNC void batl_updatePlayer(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void batl_useHeldWeapon(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord p(rdram, kit::Arguments(rdram, ctx).word(0));
-    const int32_t kind = kit::guest_s32(rdram, p.u32(player::held_box) + box_kind);
+    const int32_t kind = kit::guest_s32(rdram, p.u32(player::held_box) + weapon_box::kind);
     if (kind < weapon::mine || kind > weapon::view_effect) {
         return;
     }
@@ -321,7 +318,7 @@ bool holds_kind(uint8_t* rdram, const kit::GuestRecord& p, int32_t kind) {
 
 /// An instant box's energy change, its cue, and the protection it ends.
 void apply_instant_box(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& p, uint32_t box) {
-    const uint32_t variant = kit::guest_word(rdram, box + box_variant);
+    const uint32_t variant = kit::guest_word(rdram, box + weapon_box::variant);
     const float change = module.cells(rdram).f32(state::instant_box_energy + 4 * variant);
     module.call(rdram, ctx, batl_changeEnergy_offset, {p.address(), 0, bits(change), 0});
     module.call(rdram, ctx, batl_playInstantBoxCue_offset, {box});
@@ -366,9 +363,9 @@ TRELIC_FUNC void batl_checkPickups(uint8_t* rdram, trelic_context* ctx) {
     const int32_t box_index =
         static_cast<int32_t>(module.call(rdram, ctx, batl_findBoxAt_offset, {position, bits(radius)}).v0);
     if (box_index != -1) {
-        const uint32_t box = b.field_address(battle_state::boxes) + static_cast<uint32_t>(box_index) * box_bytes;
+        const uint32_t box = b.field_address(battle_state::boxes) + static_cast<uint32_t>(box_index) * weapon_box::bytes;
         module.call(rdram, ctx, batl_pickUpBox_offset, {box, p.address()});
-        const int32_t kind = kit::guest_s32(rdram, box + box_kind);
+        const int32_t kind = kit::guest_s32(rdram, box + weapon_box::kind);
         if (p.u32(player::held_box) != 0) {
             if (kind == weapon::instant_box) {
                 apply_instant_box(rdram, ctx, p, box);

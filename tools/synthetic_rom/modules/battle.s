@@ -61,7 +61,11 @@
     .org    0x9C18 - 0x9A60
     .float  0.375   # 0x9C18: camera value 9 factor when a zoom ends
     .org    0x9C38 - 0x9A60
-    .float  0.8125   # 0x9C38: camera tint amount of a whiteout
+    .float  0.71875   # 0x9C38: camera tint amount of a whiteout
+    .org    0x9C5C - 0x9A60
+    .float  0.8125   # 0x9C5C: pickup sound volume scale of every box kind but 5
+    .org    0x9C60 - 0x9A60
+    .float  0.3125   # 0x9C60: pickup sound volume scale of box kind 5
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
@@ -89,6 +93,12 @@
     .float  0.296875, 0.53125, -0.21875   # 0x9EA4: energy change by instant-box variant
     .org    0x9EB0 - 0x9A60
     .word   262, 264, 266, 268, 270, 272   # 0x9EB0: model of each letter kind
+    .org    0x9ED4 - 0x9A60
+    .word   211, 223, 227, 229, 233, 239, 241   # 0x9ED4: box model of each kind
+    .org    0x9EF8 - 0x9A60
+    .word   191, 193, 197   # 0x9EF8: shot model of each shot kind
+    .org    0x9F58 - 0x9A60
+    .word   251, 253, 257   # 0x9F58: instant box model of each variant (0 and 2 used)
     .org    0x9F64 - 0x9A60
     .word   283, 285, 284, 282   # 0x9F64: marker model by player
     .org    0x9F74 - 0x9A60
