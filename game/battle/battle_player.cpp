@@ -204,6 +204,7 @@ TRELIC_FUNC void batl_updatePlayer(uint8_t* rdram, trelic_context* ctx) {
 
     neighbours.call(rdram, ctx, state::player_module, plyr_slot::process_input, {car});
 
+    // QUIRK: protection runs below 0 unclamped, as the game's; only whether it is above 0 is read.
     if (p.f32(player::protection) > 0.0f) {
         p.set_f32(player::protection, p.f32(player::protection) - frame_time);
     }
