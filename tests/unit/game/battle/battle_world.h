@@ -15,7 +15,10 @@
 
 #include "engine_world.h"
 #include "game/battle/battle.h"
+#include "game/car/camera.h"
+#include "game/effects/particle_effects.h"
 #include "game/kit/guest_arguments.h"
+#include "game/kit/guest_memory.h"
 
 namespace battle_test {
 
@@ -25,6 +28,7 @@ using engine_test::four_cc;
 using engine_test::spy_behaviours;
 using engine_test::spy_calls;
 using engine_test::SpyCall;
+using test::spies::entry_behaviours;
 namespace batl = game::battle::battle;
 namespace batl_state = game::battle::battle::state;
 namespace batl_globals = game::battle::battle::globals;
@@ -72,6 +76,16 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
+        // camm's export 13 and UPFX's export 19 name data words: each spy's entry points
+        // that entry at a cell of the spy's own zero-initialised data.
+        for (const auto& [tag, slot] :
+             {std::pair{four_cc("camm"), game::car::camera::slot::lod_scale_global},
+              std::pair{four_cc("UPFX"), game::effects::particle_effects::slot::draw_suppressed}}) {
+            entry_behaviours()[tag] = [slot](uint8_t* rdram, trelic_context*, const game::kit::GuestModule& spy) {
+                const uint32_t block = spy.base() - 4 * static_cast<uint32_t>(spy.exports().size());
+                game::kit::guest_word(rdram, block + 4 * slot) = spy.address_of(spy.code_bytes());
+            };
+        }
         for (const auto& [tag, word] : battle_neighbour_words()) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u) << tag;
@@ -104,6 +118,15 @@ protected:
     /// Calls the routine at `offset` of the module's image.
     game::kit::CallResult run(uint32_t offset, std::initializer_list<uint32_t> words = {}) {
         return game::kit::GuestCall::call_with_words(rdram(), &ctx_, image_ + offset, words);
+    }
+    /// The camera module's data word the battle writes its camera value to (camm export 13).
+    uint32_t camera_value_cell() const {
+        return ram.read_u32(ram.read_u32(batl_words::camera) + 4 * game::car::camera::slot::lod_scale_global);
+    }
+    /// The particle-effect module's word the battle saves and gives back (UPFX export 19).
+    uint32_t effect_word_cell() const {
+        return ram.read_u32(ram.read_u32(batl_words::particle_effects) +
+                            4 * game::effects::particle_effects::slot::draw_suppressed);
     }
     /// A word of the module's image as the synthetic file carries it.
     uint32_t data_word(uint32_t offset) const { return image_word(batl::module.tag(), offset); }

@@ -13,7 +13,7 @@ TEST_F(BattleWorldTest, TheModuleLoadsWithItsImageData) {
     load();
     EXPECT_EQ(ram.read_u32(cell(batl_state::two_player_camera)), data_word(batl_state::two_player_camera));
     EXPECT_EQ(data_float(batl_state::two_player_camera), 0.6875f);
-    EXPECT_EQ(ram.read_u32(cell(batl_state::start_pending)), 0u);
+    EXPECT_EQ(ram.read_u32(cell(batl_state::start_pending)), 1u); // the entry ran
 }
 
 } // namespace
