@@ -315,4 +315,10 @@ constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
 static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
 
+// The running update's pause request goes to the replay module, found in its main-data slot word.
+namespace rules_words {
+constexpr uint32_t replay = slot_words::slot_word(46); // rply, 0x80025C90
+} // namespace rules_words
+static_assert(rules_words::replay == 0x80025C90u);
+
 } // namespace game::battle::battle
