@@ -390,4 +390,10 @@ constexpr uint32_t whiteout_tint_amount = 0x9C38; // f32: the camera tint amount
 constexpr uint32_t instant_box_energy = 0x9EA4;   // f32[3]: energy change by instant-box variant
 } // namespace state
 
+// The running update's pause request goes to the replay module, found in its main-data slot word.
+namespace rules_words {
+constexpr uint32_t replay = slot_words::slot_word(46); // rply, 0x80025C90
+} // namespace rules_words
+static_assert(rules_words::replay == 0x80025C90u);
+
 } // namespace game::battle::battle
