@@ -315,4 +315,12 @@ constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
 static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
 
+// Energy and knock-outs: the module data and main-data word they read.
+namespace energy_data {
+constexpr uint32_t attribute_search_radius = 0x9C14; // f32: the car attribute entries' bound, passed as a double
+/// s32 0x80025D6C, the game's running clock: the time of the history entry a knock-out puts back.
+constexpr uint32_t car_reset_word = main_segment::game_globals::record + main_segment::game_globals::game_clock;
+} // namespace energy_data
+static_assert(energy_data::car_reset_word == 0x80025D6Cu);
+
 } // namespace game::battle::battle

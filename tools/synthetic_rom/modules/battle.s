@@ -58,6 +58,8 @@
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9C14 - 0x9A60
+    .float  -13.625   # 0x9C14: search radius of the car attribute entries
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
