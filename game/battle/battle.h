@@ -396,4 +396,12 @@ constexpr uint32_t replay = slot_words::slot_word(46); // rply, 0x80025C90
 } // namespace rules_words
 static_assert(rules_words::replay == 0x80025C90u);
 
+// Energy and knock-outs: the module data and main-data word they read.
+namespace energy_data {
+constexpr uint32_t attribute_search_radius = 0x9C14; // f32: the car attribute entries' bound, passed as a double
+/// s32 0x80025D6C, the game's running clock: the time of the history entry a knock-out puts back.
+constexpr uint32_t car_reset_word = main_segment::game_globals::record + main_segment::game_globals::game_clock;
+} // namespace energy_data
+static_assert(energy_data::car_reset_word == 0x80025D6Cu);
+
 } // namespace game::battle::battle

@@ -58,6 +58,8 @@
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9C14 - 0x9A60
+    .float  -13.625   # 0x9C14: search radius of the car attribute entries
     .org    0x9C18 - 0x9A60
     .float  0.375   # 0x9C18: camera value 9 factor when a zoom ends
     .org    0x9C38 - 0x9A60
