@@ -1,6 +1,6 @@
 #pragma once
 // What the synthetic image gives the selection screens to draw: solid-colour textures for the
-// screen frame (corners, side edges, long edges) and the first page banner, each of one colour
+// screen frame (corners, side edges, long edges), the first page banner and the track page's, each of one colour
 // no other part of those pages has, so a picture's pixels tell the frame, the banner and the
 // menu text apart; and the menu font, capital letters of 5 x 7 pixels in full intensity.
 #include <cstdint>
@@ -33,12 +33,14 @@ inline constexpr SolidTexture frame_corners{30, 28, 4, 24};    // magenta
 inline constexpr SolidTexture frame_side_edges{33, 4, 26, 6};  // green
 inline constexpr SolidTexture frame_long_edges{34, 4, 12, 28}; // blue
 inline constexpr SolidTexture first_banner{49, 30, 18, 2};     // orange: banner 0 of text variant 0
-inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner};
+inline constexpr SolidTexture track_banner{74, 4, 28, 28};     // cyan: banner 1 of text variant 0, the track page's
+inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner,
+                                            track_banner};
 /// The ratio gauge's frame and fill, not in the image: a test that draws gauges gives them.
 inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
 inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green
 /// Ids of the 'QZTX' directory: 0 up to the highest id here.
-constexpr uint32_t texture_id_count = 50;
+constexpr uint32_t texture_id_count = 75;
 /// Each texture is 16 x 2 texels of 16 bits.
 constexpr uint16_t texture_width = 16;
 constexpr uint16_t texture_height = 2;

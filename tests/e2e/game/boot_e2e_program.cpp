@@ -345,6 +345,16 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     std::_Exit(status);
 }
 
+/// The graphics settings of a run with the selection pages' pad, where it has none of its own.
+void write_console_size_graphics(const std::filesystem::path& folder) {
+    const std::filesystem::path settings = folder / "VantorTrelic" / "graphics.json";
+    if (std::filesystem::exists(settings)) {
+        return;
+    }
+    std::filesystem::create_directories(settings.parent_path());
+    std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})" << "\n";
+}
+
 /// In a copy of the test program that run_program_in_child started: makes the run
 /// before any test, and ends the process with the program's status.
 class FreshProgramRun : public ::testing::EmptyTestEventListener {
@@ -395,6 +405,9 @@ const bool fresh_program_run_installed = [] {
 } // namespace boot_e2e_program
 
 test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildOptions& options) {
+    if (run.selection_pad) {
+        boot_e2e_program::write_console_size_graphics(run.folder);
+    }
     test::ChildOptions fresh = options;
     fresh.set(boot_e2e_program::run_variable, boot_e2e_program::run_to_json(run).dump());
     // No test of the copy runs: its listener makes the run first and never returns.

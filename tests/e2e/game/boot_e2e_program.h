@@ -35,7 +35,10 @@ struct ProgramRun {
     /// players and bindings in the settings while the game runs; with Scenario::pad_polls and first_picture.
     bool controls_play = false;
     /// The selection pages' pad (boot_e2e_selection_pad.h) sits in port 0 and holds the
-    /// buttons the test's steps name; with Scenario::whole_program.
+    /// buttons the test's steps name; with Scenario::whole_program. Such a run checks what
+    /// the game draws, not how the renderer scales it: unless the folder has its own
+    /// graphics.json, the picture is drawn at the console's size without multisampling and
+    /// shown once per game frame, which keeps the run quick on a loaded machine.
     bool selection_pad = false;
 };
 

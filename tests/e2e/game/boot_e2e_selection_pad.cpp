@@ -22,15 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A button a step may name: the pad's button and what the game reads for it in port 0
-/// (the port's default profile gives the pad's A and B to the game's A and B).
+/// (the port's default profile gives the pad's A, B and directional pad to the game's).
 struct Button {
     const char* name;
     SDL_GameControllerButton pad;
     uint16_t game;
 };
-constexpr std::array<Button, 2> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
-                                            {"B", SDL_CONTROLLER_BUTTON_B, 0x4000}}};
-constexpr uint16_t watched_buttons = 0x8000 | 0x4000;
+constexpr std::array<Button, 3> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
+                                            {"B", SDL_CONTROLLER_BUTTON_B, 0x4000},
+                                            {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0100}}};
+constexpr uint16_t watched_buttons = 0x8000 | 0x4000 | 0x0100;
 
 struct Pad {
     SDL_Joystick* joystick = nullptr;

@@ -2,7 +2,8 @@
 // Screenshots of the selection pages in a whole-program run and the script that waits on
 // them: a shot of the window read back as the 320 x 240 picture, what the new-save, title,
 // mode and race set-up pages show (the screen frame and banner in the synthetic image's
-// texture colours, the menu rows in the menu's colours), and a run that asks for shots one at a time, keeps the
+// texture colours, the menu rows in the menu's colours), what the car and track selection pages
+// show, and a run that asks for shots one at a time, keeps the
 // one that shows the page a step waits for and then hands the step's buttons to the
 // selection pages' pad (boot_e2e_selection_pad.h). No step waits a fixed time.
 #include <stb_image.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -125,10 +127,10 @@ inline const std::vector<Probe>& frame_probes() {
     return probes;
 }
 
-/// The probes that differ; empty when the frame and banner are there.
-inline std::string frame_differences(const Shot& shot) {
+/// The probes that differ; empty when they all show their colours.
+inline std::string probe_differences(const Shot& shot, const std::vector<Probe>& probes) {
     std::string differences;
-    for (const Probe& probe : frame_probes()) {
+    for (const Probe& probe : probes) {
         const Rgb got = shot.at(probe.x, probe.y);
         if (!Shot::near(got, probe.colour)) {
             differences += std::string("\n  ") + probe.what + " at " + std::to_string(probe.x) + "," +
@@ -136,6 +138,15 @@ inline std::string frame_differences(const Shot& shot) {
         }
     }
     return differences;
+}
+/// The probes that differ; empty when the frame and banner are there.
+inline std::string frame_differences(const Shot& shot) {
+    return probe_differences(shot, frame_probes());
+}
+/// The frame's eight pieces alone (the first probes), for pages with another banner or none.
+inline std::string frame_piece_differences(const Shot& shot) {
+    constexpr size_t frame_pieces = 8;
+    return probe_differences(shot, {frame_probes().begin(), frame_probes().begin() + frame_pieces});
 }
 
 /// The menu's rows: a page's list starts at its y (down from the top, 7 pixels of letters)
@@ -248,8 +259,69 @@ inline std::string race_setup_page(const Shot& shot) {
     }
     return differences;
 }
-inline std::string race_start_page(const Shot& shot) {
-    return block_differences(shot, {&highlighted});
+
+// The car selection page: the frame, no banner (banner 5's picture is not in the image), the
+// car-choice scene's white ground across the lower half and, close before the camera, the one
+// preview car filling the middle in its colour variant's body colour.
+struct Box {
+    int x0, y0, x1, y1;
+};
+constexpr Box car_body{80, 45, 141, 106}; // left of the menu's mark in the middle
+constexpr Box car_ground{60, 130, 261, 171};
+constexpr Rgb white{255, 255, 255};
+/// The colour the car's box shows, when all of it shows one (checked every 10 pixels).
+inline std::optional<Rgb> car_colour(const Shot& shot) {
+    const Rgb colour = shot.at(car_body.x0, car_body.y0);
+    for (int y = car_body.y0; y < car_body.y1; y += 10) {
+        for (int x = car_body.x0; x < car_body.x1; x += 10) {
+            if (!Shot::near(shot.at(x, y), colour)) {
+                return std::nullopt;
+            }
+        }
+    }
+    return colour;
+}
+inline std::string car_page(const Shot& shot) {
+    std::string differences = frame_piece_differences(shot) +
+                              probe_differences(shot, {{"no banner", 80, 25, rgb(assets::frame_long_edges.colour())}});
+    for (int y = car_ground.y0; y < car_ground.y1; y += 10) {
+        for (int x = car_ground.x0; x < car_ground.x1; x += 20) {
+            if (!Shot::near(shot.at(x, y), white)) {
+                differences += "\n  the ground at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                               describe(shot.at(x, y));
+            }
+        }
+    }
+    const std::optional<Rgb> car = car_colour(shot);
+    if (!car) {
+        differences += "\n  the car's box shows more than one colour";
+    } else {
+        for (const Rgb other : {white, Rgb{0, 0, 0}, rgb(assets::frame_long_edges.colour())}) {
+            if (Shot::near(*car, other)) {
+                differences += "\n  the car's box shows " + describe(*car);
+            }
+        }
+    }
+    return differences;
+}
+/// The car page with the car in another colour than in `before`: the choice stepped.
+inline std::string car_page_in_another_colour(const Shot& shot, const fs::path& before) {
+    std::string differences = car_page(shot);
+    const std::optional<Rgb> was = car_colour(Shot(before));
+    const std::optional<Rgb> now = car_colour(shot);
+    if (differences.empty() && was && now && Shot::near(*was, *now)) {
+        differences = "\n  the car is still " + describe(*now);
+    }
+    return differences;
+}
+
+// The track selection page: the frame with the page's own banner (banner 1, 80 wide).
+inline std::string track_page(const Shot& shot) {
+    const Rgb banner = rgb(assets::track_banner.colour());
+    return frame_piece_differences(shot) +
+           probe_differences(shot, {{"banner", 80, 25, banner},
+                                    {"banner's right end", 120, 25, banner},
+                                    {"past the banner", 126, 25, rgb(assets::frame_long_edges.colour())}});
 }
 
 /// The run's script: a page to wait for, then the buttons to hold from then on.

@@ -1030,12 +1030,23 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
     for (const std::string& message : expected) {
         EXPECT_EQ(occurrences(text, message), 1u) << message;
     }
+    // A pak that keeps failing is reported again every few seconds while the program
+    // runs: how many such reminders come depends on how long the run lasts, not on the case.
+    std::string text_without_reminders;
+    {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("[VantorTrelic] still cannot write Controller Pak ", 0) != 0) {
+                text_without_reminders += line + "\n";
+            }
+        }
+    }
     for (const char* watched : watched_messages) {
         size_t expected_count = 0;
         for (const std::string& message : expected) {
             expected_count += occurrences(message, watched);
         }
-        EXPECT_EQ(occurrences(text, watched), expected_count) << watched;
+        EXPECT_EQ(occurrences(text_without_reminders, watched), expected_count) << watched;
     }
 
     std::map<std::string, std::string> after = snapshot(folders.home);

@@ -257,7 +257,7 @@ void hold_first_screen_update() {
     held_update.changed.wait(lock, [] { return held_update.released; });
 }
 
-TEST_F(ViThreadTest, ASlowRendererGathersNoScreenUpdatesBeforeTheGamesGraphicsTask) {
+TEST_F(ViThreadTest, ASlowRendererGathersNoScreenUpdatesAndDrawsTheGamesTasksInTheOrderPosted) {
     auto scenario = [](test::ScenarioChecks& c) {
         test::EmulatedRam ram;
         test::CountingRendererSettings settings;
@@ -272,32 +272,40 @@ TEST_F(ViThreadTest, ASlowRendererGathersNoScreenUpdatesBeforeTheGamesGraphicsTa
             c.check(held_update.changed.wait_for(lock, 5s, [] { return held_update.holding; }),
                     "the first screen update is held");
         }
-        // Twenty ticks pass while the renderer is busy with one update.
+        // Twenty ticks pass while the renderer is busy with one update; then the game
+        // hands over three graphics tasks.
         const int held_at = ticks.load();
         while (ticks.load() < held_at + 20) {
             std::this_thread::sleep_for(1ms);
         }
-        constexpr uint32_t task = 0x80300000;
-        ram.write_u32(task + 0x00, 1); // graphics
-        ram.write_u32(task + 0x30, 0x80310000);
-        pallix::submit_rsp_task(ram.rdram(), task);
+        constexpr uint32_t tasks[] = {0x80300000, 0x80300040, 0x80300080};
+        for (const uint32_t task : tasks) {
+            ram.write_u32(task + 0x00, 1); // graphics
+            ram.write_u32(task + 0x30, task + 0x10000);
+            pallix::submit_rsp_task(ram.rdram(), task);
+        }
         {
             std::lock_guard lock(held_update.mutex);
             held_update.released = true;
         }
         held_update.changed.notify_all();
-        c.check(log->wait_for(RendererCall::SendDl, 1, 5s), "the graphics task is drawn");
+        c.check(log->wait_for(RendererCall::SendDl, 3, 5s), "the graphics tasks are drawn");
         test::stop_event_threads();
 
-        // Between the held update and the task at most the one update queued behind it.
-        size_t updates_before_task = 0;
+        // The held update, the one queued while it was drawn, then the tasks in their order.
+        size_t updates_before_tasks = 0;
+        std::vector<uint32_t> drawn;
         for (const auto& call : log->calls()) {
             if (call.kind == RendererCall::SendDl) {
-                break;
+                drawn.push_back(call.task.data_ptr);
+            } else if (call.kind == RendererCall::UpdateScreen && drawn.empty()) {
+                updates_before_tasks++;
             }
-            updates_before_task += call.kind == RendererCall::UpdateScreen ? 1 : 0;
         }
-        c.check(updates_before_task <= 2, std::to_string(updates_before_task) + " screen updates before the task");
+        c.check(updates_before_tasks == 2, std::to_string(updates_before_tasks) + " screen updates before the tasks");
+        c.check(drawn.size() >= 3 && drawn[0] == tasks[0] + 0x10000 && drawn[1] == tasks[1] + 0x10000 &&
+                    drawn[2] == tasks[2] + 0x10000,
+                "the tasks are drawn in the order posted");
     };
     EXPECT_SCENARIO(scenario);
 }

@@ -118,7 +118,7 @@
     .org    0x1B620 - 0x1B470
     .half   0   # item: kind
     .half   1   # state
-    .half   14   # handler slct_openSetupPage
+    .half   198   # handler slct_openCarSelect: this page is none of its three openers, so the car page keeps its way back
     .half   0
     .word   module_entry + 0x1B648
     .word   module_entry + 0x1B650
@@ -1053,7 +1053,7 @@
     .word   module_entry + 0x1F808   # parent
     .word   module_entry + 0x1C424   # entries
     .word   module_entry + 0x1C430   # positions
-    .half   110   # update slct_updateTrackSelect
+    .half   4   # update slct_runMenuPage: A on the track starts the race
     .half   107   # draw slct_drawTrackTurntable
     .half   109   # enter slct_enterTrackSelect
     .half   111   # leave slct_leaveTrackSelect
@@ -1069,7 +1069,7 @@
     .half   53   # y
     .half   0   # item: kind
     .half   1   # state
-    .half   0   # handler empty
+    .half   15   # handler slct_startRace
     .half   0
     .word   module_entry + 0x1C448
     .word   module_entry + 0x1C450
@@ -3321,7 +3321,7 @@
     .org    0x1FE60 - 0x1B470
     .half   2   # page 1fe60: entries
     .half   0
-    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C400   # parent: the track selection page, where B leads when no opener set another
     .word   module_entry + 0x1FE48   # entries
     .word   module_entry + 0x1C1A0   # positions
     .half   59   # update slct_updateCarSelectPage
@@ -4402,7 +4402,7 @@
     .word   module_entry + 0x19680   # handler 195 slct_updatePakPage
     .word   module_entry + 0x19700   # handler 196 slct_drawPakPage
     .word   module_entry + 0x1AC00   # handler 197 slct_writeTestNotes
-    .word   module_entry + 0x17C8   # handler 198
+    .word   module_entry + 0x3AC8   # handler 198 slct_openCarSelect
     .word   module_entry + 0x17C8   # handler 199
     .word   module_entry + 0x17C8   # handler 200
     .word   module_entry + 0x17C8   # handler 201

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <memory>
 
-#include "pallix/counted_queue.h"
-
 #include "pallix/event_threads.h"
 #include "pallix/events.h"
 #include "pallix/graphics_config.h"

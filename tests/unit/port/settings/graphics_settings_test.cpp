@@ -424,10 +424,11 @@ TEST_F(GraphicsFile, WritingKeepsTheMembersOfTheSettingsUi) {
     setrlimit(RLIMIT_FSIZE, &limit);
     const bool written = qev::write_graphics_file(path, GraphicsConfig{});
     fs::path temporary = path;
-    std::exit(!written && read_file(path) == "{\"res_option\": \"Native4x\"}\n" &&
-                      !fs::exists(temporary += ".temp") && !fs::exists(path.string() + ".bak")
-                  ? 0
-                  : 1);
+    const bool kept = !written && read_file(path) == "{\"res_option\": \"Native4x\"}\n" &&
+                      !fs::exists(temporary += ".temp") && !fs::exists(path.string() + ".bak");
+    std::error_code ignored;
+    fs::remove_all(path.parent_path(), ignored); // exit skips the temporary folder's destructor
+    std::exit(kept ? 0 : 1);
 }
 
 TEST_F(GraphicsFile, AWriteCutShortByAFullDiskLeavesThePreviousFile) {

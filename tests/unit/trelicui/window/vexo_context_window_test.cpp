@@ -46,6 +46,9 @@ constexpr uint32_t Kseg0 = 0x80000000;
 std::filesystem::path validationLog() {
     return std::filesystem::temp_directory_path() / ("vexo_context_validation_" + std::to_string(getpid()) + ".txt");
 }
+std::filesystem::path layerSettings() {
+    return std::filesystem::temp_directory_path() / ("vexo_context_layer_settings_" + std::to_string(getpid()) + ".txt");
+}
 
 // Lavapipe alone and the validation layer on, its messages in a file of this process.
 void useLavapipeWithValidation() {
@@ -60,8 +63,7 @@ void useLavapipeWithValidation() {
     }
     setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
     setenv("VK_LOADER_LAYERS_ENABLE", "VK_LAYER_KHRONOS_validation", 1);
-    const std::filesystem::path settings =
-        std::filesystem::temp_directory_path() / ("vexo_context_layer_settings_" + std::to_string(getpid()) + ".txt");
+    const std::filesystem::path settings = layerSettings();
     std::ofstream(settings) << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
                             << "khronos_validation.report_flags = error,warn\n"
                             << "khronos_validation.log_filename = " << validationLog().string() << "\n";
@@ -226,6 +228,9 @@ TEST(VexoContextWindow, DrivesTheRendererFromSetUpToShutDown) {
     }
     SDL_DestroyWindow(window);
     EXPECT_EQ(validationMessages(), "");
+    std::error_code ignored;
+    std::filesystem::remove(validationLog(), ignored);
+    std::filesystem::remove(layerSettings(), ignored);
 }
 
 } // namespace

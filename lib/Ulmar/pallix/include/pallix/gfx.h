@@ -32,16 +32,16 @@ struct DummyWorkloadAction {
 
 using GfxAction = std::variant<SpTaskAction, ScreenUpdateAction, UpdateConfigAction, DummyWorkloadAction>;
 
-/// Posts an action to the Gfx thread; never blocks.
+/// Posts an action to the Gfx thread; never waits for the Gfx thread. Actions are taken
+/// in the order they were posted, whichever thread posted them.
 void post_gfx_action(const GfxAction& action);
 /// Takes one action, waiting at most `timeout_us` microseconds; false when none came.
 bool take_gfx_action(GfxAction& out, int64_t timeout_us);
 
 /// The VI thread's screen updates: at most one waits in the Gfx queue. A renderer slower
-/// than the retrace would otherwise gather a backlog that grows without end and, the
-/// queue serving its busiest producer first, keeps the game's graphics tasks behind it.
-/// True when the tick may post its update (none is waiting); the Gfx thread calls
-/// `screen_update_taken` as it takes one.
+/// than the retrace would otherwise gather a backlog that grows without end, with the
+/// game's graphics tasks behind it. True when the tick may post its update (none is
+/// waiting); the Gfx thread calls `screen_update_taken` as it takes one.
 bool claim_screen_update();
 void screen_update_taken();
 
