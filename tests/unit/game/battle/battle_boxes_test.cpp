@@ -141,6 +141,8 @@ protected:
             kit::return_unsigned(ctx, m);
         };
         load();
+        // The entry's start set-up already made the boxes once; each test counts its own calls.
+        spy_calls().clear();
         set_box_points(14);
     }
 

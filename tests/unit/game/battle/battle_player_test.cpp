@@ -99,12 +99,13 @@ protected:
     }
 
     void SetUp() override {
-        routine_calls.clear();
         letter_in_reach = -1;
         box_in_reach = -1;
         letter_query_position.clear();
         BattleWorld::SetUp();
         load();
+        // The entry's set-up frees every box; the tests count only their own calls.
+        routine_calls.clear();
         ram.write_u32(cell(batl_state::player_module), acquire(four_cc("plyr")));
         ram.write_u32(cell(batl_state::motion_module), acquire(four_cc("motn")));
         ram.write_u32(cell(batl_state::car_module), acquire(four_cc("cara")));
