@@ -510,6 +510,7 @@ TEST_F(BoxesTest, APickupSoundsWhereTheBoxObjectStands) {
     for (uint32_t k = 0; k < 16; ++k) {
         EXPECT_EQ(heard[k], 0.5f + static_cast<float>(k)) << "the object's node 0 matrix, element " << k;
     }
+    spy_behaviours().erase({four_cc("sndm"), sndm_slot::play_at_matrix}); // `heard` ends here
 }
 
 TEST_F(BoxesTest, TheInstantBoxCueDependsOnTheVariantAndOneDraw) {
