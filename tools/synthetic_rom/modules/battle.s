@@ -58,6 +58,14 @@
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9C80 - 0x9A60
+    # 0x9C80: red, green and blue of each letter kind
+    .float  0.9375, 0.125, 0.0625
+    .float  0.1875, 0.8125, 0.25
+    .float  0.3125, 0.375, 0.6875
+    .float  0.875, 0.75, 0.1875
+    .float  0.5625, 0.25, 0.8125
+    .float  0.4375, 0.9375, 0.5
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
