@@ -315,6 +315,36 @@ constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
 static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
 
+/// LetterSet (at BattleState + battle_state::letters) and its BattleLetter records.
+namespace letter_set {
+constexpr uint32_t records = 0x000;      // BattleLetter[30]
+constexpr uint32_t record_count = 30;
+constexpr uint32_t target = 0x348;       // s32: kinds, also the score needed to finish
+constexpr uint32_t in_use = 0x34C;       // s32: only the first N records are managed
+constexpr uint32_t waiting = 0x350;      // s32: counted, read by nobody
+constexpr uint32_t respawn_delay = 0x354; // f32 seconds
+constexpr uint32_t on_field = 0x358;     // s32
+constexpr uint32_t field_limit = 0x35C;  // s32: most letters on the field at once
+constexpr uint32_t kind_period = 0x360;  // f32 seconds between kind changes on the field
+constexpr uint32_t last_taken_point = 0x364; // s32: the next spawn never takes it
+constexpr uint32_t bytes = 0x368;
+} // namespace letter_set
+static_assert(battle_state::letters + letter_set::bytes == battle_state::boxes);
+namespace letter {
+constexpr uint32_t bytes = 28;
+constexpr uint32_t kind = 0x00;        // s32 0..target-1
+constexpr uint32_t state = 0x04;       // s32: letter_state
+constexpr uint32_t spawn_point = 0x08; // s32: index into spawn list 0 while on the field, else 0
+constexpr uint32_t timer = 0x0C;       // f32: to the next spawn while waiting, to the next kind on the field
+constexpr uint32_t display_object = 0x10; // s32
+constexpr uint32_t sound = 0x14;       // SoundHandle: the pick-up sound
+} // namespace letter
+static_assert(letter::bytes * letter_set::record_count == letter_set::target);
+namespace letter_state {
+constexpr int32_t waiting = 0, on_field = 1, held = 2;
+}
+constexpr uint32_t letter_colours = 0x9C80; // f32[6][3]: red, green, blue of each letter kind
+
 // Weapon boxes: the BoxSet and its records, their module data, and what the box and shot debris bursts read.
 namespace box_set {
 constexpr uint32_t records = 20;

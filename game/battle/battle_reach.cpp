@@ -37,16 +37,8 @@ static_assert(dobj_slot::get == 8 && dobj_slot::get_model == 6 && math_slot::sqr
 static_assert(fvec_slot::length == 3 && fvec_slot::scale == 14 && rumb_slot::request == 1);
 static_assert(piec_slot::shatter_object == 2 && piec_slot::set_params == 3);
 
-/// BattleLetter and LetterSet fields the letter reach test reads.
-namespace letter {
-constexpr uint32_t records = 30;
-constexpr uint32_t bytes = 28;
-constexpr uint32_t state = 0x04;
-constexpr uint32_t point = 0x08;
-constexpr uint32_t object = 0x10;
-constexpr uint32_t in_use = 0x34C; // in the LetterSet
-} // namespace letter
-constexpr int32_t on_field = 1; // a letter's or a box's state while it lies there
+static_assert(letter_state::on_field == box_state::on_ground && letter::state == weapon_box::state &&
+              letter::spawn_point == weapon_box::point);
 
 constexpr uint32_t model_type = kit::four_cc("QZMD");
 constexpr float rumble_strength = 0.5f;
@@ -85,14 +77,14 @@ int32_t find_in_reach(uint8_t* rdram, trelic_context* ctx, const Records& record
     for (int32_t i = 0; i < records.in_use; ++i) {
         const kit::GuestRecord r(rdram, records.first + static_cast<uint32_t>(i) * records.bytes);
         // The same state word and point word in letters and boxes.
-        if (r.s32(letter::state) != on_field) {
+        if (r.s32(weapon_box::state) != box_state::on_ground) {
             continue;
         }
         kit::guest_put_f32(rdram, radius_out, 0.0f);
         call(rdram, ctx, slot_words::display_objects, dobj_slot::get,
              {r.u32(records.object), dobj_key::radius, radius_out, dobj_key::end});
         const float own_radius = kit::guest_f32(rdram, radius_out);
-        const uint32_t q = records.spawn_list + 12 * r.u32(letter::point);
+        const uint32_t q = records.spawn_list + 12 * r.u32(weapon_box::point);
         const float dx = px - kit::guest_f32(rdram, q), dy = py - kit::guest_f32(rdram, q + 4);
         const float dz = pz - kit::guest_f32(rdram, q + 8);
         const float d = kit::GuestCall(rdram, ctx)
@@ -155,7 +147,8 @@ TRELIC_FUNC void batl_findLetterAt(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::Arguments args(rdram, ctx);
     const kit::GuestRecord letters = module.record(rdram, state::battle + battle_state::letters);
-    const Records records{letters.field_address(0), letter::bytes, letters.s32(letter::in_use), letter::object,
+    const Records records{letters.field_address(letter_set::records), letter::bytes, letters.s32(letter_set::in_use),
+                          letter::display_object,
                           module.address_of(state::battle + battle_state::letter_spawns)};
     kit::return_signed(ctx, find_in_reach(rdram, ctx, records, args.word(0), std::bit_cast<float>(args.word(1))));
 }
@@ -167,7 +160,6 @@ TRELIC_FUNC void batl_findBoxAt(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord boxes = module.record(rdram, state::battle + battle_state::boxes);
     const Records records{boxes.field_address(box_set::boxes), weapon_box::bytes, boxes.s32(box_set::in_use),
                           weapon_box::object, module.address_of(state::battle + battle_state::box_spawns)};
-    static_assert(weapon_box::state == letter::state && weapon_box::point == letter::point);
     kit::return_signed(ctx, find_in_reach(rdram, ctx, records, args.word(0), std::bit_cast<float>(args.word(1))));
 }
 

@@ -68,6 +68,14 @@
     .float  0.8125   # 0x9C5C: pickup sound volume scale of every box kind but 5
     .org    0x9C60 - 0x9A60
     .float  0.3125   # 0x9C60: pickup sound volume scale of box kind 5
+    .org    0x9C80 - 0x9A60
+    # 0x9C80: red, green and blue of each letter kind
+    .float  0.9375, 0.125, 0.0625
+    .float  0.1875, 0.8125, 0.25
+    .float  0.3125, 0.375, 0.6875
+    .float  0.875, 0.75, 0.1875
+    .float  0.5625, 0.25, 0.8125
+    .float  0.4375, 0.9375, 0.5
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60

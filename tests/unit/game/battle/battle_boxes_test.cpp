@@ -41,6 +41,8 @@ namespace kit = game::kit;
 namespace set_field = game::battle::battle::box_set;
 namespace box_field = game::battle::battle::weapon_box;
 namespace box_data = game::battle::battle::box_data;
+namespace letter_field = game::battle::battle::letter;
+namespace letter_set_field = game::battle::battle::letter_set;
 namespace debris_field = game::battle::battle::model_debris;
 namespace options = game::battle::battle::options;
 namespace dobj_slot = game::engine::display_objects::slot;
@@ -512,6 +514,7 @@ TEST_F(BoxesTest, APickupSoundsWhereTheBoxObjectStands) {
     for (uint32_t k = 0; k < 16; ++k) {
         EXPECT_EQ(heard[k], 0.5f + static_cast<float>(k)) << "the object's node 0 matrix, element " << k;
     }
+    spy_behaviours().erase({four_cc("sndm"), sndm_slot::play_at_matrix}); // `heard` ends here
 }
 
 TEST_F(BoxesTest, TheInstantBoxCueDependsOnTheVariantAndOneDraw) {
@@ -560,11 +563,12 @@ protected:
         return static_cast<int32_t>(run(routine, {p, bits(radius)}).v0);
     }
     uint32_t letters() const { return battle(battle_state::letters); }
-    /// Letter `i` (28-byte records) on the field at `point` of spawn list 0, with object `object`.
+    /// Letter `i` on the field at `point` of spawn list 0, with object `object`.
     void lay_letter(uint32_t i, uint32_t point, uint32_t object, uint32_t state = 1) {
-        ram.write_u32(letters() + 28 * i + 0x04, state);
-        ram.write_u32(letters() + 28 * i + 0x08, point);
-        ram.write_u32(letters() + 28 * i + 0x10, object);
+        const uint32_t l = letters() + letter_field::bytes * i;
+        ram.write_u32(l + letter_field::state, state);
+        ram.write_u32(l + letter_field::spawn_point, point);
+        ram.write_u32(l + letter_field::display_object, object);
     }
 };
 
@@ -608,7 +612,7 @@ TEST_F(ReachTest, LettersAreFoundOnSpawnListZeroAmongTheLettersInUse) {
     for (uint32_t i = 0; i < 4; ++i) {
         put_floats(battle(battle_state::letter_spawns + 12 * i), {-5.0f * static_cast<float>(i), 3.0f, 0.0f});
     }
-    ram.write_u32(letters() + 0x34C, 24);
+    ram.write_u32(letters() + letter_set_field::in_use, 24);
     lay_letter(3, 2, 70);  // (-10, 3, 0)
     lay_letter(8, 2, 71);  // the same point, a higher index
     lay_letter(9, 2, 72, 0);  // waiting
@@ -616,7 +620,7 @@ TEST_F(ReachTest, LettersAreFoundOnSpawnListZeroAmongTheLettersInUse) {
     lay_letter(25, 2, 74);    // past the letters in use
     const uint32_t p = position(-10.5f, 3.0f, 0.0f);
     EXPECT_EQ(find(batl_findLetterAt_offset, p, 1.0f), 8);
-    ram.write_u32(letters() + 0x34C, 8);
+    ram.write_u32(letters() + letter_set_field::in_use, 8);
     EXPECT_EQ(find(batl_findLetterAt_offset, p, 1.0f), 3);
     // The box points do not count for letters.
     set_box_points(3);
