@@ -304,6 +304,7 @@ constexpr uint32_t sound_manager = slot_word(40);    // sndm
 constexpr uint32_t camera = slot_word(41);           // camm
 constexpr uint32_t utility = slot_word(42);          // misc
 constexpr uint32_t screen_layout = slot_word(44);    // scrn
+constexpr uint32_t replay = slot_word(46);           // rply, 0x80025C90: the running update's pause request
 constexpr uint32_t debris = slot_word(52);           // piec
 constexpr uint32_t car_audio = slot_word(59);        // caud
 constexpr uint32_t explosions = slot_word(62);       // expl
@@ -313,7 +314,8 @@ constexpr uint32_t letter_markers = slot_word(66);   // lttr, 0x80025CE0
 constexpr uint32_t weapon_objects = slot_word(67);   // 0x80025CE4
 constexpr uint32_t rumble = slot_word(68);           // rumb
 } // namespace slot_words
-static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u);
+static_assert(slot_words::battle == 0x80025CD8u && slot_words::weapon_objects == 0x80025CE4u &&
+              slot_words::replay == 0x80025C90u);
 
 /// LetterSet (at BattleState + battle_state::letters) and its BattleLetter records.
 namespace letter_set {
@@ -419,12 +421,6 @@ constexpr uint32_t zoom_restore_factor = 0x9C18;  // f32: camera value 9 times t
 constexpr uint32_t whiteout_tint_amount = 0x9C38; // f32: the camera tint amount of a whiteout
 constexpr uint32_t instant_box_energy = 0x9EA4;   // f32[3]: energy change by instant-box variant
 } // namespace state
-
-// The running update's pause request goes to the replay module, found in its main-data slot word.
-namespace rules_words {
-constexpr uint32_t replay = slot_words::slot_word(46); // rply, 0x80025C90
-} // namespace rules_words
-static_assert(rules_words::replay == 0x80025C90u);
 
 // Energy and knock-outs: the module data and main-data word they read.
 namespace energy_data {

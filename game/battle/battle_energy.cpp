@@ -50,7 +50,6 @@ constexpr float full_energy = 1.0f;
 constexpr float hit_protection = 0.75f;      // after a blocked or survived hit, and at the start
 constexpr float knock_out_protection = 4.0f; // after a knock-out penalty
 constexpr float flash_frames_per_damage = 12.0f;
-constexpr uint32_t letter_slots = 30; // held letters of a player record
 
 // The car attribute entries looked for at the start: up to 150 vertices of model 46 whose
 // z is above the search radius.
@@ -139,7 +138,7 @@ TRELIC_FUNC void batl_resetPlayer(uint8_t* rdram, trelic_context* ctx) {
                                 {address + player::weapon_sound});
     game::kit::call_module_slot(rdram, ctx, slot_words::sound_manager, sndm_slot::init_handle,
                                 {address + player::charge_sound});
-    for (uint32_t slot = 0; slot < letter_slots; ++slot) {
+    for (uint32_t slot = 0; slot < letter_set::record_count; ++slot) {
         p.set_u32(player::letters + 4 * slot, 0);
     }
     module.call(rdram, ctx, batl_findCarVatrEntries_offset, {address});

@@ -52,12 +52,6 @@ constexpr uint32_t tint_scale = camm::record::fog_current + camm::fog::range_b;
 static_assert(camera_value_9 == 0x1C && tint_override == 0x21C && tint_colour == 0x228 && tint_amount == 0x234 &&
               tint_scale == 0x238);
 
-// The letters' fields read here (BattleLetter, LetterSet).
-constexpr uint32_t letter_bytes = 28;
-constexpr uint32_t letter_kind = 0x00;    // s32
-constexpr uint32_t letter_sound = 0x14;   // SoundHandle
-constexpr uint32_t letter_target = 0x348; // s32 of the LetterSet: kinds a player must hold
-
 /// Weapon kinds (a WeaponBox's kind).
 namespace weapon {
 constexpr int32_t mine = 0, homing_shot = 1, straight_shot = 2, instant_box = box_kind::instant, boost = 4,
@@ -310,7 +304,7 @@ TRELIC_FUNC void batl_startViewZoom(uint8_t* rdram, trelic_context* ctx) {
 /// Whether the player holds a letter of `kind`.
 bool holds_kind(uint8_t* rdram, const kit::GuestRecord& p, int32_t kind) {
     for (int32_t j = 0; j < p.s32(player::score); ++j) {
-        if (kit::guest_s32(rdram, p.u32(player::letters + 4 * static_cast<uint32_t>(j)) + letter_kind) == kind) {
+        if (kit::guest_s32(rdram, p.u32(player::letters + 4 * static_cast<uint32_t>(j)) + letter::kind) == kind) {
             return true;
         }
     }
@@ -346,8 +340,8 @@ TRELIC_FUNC void batl_checkPickups(uint8_t* rdram, trelic_context* ctx) {
     const int32_t letter_index = static_cast<int32_t>(
         module.call(rdram, ctx, batl_findLetterAt_offset, {position, bits(radius)}).v0);
     if (letter_index != -1) {
-        const uint32_t letter = b.field_address(battle_state::letters) + static_cast<uint32_t>(letter_index) * letter_bytes;
-        if (holds_kind(rdram, p, kit::guest_s32(rdram, letter + letter_kind))) {
+        const uint32_t letter = b.field_address(battle_state::letters) + static_cast<uint32_t>(letter_index) * letter::bytes;
+        if (holds_kind(rdram, p, kit::guest_s32(rdram, letter + letter::kind))) {
             module.call(rdram, ctx, batl_takeLetter_offset, {letter});
             module.call(rdram, ctx, batl_queueLetterRespawn_offset, {letter});
         } else {
@@ -355,8 +349,8 @@ TRELIC_FUNC void batl_checkPickups(uint8_t* rdram, trelic_context* ctx) {
             const int32_t count = p.s32(player::score);
             p.set_u32(player::letters + 4 * static_cast<uint32_t>(count), letter);
             p.set_s32(player::score, count + 1);
-            if (count + 1 >= b.s32(battle_state::letters + letter_target)) {
-                play_cue(rdram, ctx, letter + letter_sound, full_set_sound, full_set_parameter);
+            if (count + 1 >= b.s32(battle_state::letters + letter_set::target)) {
+                play_cue(rdram, ctx, letter + letter::sound, full_set_sound, full_set_parameter);
             }
         }
     }
@@ -384,7 +378,7 @@ TRELIC_FUNC void batl_checkPickups(uint8_t* rdram, trelic_context* ctx) {
         }
     }
 
-    if (p.s32(player::score) < b.s32(battle_state::letters + letter_target) || b.s32(battle_state::winner) != -1) {
+    if (p.s32(player::score) < b.s32(battle_state::letters + letter_set::target) || b.s32(battle_state::winner) != -1) {
         return;
     }
     const int32_t arena = kit::guest_s32(rdram, globals::current_track) - first_arena;

@@ -51,7 +51,7 @@ static_assert(udyn_slot::set_time_step == 3);        // udyn_setTimeStep
 static_assert(udyn_slot::world_step == 73);          // udyn_stepWorld
 
 /// BattleState: the LetterSet's target, the number of letter kinds, which is the full set.
-constexpr uint32_t letter_kinds = battle_state::letters + 0x348;
+constexpr uint32_t letter_kinds = battle_state::letters + letter_set::target;
 static_assert(letter_kinds == 0x1A28);
 
 constexpr uint32_t start_button = 0x1000;
@@ -141,7 +141,7 @@ TRELIC_FUNC void batl_updateRunning(uint8_t* rdram, trelic_context* ctx) {
         kit::guest_s16(rdram, globals::race_phase) == 0) {
         for (uint32_t i = 0; i < players_in_battle(rdram); ++i) {
             if (slot_call(rdram, ctx, slot_words::controller, cont_slot::is_pressed, {i, start_button}).v0 != 0) {
-                slot_call(rdram, ctx, rules_words::replay, rply_slot::request_pause, {1});
+                slot_call(rdram, ctx, slot_words::replay, rply_slot::request_pause, {1});
             }
         }
     }

@@ -71,8 +71,6 @@ protected:
     void SetUp() override {
         assets_ = {{four_cc("QZMD"), std::vector<module_test::ModuleSlot>(model_ids, std::vector<uint8_t>(16, 0))}};
         BattleWorld::SetUp();
-        // The world leaves FMTX out of the module slot table; the placements need its identity.
-        ram.write_u32(batl_words::float_matrices, acquire(four_cc("FMTX")));
         auto& b = spy_behaviours();
         b[{four_cc("MATH"), math_slot::random}] = [this](uint8_t*, trelic_context* ctx) {
             float r = 0.0f;

@@ -47,10 +47,7 @@ protected:
 
     void SetUp() override {
         BattleWorld::SetUp();
-        // The world leaves the float matrix module's word empty; a spawn builds its matrix there.
-        const uint32_t matrices = acquire(four_cc("FMTX"));
-        ASSERT_NE(matrices, 0u);
-        ram.write_u32(batl_words::float_matrices, matrices);
+        // A spawn builds its matrix through the float matrix module's stand-in.
         test::neighbours::stand_in_float_matrices();
         spy_behaviours()[{four_cc("MATH"), math_slot::random}] = [this](uint8_t*, trelic_context* ctx) {
             float r = 0.0f;

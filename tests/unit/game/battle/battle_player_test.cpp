@@ -36,7 +36,8 @@ namespace plyr_slot = game::vehicle::player::slot;
 namespace object_field = game::battle::battle::player_object;
 
 // The letters' records as the player code reads them.
-constexpr uint32_t letter_bytes = 28, letter_sound = 0x14, letter_target = 0x348;
+constexpr uint32_t letter_bytes = batl::letter::bytes, letter_sound = batl::letter::sound,
+                   letter_target = batl::letter_set::target;
 constexpr uint32_t box_bytes = batl::weapon_box::bytes, box_variant = batl::weapon_box::variant;
 
 /// A call of a sibling routine standing in at its offset.

@@ -36,7 +36,7 @@ namespace sndm_slot = game::engine::sound_manager::slot;
 namespace udyn_slot = game::engine::dynamics::slot;
 namespace battle_options = game::battle::battle::options;
 
-constexpr uint32_t letter_kinds = battle_state::letters + 0x348; // the LetterSet's target
+constexpr uint32_t letter_kinds = battle_state::letters + batl::letter_set::target;
 constexpr uint32_t goal_marker = 77;
 constexpr uint32_t world = 0x80345670u;
 constexpr uint32_t profile_base = 31; // profiling slot k holds profile_base + k
@@ -66,12 +66,7 @@ constexpr char update_player[] = "updatePlayer", check_pickups[] = "checkPickups
 
 class BattleRules : public BattleWorld {
 protected:
-    static std::set<uint32_t> with_replay() {
-        std::set<uint32_t> tags = spied();
-        tags.insert(four_cc("rply"));
-        return tags;
-    }
-    BattleRules() : BattleWorld(with_replay()) {
+    BattleRules() {
         const uint32_t tag = batl::module.tag();
         module_stand_ins_ = {{tag, batl::batl_updatePlayer_offset, logging_stand_in<update_player>},
                              {tag, batl::batl_checkPickups_offset, logging_stand_in<check_pickups>},
@@ -85,7 +80,6 @@ protected:
     void SetUp() override {
         BattleWorld::SetUp();
         load();
-        ram.write_u32(rules_replay_word(), acquire(four_cc("rply")));
         ram.write_u32(cell(batl_state::pause_module), acquire(four_cc("paus")));
         ram.write_u32(cell(batl_state::player_module), acquire(four_cc("plyr")));
         g_phase_address = battle(battle_state::phase);
@@ -108,7 +102,6 @@ protected:
         events().clear();
     }
 
-    static uint32_t rules_replay_word() { return game::battle::battle::rules_words::replay; }
     void set_players(uint32_t n) {
         ram.write_u32(batl_globals::players, n);
         ram.write_u32(battle(battle_state::player_count), n);

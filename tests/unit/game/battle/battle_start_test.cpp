@@ -71,8 +71,6 @@ protected:
     void SetUp() override {
         BattleWorld::SetUp();
         load();
-        // The world leaves FMTX's word of the slot table empty.
-        ram.write_u32(batl_words::float_matrices, acquire(four_cc("FMTX")));
         ram.write_u32(cell(batl_state::player_module), acquire(four_cc("plyr")));
         ram.write_u32(cell(batl_state::car_module), acquire(four_cc("cara")));
         for (uint32_t i = 0; i < batl::max_players; ++i) {

@@ -50,7 +50,8 @@ inline std::vector<std::pair<uint32_t, uint32_t>> battle_neighbour_words() {
             {four_cc("misc"), batl_words::utility},        {four_cc("scrn"), batl_words::screen_layout},
             {four_cc("piec"), batl_words::debris},         {four_cc("caud"), batl_words::car_audio},
             {four_cc("expl"), batl_words::explosions},     {four_cc("pwup"), batl_words::power_up_markers},
-            {four_cc("lttr"), batl_words::letter_markers}, {four_cc("rumb"), batl_words::rumble}};
+            {four_cc("lttr"), batl_words::letter_markers}, {four_cc("rumb"), batl_words::rumble},
+            {four_cc("FMTX"), batl_words::float_matrices}, {four_cc("rply"), batl_words::replay}};
 }
 
 class BattleWorld : public engine_test::EngineWorld {
