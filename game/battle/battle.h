@@ -7,6 +7,9 @@
 // frame while the game state is the battle's.
 #include <cstdint>
 
+#include "game/car/camera.h"
+#include "game/front_end/menu.h"
+#include "game/front_end/selection.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
@@ -265,14 +268,18 @@ constexpr uint32_t dev_display_mode = g::record + g::perf_display; // s32: 2 pri
 constexpr uint32_t shadow_word = 0x80025DBCu;                    // s32: 1 for the battle (the shadow module tests it)
 constexpr uint32_t car_colours = 0x80025E2Au;                    // s16 per player, 6 bytes apart
 constexpr uint32_t car_colour_stride = 6;
-constexpr uint32_t language = 0x80025E64u;                       // 0..2
-constexpr uint32_t dev_display_enabled = 0x80025E7Cu;            // s32
-constexpr uint32_t battle_wins = 0x8002CD54u;                    // s32[4]
-constexpr uint32_t battle_non_wins = 0x8002CD64u;                // s32[4]
-constexpr uint32_t options = 0x8002CD74u;                        // BattleOptions
+constexpr uint32_t language = front_end::menu::language;         // 0..2
+constexpr uint32_t dev_display_enabled = car::camera::main_data::camera_extras_on; // s32
+// The battle's statistics lie in the block the two-controller page clears, its options over
+// the cheat words that set them.
+constexpr uint32_t battle_wins = front_end::selection::globals::two_controller_block; // s32[4]
+constexpr uint32_t battle_non_wins = front_end::selection::globals::layout_reset_word; // s32[4]
+constexpr uint32_t options = front_end::selection::globals::cheat_word_cd74;        // BattleOptions
 constexpr uint32_t current_game_state = g::record + g::current_game_state;
 } // namespace globals
 static_assert(globals::replay == 0x80025D76u && globals::paused == 0x80025D8Cu && globals::cars == 0x80025D88u);
+static_assert(globals::player_word == 0x80025D84u && globals::battle_wins == 0x8002CD54u &&
+              globals::battle_non_wins == 0x8002CD64u && globals::options == 0x8002CD74u);
 
 constexpr int32_t battle_game_state = 6;
 constexpr int32_t first_arena = 17;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game/battle/battle.h"
+#include "game/battle/battle_calls.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"
@@ -80,11 +81,6 @@ kit::CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t slot_word, ui
     return kit::call_module_slot(rdram, ctx, slot_word, slot, words);
 }
 /// A random choice among `n` values: the integer part of n times MATH_random, clamped to 0..n-1.
-int32_t random_choice(uint8_t* rdram, trelic_context* ctx, int32_t n) {
-    const float r = call(rdram, ctx, slot_words::scalar_math, math_slot::random).f0;
-    const auto h = static_cast<int32_t>(static_cast<float>(n) * r);
-    return std::max(0, std::min(h, n - 1));
-}
 void set_model(uint8_t* rdram, trelic_context* ctx, uint32_t object, uint32_t model) {
     call(rdram, ctx, slot_words::display_objects, dobj_slot::set_model, {object, model});
 }

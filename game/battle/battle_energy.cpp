@@ -19,6 +19,7 @@
 #include "game/kit/guest_stack_frame.h"
 #include "game/vehicle/car_motion.h"
 #include "qev/translated_function.h"
+#include "trelic/abi_convert.h"
 
 namespace battle_energy_cpp {
 
@@ -264,7 +265,7 @@ TRELIC_FUNC void batl_changeEnergy(uint8_t* rdram, trelic_context* ctx) {
         code = charged_hit;
     }
     if (damage > 0.0f) {
-        victim.set_s32(player::hit_flash, static_cast<int32_t>(damage * flash_frames_per_damage));
+        victim.set_s32(player::hit_flash, trelic::truncate_to_word(damage * flash_frames_per_damage));
     }
     victim.set_f32(player::damage_taken, victim.f32(player::damage_taken) + damage);
     if (attacker_address != 0) {

@@ -3,6 +3,7 @@
 // through it and waits again once its holder loses it. A knock-out hands the attacker a
 // fresh letter of a kind it lacks; a straight shot can move one letter between players.
 #include "game/battle/battle.h"
+#include "game/battle/battle_calls.h"
 #include "game/engine/audio/sound_manager.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/math/scalar_math.h"
@@ -60,11 +61,6 @@ void hide(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& l) {
                           {object_of(l), dobj_flag::queried});
 }
 /// A random choice among `n`: the integer part of n times MATH_random, clamped to 0 .. n - 1.
-int32_t random_choice(uint8_t* rdram, trelic_context* ctx, int32_t n) {
-    const float r = kit::call_module_slot(rdram, ctx, slot_words::scalar_math, math_slot::random).f0;
-    const auto choice = static_cast<int32_t>(static_cast<float>(n) * r);
-    return choice < 0 ? 0 : (choice > n - 1 ? n - 1 : choice);
-}
 /// Whether a new letter may take spawn point `h`: not the point of the letter taken last,
 /// and no managed letter on the field lies there.
 bool point_free(uint8_t* rdram, int32_t h) {

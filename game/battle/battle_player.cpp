@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/battle/battle.h"
+#include "game/battle/battle_calls.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
 #include "game/engine/audio/sound_manager.h"
@@ -24,6 +25,7 @@
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
 #include "qev/translated_function.h"
+#include "trelic/abi_convert.h"
 
 namespace battle_player_cpp {
 
@@ -90,9 +92,6 @@ kit::GuestRecord battle_record(uint8_t* rdram) {
 kit::CallResult slot_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot_word, uint32_t slot,
                           std::initializer_list<uint32_t> words = {}) {
     return kit::call_module_slot(rdram, ctx, slot_word, slot, words);
-}
-float math_random(uint8_t* rdram, trelic_context* ctx) {
-    return slot_call(rdram, ctx, slot_words::scalar_math, math_slot::random).f0;
 }
 float math_sqrt(uint8_t* rdram, trelic_context* ctx, float x) {
     return kit::GuestCall(rdram, ctx).single(x).call_export(kit::guest_word(rdram, slot_words::scalar_math),
@@ -262,7 +261,7 @@ TRELIC_FUNC void batl_useHeldWeapon(uint8_t* rdram, trelic_context* ctx) {
         break;
     }
     case weapon::view_effect: {
-        const int32_t effect = static_cast<int32_t>(3.0f * math_random(rdram, ctx));
+        const int32_t effect = trelic::truncate_to_word(3.0f * random_draw(rdram, ctx));
         const uint32_t start = effect <= 0 ? batl_startWhiteout_offset
                                            : (effect == 1 ? batl_startViewZoom_offset : batl_startViewFlip_offset);
         const uint32_t cue = effect <= 0 ? whiteout_cue : (effect == 1 ? zoom_cue : flip_cue);

@@ -55,7 +55,7 @@ constexpr uint32_t frame_time = g::record + g::frame_time;         // f32
 constexpr uint32_t race_phase = g::record + g::race_phase;         // s16
 constexpr uint32_t dynamics_world = g::record + g::dynamics_world; // u32, 0 = none
 constexpr uint32_t start_distance = 0x80025D1Cu;                   // f32: added to a start slot's distance
-constexpr uint32_t car_model = 0x80025D84u;                        // u16
+constexpr uint32_t car_model = battle::battle::globals::player_word; // u16: 11 in a battle
 constexpr uint32_t overlay_selector = race::results::globals::results_started;                 // s32: 1 overlay A, 2 overlay B, 3 both
 constexpr uint32_t race_clock = race::results::globals::race_clock;                 // f32: seconds
 constexpr uint32_t finish_distance = race::results::globals::race_distance;                 // f32: the distance along the track that finishes
