@@ -402,11 +402,40 @@ constexpr uint32_t shot_models = 0x9EF8;         // u32[3]: QZMD by shot kind
 constexpr uint32_t instant_box_models = 0x9F58;  // u32[3]: QZMD by variant (0 and 2 used)
 } // namespace box_data
 
-/// BattleShot fields the mine's debris burst reads.
+/// The ShotSet (at BattleState + battle_state::shots): 20 BattleShot records, mines and flying shots.
+namespace shot_set {
+constexpr uint32_t records = 20;
+constexpr uint32_t bytes = records * 60;
+} // namespace shot_set
+static_assert(state::battle + battle_state::shots == 0xBE04 && state::battle + battle_state::shots + shot_set::bytes == 0xC2B4);
+
+/// BattleShot (60 bytes).
 namespace shot {
-constexpr uint32_t kind = 0x00;   // s32: 0 mine, 1 homing, 2 straight
-constexpr uint32_t object = 0x14; // display object
+constexpr uint32_t bytes = 60;
+constexpr uint32_t kind = 0x00;     // s32: shot_kind
+constexpr uint32_t state = 0x04;    // s32: shot_state
+constexpr uint32_t life = 0x08;     // f32 seconds left
+constexpr uint32_t owner = 0x0C;    // BattlePlayer that fired it
+constexpr uint32_t target = 0x10;   // BattlePlayer a homing shot chases, 0 none
+constexpr uint32_t object = 0x14;   // display object, kept the whole battle
+constexpr uint32_t position = 0x18; // f32[3] at the start of the frame
+constexpr uint32_t effect = 0x28;   // s32 particle effect handle, -1 none
+constexpr uint32_t sound = 0x2C;    // SoundHandle: launch and explosion
+constexpr uint32_t cue_sound = 0x34; // SoundHandle: the knock-out cue
 } // namespace shot
+static_assert(shot::bytes * shot_set::records == shot_set::bytes);
+namespace shot_kind {
+constexpr int32_t mine = 0, homing = 1, straight = 2;
+}
+namespace shot_state {
+constexpr int32_t free = 0, live = 1;
+}
+/// The shots' tables of the module data (their models are box_data::shot_models).
+namespace shot_data {
+constexpr uint32_t colours = 0x9D28;                // f32[3][3]: red, green, blue by shot kind
+constexpr uint32_t homing_launch_volume = 0x9C6C;   // f32
+constexpr uint32_t straight_launch_volume = 0x9C74; // f32
+} // namespace shot_data
 
 /// A QZMD model's debris record (the word at model_debris::record of the model's data), as the bursts read it.
 namespace model_debris {
