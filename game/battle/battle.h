@@ -466,4 +466,10 @@ constexpr uint32_t car_reset_word = main_segment::game_globals::record + main_se
 } // namespace energy_data
 static_assert(energy_data::car_reset_word == 0x80025D6Cu);
 
+// The mine's module data: its explosion volume scales.
+namespace mine_data {
+constexpr uint32_t expiry_volume = 0x9C64;  // f32: when its life runs out
+constexpr uint32_t contact_volume = 0x9C68; // f32: when a car sets it off
+} // namespace mine_data
+
 } // namespace game::battle::battle

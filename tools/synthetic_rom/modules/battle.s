@@ -68,6 +68,14 @@
     .float  0.8125   # 0x9C5C: pickup sound volume scale of every box kind but 5
     .org    0x9C60 - 0x9A60
     .float  0.3125   # 0x9C60: pickup sound volume scale of box kind 5
+    .org    0x9C64 - 0x9A60
+    .float  0.59375   # 0x9C64: explosion volume scale of a mine whose life ran out
+    .org    0x9C68 - 0x9A60
+    .float  0.40625   # 0x9C68: explosion volume scale of a mine a car set off
+    .org    0x9C6C - 0x9A60
+    .float  0.65625   # 0x9C6C: launch volume scale of the homing shot
+    .org    0x9C74 - 0x9A60
+    .float  0.34375   # 0x9C74: launch volume scale of the straight shot
     .org    0x9C80 - 0x9A60
     # 0x9C80: red, green and blue of each letter kind
     .float  0.9375, 0.125, 0.0625
@@ -76,6 +84,11 @@
     .float  0.875, 0.75, 0.1875
     .float  0.5625, 0.25, 0.8125
     .float  0.4375, 0.9375, 0.5
+    .org    0x9D28 - 0x9A60
+    # 0x9D28: red, green and blue of each shot kind
+    .float  0.828125, 0.203125, 0.109375
+    .float  0.140625, 0.671875, 0.953125
+    .float  0.765625, 0.859375, 0.234375
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
