@@ -472,4 +472,14 @@ constexpr uint32_t expiry_volume = 0x9C64;  // f32: when its life runs out
 constexpr uint32_t contact_volume = 0x9C68; // f32: when a car sets it off
 } // namespace mine_data
 
+// The flying shots: their module data, and the scene module whose record the segment test forwards a byte of.
+namespace flying_data {
+constexpr uint32_t homing_explosion_volume = 0x9C70;   // f32: times the effect volume
+constexpr uint32_t straight_explosion_volume = 0x9C78; // f32: times the effect volume
+constexpr uint32_t keep_angle = 0x9C7C;                // f32 radians: widest angle at which a homing shot keeps its target
+} // namespace flying_data
+namespace slot_words {
+constexpr uint32_t scene = slot_word(43); // scen: its export 11 is the current scene's record
+} // namespace slot_words
+
 } // namespace game::battle::battle

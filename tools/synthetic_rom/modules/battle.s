@@ -74,8 +74,14 @@
     .float  0.40625   # 0x9C68: explosion volume scale of a mine a car set off
     .org    0x9C6C - 0x9A60
     .float  0.65625   # 0x9C6C: launch volume scale of the homing shot
+    .org    0x9C70 - 0x9A60
+    .float  0.53125   # 0x9C70: explosion volume scale of the homing shot
     .org    0x9C74 - 0x9A60
     .float  0.34375   # 0x9C74: launch volume scale of the straight shot
+    .org    0x9C78 - 0x9A60
+    .float  0.40625   # 0x9C78: explosion volume scale of the straight shot
+    .org    0x9C7C - 0x9A60
+    .float  0.59375   # 0x9C7C: widest angle (radians) at which a homing shot keeps its target
     .org    0x9C80 - 0x9A60
     # 0x9C80: red, green and blue of each letter kind
     .float  0.9375, 0.125, 0.0625
