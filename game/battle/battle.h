@@ -482,4 +482,20 @@ namespace slot_words {
 constexpr uint32_t scene = slot_word(43); // scen: its export 11 is the current scene's record
 } // namespace slot_words
 
+// The HUD icons, the cue sounds and the tuning window: their module data and the view channels' word.
+namespace hud_data {
+constexpr uint32_t uses_format = 0x9B64;     // text: the uses left of a held weapon, one integer
+constexpr uint32_t weapon_textures = 0x9F1C; // u32[7]: QZTX icon by weapon kind
+constexpr uint32_t letter_textures = 0x9F40; // u32[6]: QZTX icon by letter kind
+constexpr uint32_t view_channels = slot_words::slot_word(1); // CHAN: each view's rectangle
+} // namespace hud_data
+namespace cue_data {
+constexpr uint32_t start_volumes = 0x9BF4;  // f32[4]: cues 162..165
+constexpr uint32_t result_volumes = 0x9C04; // f32[4]: cues 161, 178, 179, 180
+constexpr uint32_t window_title = 0x9B68;   // text
+constexpr uint32_t group_title = 0x9B70;    // text
+/// Labels of the nine value items, in the window's order.
+constexpr uint32_t item_labels[] = {0x9B78, 0x9B80, 0x9B8C, 0x9B98, 0x9BA4, 0x9BB0, 0x9BBC, 0x9BC8, 0x9BD4};
+} // namespace cue_data
+
 } // namespace game::battle::battle
