@@ -290,6 +290,7 @@ namespace slot_words {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
+constexpr uint32_t view_channels = slot_word(1);     // CHAN: each view's rectangle
 constexpr uint32_t controller = slot_word(4);        // CONT
 constexpr uint32_t display_objects = slot_word(5);   // DOBJ
 constexpr uint32_t float_matrices = slot_word(9);    // FMTX
@@ -310,6 +311,7 @@ constexpr uint32_t developer_menu = slot_word(39);   // ggui
 constexpr uint32_t sound_manager = slot_word(40);    // sndm
 constexpr uint32_t camera = slot_word(41);           // camm
 constexpr uint32_t utility = slot_word(42);          // misc
+constexpr uint32_t scene = slot_word(43);           // scen: its export 11 is the current scene's record
 constexpr uint32_t screen_layout = slot_word(44);    // scrn
 constexpr uint32_t replay = slot_word(46);           // rply, 0x80025C90: the running update's pause request
 constexpr uint32_t debris = slot_word(52);           // piec
@@ -472,22 +474,18 @@ constexpr uint32_t expiry_volume = 0x9C64;  // f32: when its life runs out
 constexpr uint32_t contact_volume = 0x9C68; // f32: when a car sets it off
 } // namespace mine_data
 
-// The flying shots: their module data, and the scene module whose record the segment test forwards a byte of.
+// The flying shots' module data.
 namespace flying_data {
 constexpr uint32_t homing_explosion_volume = 0x9C70;   // f32: times the effect volume
 constexpr uint32_t straight_explosion_volume = 0x9C78; // f32: times the effect volume
 constexpr uint32_t keep_angle = 0x9C7C;                // f32 radians: widest angle at which a homing shot keeps its target
 } // namespace flying_data
-namespace slot_words {
-constexpr uint32_t scene = slot_word(43); // scen: its export 11 is the current scene's record
-} // namespace slot_words
 
-// The HUD icons, the cue sounds and the tuning window: their module data and the view channels' word.
+// The HUD icons, the cue sounds and the tuning window: their module data.
 namespace hud_data {
 constexpr uint32_t uses_format = 0x9B64;     // text: the uses left of a held weapon, one integer
 constexpr uint32_t weapon_textures = 0x9F1C; // u32[7]: QZTX icon by weapon kind
 constexpr uint32_t letter_textures = 0x9F40; // u32[6]: QZTX icon by letter kind
-constexpr uint32_t view_channels = slot_words::slot_word(1); // CHAN: each view's rectangle
 } // namespace hud_data
 namespace cue_data {
 constexpr uint32_t start_volumes = 0x9BF4;  // f32[4]: cues 162..165

@@ -103,7 +103,7 @@ ViewRectangle view_rectangle(uint8_t* rdram, trelic_context* ctx, const kit::Gue
     const auto channel = static_cast<uint32_t>(static_cast<int32_t>(kit::guest_s16(rdram, camera + camm::record::channel)));
     kit::GuestStackFrame frame(ctx, 16);
     const uint32_t out = frame.reserve(16, 4);
-    slot_call(rdram, ctx, hud_data::view_channels, chan_slot::get,
+    slot_call(rdram, ctx, slot_words::view_channels, chan_slot::get,
               {channel, chan_key::rectangle, out, out + 4, out + 8, out + 12, chan_key::end});
     return {kit::guest_s32(rdram, out), kit::guest_s32(rdram, out + 4), kit::guest_s32(rdram, out + 8),
             kit::guest_s32(rdram, out + 12)};

@@ -75,7 +75,7 @@ protected:
 
     void SetUp() override {
         BattleWorld::SetUp();
-        ram.write_u32(hud_data::view_channels, acquire(four_cc("CHAN")));
+        ram.write_u32(slot_words::view_channels, acquire(four_cc("CHAN")));
         test::neighbours::stand_in_float_matrices();
         auto& b = spy_behaviours();
         b[{four_cc("CHAN"), chan_slot::get}] = [](uint8_t* rdram, trelic_context* ctx) {
