@@ -70,7 +70,9 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/battle/arenas/arena_module.h"
 #include "game/battle/battle.h"
+#include "game/battle/weapon_objects.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -203,6 +205,16 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::selection::module,
         &race::developer_menu::module,
         &battle::battle::module,
+        &battle::weapon_objects::module,
+        &battle::arena_01::module,
+        &battle::arena_02::module,
+        &battle::arena_03::module,
+        &battle::arena_04::module,
+        &battle::arena_05::module,
+        &battle::arena_06::module,
+        &battle::arena_07::module,
+        &battle::arena_08::module,
+        &battle::arena_09::module,
         &race::attract_demo::module,
         &race::results::module,
         &car::camera::module,
