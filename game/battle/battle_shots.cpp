@@ -198,8 +198,14 @@ TRELIC_FUNC void batl_allocShot(uint8_t* rdram, trelic_context* ctx) {
             least_life = s.f32(shot::life);
         }
     }
-    // QUIRK: the launch takes the live shot over without freeing it, so a flying shot's trail
-    // effect is not stopped and its sounds play on.
+    // The launch takes the live shot over without freeing it; its sounds play on.
+    // MENDED: the trail effect of a flying shot taken over was never stopped, so it stayed taken
+    // and hung where the shot had been; it fades out here, as a shot's end fades it.
+    const kit::GuestRecord taken(rdram, best);
+    if (taken.s32(shot::effect) >= 0) {
+        call(rdram, ctx, slot_words::particle_effects, upfx_slot::fade_out, {taken.u32(shot::effect)});
+        taken.set_s32(shot::effect, -1);
+    }
     kit::return_unsigned(ctx, best);
 }
 

@@ -322,7 +322,7 @@ TEST_F(ShotsTest, TheFirstFreeRecordIsTakenElseTheLiveOneWithTheLeastLifeLowestI
     }
 }
 
-TEST_F(ShotsTest, ALaunchIntoAFullPoolTakesOverTheShotWithTheLeastLifeWithoutFreeingIt) {
+TEST_F(ShotsTest, ALaunchIntoAFullPoolTakesOverTheShotWithTheLeastLifeEndingOnlyItsTrail) {
     for (uint32_t i = 0; i < 20; ++i) {
         make_live(i, 1, 8.0f - 0.25f * static_cast<float>(i % 7), 30 + static_cast<int32_t>(i));
         ram.write_u32(shot(i) + shot::owner, player(0));
@@ -335,7 +335,10 @@ TEST_F(ShotsTest, ALaunchIntoAFullPoolTakesOverTheShotWithTheLeastLifeWithoutFre
     EXPECT_EQ(shot_float(6, shot::life), 10.0f);
     EXPECT_EQ(static_cast<uint32_t>(shot_word(6, shot::owner)), player(1));
     EXPECT_EQ(shot_word(6, shot::effect), 51);
-    EXPECT_TRUE(calls_to(four_cc("UPFX"), upfx_slot::fade_out).empty()) << "the old trail is not stopped";
+    // The old trail fades out rather than hanging where the shot was; its sounds play on.
+    const auto fades = calls_to(four_cc("UPFX"), upfx_slot::fade_out);
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_EQ(fades[0].word(0), 36u);
     EXPECT_TRUE(calls_to(four_cc("sndm"), sndm_slot::stop_handle).empty());
     EXPECT_EQ(shot_word(13, shot::kind), 1);
     EXPECT_EQ(shot_float(13, shot::life), 6.5f);
