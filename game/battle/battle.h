@@ -466,4 +466,15 @@ constexpr uint32_t car_reset_word = main_segment::game_globals::record + main_se
 } // namespace energy_data
 static_assert(energy_data::car_reset_word == 0x80025D6Cu);
 
+// The overlays' engine modules beyond slot_words, and the result panels' number formats.
+namespace overlay_words {
+constexpr uint32_t channels = slot_words::slot_word(1);        // CHAN
+constexpr uint32_t textures = slot_words::slot_word(18);       // TEXT
+constexpr uint32_t frame_vertices = slot_words::slot_word(24); // DGEO
+} // namespace overlay_words
+namespace result_data {
+constexpr uint32_t shadow_formats = 0x9B54; // two texts, 4 bytes apart: the numbers' shadows
+constexpr uint32_t number_formats = 0x9B5C; // two texts, 4 bytes apart: the numbers
+} // namespace result_data
+
 } // namespace game::battle::battle
