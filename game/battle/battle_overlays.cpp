@@ -83,7 +83,7 @@ constexpr uint32_t gauge_alpha = 240;
 constexpr int32_t gauge_inset_top = 4;
 constexpr int32_t gauge_inset_side = 2;
 constexpr float blinking_energy = 0.25f; // a gauge below this blinks
-constexpr float blink_rate = 2.0f;        // phase units per second: half a second on, half off
+constexpr float blink_rate = 2.0f;       // phase units per second: half a second on, half off
 constexpr float blink_on = 1.0f;
 constexpr float blink_off = -1.0f;
 constexpr uint32_t flash_red = 200;
@@ -142,8 +142,8 @@ void select_texture(uint8_t* rdram, trelic_context* ctx, uint32_t id) {
     call(rdram, ctx, slot_words::render_state, stat_slot::set_texture_index, {id});
 }
 
-void add_vertex(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, int32_t s, int32_t t, uint32_t r,
-                uint32_t g, uint32_t b, uint32_t a) {
+void add_vertex(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, int32_t s, int32_t t, uint32_t r, uint32_t g,
+                uint32_t b, uint32_t a) {
     call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::add_vertex,
          {word(x), word(y), 0, word(s), word(t), r, g, b, a});
 }
@@ -208,8 +208,7 @@ float map_y(const kit::GuestRecord& b, float y) {
     return y * b.f32(battle_state::map_scale) + static_cast<float>(b.s32(battle_state::map_centre_y));
 }
 
-void draw_triangle(uint8_t* rdram, trelic_context* ctx, const Point (&corners)[3], uint32_t r, uint32_t g,
-                   uint32_t b) {
+void draw_triangle(uint8_t* rdram, trelic_context* ctx, const Point (&corners)[3], uint32_t r, uint32_t g, uint32_t b) {
     call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::mark_fan);
     for (const Point& p : corners) {
         add_vertex(rdram, ctx, p.x, p.y, 0, 0, r, g, b, marker_alpha);
@@ -298,7 +297,8 @@ TRELIC_FUNC void batl_drawOverlays(uint8_t* rdram, trelic_context* ctx) {
 
     switch (battle_record(rdram).s32(battle_state::phase)) {
     case phase::running:
-        if (kit::guest_s16(rdram, globals::replay) == 0 && kit::guest_s32(rdram, globals::options + options::map_off) == 0) {
+        if (kit::guest_s16(rdram, globals::replay) == 0 &&
+            kit::guest_s32(rdram, globals::options + options::map_off) == 0) {
             module.call(rdram, ctx, batl_drawMap_offset);
             module.call(rdram, ctx, batl_drawMapMarkers_offset);
         }
@@ -308,14 +308,9 @@ TRELIC_FUNC void batl_drawOverlays(uint8_t* rdram, trelic_context* ctx) {
         module.call(rdram, ctx, batl_drawHitFlashes_offset);
         break;
     case phase::result:
-    case phase::standings:
-        module.call(rdram, ctx, batl_drawResults_offset);
-        break;
-    case phase::post_battle_menu:
-        neighbours.call(rdram, ctx, state::pause_module, paus_slot::draw);
-        break;
-    default:
-        break;
+    case phase::standings: module.call(rdram, ctx, batl_drawResults_offset); break;
+    case phase::post_battle_menu: neighbours.call(rdram, ctx, state::pause_module, paus_slot::draw); break;
+    default: break;
     }
 
     call(rdram, ctx, slot_words::render_state, stat_slot::pop);
@@ -411,8 +406,8 @@ TRELIC_FUNC void batl_drawEnergyGauges(uint8_t* rdram, trelic_context* ctx) {
         const float blink = p.f32(player::gauge_blink);
         if (energy >= blinking_energy || blink > 0.0f) {
             const int32_t fill_x = right_side ? v.right - fill_size.width : v.left;
-            draw_quad(rdram, ctx, fill_x, v.top, fill_x + fill_size.width, v.top + fill_height,
-                      texel * fill_size.width, texel * fill_height, gauge_alpha);
+            draw_quad(rdram, ctx, fill_x, v.top, fill_x + fill_size.width, v.top + fill_height, texel * fill_size.width,
+                      texel * fill_height, gauge_alpha);
             const float next = blink - blink_rate * frame_time;
             p.set_f32(player::gauge_blink, next <= 0.0f ? blink_off : next);
         } else {

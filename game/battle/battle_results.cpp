@@ -63,8 +63,7 @@ constexpr int32_t shadow_dx = 2, label_shadow_dy = 2, number_shadow_dy = 4;
 constexpr int32_t number_dx = 90, number_shadow_dx = 94;
 constexpr int32_t banner_dx = -5;
 // Sprite attribute keys.
-constexpr uint32_t sprite_bitmap = 9, sprite_position = 2, sprite_byte = 3, sprite_flag_on = 11,
-                   sprite_flag_off = 12;
+constexpr uint32_t sprite_bitmap = 9, sprite_position = 2, sprite_byte = 3, sprite_flag_on = 11, sprite_flag_off = 12;
 constexpr uint32_t number_text_bytes = 32;
 
 struct Colour {
@@ -151,8 +150,8 @@ void draw_player(uint8_t* rdram, trelic_context* ctx, uint32_t i, uint32_t texts
 
     // Each number has a text of its own: the font draws the queued texts only at the flush.
     font_and_colour(rdram, ctx, number_font, shadow_colour);
-    draw_number(rdram, ctx, x + number_shadow_dx, y - first_row - number_shadow_dy, texts,
-                result_data::shadow_formats, first);
+    draw_number(rdram, ctx, x + number_shadow_dx, y - first_row - number_shadow_dy, texts, result_data::shadow_formats,
+                first);
     draw_number(rdram, ctx, x + number_shadow_dx, y - second_row - number_shadow_dy, texts + number_text_bytes,
                 result_data::shadow_formats + 4, second);
 
@@ -200,16 +199,20 @@ TRELIC_FUNC void batl_drawResults(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t texts = frame.reserve(4 * number_text_bytes);
     call(rdram, ctx, slot_words::float_matrices, fmtx_slot::identity, {matrix});
     kit::GuestCall lift(rdram, ctx);
-    lift.word(matrix).single(0.0f).single(screen_lift).single(0.0f).call_export(
-        kit::guest_word(rdram, slot_words::float_matrices), fmtx_slot::translate);
+    lift.word(matrix)
+        .single(0.0f)
+        .single(screen_lift)
+        .single(0.0f)
+        .call_export(kit::guest_word(rdram, slot_words::float_matrices), fmtx_slot::translate);
     call(rdram, ctx, slot_words::float_matrices, fmtx_slot::set_view, {matrix});
 
     draw_panel(rdram, ctx);
 
     call(rdram, ctx, slot_words::font, font_slot::set, {label_font});
     kit::GuestCall scale(rdram, ctx);
-    scale.double_precision(text_scale).double_precision(text_scale).call_export(
-        kit::guest_word(rdram, slot_words::font), font_slot::set_scale);
+    scale.double_precision(text_scale)
+        .double_precision(text_scale)
+        .call_export(kit::guest_word(rdram, slot_words::font), font_slot::set_scale);
 
     for (int32_t i = 0; i < module.record(rdram, state::battle).s32(battle_state::player_count); ++i) {
         draw_player(rdram, ctx, static_cast<uint32_t>(i), texts);

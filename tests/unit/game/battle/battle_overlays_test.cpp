@@ -47,11 +47,11 @@ namespace object_field = game::battle::battle::player_object;
 namespace letter_field = game::battle::battle::letter;
 namespace batl_options = game::battle::battle::options;
 
-constexpr uint32_t objects = 0x80640000u;   // player objects, 0x100 apart
-constexpr uint32_t cameras = 0x80650000u;   // camera records, 0x100 apart
-constexpr uint32_t looks = 0x80660000u;     // car appearances, 0x1000 apart
-constexpr uint32_t car_objects = 20;        // player i's car display object is 20 + i
-constexpr uint32_t letter_objects = 40;     // letter k's display object is 40 + k
+constexpr uint32_t objects = 0x80640000u; // player objects, 0x100 apart
+constexpr uint32_t cameras = 0x80650000u; // camera records, 0x100 apart
+constexpr uint32_t looks = 0x80660000u;   // car appearances, 0x1000 apart
+constexpr uint32_t car_objects = 20;      // player i's car display object is 20 + i
+constexpr uint32_t letter_objects = 40;   // letter k's display object is 40 + k
 constexpr uint32_t frame_texture = 1033, fill_texture = 42;
 constexpr int32_t frame_w = 12, frame_h = 40, fill_w = 8, fill_h = 36;
 constexpr uint32_t screen_w = 304, screen_h = 232;
@@ -75,9 +75,9 @@ protected:
 
     void SetUp() override {
         BattleWorld::SetUp();
-        for (const auto& [tag, word] : {std::pair{four_cc("CHAN"), overlay_words::channels},
-                                        std::pair{four_cc("TEXT"), overlay_words::textures},
-                                        std::pair{four_cc("DGEO"), overlay_words::frame_vertices}}) {
+        for (const auto& [tag, word] :
+             {std::pair{four_cc("CHAN"), overlay_words::channels}, std::pair{four_cc("TEXT"), overlay_words::textures},
+              std::pair{four_cc("DGEO"), overlay_words::frame_vertices}}) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u) << tag;
             ram.write_u32(word, handle);
@@ -194,12 +194,11 @@ TEST_F(OverlayOrderTest, EachPhaseDrawsItsOverlaysInOrderInsideTheScreenProjecti
         uint32_t map_off;
         std::vector<uint32_t> drawn;
     };
-    for (const Case& c : {Case{batl::phase::running, 0, 0, running}, Case{batl::phase::running, 0, 1, without_map},
-                          Case{batl::phase::running, 1, 0, without_map},
-                          Case{batl::phase::result, 0, 0, {batl_drawResults_offset}},
-                          Case{batl::phase::standings, 1, 1, {batl_drawResults_offset}},
-                          Case{batl::phase::post_battle_menu, 0, 0, {pause_menu}}, Case{4, 0, 0, {}},
-                          Case{-1, 0, 0, {}}}) {
+    for (const Case& c :
+         {Case{batl::phase::running, 0, 0, running}, Case{batl::phase::running, 0, 1, without_map},
+          Case{batl::phase::running, 1, 0, without_map}, Case{batl::phase::result, 0, 0, {batl_drawResults_offset}},
+          Case{batl::phase::standings, 1, 1, {batl_drawResults_offset}},
+          Case{batl::phase::post_battle_menu, 0, 0, {pause_menu}}, Case{4, 0, 0, {}}, Case{-1, 0, 0, {}}}) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " replay " << c.replay << " mapOff " << c.map_off);
         ram.write_u32(battle(battle_state::phase), static_cast<uint32_t>(c.phase));
         ram.write_u16(batl_globals::replay, c.replay);
@@ -306,8 +305,9 @@ TEST_F(BattleOverlaysTest, EveryCarGetsAnArrowAlongItsHeadingAndOnlyLettersOnThe
     ASSERT_EQ(polys.size(), 6u);
     for (uint32_t i = 0; i < 3; ++i) {
         const int32_t c = static_cast<int32_t>(5 + i);
-        EXPECT_EQ(polys[2 * i], (std::vector<std::vector<int32_t>>{
-                                    {0, 5, 0, 0, 0, 0, 0, 0, 200}, {-4, -5, 0, 0, 0, 0, 0, 0, 200}, {4, -5, 0, 0, 0, 0, 0, 0, 200}}));
+        EXPECT_EQ(polys[2 * i],
+                  (std::vector<std::vector<int32_t>>{
+                      {0, 5, 0, 0, 0, 0, 0, 0, 200}, {-4, -5, 0, 0, 0, 0, 0, 0, 200}, {4, -5, 0, 0, 0, 0, 0, 0, 200}}));
         EXPECT_EQ(polys[2 * i + 1], (std::vector<std::vector<int32_t>>{{0, 3, 0, 0, 0, c, 2 * c, 3 * c, 200},
                                                                        {-2, -3, 0, 0, 0, c, 2 * c, 3 * c, 200},
                                                                        {2, -3, 0, 0, 0, c, 2 * c, 3 * c, 200}}));
@@ -326,9 +326,10 @@ TEST_F(BattleOverlaysTest, EveryCarGetsAnArrowAlongItsHeadingAndOnlyLettersOnThe
         const float o = static_cast<float>(letter_objects + k);
         const auto mx = static_cast<int32_t>((o + 0.75f) * 0.5f + 230.0f);
         const auto my = static_cast<int32_t>((-2.0f * o - 0.5f) * 0.5f + 69.0f);
-        EXPECT_EQ((std::vector<int32_t>{static_cast<int32_t>(rects[n].word(0)), static_cast<int32_t>(rects[n].word(1)),
-                                        static_cast<int32_t>(rects[n].word(2)), static_cast<int32_t>(rects[n].word(3))}),
-                  (std::vector<int32_t>{mx - 2, my - 2, mx + 1, my + 1}));
+        EXPECT_EQ(
+            (std::vector<int32_t>{static_cast<int32_t>(rects[n].word(0)), static_cast<int32_t>(rects[n].word(1)),
+                                  static_cast<int32_t>(rects[n].word(2)), static_cast<int32_t>(rects[n].word(3))}),
+            (std::vector<int32_t>{mx - 2, my - 2, mx + 1, my + 1}));
     }
 }
 
@@ -385,15 +386,15 @@ TEST_F(BattleOverlaysTest, AGaugeBelowAQuarterBlinksHalfASecondOnAndOff) {
         int32_t fill_height;
     };
     const float step = 2.0f * (1.0f / 30.0f);
-    for (const Case& c : {Case{0.25f, -1.0f, true, -1.0f, 9},          // a quarter exactly: steady
-                          Case{0.75f, 0.5f, true, 0.5f - step, 27},    // the phase runs down while drawn
-                          Case{0.2f, -1.0f, false, -1.0f + step, 0},   // below a quarter: off, the phase runs up
-                          Case{0.2f, -0.05f, false, 1.0f, 0},          // reaching 0 turns it on for a whole phase
-                          Case{0.2f, -step, false, 1.0f, 0},           // reaching 0 exactly turns it on too
-                          Case{0.2f, 1.0f, true, 1.0f - step, 7},      // on while the phase is above 0
-                          Case{0.2f, step, true, -1.0f, 7},            // down to 0 exactly turns it off
-                          Case{0.2f, 0.05f, true, -1.0f, 7},           // reaching 0 turns it off
-                          Case{0.0f, 0.5f, true, 0.5f - step, 0}}) {   // no energy: the fill is 0 high
+    for (const Case& c : {Case{0.25f, -1.0f, true, -1.0f, 9},        // a quarter exactly: steady
+                          Case{0.75f, 0.5f, true, 0.5f - step, 27},  // the phase runs down while drawn
+                          Case{0.2f, -1.0f, false, -1.0f + step, 0}, // below a quarter: off, the phase runs up
+                          Case{0.2f, -0.05f, false, 1.0f, 0},        // reaching 0 turns it on for a whole phase
+                          Case{0.2f, -step, false, 1.0f, 0},         // reaching 0 exactly turns it on too
+                          Case{0.2f, 1.0f, true, 1.0f - step, 7},    // on while the phase is above 0
+                          Case{0.2f, step, true, -1.0f, 7},          // down to 0 exactly turns it off
+                          Case{0.2f, 0.05f, true, -1.0f, 7},         // reaching 0 turns it off
+                          Case{0.0f, 0.5f, true, 0.5f - step, 0}}) { // no energy: the fill is 0 high
         SCOPED_TRACE(testing::Message() << "energy " << c.energy << " phase " << c.phase);
         put_floats(player(0, battle_player::energy), {c.energy});
         put_floats(player(0, battle_player::gauge_blink), {c.phase});

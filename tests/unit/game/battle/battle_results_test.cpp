@@ -110,9 +110,7 @@ protected:
         run(batl_drawResults_offset);
     }
     /// The eight texts of player `i`'s panel, in the order queued.
-    std::vector<Drawn> panel_texts(uint32_t i) const {
-        return {drawn_.begin() + 8 * i, drawn_.begin() + 8 * i + 8};
-    }
+    std::vector<Drawn> panel_texts(uint32_t i) const { return {drawn_.begin() + 8 * i, drawn_.begin() + 8 * i + 8}; }
     std::vector<std::vector<uint32_t>> colours() const {
         std::vector<std::vector<uint32_t>> out;
         for (const SpyCall& c : calls_to(four_cc("FONT"), font_slot::set_colour)) {
@@ -174,8 +172,8 @@ TEST_F(BattleResultsTest, ResultShowsKnockOutsAndStandingsTheBattlesClampedToTwo
         uint32_t first_label; // the label row
         int32_t shown[2][2];  // by player: the first and the second number
     };
-    for (const Case& c : {Case{batl::phase::result, 0, {{99, 7}, {0, 99}}},
-                          Case{batl::phase::standings, 2, {{3, 99}, {0, 0}}}}) {
+    for (const Case& c :
+         {Case{batl::phase::result, 0, {{99, 7}, {0, 99}}}, Case{batl::phase::standings, 2, {{3, 99}, {0, 0}}}}) {
         SCOPED_TRACE(c.phase);
         start(2, c.phase);
         draw();
@@ -185,12 +183,12 @@ TEST_F(BattleResultsTest, ResultShowsKnockOutsAndStandingsTheBattlesClampedToTwo
             const int32_t a = c.shown[i][0], b = c.shown[i][1];
             const std::vector<std::string> texts = {t[0].text, t[1].text, t[2].text, t[3].text,
                                                     t[4].text, t[5].text, t[6].text, t[7].text};
-            EXPECT_EQ(texts, (std::vector<std::string>{label(1, c.first_label), label(1, c.first_label + 1),
-                                                        formatted(result_data::shadow_formats, a),
-                                                        formatted(result_data::shadow_formats + 4, b),
-                                                        label(1, c.first_label), label(1, c.first_label + 1),
-                                                        formatted(result_data::number_formats, a),
-                                                        formatted(result_data::number_formats + 4, b)}))
+            EXPECT_EQ(texts,
+                      (std::vector<std::string>{label(1, c.first_label), label(1, c.first_label + 1),
+                                                formatted(result_data::shadow_formats, a),
+                                                formatted(result_data::shadow_formats + 4, b), label(1, c.first_label),
+                                                label(1, c.first_label + 1), formatted(result_data::number_formats, a),
+                                                formatted(result_data::number_formats + 4, b)}))
                 << "player " << i;
         }
     }
@@ -216,11 +214,11 @@ TEST_F(BattleResultsTest, TheWinnerGetsGoldLabelsItsWinnerBannersAndTheCue) {
             sprite_sets.push_back({c.word(0), c.word(1), c.word(2), c.word(3), c.word(4), c.word(5), c.word(6)});
         }
     }
-    EXPECT_EQ(sprite_sets, (std::vector<std::vector<uint32_t>>{
-                               {first_sprite + 1, 9, data_word(pair), 0},
-                               {second_sprite + 1, 9, data_word(pair + 4), 0},
-                               {first_sprite + 1, 2, static_cast<uint32_t>(x), y, 3, 1, 0},
-                               {second_sprite + 1, 2, static_cast<uint32_t>(x), y, 3, 1, 0}}));
+    EXPECT_EQ(sprite_sets,
+              (std::vector<std::vector<uint32_t>>{{first_sprite + 1, 9, data_word(pair), 0},
+                                                  {second_sprite + 1, 9, data_word(pair + 4), 0},
+                                                  {first_sprite + 1, 2, static_cast<uint32_t>(x), y, 3, 1, 0},
+                                                  {second_sprite + 1, 2, static_cast<uint32_t>(x), y, 3, 1, 0}}));
     // The cue comes after the winner's labels, once a frame.
     std::vector<uint32_t> order;
     for (const SpyCall& c : spy_calls()) {
@@ -264,9 +262,9 @@ TEST_F(BattleResultsTest, PanelsSitInsideOneDarkQuadAndEachPlayerDrawsItsSecondB
     for (const SpyCall& c : calls_to(four_cc("DGEO"), dgeo_slot::add_vertex)) {
         corners.push_back({c.word(0), c.word(1), c.word(5), c.word(6), c.word(7), c.word(8)});
     }
-    EXPECT_EQ(corners, (std::vector<std::vector<uint32_t>>{
-                           {22, 225, 0, 0, 0, 175}, {22, 16, 0, 0, 0, 175}, {298, 16, 0, 0, 0, 175},
-                           {298, 225, 0, 0, 0, 175}}));
+    EXPECT_EQ(corners,
+              (std::vector<std::vector<uint32_t>>{
+                  {22, 225, 0, 0, 0, 175}, {22, 16, 0, 0, 0, 175}, {298, 16, 0, 0, 0, 175}, {298, 225, 0, 0, 0, 175}}));
     // The screen space lifted one pixel, entered before the panel and left last of all.
     const std::vector<SpyCall> lift = calls_to(four_cc("FMTX"), fmtx_slot::translate);
     ASSERT_EQ(lift.size(), 1u);
