@@ -496,4 +496,15 @@ constexpr uint32_t group_title = 0x9B70;    // text
 constexpr uint32_t item_labels[] = {0x9B78, 0x9B80, 0x9B8C, 0x9B98, 0x9BA4, 0x9BB0, 0x9BBC, 0x9BC8, 0x9BD4};
 } // namespace cue_data
 
+// The overlays' engine modules beyond slot_words, and the result panels' number formats.
+namespace overlay_words {
+constexpr uint32_t channels = slot_words::slot_word(1);        // CHAN
+constexpr uint32_t textures = slot_words::slot_word(18);       // TEXT
+constexpr uint32_t frame_vertices = slot_words::slot_word(24); // DGEO
+} // namespace overlay_words
+namespace result_data {
+constexpr uint32_t shadow_formats = 0x9B54; // two texts, 4 bytes apart: the numbers' shadows
+constexpr uint32_t number_formats = 0x9B5C; // two texts, 4 bytes apart: the numbers
+} // namespace result_data
+
 } // namespace game::battle::battle

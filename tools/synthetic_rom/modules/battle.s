@@ -54,6 +54,14 @@
     .asciz  "OUT2"   # 0x9B14
     .org    0x9B1A - 0x9A60
     .asciz  "ALL2"   # 0x9B1A
+    .org    0x9B54 - 0x9A60
+    .asciz  "k%d"   # 0x9B54: shadow of the first number
+    .org    0x9B58 - 0x9A60
+    .asciz  "q%d"   # 0x9B58: shadow of the second number
+    .org    0x9B5C - 0x9A60
+    .asciz  "K%d"   # 0x9B5C: the first number
+    .org    0x9B60 - 0x9A60
+    .asciz  "Q%d"   # 0x9B60: the second number
     .org    0x9B64 - 0x9A60
     .asciz  "x%d"   # 0x9B64: the uses left of a held weapon
     .org    0x9B68 - 0x9A60
