@@ -71,6 +71,8 @@
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/battle/battle.h"
+#include "game/battle/letter_markers.h"
+#include "game/battle/power_up_markers.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -203,6 +205,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::selection::module,
         &race::developer_menu::module,
         &battle::battle::module,
+        &battle::letter_markers::module,
+        &battle::power_up_markers::module,
         &race::attract_demo::module,
         &race::results::module,
         &car::camera::module,
