@@ -300,8 +300,10 @@ constexpr uint32_t graphics_manager = slot_word(12); // GMGR
 constexpr uint32_t models = slot_word(14);           // MODL
 constexpr uint32_t sprites = slot_word(15);          // SPRT
 constexpr uint32_t strings = slot_word(16);          // STRG
+constexpr uint32_t textures = slot_word(18);         // TEXT
 constexpr uint32_t scalar_math = slot_word(21);      // MATH
 constexpr uint32_t geometry = slot_word(23);         // GEOM
+constexpr uint32_t frame_vertices = slot_word(24);   // DGEO
 constexpr uint32_t render_state = slot_word(27);     // STAT
 constexpr uint32_t dynamics = slot_word(31);         // udyn
 constexpr uint32_t gui_toolkit = slot_word(35);      // ugui
@@ -496,12 +498,7 @@ constexpr uint32_t group_title = 0x9B70;    // text
 constexpr uint32_t item_labels[] = {0x9B78, 0x9B80, 0x9B8C, 0x9B98, 0x9BA4, 0x9BB0, 0x9BBC, 0x9BC8, 0x9BD4};
 } // namespace cue_data
 
-// The overlays' engine modules beyond slot_words, and the result panels' number formats.
-namespace overlay_words {
-constexpr uint32_t channels = slot_words::slot_word(1);        // CHAN
-constexpr uint32_t textures = slot_words::slot_word(18);       // TEXT
-constexpr uint32_t frame_vertices = slot_words::slot_word(24); // DGEO
-} // namespace overlay_words
+// The result panels' number formats.
 namespace result_data {
 constexpr uint32_t shadow_formats = 0x9B54; // two texts, 4 bytes apart: the numbers' shadows
 constexpr uint32_t number_formats = 0x9B5C; // two texts, 4 bytes apart: the numbers

@@ -144,7 +144,7 @@ void select_texture(uint8_t* rdram, trelic_context* ctx, uint32_t id) {
 
 void add_vertex(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, int32_t s, int32_t t, uint32_t r, uint32_t g,
                 uint32_t b, uint32_t a) {
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::add_vertex,
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::add_vertex,
          {word(x), word(y), 0, word(s), word(t), r, g, b, a});
 }
 
@@ -152,12 +152,12 @@ void add_vertex(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, int32
 /// (x0, y1), its texture spanning s and t from 0.
 void draw_quad(uint8_t* rdram, trelic_context* ctx, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t s,
                int32_t t, uint32_t alpha) {
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::mark_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::mark_fan);
     add_vertex(rdram, ctx, x0, y0, 0, 0, 255, 255, 255, alpha);
     add_vertex(rdram, ctx, x1, y0, s, 0, 255, 255, 255, alpha);
     add_vertex(rdram, ctx, x1, y1, s, t, 255, 255, 255, alpha);
     add_vertex(rdram, ctx, x0, y1, 0, t, 255, 255, 255, alpha);
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::draw_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::draw_fan);
 }
 
 /// Enters screen space through an identity matrix moved one pixel up along its own axes.
@@ -182,7 +182,7 @@ ViewRectangle view_of(uint8_t* rdram, trelic_context* ctx, int32_t index) {
     const uint32_t out = frame.reserve(16);
     const uint32_t camera = kit::guest_word(rdram, player_object_of(rdram, index) + player_object::camera);
     const int32_t channel = kit::guest_s16(rdram, camera);
-    call(rdram, ctx, overlay_words::channels, chan_slot::get,
+    call(rdram, ctx, slot_words::view_channels, chan_slot::get,
          {word(channel), chan_key::rectangle, out, out + 4, out + 8, out + 12, chan_key::end});
     return {kit::guest_s32(rdram, out), kit::guest_s32(rdram, out + 4), kit::guest_s32(rdram, out + 8),
             kit::guest_s32(rdram, out + 12)};
@@ -195,7 +195,7 @@ struct TextureSize {
 TextureSize texture_size(uint8_t* rdram, trelic_context* ctx, uint32_t id) {
     kit::GuestStackFrame frame(ctx, 8);
     const uint32_t out = frame.reserve(8);
-    call(rdram, ctx, overlay_words::textures, text_slot::get_info,
+    call(rdram, ctx, slot_words::textures, text_slot::get_info,
          {id, word(game::engine::texture_binding::info_size_key), out, out + 4, 0});
     return {kit::guest_s32(rdram, out), kit::guest_s32(rdram, out + 4)};
 }
@@ -209,11 +209,11 @@ float map_y(const kit::GuestRecord& b, float y) {
 }
 
 void draw_triangle(uint8_t* rdram, trelic_context* ctx, const Point (&corners)[3], uint32_t r, uint32_t g, uint32_t b) {
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::mark_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::mark_fan);
     for (const Point& p : corners) {
         add_vertex(rdram, ctx, p.x, p.y, 0, 0, r, g, b, marker_alpha);
     }
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::draw_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::draw_fan);
 }
 
 void draw_car_arrow(uint8_t* rdram, trelic_context* ctx, int32_t index) {
@@ -367,12 +367,12 @@ TRELIC_FUNC void batl_drawHitFlashes(uint8_t* rdram, trelic_context* ctx) {
         select_texture(rdram, ctx, no_texture);
         begin_lifted_screen(rdram, ctx, matrix);
         const ViewRectangle v = view_of(rdram, ctx, i);
-        call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::mark_fan);
+        call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::mark_fan);
         add_vertex(rdram, ctx, v.left, v.bottom, 0, 0, flash_red, 0, 0, flash_alpha);
         add_vertex(rdram, ctx, v.left, v.top, 0, 0, flash_red, 0, 0, flash_alpha);
         add_vertex(rdram, ctx, v.right, v.top, 0, 0, flash_red, 0, 0, flash_alpha);
         add_vertex(rdram, ctx, v.right, v.bottom, 0, 0, flash_red, 0, 0, flash_alpha);
-        call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::draw_fan);
+        call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::draw_fan);
         call(rdram, ctx, slot_words::float_matrices, fmtx_slot::pop);
     }
 }

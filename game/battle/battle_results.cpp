@@ -108,13 +108,13 @@ int32_t shown(int32_t count) {
 }
 
 void draw_panel(uint8_t* rdram, trelic_context* ctx) {
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::mark_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::mark_fan);
     for (const auto& [x, y] : {std::pair{panel_left, panel_top}, std::pair{panel_left, panel_bottom},
                                std::pair{panel_right, panel_bottom}, std::pair{panel_right, panel_top}}) {
-        call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::add_vertex,
+        call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::add_vertex,
              {word(x), word(y), 0, 0, 0, 0, 0, 0, panel_alpha});
     }
-    call(rdram, ctx, overlay_words::frame_vertices, dgeo_slot::draw_fan);
+    call(rdram, ctx, slot_words::frame_vertices, dgeo_slot::draw_fan);
 }
 
 void draw_player(uint8_t* rdram, trelic_context* ctx, uint32_t i, uint32_t texts) {

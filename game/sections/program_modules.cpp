@@ -72,12 +72,9 @@
 #include "game/engine/vertex_attributes/vertex_attributes.h"
 #include "game/battle/arenas/arena_module.h"
 #include "game/battle/battle.h"
-<<<<<<< HEAD
-#include "game/battle/weapon_objects.h"
-=======
 #include "game/battle/letter_markers.h"
 #include "game/battle/power_up_markers.h"
->>>>>>> s116-markers
+#include "game/battle/weapon_objects.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -210,7 +207,6 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::selection::module,
         &race::developer_menu::module,
         &battle::battle::module,
-<<<<<<< HEAD
         &battle::weapon_objects::module,
         &battle::arena_01::module,
         &battle::arena_02::module,
@@ -221,10 +217,8 @@ std::span<const kit::GuestModule* const> program_modules() {
         &battle::arena_07::module,
         &battle::arena_08::module,
         &battle::arena_09::module,
-=======
         &battle::letter_markers::module,
         &battle::power_up_markers::module,
->>>>>>> s116-markers
         &race::attract_demo::module,
         &race::results::module,
         &car::camera::module,

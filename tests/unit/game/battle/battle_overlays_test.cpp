@@ -76,8 +76,8 @@ protected:
     void SetUp() override {
         BattleWorld::SetUp();
         for (const auto& [tag, word] :
-             {std::pair{four_cc("CHAN"), overlay_words::channels}, std::pair{four_cc("TEXT"), overlay_words::textures},
-              std::pair{four_cc("DGEO"), overlay_words::frame_vertices}}) {
+             {std::pair{four_cc("CHAN"), slot_words::view_channels}, std::pair{four_cc("TEXT"), slot_words::textures},
+              std::pair{four_cc("DGEO"), slot_words::frame_vertices}}) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u) << tag;
             ram.write_u32(word, handle);

@@ -65,7 +65,7 @@ protected:
         BattleWorld::SetUp();
         const uint32_t vertices = acquire(four_cc("DGEO"));
         ASSERT_NE(vertices, 0u);
-        ram.write_u32(batl::overlay_words::frame_vertices, vertices);
+        ram.write_u32(batl::slot_words::frame_vertices, vertices);
         spy_behaviours()[{four_cc("FONT"), font_slot::print}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const kit::Arguments a(rdram, ctx);
             drawn_.push_back({static_cast<int32_t>(a.word(0)), static_cast<int32_t>(a.word(1)), text_at(a.word(2))});
