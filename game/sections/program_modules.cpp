@@ -74,7 +74,7 @@
 #include "game/battle/battle.h"
 #include "game/battle/letter_markers.h"
 #include "game/battle/power_up_markers.h"
-#include "game/battle/weapon_objects.h"
+#include "game/tracks/weapon_objects.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -207,7 +207,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::selection::module,
         &race::developer_menu::module,
         &battle::battle::module,
-        &battle::weapon_objects::module,
+        &tracks::weapon_objects::module,
         &battle::arena_01::module,
         &battle::arena_02::module,
         &battle::arena_03::module,

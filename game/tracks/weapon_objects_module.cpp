@@ -2,23 +2,23 @@
 // weapon model; the shutdown undoes both, deleting every display object a record still
 // holds, so that loading and unloading the module leaves the model's count as it was.
 #include "game/battle/battle.h"
-#include "game/battle/weapon_objects.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_record.h"
+#include "game/tracks/weapon_objects.h"
 #include "qev/translated_function.h"
 
-namespace game::battle::weapon_objects {
+namespace game::tracks::weapon_objects {
 
 const kit::GuestModule module(kit::four_cc("wpon"), routines(), code_bytes, exports);
 
-} // namespace game::battle::weapon_objects
+} // namespace game::tracks::weapon_objects
 
 namespace weapon_objects_module_cpp {
 
-using namespace game::battle::weapon_objects;
+using namespace game::tracks::weapon_objects;
 namespace kit = game::kit;
 namespace words = game::battle::battle::slot_words;
 namespace dobj_slot = game::engine::display_objects::slot;

@@ -13,7 +13,7 @@
         routine(wpon_shutdown, 0x00E0u) /* func_wpon_004000E0 */
 KIT_DECLARE_ROUTINES(WEAPON_OBJECTS_ROUTINES)
 
-namespace game::battle::weapon_objects {
+namespace game::tracks::weapon_objects {
 
 KIT_MODULE_ROUTINES(routines, WEAPON_OBJECTS_ROUTINES)
 constexpr uint32_t code_bytes = 0x180; // chosen: the game gives only the shutdown's offset and the cells'
@@ -46,4 +46,4 @@ static_assert(table_bytes == 432);
 constexpr uint32_t weapon_model = 4; // 'QZMD' id
 constexpr int32_t no_display_object = -1;
 
-} // namespace game::battle::weapon_objects
+} // namespace game::tracks::weapon_objects

@@ -9,10 +9,10 @@
 
 #include "engine_world.h"
 #include "game/battle/battle.h"
-#include "game/battle/weapon_objects.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_record.h"
+#include "game/tracks/weapon_objects.h"
 
 namespace weapon_objects_test {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using engine_test::calls_to;
 using engine_test::four_cc;
 using engine_test::spy_behaviours;
-namespace wpon = game::battle::weapon_objects;
+namespace wpon = game::tracks::weapon_objects;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace batl_words = game::battle::battle::slot_words;
 
