@@ -274,6 +274,8 @@ private:
         set_word(plyr::module.address_of(plyr::state::player_count), count);
         set_word(motn::module.address_of(motn::state::player_module), players_module);
 
+        // A race's game state until the battle is loaded; the race's top-speed factor.
+        set_word(plyr::globals::game_state, 5);
         game::kit::guest_put_f32(ram, motn::globals::top_speed_factor, 1.0f);
         for (uint32_t n = 0; n < count; ++n) {
             const uint32_t p = players[n];
