@@ -136,7 +136,7 @@ TRELIC_FUNC void batl_drawWeaponIcons(uint8_t* rdram, trelic_context* ctx) {
     slot_call(rdram, ctx, slot_words::render_state, stat_slot::set_texture_index, {no_texture});
     slot_call(rdram, ctx, slot_words::font, font_slot::set, {hud_font});
     kit::GuestCall scale(rdram, ctx);
-    scale.single(1.0f).single(1.0f);
+    scale.double_precision(1.0).double_precision(1.0);
     slot_call(scale, rdram, slot_words::font, font_slot::set_scale);
     begin_screen_space(rdram, ctx, frame);
     const kit::GuestRecord s = module.cells(rdram);

@@ -225,8 +225,8 @@ TEST_F(BattleHud, WeaponIconsSitInTheirViewsCornerByLayout) {
         EXPECT_EQ(fonts[0].word(0), 8u);
         const auto scales = calls_to(four_cc("FONT"), font_slot::set_scale);
         ASSERT_EQ(scales.size(), 1u);
-        EXPECT_EQ(scales[0].f12, 1.0f);
-        EXPECT_EQ(scales[0].f14, 1.0f);
+        EXPECT_EQ(scales[0].f12_double, 1.0);
+        EXPECT_EQ(scales[0].f14_double, 1.0);
         expect_screen_space();
         // Every player's view is asked for, whether it holds a weapon or not.
         EXPECT_EQ(calls_to(four_cc("CHAN"), chan_slot::get).size(), c.players);

@@ -59,7 +59,7 @@ constexpr uint32_t screen_w = 304, screen_h = 232;
 /// A sibling routine standing in at its offset, logged among the spy calls.
 template <uint32_t Offset>
 void logged(uint8_t*, trelic_context* ctx) {
-    spy_calls().push_back(SpyCall{four_cc("batl"), Offset, {}, 0.0f, 0.0f, {}});
+    spy_calls().push_back(SpyCall{four_cc("batl"), Offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}});
     game::kit::return_unsigned(ctx, 0);
 }
 

@@ -44,7 +44,7 @@ struct Drawn {
 };
 
 void logged_cue(uint8_t*, trelic_context* ctx) {
-    spy_calls().push_back(SpyCall{four_cc("batl"), batl_playResultCue_offset, {}, 0.0f, 0.0f, {}});
+    spy_calls().push_back(SpyCall{four_cc("batl"), batl_playResultCue_offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}});
     game::kit::return_unsigned(ctx, 0);
 }
 
