@@ -103,6 +103,7 @@
 #include "game/tracks/track_modules/track_04.h"
 #include "game/tracks/track_modules/track_05.h"
 #include "game/tracks/track_modules/track_06.h"
+#include "game/tracks/track_modules/track_07.h"
 #include "game/tracks/triggers.h"
 #include "game/tracks/victory_ceremony.h"
 #include "game/tracks/volume_list_asset.h"
@@ -189,6 +190,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_03::module,
         &tracks::track_05::module,
         &tracks::track_06::module,
+        &tracks::track_07::module,
         &ai::drivers::module,
         &ai::handling_recorder::module,
         &ai::path_editor::module,

@@ -79,7 +79,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("piec"),
                                    four_cc("frol"), four_cc("logo"), four_cc("intr"),
                                    four_cc("plyr"), four_cc("motn"), four_cc("ggui"),
-                                   four_cc("tk01"), four_cc("tk02"), four_cc("tk03"), four_cc("tk05"),
+                                   four_cc("tk01"), four_cc("tk02"), four_cc("tk03"), four_cc("tk05"), four_cc("tk07"),
                                    four_cc("envm"), four_cc("esnd"), four_cc("caud"), four_cc("rain"),
                                    four_cc("flag"), four_cc("vict"),
                                    four_cc("skid"), four_cc("spry"), four_cc("spar"), four_cc("shad"), four_cc("slct"),
