@@ -230,13 +230,6 @@ protected:
         put_floats(player(i, battle_player::energy), {energy});
         put_floats(player(i, battle_player::gauge_blink), {blink});
     }
-    /// Player `i` holds a box of `kind` with `uses` left.
-    void hold_box(uint32_t i, uint32_t kind, uint32_t uses) {
-        const uint32_t box = zeroed(0x40);
-        ram.write_u32(box + batl::weapon_box::kind, kind);
-        ram.write_u32(player(i, battle_player::held_box), box);
-        ram.write_u32(player(i, battle_player::box_uses_left), uses);
-    }
 
     /// The battle's overlays of one frame, drawn on the device: the frame fills the picture
     /// with the background and runs two cycles, as the game's frame does; the list brings
@@ -288,14 +281,6 @@ protected:
         }
         EXPECT_GT(inside, 0) << what << ": its box holds whole pixels";
     }
-    /// No pixel of the picture shows `colour`.
-    void expect_nowhere(Rgb5 colour, const char* what) const {
-        for (int32_t row = 0; row < height; ++row) {
-            for (int32_t column = 0; column < width; ++column) {
-                ASSERT_FALSE(pixel(column, row) == colour) << what << " at column " << column << ", row " << row;
-            }
-        }
-    }
     /// The rows of a column inside `view` that show `colour`.
     int32_t rows_showing(int32_t column, const Box& view, Rgb5 colour) const {
         int32_t rows = 0;
@@ -322,14 +307,6 @@ protected:
         const Box f = frame_box(i);
         return {f.x0, f.x0 + gauge_fill.w, f.y0, f.y0 + fill_rows};
     }
-    /// Player i's icon, with two players: right - 36 and bottom - 34 for the first, top + 4
-    /// for the others; 32 pixels a side, drawn by the render state's rectangle in whole pixels.
-    static Box icon_box(uint32_t i) {
-        const std::array<int32_t, 4> v = view_of_channel(static_cast<int32_t>(i + 1));
-        const double x = v[1] - 36, y = i == 0 ? v[3] - 34 : v[2] + 4;
-        return {x, x + 32, y, y + 32};
-    }
-
     static constexpr uint32_t list_bytes = 0x8000;
     uint32_t list_ = 0, cursor_word_ = 0, frame_ = 0, records_ = 0, colour_ = 0;
 };
