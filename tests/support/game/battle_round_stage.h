@@ -10,7 +10,8 @@
 // which runs the players' control steps, the dynamics' world step, the bumps and the
 // pick-ups. What draws or sounds (the render state, graphics, sprites, sound, camera, the
 // effects) stands in as a table answering 0, the camera's and the particle effects' data
-// words each a cell of its own.
+// words each a cell of its own. The ROM adds the battle's shot models (small boxes) and a
+// car box as high as the game's cars to the car stages' models.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -53,6 +54,27 @@ constexpr uint32_t table_slots = 128;
 constexpr uint32_t scene_slots = 16;
 /// Display objects the battle makes: its letters, boxes, players' markers and goal marker, with room.
 constexpr uint32_t battle_objects = 64;
+/// The battle's shot model of each shot kind (its data's table), which the stage's ROM carries
+/// as small boxes, so that a shot's display object has its placement.
+constexpr std::array<uint32_t, 3> shot_models = {191, 193, 197};
+/// A car's box as high as the game's cars, for a display object a test gives it: a homing
+/// shot steers at a unit above a car's place, over the top of the stage's flat box.
+constexpr uint32_t tall_car_model = collider_car::pole_model + 1;
+
+/// The models the stage's ROM adds to the car stages' own: the tall car and the shots.
+inline collider_car::stage_parts::ExtraAssets battle_models() {
+    namespace parts = collider_car::stage_parts;
+    namespace shape_flag = game::engine::models::shape_flag;
+    collider_car::stage_parts::ExtraAssets models{game::kit::four_cc("QZMD"), {}, tall_car_model};
+    models.files.resize(shot_models.back() + 1 - tall_car_model);
+    models.files[0] =
+        synthetic_rom::write_model_file(parts::one_part_model(shape_flag::box_test, 2.0f, {-1, -1, 0, 1, 1, 1.5f}));
+    for (const uint32_t id : shot_models) {
+        models.files[id - tall_car_model] = synthetic_rom::write_model_file(
+            parts::one_part_model(shape_flag::box_test, 0.5f, {-0.25f, -0.25f, -0.25f, 0.25f, 0.25f, 0.25f}));
+    }
+    return models;
+}
 
 struct Stage;
 
@@ -75,7 +97,8 @@ struct Stage {
             count, 0.0f,
             std::vector<collider_car::stage_parts::ExtraAssets>{
                 {track_files::track_asset_type,
-                 {track_files::track_file(track_files::course_track(track_files::synthetic_course()), true)}}},
+                 {track_files::track_file(track_files::course_track(track_files::synthetic_course()), true)}},
+                battle_models()},
             battle_objects);
         if (!cars->ready() || !set_up(count)) {
             cars.reset();
@@ -138,6 +161,11 @@ struct Stage {
         if (battle == 0) {
             return false;
         }
+        for (uint32_t kind = 0; kind < shot_models.size(); ++kind) {
+            if (word(cell(batl::box_data::shot_models + 4 * kind)) != shot_models[kind]) {
+                return false; // the shots' objects would have no model, so no placement
+            }
+        }
         set_word(batl::slot_words::battle, battle);
         // The battle's player module: the real one, but for the creation, which answers the
         // stage's players (their cars exist already).
@@ -181,6 +209,11 @@ struct Stage {
         call(cars->cars.stage->objects, dobj::slot::get_joint_matrix,
              {word(players.at(n) + plyr::record::display_object), 0, m});
         return {f32(m + 48), f32(m + 52), f32(m + 56)};
+    }
+    /// Car n's display object takes `model` (its placement kept).
+    void set_car_model(uint32_t n, uint32_t model) {
+        call(cars->cars.stage->objects, dobj::slot::set_model,
+             {word(players.at(n) + plyr::record::display_object), model});
     }
     std::array<float, 3> position(uint32_t n) {
         const uint32_t r = motions.at(n);
@@ -242,6 +275,12 @@ private:
             }
         }
 
+        // The added models loaded, as a level loads its models before its objects take them.
+        for (const uint32_t model : {tall_car_model, shot_models[0], shot_models[1], shot_models[2]}) {
+            if (contact.stage->acquire(game::kit::four_cc("QZMD"), model) == 0) {
+                return false;
+            }
+        }
         controller = contact.acquire(game::kit::four_cc("CONT"));
         track = contact.acquire(game::kit::four_cc("tdta"));
         players_module = contact.acquire(plyr::module.tag());
