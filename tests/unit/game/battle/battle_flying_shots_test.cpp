@@ -54,11 +54,6 @@ constexpr int32_t trail_effect = 7;
 constexpr uint8_t scene_terrain = 13;
 
 /// A call of a sibling routine standing in at its offset.
-struct RoutineCall {
-    uint32_t offset;
-    std::array<uint32_t, 4> words;
-};
-std::vector<RoutineCall> routine_calls;
 int32_t energy_answer = 0;
 int32_t steal_answer = 0;
 /// What the segment test finds: whether anything, the kind and the id word of the hit.
@@ -72,7 +67,7 @@ SweepAnswer sweep_answer{0, 0, 0};
 template <uint32_t Offset>
 void logged(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments a(rdram, ctx);
-    routine_calls.push_back({Offset, {a.word(0), a.word(1), a.word(2), a.word(3)}});
+    log_routine_call(Offset, rdram, ctx);
     if constexpr (Offset == batl::batl_changeEnergy_offset) {
         kit::return_signed(ctx, energy_answer);
     } else if constexpr (Offset == batl::batl_stealLetter_offset) {
@@ -80,20 +75,6 @@ void logged(uint8_t* rdram, trelic_context* ctx) {
     } else {
         kit::return_unsigned(ctx, 0);
     }
-}
-
-std::vector<RoutineCall> calls_of(uint32_t offset) {
-    std::vector<RoutineCall> found;
-    for (const RoutineCall& c : routine_calls) {
-        if (c.offset == offset) {
-            found.push_back(c);
-        }
-    }
-    return found;
-}
-
-double double_at(const SpyCall& call, size_t word) {
-    return std::bit_cast<double>((static_cast<uint64_t>(call.word(word)) << 32) | call.word(word + 1));
 }
 
 Matrix placement(Vec row0, Vec row1, Vec row2, Vec position) {
@@ -134,7 +115,7 @@ protected:
     }
 
     void SetUp() override {
-        routine_calls.clear();
+        routine_calls().clear();
         energy_answer = 0;
         steal_answer = 0;
         sweep_answer = {0, 0, 0};
@@ -143,7 +124,7 @@ protected:
         const uint32_t scene = ram.read_u32(ram.read_u32(batl::slot_words::scene) + 4 * scen_slot::scene_record);
         ram.write_u8(scene + game::world::scene::scene_record::terrain_id, scene_terrain);
         load();
-        routine_calls.clear();
+        routine_calls().clear();
         set_players(4);
         ram.write_u32(battle(battle_state::shot_speed), bits(shot_speed));
 
@@ -439,7 +420,7 @@ TEST_F(FlyingShots, AShotWithoutAHitFliesOnAlongItsForwardAxis) {
                 EXPECT_TRUE(trails.empty());
             }
             EXPECT_TRUE(calls_to(four_cc("expl")).empty());
-            EXPECT_TRUE(routine_calls.empty());
+            EXPECT_TRUE(routine_calls().empty());
             EXPECT_EQ(target(), 0u);
         }
     }
@@ -448,14 +429,14 @@ TEST_F(FlyingShots, AShotWithoutAHitFliesOnAlongItsForwardAxis) {
 TEST_F(FlyingShots, AShotWhoseLifeRunsOutVanishesWithoutExploding) {
     for (const int32_t kind : {1, 2}) {
         SCOPED_TRACE(kind);
-        routine_calls.clear();
+        routine_calls().clear();
         spy_calls().clear();
         ram.write_u32(shot_ + shot::life, bits(0.02f));
         sweep_answer = {1, 2, car_object_base + 1}; // a hit it would have made
         run(kind == 1 ? batl::batl_updateHomingShot_offset : batl::batl_updateStraightShot_offset, {shot_});
-        ASSERT_EQ(routine_calls.size(), 1u);
-        EXPECT_EQ(routine_calls[0].offset, batl::batl_deactivateShot_offset);
-        EXPECT_EQ(routine_calls[0].words[0], shot_);
+        ASSERT_EQ(routine_calls().size(), 1u);
+        EXPECT_EQ(routine_calls()[0].offset, batl::batl_deactivateShot_offset);
+        EXPECT_EQ(routine_calls()[0].words[0], shot_);
         EXPECT_TRUE(spy_calls().empty());
     }
 }
@@ -475,7 +456,7 @@ TEST_F(FlyingShots, AHomingShotDamagesThePlayerItHitsAndExplodes) {
                           {"the world", {1, 1, 0}, -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        routine_calls.clear();
+        routine_calls().clear();
         spy_calls().clear();
         sweep_answer = c.answer;
         energy_answer = c.energy;
@@ -532,9 +513,9 @@ TEST_F(FlyingShots, AHomingShotDamagesThePlayerItHitsAndExplodes) {
         EXPECT_EQ(explosions[0].word(0), shot_ + shot::position);
         EXPECT_EQ(explosions[0].single_word(1), 75.0f);
         EXPECT_EQ(floats_at(shot_ + shot::position, 3), (std::vector<float>{1, 2, 3}));
-        ASSERT_FALSE(routine_calls.empty());
-        EXPECT_EQ(routine_calls.back().offset, batl::batl_deactivateShot_offset);
-        EXPECT_EQ(routine_calls.back().words[0], shot_);
+        ASSERT_FALSE(routine_calls().empty());
+        EXPECT_EQ(routine_calls().back().offset, batl::batl_deactivateShot_offset);
+        EXPECT_EQ(routine_calls().back().words[0], shot_);
         EXPECT_TRUE(calls_to(four_cc("UPFX"), upfx_slot::set_matrix).empty());
     }
 }
@@ -552,7 +533,7 @@ TEST_F(FlyingShots, AStraightShotTakesALetterAndExplodes) {
                           {"the world", {1, 4, 0}, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        routine_calls.clear();
+        routine_calls().clear();
         spy_calls().clear();
         sweep_answer = c.answer;
         steal_answer = c.stolen;
@@ -613,8 +594,8 @@ TEST_F(FlyingShots, AStraightShotTakesALetterAndExplodes) {
         EXPECT_EQ(explosions[0].word(0), shot_ + shot::position);
         EXPECT_EQ(explosions[0].single_word(1), 75.0f);
         EXPECT_EQ(floats_at(shot_ + shot::position, 3), (std::vector<float>{-4, 5, 6}));
-        ASSERT_FALSE(routine_calls.empty());
-        EXPECT_EQ(routine_calls.back().offset, batl::batl_deactivateShot_offset);
+        ASSERT_FALSE(routine_calls().empty());
+        EXPECT_EQ(routine_calls().back().offset, batl::batl_deactivateShot_offset);
     }
 }
 

@@ -52,17 +52,12 @@ constexpr float effect_volume = 0.75f;
 constexpr float cue_volume = 0.625f;
 
 /// A call of a sibling routine standing in at its offset.
-struct RoutineCall {
-    uint32_t offset;
-    std::array<uint32_t, 4> words;
-};
-std::vector<RoutineCall> routine_calls;
 int32_t energy_result = 0;
 
 template <uint32_t Offset>
 void logged(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments a(rdram, ctx);
-    routine_calls.push_back({Offset, {a.word(0), a.word(1), a.word(2), a.word(3)}});
+    log_routine_call(Offset, rdram, ctx);
     if constexpr (Offset == batl::batl_changeEnergy_offset) {
         // The energy rules leave the victim protected; the mine takes it away again.
         kit::guest_put_f32(rdram, a.word(0) + battle_player::protection, 2.5f);
@@ -70,20 +65,6 @@ void logged(uint8_t* rdram, trelic_context* ctx) {
     } else {
         kit::return_unsigned(ctx, 0);
     }
-}
-
-std::vector<RoutineCall> calls_of(uint32_t offset) {
-    std::vector<RoutineCall> found;
-    for (const RoutineCall& c : routine_calls) {
-        if (c.offset == offset) {
-            found.push_back(c);
-        }
-    }
-    return found;
-}
-
-double double_at(const SpyCall& call, size_t word) {
-    return std::bit_cast<double>((static_cast<uint64_t>(call.word(word)) << 32) | call.word(word + 1));
 }
 
 class ShotsTest : public BattleWorld {
@@ -101,7 +82,7 @@ protected:
     }
 
     void SetUp() override {
-        routine_calls.clear();
+        routine_calls().clear();
         energy_result = 0;
         BattleWorld::SetUp();
         auto& b = spy_behaviours();
@@ -167,7 +148,7 @@ protected:
         next_object_ = first_shot_object;
         run(batl::batl_initShots_offset, {shot(0)});
         spy_calls().clear();
-        routine_calls.clear();
+        routine_calls().clear();
     }
 
     /// `count` players, car i with display object first_car_object + i and controller 5 + i.
@@ -505,14 +486,14 @@ TEST_F(ShotPassTest, EachLiveShotGoesToTheUpdateOfItsKindInIndexOrder) {
     ram.write_u32(shot(6) + shot::state, 2); // neither free nor live
     make_live(19, 2, 1.0f);
     run(batl::batl_updateShots_offset);
-    ASSERT_EQ(routine_calls.size(), 4u);
+    ASSERT_EQ(routine_calls().size(), 4u);
     const std::array<std::pair<uint32_t, uint32_t>, 4> expected = {
         std::pair{batl::batl_updateMine_offset, shot(0)}, std::pair{batl::batl_updateHomingShot_offset, shot(2)},
         std::pair{batl::batl_updateStraightShot_offset, shot(3)},
         std::pair{batl::batl_updateStraightShot_offset, shot(19)}};
     for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(routine_calls[i].offset, expected[i].first) << i;
-        EXPECT_EQ(routine_calls[i].words[0], expected[i].second) << i;
+        EXPECT_EQ(routine_calls()[i].offset, expected[i].first) << i;
+        EXPECT_EQ(routine_calls()[i].words[0], expected[i].second) << i;
     }
     EXPECT_TRUE(spy_calls().empty());
 }
@@ -587,7 +568,7 @@ TEST_F(MineTest, AMineWhoseLifeRunsOutGoesOffWithoutHarmingAnyone) {
         matrices_[object(0)] = at(6.0f, -2.0f, 1.5f);
         place_car(1, at(6.0f, -1.5f, 1.5f));
         spy_calls().clear();
-        routine_calls.clear();
+        routine_calls().clear();
         explosions_.clear();
         update();
         EXPECT_EQ(shot_float(0, shot::life), c.life - frame);
@@ -606,7 +587,7 @@ TEST_F(MineTest, AMineWhoseLifeRunsOutGoesOffWithoutHarmingAnyone) {
         ASSERT_EQ(explosions_.size(), 1u);
         EXPECT_EQ(explosions_[0], (std::array<float, 3>{6.0f, -2.0f, 1.5f}));
         EXPECT_EQ(calls_to(four_cc("expl"), expl_slot::spawn)[0].single_word(1), 75.0f);
-        EXPECT_TRUE(routine_calls.empty()) << "no damage, no debris";
+        EXPECT_TRUE(routine_calls().empty()) << "no damage, no debris";
         EXPECT_TRUE(calls_to(four_cc("camm")).empty());
         EXPECT_TRUE(calls_to(four_cc("rumb")).empty());
         EXPECT_TRUE(calls_to(four_cc("sndm"), sndm_slot::play_handle).empty());
@@ -629,7 +610,7 @@ TEST_F(MineTest, ACarThatSetsItOffIsHitAndAKnockOutPlaysACue) {
         ram.write_u32(player(2, battle_player::protection), bits(4.0f));
         draws_ = {0.5f};
         spy_calls().clear();
-        routine_calls.clear();
+        routine_calls().clear();
         explosions_.clear();
         update();
 
