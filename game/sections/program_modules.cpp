@@ -78,6 +78,7 @@
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
+#include "game/front_end/material_editor.h"
 #include "game/front_end/file_reader.h"
 #include "game/front_end/film_roll.h"
 #include "game/front_end/host_file_link.h"
@@ -203,6 +204,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::file_reader::module,
         &front_end::host_file_link::module,
         &front_end::display_list_editing::module,
+        &front_end::material_editor::module,
         &front_end::film_roll::module,
         &front_end::logo::module,
         &front_end::attract_intro::module,

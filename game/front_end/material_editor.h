@@ -1,0 +1,155 @@
+#pragma once
+// medt, the material editor, a developer game state: up to eight copies of one model in a
+// chosen environment and terrain, a chosen texture's material applied to them and edited
+// through the game GUI (combiner, primitive and environment colours, texture animation),
+// an edit colour written to the environment, its models' vertex colours or the copies'
+// lights, a free-flying or orbiting camera and, in car mode, a car on copy 0.
+#include <cstdint>
+
+#include "game/kit/guest_module.h"
+#include "game/kit/routine_table.h"
+
+// The module's routines at the game's offsets in its image, each with the game's name of it.
+#define MATERIAL_EDITOR_ROUTINES(routine) \
+    routine(medt_moduleEntry, 0x0000u)                  /* func_medt_00400000 */ \
+        routine(medt_shutdown, 0x00DCu)                 /* func_medt_004000DC */ \
+        routine(medt_update, 0x0160u)                   /* func_medt_00400160 */ \
+        routine(medt_draw, 0x078Cu)                     /* func_medt_0040078C */ \
+        routine(medt_nop, 0x07ACu)                      /* func_medt_004007AC */ \
+        routine(medt_initCameraRig, 0x07B4u)            /* func_medt_004007B4 */ \
+        routine(medt_releaseCamera, 0x08C0u)            /* func_medt_004008C0 */ \
+        routine(medt_updateFreeCamera, 0x08F0u)         /* func_medt_004008F0 */ \
+        routine(medt_updateOrbitCamera, 0x0D18u)        /* func_medt_00400D18 */ \
+        routine(medt_updateCamera, 0x1174u)             /* func_medt_00401174 */ \
+        routine(medt_packEditColor, 0x11B4u)            /* func_medt_004011B4 */ \
+        routine(medt_setEditColorFromRgba, 0x144Cu)     /* func_medt_0040144C */ \
+        routine(medt_applyEditColor, 0x14C4u)           /* func_medt_004014C4 */ \
+        routine(medt_loadEditColor, 0x1C10u)            /* func_medt_00401C10 */ \
+        routine(medt_initState, 0x1EF8u)                /* func_medt_00401EF8 */ \
+        routine(medt_drawOverlays, 0x21A0u)             /* func_medt_004021A0 */ \
+        routine(medt_updateScene, 0x23E0u)              /* func_medt_004023E0 */ \
+        routine(medt_drawCombinerPanel, 0x2920u)        /* func_medt_00402920 */ \
+        routine(medt_buildMenu, 0x2C7Cu)                /* func_medt_00402C7C */ \
+        routine(medt_applyTextureByte, 0x4FB8u)         /* func_medt_00404FB8 */ \
+        routine(medt_applyTextureAnimation, 0x4FE0u)    /* func_medt_00404FE0 */ \
+        routine(medt_applyCombinerField, 0x505Cu)       /* func_medt_0040505C */ \
+        routine(medt_applyPrimColor, 0x5128u)           /* func_medt_00405128 */ \
+        routine(medt_applyEnvColor, 0x5168u)            /* func_medt_00405168 */ \
+        routine(medt_toggleEnvKey2, 0x51A8u)            /* func_medt_004051A8 */ \
+        routine(medt_applyEnvKey3, 0x52C8u)             /* func_medt_004052C8 */ \
+        routine(medt_applyKey7, 0x5338u)                /* func_medt_00405338 */ \
+        routine(medt_chooseTextureLinks, 0x53B4u)       /* func_medt_004053B4 */ \
+        routine(medt_chooseTexture, 0x5488u)            /* func_medt_00405488 */ \
+        routine(medt_chooseModel, 0x57A8u)              /* func_medt_004057A8 */ \
+        routine(medt_chooseEnvironment, 0x59E8u)        /* func_medt_004059E8 */ \
+        routine(medt_chooseTerrain, 0x5DC4u)            /* func_medt_00405DC4 */ \
+        routine(medt_chooseColorTarget, 0x5FECu)        /* func_medt_00405FEC */ \
+        routine(medt_editColorChanged, 0x6204u)         /* func_medt_00406204 */ \
+        routine(medt_applyLightDirection, 0x6238u)      /* func_medt_00406238 */ \
+        routine(medt_queryEnvironment, 0x62BCu)         /* func_medt_004062BC */ \
+        routine(medt_emptyButton, 0x63CCu)              /* func_medt_004063CC */ \
+        routine(medt_rebuildTextureAnimations, 0x63D4u) /* func_medt_004063D4 */ \
+        routine(medt_empty, 0x6418u)                    /* func_medt_00406418 */ \
+        routine(medt_refreshCombinerRows, 0x6420u)      /* func_medt_00406420 */
+KIT_DECLARE_ROUTINES(MATERIAL_EDITOR_ROUTINES)
+
+namespace game::front_end::material_editor {
+
+KIT_MODULE_ROUTINES(routines, MATERIAL_EDITOR_ROUTINES)
+constexpr uint32_t code_bytes = 0x6660;
+
+extern const kit::GuestModule module;
+
+/// Export slots: each slot's name and what it holds, in slot order (the game module's
+/// interface to a game state).
+#define MATERIAL_EDITOR_EXPORTS(slot) slot(shutdown, medt_shutdown) slot(update, medt_update) slot(draw, medt_draw)
+KIT_MODULE_EXPORTS(MATERIAL_EDITOR_EXPORTS)
+
+/// The module's cells, as offsets in its image: its data from 0x6660 comes with the module
+/// file, storage from 0x6BD0 on is zero at load.
+namespace state {
+constexpr uint32_t texture_offset_codes = 0x6660; // 2 four-byte strings: textures 595 and 596
+constexpr uint32_t input_name_format = 0x6668;    // text: appends a combiner input's name
+constexpr uint32_t roll_step_right = 0x6A88;      // f32: the copies' roll step, D-pad right
+constexpr uint32_t roll_step_left = 0x6A8C;       // f32: D-pad left
+constexpr uint32_t dynamics_lift = 0x6A90;        // f32: added to the copies' height while a dynamics world runs
+constexpr uint32_t camera_value_9 = 0x6A94;       // f32: camera value 9 set at start-up
+constexpr uint32_t camera_value_7 = 0x6A98;       // f32: camera value 7
+constexpr uint32_t initial_orbit_pitch = 0x6A9C;  // f32
+constexpr uint32_t car_scroll_factor = 0x6AA0;    // f32: texture-scroll factor in car mode
+constexpr uint32_t image_restore_delay = 0x6AA8;  // f32: seconds before a texture image is restored
+constexpr uint32_t copy_x_offsets = 0x6AE0;       // 8 f32: copy i's x offset from the copies' position
+constexpr uint32_t copy_y_offsets = 0x6B00;       // 8 f32
+constexpr uint32_t free_camera_yaw = 0x6B20;      // f32
+constexpr uint32_t free_camera_pitch = 0x6B24;    // f32
+constexpr uint32_t unread_switch = 0x6B60;        // s32: a page-1 switch no code reads
+constexpr uint32_t copies_shown = 0x6B64;         // s32
+constexpr uint32_t copies_wanted = 0x6B68;        // s32 0..8 (GUI)
+constexpr uint32_t combiner_k4 = 0x6B6C;          // f32 0..1 (GUI)
+constexpr uint32_t combiner_k5 = 0x6B70;          // f32 0..1 (GUI)
+constexpr uint32_t car_steer_input = 0x6B74;      // f32 -1..1 (GUI)
+constexpr uint32_t car_speed_input = 0x6B78;      // f32 -220..220 (GUI)
+constexpr uint32_t scroll_gain = 0x6B7C;          // f32 -10..10 (GUI)
+constexpr uint32_t unread_value = 0x6B80;         // f32 -10..10: a GUI value no code reads
+constexpr uint32_t sequence_wanted = 0x6B84;      // s32: 'QZTS' id, -1 none (GUI)
+constexpr uint32_t sequence_applied = 0x6B88;     // s32
+constexpr uint32_t sequence_player = 0x6B8C;      // s32: the sequence player's index, -1 none
+constexpr uint32_t sequence_speed = 0x6B90;       // f32 0.1..60 (GUI)
+constexpr uint32_t prim_colour_block = 0x6B98;    // 16 bytes: substitute primitive-colour commands
+constexpr uint32_t env_colour_block = 0x6BA8;     // 16 bytes: substitute environment-colour commands
+constexpr uint32_t light_colour_a = 0x6BB8;       // u32 RGBA8888: colour target -4
+constexpr uint32_t light_colour_b = 0x6BBC;       // u32 RGBA8888: colour target -3
+constexpr uint32_t light_colour_c = 0x6BC0;       // u32 RGBA8888: colour target -5
+constexpr uint32_t light_ratio = 0x6BC4;          // f32 0..1: between light colours -4 and -3 (GUI)
+constexpr uint32_t image_end = 0x6BD0;
+constexpr uint32_t copy_slot_cursor = 0x6BD8;     // copy slot i at this + 8 + 4i
+constexpr uint32_t copy_objects = 0x6BE0;         // 8 s32: copy i's display object, 0xFFFF none
+constexpr uint32_t copy_count = 8;
+constexpr uint32_t camera_mode = 0x6C00;          // s32: non-zero free-fly, 0 orbit (GUI)
+constexpr uint32_t camera_rig = 0x6C08;           // the camera rig
+constexpr uint32_t rig_position = 0x6C40;         // 3 f32 of the rig, also set by the terrain chooser
+constexpr uint32_t copy_0_matrix = 0x725C;        // 16 f32: copy 0's placement, kept every frame
+constexpr uint32_t kept_yaw = 0x72E4;             // f32
+constexpr uint32_t kept_pitch = 0x72E8;           // f32
+constexpr uint32_t kept_zero = 0x72EC;            // f32: 0
+constexpr uint32_t car_steer_angle = 0x7308;      // f32: steer input x 45
+constexpr uint32_t car_speed = 0x7338;            // f32
+constexpr uint32_t car_value_11 = 0x75F8;         // word: its address goes to the car as value 0x11
+constexpr uint32_t car_speed_copy = 0x75FC;       // f32
+constexpr uint32_t car_value_10 = 0x7610;         // 2 f32 cleared every frame; address to the car as value 0x10
+constexpr uint32_t car = 0x7F08;                  // u32: the car appearance (car mode only)
+constexpr uint32_t copies_yaw = 0x7F0C;           // f32: about z
+constexpr uint32_t copies_pitch = 0x7F10;         // f32: about x, applied negated
+constexpr uint32_t copies_roll = 0x7F14;          // f32: about y
+constexpr uint32_t copies_position = 0x7F18;      // 3 f32
+constexpr uint32_t texture_edit = 0x7F28;         // the texture-edit record
+constexpr uint32_t selected_texture = 0x7F30;     // s32: 'QZTX' id, in the texture-edit record
+constexpr uint32_t combiner_fields = 0x7F70;      // 16 s32: the selected texture's combiner fields
+constexpr uint32_t texture_colours = 0x7FB0;      // 8 f32: its primitive then environment colour
+constexpr uint32_t model = 0x7FD0;                // s32: 'QZMD' id of the copies, -1 none
+constexpr uint32_t environment = 0x7FD4;          // s32: 'QZEN' id, -1 none
+constexpr uint32_t colour_target_choice = 0x7FD8; // s32: the colour-target chooser's position, -1 none
+constexpr uint32_t colour_target = 0x7FDC;        // s32
+constexpr uint32_t terrain = 0x7FE0;              // s32: 'QZTR' id, -1 none
+constexpr uint32_t edit_colour = 0x7FE4;          // EditColor: r, g, b, a as f32 0..1
+constexpr uint32_t search_low = 0x7FF4;           // f32: the vertex search's lower bound
+constexpr uint32_t search_high = 0x7FF8;          // f32: its upper bound
+constexpr uint32_t target_label = 0x8000;         // text: the colour target's label
+constexpr uint32_t car_switch = 0x8020;           // s32 0..1: handed to the car every frame (GUI)
+constexpr uint32_t light_direction = 0x8028;      // 3 f32
+constexpr uint32_t colour_items = 0x8034;         // 5 u32: GUI items of the ratio and the edit colour's r, g, b, a
+constexpr uint32_t combiner_items = 0x8048;       // 16 u32: GUI items of the combiner fields, cycle-major
+constexpr uint32_t env_value_3_record = 0x8088;   // u32: GUI value record of the environment's value 3
+constexpr uint32_t env_value_7_record = 0x808C;   // u32: of value 7
+constexpr uint32_t model_chooser_record = 0x8090; // u32: GUI value record of the model chooser
+constexpr uint32_t menu = 0x8094;                 // u32: the GUI menu
+constexpr uint32_t vertex_attributes = 0x8098;    // u32: VATR's export table
+constexpr uint32_t car_module = 0x809C;           // u32: cara's export table (car mode only)
+constexpr uint32_t display_list_editing = 0x80A0; // u32: dled's export table
+constexpr uint32_t data_end = 0x80A4;
+} // namespace state
+
+/// A copy slot without a display object.
+constexpr uint32_t no_object = 0xFFFF;
+
+} // namespace game::front_end::material_editor

@@ -1,0 +1,15 @@
+// medt's module record; its entry, exports and start-up follow.
+#include <iterator>
+
+#include "game/front_end/material_editor.h"
+#include "game/kit/four_cc.h"
+
+namespace game::front_end::material_editor {
+
+namespace {
+static_assert(std::size(exports) == slot::count);
+} // namespace
+
+const kit::GuestModule module(kit::four_cc("medt"), routines(), code_bytes, exports);
+
+} // namespace game::front_end::material_editor

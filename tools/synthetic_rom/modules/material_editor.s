@@ -1,0 +1,42 @@
+# The material editor's module in the shape of the game's: 3 export slots, code to 0x6660,
+# its data to 0x6BD0 (the texture-offset codes, the combiner line's format, the step and
+# camera values, the copies' offsets, the GUI's start values, the substitute colour command
+# blocks and the copies' light colours), then the zero-initialised data to 0x80A8. The
+# values are deliberately uneven, so a value read shows where it came from.
+    .pushsection .module_tag, "", @progbits   # the module this file stands in for
+    .ascii  "medt"
+    .popsection
+    .include "engine_module.inc"
+    engine_module 3, 0x6660, 0x14D8
+
+data_start:
+    .ascii  "u1\0\0"                # 0x6660: texture 595 scrolls tile 1's u
+    .ascii  "v0\0\0"                # 0x6664: texture 596 scrolls tile 0's v
+    .asciz  "%s %s"                 # 0x6668: the line so far, then the input's name
+    .org    data_start + (0x6A88 - 0x6660)
+    .float  0.0375, 0.0425          # 0x6A88: roll steps, D-pad right and left
+    .float  1.625                   # 0x6A90: lift while a dynamics world runs
+    .float  9.125, 7.375            # 0x6A94: camera values 9 and 7
+    .float  0.3125                  # 0x6A9C: initial orbit pitch
+    .float  0.0625                  # 0x6AA0: texture-scroll factor in car mode
+    .float  0.0
+    .float  0.875                   # 0x6AA8: texture image restore delay, seconds
+    .org    data_start + (0x6AE0 - 0x6660)
+    .float  0.0, 3.25, -3.25, 6.5, -6.5, 9.75, -9.75, 13.0      # 0x6AE0: copies' x offsets
+    .float  0.0, 2.75, 2.75, 5.5, 5.5, 8.25, 8.25, 11.0         # 0x6B00: copies' y offsets
+    .float  0.4375, -0.1875         # 0x6B20: free camera yaw and pitch
+    .org    data_start + (0x6B60 - 0x6660)
+    .word   1                       # 0x6B60: a page-1 switch no code reads
+    .word   1, 1                    # 0x6B64: copies shown and wanted
+    .float  0.25, 0.75              # 0x6B6C: K4 and K5
+    .float  0.0, 0.0                # 0x6B74: car steer and speed
+    .float  1.5                     # 0x6B7C: texture-scroll gain
+    .float  -2.5                    # 0x6B80: a GUI value no code reads
+    .word   -1, -1, -1              # 0x6B84: sequence wanted, applied, player
+    .float  12.5                    # 0x6B90: sequence speed
+    .word   0
+    .word   0xFA000000, 0x7F3F1FFF, 0xDF000000, 0x00000000  # 0x6B98: primitive colour, then the list's end
+    .word   0xFB000000, 0x1F3F7FFF, 0xDF000000, 0x00000000  # 0x6BA8: environment colour, then the list's end
+    .word   0xC8A06EFF, 0x5A82B4FF, 0x96969696               # 0x6BB8: light colours -4, -3, -5
+    .float  0.625                   # 0x6BC4: the ratio between lights -4 and -3
+    .org    data_start + (0x6BD0 - 0x6660)
