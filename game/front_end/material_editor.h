@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
+#include "game/main_segment/game_globals.h"
 
 // The module's routines at the game's offsets in its image, each with the game's name of it.
 #define MATERIAL_EDITOR_ROUTINES(routine) \
@@ -59,6 +61,8 @@ KIT_MODULE_ROUTINES(routines, MATERIAL_EDITOR_ROUTINES)
 constexpr uint32_t code_bytes = 0x6660;
 
 extern const kit::GuestModule module;
+/// The modules it acquires, each with the cell of its handle: VATR, cara (car mode only), dled.
+extern const kit::ModuleNeighbours neighbours;
 
 /// Export slots: each slot's name and what it holds, in slot order (the game module's
 /// interface to a game state).
@@ -148,6 +152,55 @@ constexpr uint32_t car_module = 0x809C;           // u32: cara's export table (c
 constexpr uint32_t display_list_editing = 0x80A0; // u32: dled's export table
 constexpr uint32_t data_end = 0x80A4;
 } // namespace state
+
+/// EditColor at state::edit_colour: four f32 0..1.
+namespace edit_colour {
+constexpr uint32_t red = 0x0;
+constexpr uint32_t green = 0x4;
+constexpr uint32_t blue = 0x8;
+constexpr uint32_t alpha = 0xC;
+constexpr uint32_t channels = 4;
+} // namespace edit_colour
+
+/// Where the edit colour comes from and goes (state::colour_target): 0 and above an
+/// environment colour key, else one of these.
+namespace colour_target {
+constexpr int32_t none = -1;
+constexpr int32_t vertex_colours = -2; // the vertex colours of the environment's models
+constexpr int32_t light_b = -3;        // state::light_colour_b
+constexpr int32_t light_a = -4;        // state::light_colour_a
+constexpr int32_t light_c = -5;        // state::light_colour_c
+/// In car mode these environment keys also drive the car's light.
+constexpr int32_t car_light_ambient = 8;
+constexpr int32_t car_light_colour = 9;
+} // namespace colour_target
+
+/// The vertex search of the environment's models' colours: a buffer of 128 entries
+/// per model, the entries whose z lies below the upper and from the lower bound up.
+namespace vertex_search {
+constexpr uint32_t most_entries = 128;
+constexpr uint32_t colour_fields = 0x1E0;
+} // namespace vertex_search
+
+/// Main-data words of the modules the edit colour and the frame's bookkeeping call.
+namespace module_words {
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t display_objects = slot_word(5);    // DOBJ
+constexpr uint32_t environment = slot_word(8);        // UENV
+constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
+constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
+constexpr uint32_t utility = slot_word(42);           // misc
+constexpr uint32_t scene = slot_word(43);             // scen
+constexpr uint32_t scene_lights = slot_word(45);      // lght
+} // namespace module_words
+
+/// Main data the module reads.
+namespace globals {
+constexpr uint32_t frame_time = main_segment::game_globals::record + main_segment::game_globals::frame_time;
+constexpr uint32_t editor_car_mode = main_segment::game_globals::record + main_segment::game_globals::editor_car_mode;
+} // namespace globals
 
 /// A copy slot without a display object.
 constexpr uint32_t no_object = 0xFFFF;

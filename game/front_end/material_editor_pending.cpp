@@ -17,14 +17,6 @@ TRELIC_FUNC void medt_updateCamera(uint8_t* rdram, trelic_context* ctx) { TRANSL
 TRELIC_FUNC void medt_initState(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 // END part a
 
-// BEGIN part b
-TRELIC_FUNC void medt_packEditColor(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_setEditColorFromRgba(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_loadEditColor(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_updateScene(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-// END part b
-
 // BEGIN part c
 TRELIC_FUNC void medt_drawOverlays(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 TRELIC_FUNC void medt_drawCombinerPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }

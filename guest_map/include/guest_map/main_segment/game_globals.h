@@ -30,6 +30,7 @@ constexpr uint32_t sun_glare = 0x0A8;          // s32: lens glare on
 constexpr uint32_t endless_race = 0x0B4;       // s32: the race does not end on the lap count
 constexpr uint32_t perf_display = 0x0BC;       // s32: 1 frame-rate read-out, 2 also the profiler lines
 constexpr uint32_t weather_mode = 0x0C8;       // s32: 2 rain, set by the scene's set-up
+constexpr uint32_t editor_car_mode = 0x0E0;    // s32: the material editor was asked for through the GUI's car entry
 constexpr uint32_t scene_name = 0x0F0;         // u32: the scene's name text, set by the scene's set-up
 constexpr uint32_t replay_file = 0x190;        // u32: names the demo file the replay module loads and saves
 } // namespace game_globals
