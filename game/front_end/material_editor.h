@@ -202,6 +202,79 @@ constexpr uint32_t frame_time = main_segment::game_globals::record + main_segmen
 constexpr uint32_t editor_car_mode = main_segment::game_globals::record + main_segment::game_globals::editor_car_mode;
 } // namespace globals
 
+/// The texture-edit record at state::texture_edit: the texture taken over for editing and
+/// what must be given back to it.
+namespace texture_edit {
+constexpr uint32_t texture = 0x00;           // u32: the loaded 'QZTX' record being edited, 0 none
+constexpr uint32_t restore_countdown = 0x04; // f32: seconds until the saved image goes back
+constexpr uint32_t id = 0x08;                // s32: the texture's id, -1 none
+constexpr uint32_t animation_values = 0x0C;  // 8 f32: values 1..4 of records A and B, A then B for each
+constexpr uint32_t texture_byte = 0x2C;      // s32: copy of the texture's byte +0x23
+constexpr uint32_t saved_image = 0x30;       // u32: the texture's own image, 0 nothing to restore
+constexpr uint32_t saved_list = 0x34;        // u32: the texture's own display list, 0 nothing to restore
+constexpr uint32_t combine_command = 0x38;   // u32: its set-combine command, 0 none
+constexpr uint32_t prim_command = 0x3C;      // u32: the primitive-colour command edited
+constexpr uint32_t env_command = 0x40;       // u32: the environment-colour command edited
+constexpr uint32_t bytes = 0x44;
+} // namespace texture_edit
+
+/// The loaded texture record's words the editing uses.
+namespace texture_record {
+constexpr uint32_t display_list = 0x00;
+constexpr uint32_t animation_a = 0x04; // u32: animation record A, 0 none
+constexpr uint32_t animation_b = 0x08; // u32: animation record B, 0 none
+constexpr uint32_t image = 0x0C;
+constexpr uint32_t edited_byte = 0x23; // u8
+} // namespace texture_record
+
+/// An animation record's four values, as the GUI rows number them.
+namespace animation_record {
+constexpr uint32_t value_1 = 0x10;
+constexpr uint32_t value_2 = 0x14;
+constexpr uint32_t value_3 = 0x08;
+constexpr uint32_t value_4 = 0x0C;
+} // namespace animation_record
+
+/// A spare colour block: a colour command from the module's data, then a branch into the
+/// list it stands in front of.
+namespace spare_block {
+constexpr uint32_t branch = 0x08;                // two words: branch command, physical address
+constexpr uint32_t branch_command = 0xDE010000u; // branch, no return
+constexpr uint32_t physical_bit = 0x80000000u;   // flipped to turn a list's address physical
+} // namespace spare_block
+
+/// The rows' texts and values in the module's data.
+namespace row_data {
+constexpr uint32_t fog_on_title = 0x6980;          // text: the key-2 button after turning the fog on
+constexpr uint32_t fog_off_title = 0x6990;         // text: after turning it off
+constexpr uint32_t no_links_label = 0x69A0;        // text: texture links -1
+constexpr uint32_t links_format = 0x69AC;          // format: texture links n
+constexpr uint32_t no_texture_label = 0x69B0;      // text: no loaded texture found
+constexpr uint32_t texture_format = 0x69C0;        // format: the texture being edited
+constexpr uint32_t model_browse_format = 0x69C4;   // format: a model browsed, not loaded
+constexpr uint32_t model_format = 0x69C8;          // format: the model loaded
+constexpr uint32_t no_environment_format = 0x69CC; // format: an environment that does not load
+constexpr uint32_t environment_format = 0x69DC;    // format: the environment loaded
+constexpr uint32_t terrain_format = 0x69E0;        // format: the terrain loaded
+constexpr uint32_t fog_on_start = 0x6AA4;          // f32: the key-2 button's first value when it turns on
+} // namespace row_data
+
+/// Colour-target chooser: its labels in the module's data, by position 0..9, and what
+/// every other position gives.
+namespace colour_target_label {
+constexpr uint32_t light_b = 0x6A50;
+constexpr uint32_t vertices = 0x69F0;
+constexpr uint32_t key_1 = 0x69FC;
+constexpr uint32_t key_8 = 0x6A08;
+constexpr uint32_t key_9 = 0x6A1C;
+constexpr uint32_t key_5 = 0x6A30;
+constexpr uint32_t key_4 = 0x6A3C;
+constexpr uint32_t light_a = 0x6A60;
+constexpr uint32_t key_10 = 0x69E4;
+constexpr uint32_t light_c = 0x6A70;
+constexpr uint32_t none = 0x6A80;
+} // namespace colour_target_label
+
 /// A copy slot without a display object.
 constexpr uint32_t no_object = 0xFFFF;
 

@@ -13,13 +13,57 @@ data_start:
     .ascii  "u1\0\0"                # 0x6660: texture 595 scrolls tile 1's u
     .ascii  "v0\0\0"                # 0x6664: texture 596 scrolls tile 0's v
     .asciz  "%s %s"                 # 0x6668: the line so far, then the input's name
+    .org    data_start + (0x6980 - 0x6660)
+    .asciz  "fog on"                # 0x6980: the key-2 button once its first value is set
+    .org    data_start + (0x6990 - 0x6660)
+    .asciz  "fog off"               # 0x6990: once it is cleared
+    .org    data_start + (0x69A0 - 0x6660)
+    .asciz  "no links"              # 0x69A0: texture links -1
+    .org    data_start + (0x69AC - 0x6660)
+    .asciz  "L%d"                   # 0x69AC: texture links n
+    .org    data_start + (0x69B0 - 0x6660)
+    .asciz  "no texture"            # 0x69B0: no loaded texture
+    .org    data_start + (0x69C0 - 0x6660)
+    .asciz  "t%d"                   # 0x69C0: the texture being edited
+    .org    data_start + (0x69C4 - 0x6660)
+    .asciz  "b%d"                   # 0x69C4: a model browsed
+    .org    data_start + (0x69C8 - 0x6660)
+    .asciz  "m%d"                   # 0x69C8: the model loaded
+    .org    data_start + (0x69CC - 0x6660)
+    .asciz  "no env %d"             # 0x69CC: an environment that does not load
+    .org    data_start + (0x69DC - 0x6660)
+    .asciz  "e%d"                   # 0x69DC: the environment loaded
+    .org    data_start + (0x69E0 - 0x6660)
+    .asciz  "g%d"                   # 0x69E0: the terrain loaded
+    .org    data_start + (0x69E4 - 0x6660)
+    .asciz  "key ten"               # 0x69E4: colour targets: environment key 10
+    .org    data_start + (0x69F0 - 0x6660)
+    .asciz  "vertices"              # 0x69F0: the environment models' vertices
+    .org    data_start + (0x69FC - 0x6660)
+    .asciz  "key one"               # 0x69FC: key 1
+    .org    data_start + (0x6A08 - 0x6660)
+    .asciz  "key eight"             # 0x6A08: key 8
+    .org    data_start + (0x6A1C - 0x6660)
+    .asciz  "key nine"              # 0x6A1C: key 9
+    .org    data_start + (0x6A30 - 0x6660)
+    .asciz  "key five"              # 0x6A30: key 5
+    .org    data_start + (0x6A3C - 0x6660)
+    .asciz  "key four"              # 0x6A3C: key 4
+    .org    data_start + (0x6A50 - 0x6660)
+    .asciz  "light b"               # 0x6A50: the light at 0x6BBC
+    .org    data_start + (0x6A60 - 0x6660)
+    .asciz  "light a"               # 0x6A60: the light at 0x6BB8
+    .org    data_start + (0x6A70 - 0x6660)
+    .asciz  "light c"               # 0x6A70: the light at 0x6BC0
+    .org    data_start + (0x6A80 - 0x6660)
+    .asciz  "none"                  # 0x6A80: no target
     .org    data_start + (0x6A88 - 0x6660)
     .float  0.0375, 0.0425          # 0x6A88: roll steps, D-pad right and left
     .float  1.625                   # 0x6A90: lift while a dynamics world runs
     .float  9.125, 7.375            # 0x6A94: camera values 9 and 7
     .float  0.3125                  # 0x6A9C: initial orbit pitch
     .float  0.0625                  # 0x6AA0: texture-scroll factor in car mode
-    .float  0.0
+    .float  0.4375                  # 0x6AA4: the key-2 button's first value when it turns on
     .float  0.875                   # 0x6AA8: texture image restore delay, seconds
     .org    data_start + (0x6AE0 - 0x6660)
     .float  0.0, 3.25, -3.25, 6.5, -6.5, 9.75, -9.75, 13.0      # 0x6AE0: copies' x offsets
