@@ -25,14 +25,6 @@ TRELIC_FUNC void medt_loadEditColor(uint8_t* rdram, trelic_context* ctx) { TRANS
 TRELIC_FUNC void medt_updateScene(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 // END part b
 
-// BEGIN part c
-TRELIC_FUNC void medt_drawOverlays(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_drawCombinerPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_buildMenu(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_emptyButton(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_empty(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-// END part c
-
 // BEGIN part d
 TRELIC_FUNC void medt_applyTextureByte(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 TRELIC_FUNC void medt_applyTextureAnimation(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
