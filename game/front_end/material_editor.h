@@ -275,6 +275,70 @@ constexpr uint32_t light_c = 0x6A70;
 constexpr uint32_t none = 0x6A80;
 } // namespace colour_target_label
 
+/// The overlays' and the menu's calls of modules found through their words of the main
+/// data's module slot table (read at every call: a module moves whenever it loads again).
+namespace gui_slot_words {
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t font = slot_word(10);              // FONT
+constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
+constexpr uint32_t strings = slot_word(16);           // STRG
+constexpr uint32_t geometry = slot_word(23);          // GEOM
+constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
+constexpr uint32_t render_state = slot_word(27);      // STAT
+constexpr uint32_t gui_toolkit = slot_word(35);       // ugui
+constexpr uint32_t developer_menu = slot_word(39);    // ggui
+constexpr uint32_t utility = slot_word(42);           // misc
+constexpr uint32_t scene = slot_word(43);             // scen
+} // namespace gui_slot_words
+
+/// The main data's word that says the state was entered through the GUI's car entry.
+namespace gui_globals {
+constexpr uint32_t editor_car_mode = main_segment::game_globals::record + 0x0E0; // s32: non-zero in car mode
+} // namespace gui_globals
+
+/// The 2D overlays drawn over the frame, in pixels with y from the bottom.
+namespace overlay {
+constexpr uint32_t panel_font = 3;        // the QZFT font the state acquires at start-up
+constexpr int32_t gui_mode_for_panel = 2; // the GUI mode in which the combiner panel shows
+constexpr uint32_t line_bytes = 80;       // the combiner panel's line and its copy
+constexpr uint32_t panel_no_texture = 0xFFF;
+constexpr uint32_t panel_mode_set = 0x04820FFFu;
+constexpr uint32_t panel_mode_cleared = 0x9B7C0000u;
+} // namespace overlay
+
+/// The menu's texts (titles), as offsets of the module's data.
+namespace menu_text {
+constexpr uint32_t window = 0x6670;
+constexpr uint32_t scene_group = 0x6680;
+constexpr uint32_t colour_group = 0x6738;
+constexpr uint32_t cycle_1_group = 0x67FC;
+constexpr uint32_t cycle_2_group = 0x6864;
+constexpr uint32_t material_group = 0x68CC;
+constexpr uint32_t animation_group = 0x6924;
+constexpr uint32_t end = 0x6980;
+} // namespace menu_text
+
+/// Value-record flags the menu gives its rows.
+namespace menu_flags {
+constexpr uint32_t whole = 0x02;       // a whole number; a bound variable is an s32
+constexpr uint32_t float_shown = 0x11; // a float shown as a number
+constexpr uint32_t whole_shown = 0x12; // a whole number shown as a number
+} // namespace menu_flags
+
+/// The item-callback kind run when a button row is pressed.
+constexpr uint32_t pressed_callback = 3;
+/// The game GUI's record of its slot 10: its mode word, and the top menu element that
+/// the editor's window hangs under.
+namespace gui_record {
+constexpr uint32_t mode = 0x0C;
+constexpr uint32_t top_menu = 0x10;
+} // namespace gui_record
+/// The initial environment and terrain of the car mode when none is stored.
+constexpr int32_t car_mode_environment = 8;
+constexpr int32_t car_mode_terrain = 13;
+
 /// A copy slot without a display object.
 constexpr uint32_t no_object = 0xFFFF;
 

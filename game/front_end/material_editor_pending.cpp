@@ -17,10 +17,3 @@ TRELIC_FUNC void medt_updateCamera(uint8_t* rdram, trelic_context* ctx) { TRANSL
 TRELIC_FUNC void medt_initState(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 // END part a
 
-// BEGIN part c
-TRELIC_FUNC void medt_drawOverlays(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_drawCombinerPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_buildMenu(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_emptyButton(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void medt_empty(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-// END part c

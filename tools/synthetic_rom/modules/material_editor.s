@@ -13,6 +13,165 @@ data_start:
     .ascii  "u1\0\0"                # 0x6660: texture 595 scrolls tile 1's u
     .ascii  "v0\0\0"                # 0x6664: texture 596 scrolls tile 0's v
     .asciz  "%s %s"                 # 0x6668: the line so far, then the input's name
+    # 0x6670..0x6980: the menu's titles: the window, then each group's title and its rows'
+    .org    data_start + (0x6670 - 0x6660)
+    .asciz  "MATERIAL EDIT"
+    .org    data_start + (0x6680 - 0x6660)
+    .asciz  "SCN"
+    .org    data_start + (0x6684 - 0x6660)
+    .asciz  "CAR OPT"
+    .org    data_start + (0x668C - 0x6660)
+    .asciz  "SPARE SW"
+    .org    data_start + (0x6698 - 0x6660)
+    .asciz  "COPIES"
+    .org    data_start + (0x66A0 - 0x6660)
+    .asciz  "MODEL"
+    .org    data_start + (0x66AC - 0x6660)
+    .asciz  "MODEL #"
+    .org    data_start + (0x66B4 - 0x6660)
+    .asciz  "TEXTURE"
+    .org    data_start + (0x66C0 - 0x6660)
+    .asciz  "TEXTURE #"
+    .org    data_start + (0x66CC - 0x6660)
+    .asciz  "ENVIRONMENT"
+    .org    data_start + (0x66D8 - 0x6660)
+    .asciz  "ENV"
+    .org    data_start + (0x66E4 - 0x6660)
+    .asciz  "TERRAIN"
+    .org    data_start + (0x66EC - 0x6660)
+    .asciz  "TERR #"
+    .org    data_start + (0x66F4 - 0x6660)
+    .asciz  "ANIMS"
+    .org    data_start + (0x66FC - 0x6660)
+    .asciz  "CAR STEER"
+    .org    data_start + (0x6708 - 0x6660)
+    .asciz  "CAR SPEED"
+    .org    data_start + (0x6714 - 0x6660)
+    .asciz  "SCROLL GAIN"
+    .org    data_start + (0x6720 - 0x6660)
+    .asciz  "SPARE VAL"
+    .org    data_start + (0x672C - 0x6660)
+    .asciz  "FREE CAMERA"
+    .org    data_start + (0x6738 - 0x6660)
+    .asciz  "COLOUR"
+    .org    data_start + (0x6740 - 0x6660)
+    .asciz  "TARGET"
+    .org    data_start + (0x6748 - 0x6660)
+    .asciz  "LIGHT X"
+    .org    data_start + (0x6750 - 0x6660)
+    .asciz  "LIGHT Y"
+    .org    data_start + (0x6758 - 0x6660)
+    .asciz  "LIGHT Z"
+    .org    data_start + (0x6760 - 0x6660)
+    .asciz  "RATIO"
+    .org    data_start + (0x676C - 0x6660)
+    .asciz  "RED"
+    .org    data_start + (0x6770 - 0x6660)
+    .asciz  "GREEN"
+    .org    data_start + (0x6778 - 0x6660)
+    .asciz  "BLUE"
+    .org    data_start + (0x6780 - 0x6660)
+    .asciz  "ALPHA"
+    .org    data_start + (0x6788 - 0x6660)
+    .asciz  "ENV KEY 2"
+    .org    data_start + (0x6798 - 0x6660)
+    .asciz  "ENV KEY 3"
+    .org    data_start + (0x67A4 - 0x6660)
+    .asciz  "KEY 3"
+    .org    data_start + (0x67B0 - 0x6660)
+    .asciz  "EMPTY"
+    .org    data_start + (0x67B8 - 0x6660)
+    .asciz  "QUERY ENV"
+    .org    data_start + (0x67C4 - 0x6660)
+    .asciz  "ENV KEY 7"
+    .org    data_start + (0x67D0 - 0x6660)
+    .asciz  "KEY 7"
+    .org    data_start + (0x67DC - 0x6660)
+    .asciz  "TEXTURE LINKS"
+    .org    data_start + (0x67EC - 0x6660)
+    .asciz  "LINK TABLE"
+    .org    data_start + (0x67FC - 0x6660)
+    .asciz  "CYCLE 1"
+    .org    data_start + (0x6804 - 0x6660)
+    .asciz  "C1 COLOUR A"
+    .org    data_start + (0x6810 - 0x6660)
+    .asciz  "C1 COLOUR B"
+    .org    data_start + (0x681C - 0x6660)
+    .asciz  "C1 COLOUR C"
+    .org    data_start + (0x6828 - 0x6660)
+    .asciz  "C1 COLOUR D"
+    .org    data_start + (0x6834 - 0x6660)
+    .asciz  "C1 ALPHA A"
+    .org    data_start + (0x6840 - 0x6660)
+    .asciz  "C1 ALPHA B"
+    .org    data_start + (0x684C - 0x6660)
+    .asciz  "C1 ALPHA C"
+    .org    data_start + (0x6858 - 0x6660)
+    .asciz  "C1 ALPHA D"
+    .org    data_start + (0x6864 - 0x6660)
+    .asciz  "CYCLE 2"
+    .org    data_start + (0x686C - 0x6660)
+    .asciz  "C2 COLOUR A"
+    .org    data_start + (0x6878 - 0x6660)
+    .asciz  "C2 COLOUR B"
+    .org    data_start + (0x6884 - 0x6660)
+    .asciz  "C2 COLOUR C"
+    .org    data_start + (0x6890 - 0x6660)
+    .asciz  "C2 COLOUR D"
+    .org    data_start + (0x689C - 0x6660)
+    .asciz  "C2 ALPHA A"
+    .org    data_start + (0x68A8 - 0x6660)
+    .asciz  "C2 ALPHA B"
+    .org    data_start + (0x68B4 - 0x6660)
+    .asciz  "C2 ALPHA C"
+    .org    data_start + (0x68C0 - 0x6660)
+    .asciz  "C2 ALPHA D"
+    .org    data_start + (0x68CC - 0x6660)
+    .asciz  "COLOURS"
+    .org    data_start + (0x68D4 - 0x6660)
+    .asciz  "K4"
+    .org    data_start + (0x68D8 - 0x6660)
+    .asciz  "K5"
+    .org    data_start + (0x68DC - 0x6660)
+    .asciz  "PRIM R"
+    .org    data_start + (0x68E4 - 0x6660)
+    .asciz  "PRIM G"
+    .org    data_start + (0x68EC - 0x6660)
+    .asciz  "PRIM B"
+    .org    data_start + (0x68F4 - 0x6660)
+    .asciz  "PRIM A"
+    .org    data_start + (0x68FC - 0x6660)
+    .asciz  "ENV R"
+    .org    data_start + (0x6904 - 0x6660)
+    .asciz  "ENV G"
+    .org    data_start + (0x690C - 0x6660)
+    .asciz  "ENV B"
+    .org    data_start + (0x6914 - 0x6660)
+    .asciz  "ENV A"
+    .org    data_start + (0x691C - 0x6660)
+    .asciz  "BYTE 23"
+    .org    data_start + (0x6924 - 0x6660)
+    .asciz  "ANIMATE"
+    .org    data_start + (0x692C - 0x6660)
+    .asciz  "A VAL 1"
+    .org    data_start + (0x6934 - 0x6660)
+    .asciz  "A VAL 2"
+    .org    data_start + (0x693C - 0x6660)
+    .asciz  "A VAL 3"
+    .org    data_start + (0x6944 - 0x6660)
+    .asciz  "A VAL 4"
+    .org    data_start + (0x694C - 0x6660)
+    .asciz  "B VAL 1"
+    .org    data_start + (0x6954 - 0x6660)
+    .asciz  "B VAL 2"
+    .org    data_start + (0x695C - 0x6660)
+    .asciz  "B VAL 3"
+    .org    data_start + (0x6964 - 0x6660)
+    .asciz  "B VAL 4"
+    .org    data_start + (0x696C - 0x6660)
+    .asciz  "SEQ"
+    .org    data_start + (0x6974 - 0x6660)
+    .asciz  "SEQ SPEED"
     .org    data_start + (0x6980 - 0x6660)
     .asciz  "fog on"                # 0x6980: the key-2 button once its first value is set
     .org    data_start + (0x6990 - 0x6660)
