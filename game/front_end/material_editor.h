@@ -182,15 +182,22 @@ constexpr uint32_t most_entries = 128;
 constexpr uint32_t colour_fields = 0x1E0;
 } // namespace vertex_search
 
-/// Main-data words of the modules the edit colour and the frame's bookkeeping call.
+/// The modules the editor finds through their words of the main data's module slot table
+/// (read at every call: a module moves whenever it loads again).
 namespace module_words {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
 constexpr uint32_t display_objects = slot_word(5);    // DOBJ
 constexpr uint32_t environment = slot_word(8);        // UENV
+constexpr uint32_t font = slot_word(10);              // FONT
 constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
+constexpr uint32_t strings = slot_word(16);           // STRG
+constexpr uint32_t geometry = slot_word(23);          // GEOM
 constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
+constexpr uint32_t render_state = slot_word(27);      // STAT
+constexpr uint32_t gui_toolkit = slot_word(35);       // ugui
+constexpr uint32_t developer_menu = slot_word(39);    // ggui
 constexpr uint32_t utility = slot_word(42);           // misc
 constexpr uint32_t scene = slot_word(43);             // scen
 constexpr uint32_t scene_lights = slot_word(45);      // lght
@@ -274,29 +281,6 @@ constexpr uint32_t key_10 = 0x69E4;
 constexpr uint32_t light_c = 0x6A70;
 constexpr uint32_t none = 0x6A80;
 } // namespace colour_target_label
-
-/// The overlays' and the menu's calls of modules found through their words of the main
-/// data's module slot table (read at every call: a module moves whenever it loads again).
-namespace gui_slot_words {
-constexpr uint32_t slot_word(uint32_t index) {
-    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
-}
-constexpr uint32_t font = slot_word(10);              // FONT
-constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
-constexpr uint32_t strings = slot_word(16);           // STRG
-constexpr uint32_t geometry = slot_word(23);          // GEOM
-constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
-constexpr uint32_t render_state = slot_word(27);      // STAT
-constexpr uint32_t gui_toolkit = slot_word(35);       // ugui
-constexpr uint32_t developer_menu = slot_word(39);    // ggui
-constexpr uint32_t utility = slot_word(42);           // misc
-constexpr uint32_t scene = slot_word(43);             // scen
-} // namespace gui_slot_words
-
-/// The main data's word that says the state was entered through the GUI's car entry.
-namespace gui_globals {
-constexpr uint32_t editor_car_mode = main_segment::game_globals::record + 0x0E0; // s32: non-zero in car mode
-} // namespace gui_globals
 
 /// The 2D overlays drawn over the frame, in pixels with y from the bottom.
 namespace overlay {

@@ -24,7 +24,7 @@ namespace material_editor_menu_cpp {
 
 using namespace game::front_end::material_editor;
 namespace kit = game::kit;
-namespace words = gui_slot_words;
+namespace words = module_words;
 namespace cara_slot = game::car::car::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace misc_slot = game::front_end::utility::slot;
@@ -138,7 +138,7 @@ void add_scene_chooser(uint8_t* rdram, trelic_context* ctx, uint32_t group, uint
     toolkit(rdram, ctx, ugui_slot::attach_slider, {row.item, row.value});
     int32_t initial = module.cells(rdram).s32(id_cell);
     if (initial == -1) {
-        if (kit::guest_s32(rdram, gui_globals::editor_car_mode) != 0) {
+        if (kit::guest_s32(rdram, globals::editor_car_mode) != 0) {
             initial = car_mode_id;
         } else {
             const uint32_t scene =
@@ -152,7 +152,7 @@ void add_scene_chooser(uint8_t* rdram, trelic_context* ctx, uint32_t group, uint
 
 void add_scene_group(uint8_t* rdram, trelic_context* ctx, uint32_t window) {
     const uint32_t group = new_group(rdram, ctx, window, menu_text::scene_group);
-    const bool car_mode = kit::guest_s32(rdram, gui_globals::editor_car_mode) != 0;
+    const bool car_mode = kit::guest_s32(rdram, globals::editor_car_mode) != 0;
     const kit::GuestRecord s = module.cells(rdram);
 
     add_value_row(rdram, ctx, group, {0x6684, flags::whole_shown, 0.0f, 1.0f, state::car_switch, none, none});
@@ -344,7 +344,7 @@ TRELIC_FUNC void medt_buildMenu(uint8_t* rdram, trelic_context* ctx) {
     add_material_group(rdram, ctx, window);
     add_animation_group(rdram, ctx, window);
 
-    if (kit::guest_s32(rdram, gui_globals::editor_car_mode) != 0) {
+    if (kit::guest_s32(rdram, globals::editor_car_mode) != 0) {
         kit::call_module_slot(rdram, ctx, module.address_of(state::car_module), cara_slot::build_debug_page, {window});
     }
 }

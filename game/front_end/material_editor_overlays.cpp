@@ -28,7 +28,7 @@ namespace material_editor_overlays_cpp {
 
 using namespace game::front_end::material_editor;
 namespace kit = game::kit;
-namespace words = gui_slot_words;
+namespace words = module_words;
 using game::engine::truncate_to_word;
 namespace cara_slot = game::car::car::slot;
 namespace dled_slot = game::front_end::display_list_editing::slot;
@@ -113,7 +113,7 @@ TRELIC_FUNC void medt_drawOverlays(uint8_t* rdram, trelic_context* ctx) {
     if (s.u32(state::texture_edit) != 0) {
         module.call(rdram, ctx, medt_drawCombinerPanel_offset, {});
     }
-    if (kit::guest_s32(rdram, gui_globals::editor_car_mode) != 0) {
+    if (kit::guest_s32(rdram, globals::editor_car_mode) != 0) {
         kit::call_module_slot(rdram, ctx, module.address_of(state::car_module), cara_slot::draw_environment_texture,
                               {s.u32(state::car)});
     }
