@@ -5,6 +5,7 @@
 
 #include "game/engine/terrain/terrain.h"
 #include "game/kit/engine_services.h"
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_call.h"
 #include "game/kit/guest_memory.h"

@@ -6,6 +6,7 @@
 // to the dynamics and into the car's record.
 #include <cmath>
 
+#include "game/engine/collision/collision_query_records.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/vehicle/car_motion_calls.h"
