@@ -116,6 +116,13 @@ inline void medt_asset_texture_links(uint8_t* rdram, trelic_context* ctx) {
     medt_assets().texture_links.push_back(game::kit::Arguments(rdram, ctx).signed_word(0));
 }
 
+/// A routine of medt standing in at its offset (in `module_stand_ins_`): it logs itself
+/// in the spy log under medt's tag, with its offset as the slot.
+template <uint32_t Offset>
+void medt_stand_in(uint8_t*, trelic_context*) {
+    spy_calls().push_back(SpyCall{medt::module.tag(), Offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}});
+}
+
 class MaterialEditorWorld : public engine_test::EngineWorld {
 protected:
     /// The tags whose neighbours stand in as spies, each published in its slot word (0 for
