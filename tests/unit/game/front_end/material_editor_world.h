@@ -127,7 +127,7 @@ class MaterialEditorWorld : public engine_test::EngineWorld {
 protected:
     /// The tags whose neighbours stand in as spies, each published in its slot word (0 for
     /// one that medt acquires itself).
-    static constexpr std::pair<uint32_t, uint32_t> neighbours[] = {{four_cc("CONT"), medt_words::controller},
+    static constexpr std::pair<uint32_t, uint32_t> neighbour_words[] = {{four_cc("CONT"), medt_words::controller},
                                                                    {four_cc("DOBJ"), medt_words::display_objects},
                                                                    {four_cc("UENV"), medt_words::environment},
                                                                    {four_cc("FMTX"), medt_words::float_matrices},
@@ -153,7 +153,7 @@ protected:
 
     static std::set<uint32_t> spied_except(const std::set<uint32_t>& real) {
         std::set<uint32_t> spied;
-        for (const auto& [tag, word] : neighbours) {
+        for (const auto& [tag, word] : neighbour_words) {
             if (!real.contains(tag)) {
                 spied.insert(tag);
             }
@@ -186,7 +186,7 @@ protected:
     void SetUp() override {
         EngineWorld::SetUp();
         medt_assets() = {};
-        for (const auto& [tag, word] : neighbours) {
+        for (const auto& [tag, word] : neighbour_words) {
             if (word != 0) {
                 const uint32_t handle = acquire(tag);
                 ASSERT_NE(handle, 0u);
