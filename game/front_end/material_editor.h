@@ -6,6 +6,7 @@
 // lights, a free-flying or orbiting camera and, in car mode, a car on copy 0.
 #include <cstdint>
 
+#include "game/kit/four_cc.h"
 #include "game/kit/guest_module.h"
 #include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
@@ -182,32 +183,7 @@ constexpr uint32_t most_entries = 128;
 constexpr uint32_t colour_fields = 0x1E0;
 } // namespace vertex_search
 
-/// The modules the editor finds through their words of the main data's module slot table
-/// (read at every call: a module moves whenever it loads again).
-namespace module_words {
-constexpr uint32_t slot_word(uint32_t index) {
-    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
-}
-constexpr uint32_t display_objects = slot_word(5);    // DOBJ
-constexpr uint32_t environment = slot_word(8);        // UENV
-constexpr uint32_t font = slot_word(10);              // FONT
-constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
-constexpr uint32_t strings = slot_word(16);           // STRG
-constexpr uint32_t geometry = slot_word(23);          // GEOM
-constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
-constexpr uint32_t render_state = slot_word(27);      // STAT
-constexpr uint32_t gui_toolkit = slot_word(35);       // ugui
-constexpr uint32_t developer_menu = slot_word(39);    // ggui
-constexpr uint32_t utility = slot_word(42);           // misc
-constexpr uint32_t scene = slot_word(43);             // scen
-constexpr uint32_t scene_lights = slot_word(45);      // lght
-} // namespace module_words
 
-/// Main data the module reads.
-namespace globals {
-constexpr uint32_t frame_time = main_segment::game_globals::record + main_segment::game_globals::frame_time;
-constexpr uint32_t editor_car_mode = main_segment::game_globals::record + main_segment::game_globals::editor_car_mode;
-} // namespace globals
 
 /// The texture-edit record at state::texture_edit: the texture taken over for editing and
 /// what must be given back to it.
@@ -322,6 +298,73 @@ constexpr uint32_t top_menu = 0x10;
 /// The initial environment and terrain of the car mode when none is stored.
 constexpr int32_t car_mode_environment = 8;
 constexpr int32_t car_mode_terrain = 13;
+
+/// MedtCameraRig at state::camera_rig: the editor's camera, its matrix and the orbit's
+/// values (the behaviour is chosen by state::camera_mode, the word before it).
+namespace camera_rig {
+constexpr uint32_t camera = 0x00;         // u32: the camm camera record
+constexpr uint32_t matrix = 0x08;         // 16 f32, row-major; elements 12..14 are the position
+constexpr uint32_t position = 0x38;       // 3 f32: the matrix's elements 12, 13, 14
+constexpr uint32_t orbit_yaw = 0x48;      // f32
+constexpr uint32_t orbit_pitch = 0x4C;    // f32
+constexpr uint32_t orbit_distance = 0x50; // f32
+constexpr uint32_t pivot = 0x54;          // 3 f32
+constexpr uint32_t look_offset = 0x60;    // 3 f32: from the pivot to the point looked at
+constexpr uint32_t bytes = 0x6C;
+} // namespace camera_rig
+static_assert(state::camera_rig + camera_rig::position == state::rig_position);
+
+/// The modules medt finds through their words of the main data's module slot table.
+namespace slot_words {
+constexpr uint32_t slot_word(uint32_t index) {
+    return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
+}
+constexpr uint32_t controller = slot_word(4);         // CONT
+constexpr uint32_t display_objects = slot_word(5);    // DOBJ
+constexpr uint32_t environment = slot_word(8);        // UENV
+constexpr uint32_t float_matrices = slot_word(9);     // FMTX
+constexpr uint32_t font = slot_word(10);              // FONT
+constexpr uint32_t graphics_manager = slot_word(12);  // GMGR
+constexpr uint32_t strings = slot_word(16);           // STRG
+constexpr uint32_t terrain = slot_word(17);           // TERR
+constexpr uint32_t textures = slot_word(18);          // TEXT
+constexpr uint32_t geometry = slot_word(23);          // GEOM
+constexpr uint32_t texture_sequences = slot_word(25); // TSEQ
+constexpr uint32_t render_state = slot_word(27);      // STAT
+constexpr uint32_t texture_scrolling = slot_word(28); // TANM
+constexpr uint32_t gui_toolkit = slot_word(35);       // ugui
+constexpr uint32_t developer_menu = slot_word(39);    // ggui
+constexpr uint32_t camera = slot_word(41);            // camm
+constexpr uint32_t utility = slot_word(42);           // misc
+constexpr uint32_t scene = slot_word(43);             // scen: its export 11 is SceneInfo
+constexpr uint32_t screen_layout = slot_word(44);     // scrn
+constexpr uint32_t scene_lights = slot_word(45);      // lght
+} // namespace slot_words
+static_assert(slot_words::utility == 0x80025C80u && slot_words::screen_layout == 0x80025C88u);
+
+/// The main data's words medt reads.
+namespace globals {
+namespace g = main_segment::game_globals;
+constexpr uint32_t frame_time = g::record + g::frame_time;         // f32 seconds
+constexpr uint32_t replay = g::record + g::replay;                 // s16: non-zero while a replay runs
+constexpr uint32_t dynamics_world = g::record + g::dynamics_world; // u32: 0 none
+constexpr uint32_t editor_car_mode = g::record + g::editor_car_mode; // s32: entered through the GUI's car entry
+} // namespace globals
+static_assert(globals::editor_car_mode == 0x80025DD0u);
+
+/// The first controller's buttons the editor reads (CONT's button word).
+namespace button {
+constexpr uint32_t a = 0x8000, b = 0x4000, z = 0x2000, d_left = 0x0200, d_right = 0x0100, l = 0x0020, r = 0x0010,
+                   c_up = 0x0008, c_down = 0x0004, c_left = 0x0002, c_right = 0x0001;
+} // namespace button
+
+/// What start-up acquires and never gives back: a font and six textures, in this order.
+namespace start_assets {
+constexpr uint32_t font_type = kit::four_cc("QZFT");
+constexpr uint32_t font = 3;
+constexpr uint32_t texture_type = kit::four_cc("QZTX");
+constexpr uint32_t textures[] = {438, 434, 29, 421, 424, 420};
+} // namespace start_assets
 
 /// A copy slot without a display object.
 constexpr uint32_t no_object = 0xFFFF;

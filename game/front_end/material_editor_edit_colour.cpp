@@ -65,7 +65,7 @@ Bounds search_bounds(const kit::GuestRecord& s) {
 /// written when the environment is not loaded, so the count stays 0.
 void read_model_list(uint8_t* rdram, trelic_context* ctx, int32_t environment, uint32_t count_word, uint32_t list) {
     kit::guest_word(rdram, count_word) = 0;
-    kit::call_module_slot(rdram, ctx, module_words::environment, uenv::slot::get,
+    kit::call_module_slot(rdram, ctx, slot_words::environment, uenv::slot::get,
                           {static_cast<uint32_t>(environment), uenv::get_key::models, count_word, list, 0});
 }
 
@@ -120,7 +120,7 @@ TRELIC_FUNC void medt_loadEditColor(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t colour = module.address_of(state::edit_colour);
     if (target >= 0) {
         // Alpha is not the environment's: it stays.
-        kit::call_module_slot(rdram, ctx, module_words::environment, uenv::slot::get,
+        kit::call_module_slot(rdram, ctx, slot_words::environment, uenv::slot::get,
                               {static_cast<uint32_t>(environment), static_cast<uint32_t>(target),
                                colour + edit_colour::red, colour + edit_colour::green, colour + edit_colour::blue, 0});
         return;
@@ -174,7 +174,7 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t car = s.u32(state::car);
     if (car != 0 && (target == colour_target::car_light_ambient || target == colour_target::car_light_colour)) {
         const uint32_t scene =
-            kit::export_slot(rdram, kit::guest_word(rdram, module_words::scene), scen::slot::scene_record);
+            kit::export_slot(rdram, kit::guest_word(rdram, slot_words::scene), scen::slot::scene_record);
         kit::GuestCall call(rdram, ctx, kit::GuestCall::Prototype::variadic);
         call.word(scene + scen::scene_record::light_data).word(kit::guest_word(rdram, car + car_record::light));
         if (target == colour_target::car_light_ambient) {
@@ -184,7 +184,7 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
             call.word(lght::key::strength).double_precision(1.0);
         }
         call.word(lght::key::end)
-            .call_export(kit::guest_word(rdram, module_words::scene_lights), lght::slot::set_light);
+            .call_export(kit::guest_word(rdram, slot_words::scene_lights), lght::slot::set_light);
     }
 
     const int32_t environment = s.s32(state::environment);
@@ -196,7 +196,7 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
                 .double_precision(r)
                 .double_precision(g)
                 .double_precision(b);
-            call.word(0).call_export(kit::guest_word(rdram, module_words::environment), uenv::slot::set);
+            call.word(0).call_export(kit::guest_word(rdram, slot_words::environment), uenv::slot::set);
         }
         return;
     }
@@ -229,7 +229,7 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
                 continue;
             }
             kit::call_module_slot(
-                rdram, ctx, module_words::display_objects, dobj_slot::set_light_colours,
+                rdram, ctx, slot_words::display_objects, dobj_slot::set_light_colours,
                 {object, s.u32(state::light_colour_b), s.u32(state::light_colour_a), s.u32(state::light_colour_c)});
         }
         return;

@@ -24,7 +24,7 @@ namespace material_editor_menu_cpp {
 
 using namespace game::front_end::material_editor;
 namespace kit = game::kit;
-namespace words = module_words;
+namespace words = slot_words;
 namespace cara_slot = game::car::car::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace misc_slot = game::front_end::utility::slot;

@@ -28,7 +28,7 @@ namespace material_editor_overlays_cpp {
 
 using namespace game::front_end::material_editor;
 namespace kit = game::kit;
-namespace words = module_words;
+namespace words = slot_words;
 using game::engine::truncate_to_word;
 namespace cara_slot = game::car::car::slot;
 namespace dled_slot = game::front_end::display_list_editing::slot;

@@ -35,22 +35,14 @@ namespace misc_slot = game::front_end::utility::slot;
 namespace gui = game::engine::gui_toolkit;
 using game::engine::truncate_to_word;
 
-/// The texture-edit record's words this step uses.
-namespace edit {
-constexpr uint32_t texture = 0x00;           // u32: the edited texture's record, 0 none
-constexpr uint32_t restore_countdown = 0x04; // f32: seconds
-constexpr uint32_t animation_copies = 0x0C;  // 8 f32: values 1..4 of records A and B, interleaved
-constexpr uint32_t saved_image = 0x30;       // u32: 0 nothing to restore
-constexpr uint32_t saved_list = 0x34;        // u32
-} // namespace edit
-
-/// A texture record's words, and those of its animation records.
-namespace texture {
-constexpr uint32_t image = 0x0C;
-constexpr uint32_t animation_records[] = {0x04, 0x08}; // A, B; 0 none
-/// Values 1..4 of an animation record, in the order the GUI's copies hold them.
-constexpr uint32_t animation_values[] = {0x10, 0x14, 0x08, 0x0C};
-} // namespace texture
+namespace edit = game::front_end::material_editor::texture_edit;
+namespace texture = game::front_end::material_editor::texture_record;
+namespace animation = game::front_end::material_editor::animation_record;
+/// An edited texture's animation records A and B, and values 1..4 of each in the order
+/// the GUI's copies hold them.
+constexpr uint32_t animation_records[] = {texture::animation_a, texture::animation_b};
+constexpr uint32_t animation_values[] = {animation::value_1, animation::value_2, animation::value_3,
+                                         animation::value_4};
 
 constexpr uint32_t sequence_type = kit::four_cc("QZTS");
 constexpr int32_t no_sequence = -1;
@@ -79,7 +71,7 @@ void follow_copy_count(uint8_t* rdram, trelic_context* ctx, const kit::GuestReco
             if (!in_table(i) || s.u32(copy_slot(static_cast<uint32_t>(i))) == no_object) {
                 continue;
             }
-            kit::call_module_slot(rdram, ctx, module_words::display_objects, dobj_slot::set_model,
+            kit::call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::set_model,
                                   {s.u32(copy_slot(static_cast<uint32_t>(i))), no_object});
         }
     } else {
@@ -89,16 +81,16 @@ void follow_copy_count(uint8_t* rdram, trelic_context* ctx, const kit::GuestReco
             }
             const uint32_t slot = copy_slot(static_cast<uint32_t>(i));
             if (s.u32(slot) == no_object) {
-                s.set_u32(slot, kit::call_module_slot(rdram, ctx, module_words::display_objects, dobj_slot::alloc).v0);
+                s.set_u32(slot, kit::call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::alloc).v0);
             }
             const uint32_t object = s.u32(slot);
             if (object == no_object) {
                 continue; // no display object was free: the slot stays empty
             }
-            kit::call_module_slot(rdram, ctx, module_words::display_objects, dobj_slot::set_model,
+            kit::call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::set_model,
                                   {object, s.u32(state::model)});
             kit::call_module_slot(
-                rdram, ctx, module_words::display_objects, dobj_slot::set_light_colours,
+                rdram, ctx, slot_words::display_objects, dobj_slot::set_light_colours,
                 {object, s.u32(state::light_colour_b), s.u32(state::light_colour_a), s.u32(state::light_colour_c)});
         }
     }
@@ -120,7 +112,7 @@ void drive_car(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& s) {
     }
     const float scroll = s.f32(state::car_scroll_factor) * (s.f32(state::scroll_gain) * s.f32(state::car_speed));
     for (uint32_t k = 0; k < 2; ++k) {
-        kit::call_module_slot(rdram, ctx, module_words::utility, misc_slot::set_texture_offset,
+        kit::call_module_slot(rdram, ctx, slot_words::utility, misc_slot::set_texture_offset,
                               {scrolled_textures[k], module.address_of(state::texture_offset_codes + 4 * k),
                                std::bit_cast<uint32_t>(scroll)});
     }
@@ -164,10 +156,10 @@ void copy_animation_values(uint8_t* rdram, const kit::GuestRecord& edited) {
         return;
     }
     for (uint32_t r = 0; r < 2; ++r) {
-        const uint32_t animation = kit::guest_word(rdram, record + texture::animation_records[r]);
+        const uint32_t animation = kit::guest_word(rdram, record + animation_records[r]);
         for (uint32_t v = 0; v < 4; ++v) {
-            const float value = animation != 0 ? kit::guest_f32(rdram, animation + texture::animation_values[v]) : 0.0f;
-            edited.set_f32(edit::animation_copies + 8 * v + 4 * r, value);
+            const float value = animation != 0 ? kit::guest_f32(rdram, animation + animation_values[v]) : 0.0f;
+            edited.set_f32(edit::animation_values + 8 * v + 4 * r, value);
         }
     }
 }
@@ -180,12 +172,12 @@ void follow_sequence(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
         return;
     }
     const auto free_player = [&] {
-        kit::call_module_slot(rdram, ctx, module_words::texture_sequences, tseq_slot::free,
+        kit::call_module_slot(rdram, ctx, slot_words::texture_sequences, tseq_slot::free,
                               {s.u32(state::sequence_player)});
         s.set_s32(state::sequence_player, no_player);
     };
     if (s.s32(state::sequence_player) == no_player) {
-        const uint32_t player = kit::call_module_slot(rdram, ctx, module_words::texture_sequences, tseq_slot::alloc).v0;
+        const uint32_t player = kit::call_module_slot(rdram, ctx, slot_words::texture_sequences, tseq_slot::alloc).v0;
         // No free player leaves none: 0xFF is no player's index.
         s.set_s32(state::sequence_player, player == player_none_free ? no_player : static_cast<int32_t>(player));
     }
@@ -193,7 +185,7 @@ void follow_sequence(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord
         if (wanted == no_sequence) {
             free_player();
         } else {
-            kit::call_module_slot(rdram, ctx, module_words::texture_sequences, tseq_slot::start,
+            kit::call_module_slot(rdram, ctx, slot_words::texture_sequences, tseq_slot::start,
                                   {s.u32(state::sequence_player), static_cast<uint32_t>(wanted)});
             if (kit::engine_asset_get(rdram, ctx, sequence_type, static_cast<uint32_t>(wanted)) == 0) {
                 free_player();
@@ -230,7 +222,7 @@ TRELIC_FUNC void medt_updateScene(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord edited = module.record(rdram, state::texture_edit);
     count_down_image_restore(rdram, ctx, edited);
 
-    kit::call_module_slot(rdram, ctx, module_words::graphics_manager, gmgr_slot::set_convert,
+    kit::call_module_slot(rdram, ctx, slot_words::graphics_manager, gmgr_slot::set_convert,
                           {0, 0, 0, 0,
                            static_cast<uint32_t>(truncate_to_word(s.f32(state::combiner_k4) * constant_scale)),
                            static_cast<uint32_t>(truncate_to_word(s.f32(state::combiner_k5) * constant_scale))});

@@ -120,6 +120,7 @@ KIT_MODULE_EXPORTS_WITH_CELLS(DEVELOPER_MENU_EXPORTS)
 /// The menu record of slot 10: the root that state menus attach their pages to.
 namespace menu_record {
 constexpr uint32_t top_menu = state::root - state::open;
+constexpr uint32_t mode = state::mode - state::open; // s32: menu_mode
 constexpr uint32_t controlling_port = 0x94; // u8: the toolkit context's port, the claiming controller
 } // namespace menu_record
 

@@ -6,6 +6,7 @@
 
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/objects/display_objects.h"
+#include "game/kit/engine_services.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_stack_frame.h"
 #include "game/world/debris.h"

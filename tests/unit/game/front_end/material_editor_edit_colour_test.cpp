@@ -99,10 +99,10 @@ protected:
         loaded_models().clear();
         model_asset_calls().clear();
         EngineWorld::SetUp();
-        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::module_words::display_objects},
-                                                           {uenv_tag, medt::module_words::environment},
-                                                           {lght_tag, medt::module_words::scene_lights},
-                                                           {scen_tag, medt::module_words::scene}};
+        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::slot_words::display_objects},
+                                                           {uenv_tag, medt::slot_words::environment},
+                                                           {lght_tag, medt::slot_words::scene_lights},
+                                                           {scen_tag, medt::slot_words::scene}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
@@ -343,7 +343,7 @@ TEST_F(MaterialEditorEditColour, ApplyToAnEnvironmentKeyAlsoLightsTheCarInCarMod
     const uint32_t car = alloc(0x260);
     ram.write_u32(car + game::car::car::car_record::light, 3);
     ram.write_u32(cell(medt_state::car), car);
-    const uint32_t scene_info = ram.read_u32(ram.read_u32(medt::module_words::scene) + 4 * scen::slot::scene_record);
+    const uint32_t scene_info = ram.read_u32(ram.read_u32(medt::slot_words::scene) + 4 * scen::slot::scene_record);
     for (const int32_t key : {8, 9}) {
         SCOPED_TRACE(key);
         set_target(key);

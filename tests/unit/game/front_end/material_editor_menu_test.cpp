@@ -160,10 +160,10 @@ protected:
         test::spies::neighbour_behaviours()[ugui_tag] = [this](uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
             answer(rdram, ctx, slot);
         };
-        const std::pair<uint32_t, uint32_t> published[] = {{ugui_tag, medt::module_words::gui_toolkit},
-                                                           {ggui, medt::module_words::developer_menu},
-                                                           {scen_tag, medt::module_words::scene},
-                                                           {misc, medt::module_words::utility}};
+        const std::pair<uint32_t, uint32_t> published[] = {{ugui_tag, medt::slot_words::gui_toolkit},
+                                                           {ggui, medt::slot_words::developer_menu},
+                                                           {scen_tag, medt::slot_words::scene},
+                                                           {misc, medt::slot_words::utility}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
@@ -172,8 +172,8 @@ protected:
         // The data records behind ggui's slot 10 and scen's slot 11.
         gui_record_ = records_;
         scene_record_ = records_ + 0x200;
-        ram.write_u32(ram.read_u32(medt::module_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
-        ram.write_u32(ram.read_u32(medt::module_words::scene) + 4 * scen::slot::scene_record, scene_record_);
+        ram.write_u32(ram.read_u32(medt::slot_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
+        ram.write_u32(ram.read_u32(medt::slot_words::scene) + 4 * scen::slot::scene_record, scene_record_);
         ram.write_u8(scene_record_ + scen::scene_record::terrain_id, 27);
         ram.write_u8(scene_record_ + scen::scene_record::environment_id, 0xFF);
 

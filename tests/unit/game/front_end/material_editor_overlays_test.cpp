@@ -97,13 +97,13 @@ protected:
     void SetUp() override {
         EngineWorld::SetUp();
         assets() = AssetLog{};
-        const std::pair<uint32_t, uint32_t> published[] = {{geom, medt::module_words::geometry},
-                                                           {gmgr, medt::module_words::graphics_manager},
-                                                           {stat, medt::module_words::render_state},
-                                                           {tseq, medt::module_words::texture_sequences},
-                                                           {font, medt::module_words::font},
-                                                           {ggui, medt::module_words::developer_menu},
-                                                           {four_cc("STRG"), medt::module_words::strings}};
+        const std::pair<uint32_t, uint32_t> published[] = {{geom, medt::slot_words::geometry},
+                                                           {gmgr, medt::slot_words::graphics_manager},
+                                                           {stat, medt::slot_words::render_state},
+                                                           {tseq, medt::slot_words::texture_sequences},
+                                                           {font, medt::slot_words::font},
+                                                           {ggui, medt::slot_words::developer_menu},
+                                                           {four_cc("STRG"), medt::slot_words::strings}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
@@ -112,7 +112,7 @@ protected:
         // The GUI's record of slot 10, with its mode word.
         gui_record_ = alloc(0x100);
         ram.fill(gui_record_, 0x100, 0);
-        ram.write_u32(ram.read_u32(medt::module_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
+        ram.write_u32(ram.read_u32(medt::slot_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
         set_gui_mode(2);
 
         block_ = acquire(medt::module.tag());

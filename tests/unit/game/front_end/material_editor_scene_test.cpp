@@ -91,10 +91,10 @@ protected:
         loaded_sequences().clear();
         colour_loads() = 0;
         EngineWorld::SetUp();
-        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::module_words::display_objects},
-                                                           {gmgr, medt::module_words::graphics_manager},
-                                                           {tseq, medt::module_words::texture_sequences},
-                                                           {misc, medt::module_words::utility}};
+        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::slot_words::display_objects},
+                                                           {gmgr, medt::slot_words::graphics_manager},
+                                                           {tseq, medt::slot_words::texture_sequences},
+                                                           {misc, medt::slot_words::utility}};
         for (const auto& [tag, word] : published) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
