@@ -290,6 +290,7 @@ namespace slot_words {
 constexpr uint32_t slot_word(uint32_t index) {
     return main_segment::module_slots::audio_manager + 4 * index; // slot 0 holds AMGR
 }
+constexpr uint32_t view_channels = slot_word(1);     // CHAN: each view's rectangle
 constexpr uint32_t controller = slot_word(4);        // CONT
 constexpr uint32_t display_objects = slot_word(5);   // DOBJ
 constexpr uint32_t float_matrices = slot_word(9);    // FMTX
@@ -299,8 +300,10 @@ constexpr uint32_t graphics_manager = slot_word(12); // GMGR
 constexpr uint32_t models = slot_word(14);           // MODL
 constexpr uint32_t sprites = slot_word(15);          // SPRT
 constexpr uint32_t strings = slot_word(16);          // STRG
+constexpr uint32_t textures = slot_word(18);         // TEXT
 constexpr uint32_t scalar_math = slot_word(21);      // MATH
 constexpr uint32_t geometry = slot_word(23);         // GEOM
+constexpr uint32_t frame_vertices = slot_word(24);   // DGEO
 constexpr uint32_t render_state = slot_word(27);     // STAT
 constexpr uint32_t dynamics = slot_word(31);         // udyn
 constexpr uint32_t gui_toolkit = slot_word(35);      // ugui
@@ -310,6 +313,7 @@ constexpr uint32_t developer_menu = slot_word(39);   // ggui
 constexpr uint32_t sound_manager = slot_word(40);    // sndm
 constexpr uint32_t camera = slot_word(41);           // camm
 constexpr uint32_t utility = slot_word(42);          // misc
+constexpr uint32_t scene = slot_word(43);           // scen: its export 11 is the current scene's record
 constexpr uint32_t screen_layout = slot_word(44);    // scrn
 constexpr uint32_t replay = slot_word(46);           // rply, 0x80025C90: the running update's pause request
 constexpr uint32_t debris = slot_word(52);           // piec
@@ -402,11 +406,40 @@ constexpr uint32_t shot_models = 0x9EF8;         // u32[3]: QZMD by shot kind
 constexpr uint32_t instant_box_models = 0x9F58;  // u32[3]: QZMD by variant (0 and 2 used)
 } // namespace box_data
 
-/// BattleShot fields the mine's debris burst reads.
+/// The ShotSet (at BattleState + battle_state::shots): 20 BattleShot records, mines and flying shots.
+namespace shot_set {
+constexpr uint32_t records = 20;
+constexpr uint32_t bytes = records * 60;
+} // namespace shot_set
+static_assert(state::battle + battle_state::shots == 0xBE04 && state::battle + battle_state::shots + shot_set::bytes == 0xC2B4);
+
+/// BattleShot (60 bytes).
 namespace shot {
-constexpr uint32_t kind = 0x00;   // s32: 0 mine, 1 homing, 2 straight
-constexpr uint32_t object = 0x14; // display object
+constexpr uint32_t bytes = 60;
+constexpr uint32_t kind = 0x00;     // s32: shot_kind
+constexpr uint32_t state = 0x04;    // s32: shot_state
+constexpr uint32_t life = 0x08;     // f32 seconds left
+constexpr uint32_t owner = 0x0C;    // BattlePlayer that fired it
+constexpr uint32_t target = 0x10;   // BattlePlayer a homing shot chases, 0 none
+constexpr uint32_t object = 0x14;   // display object, kept the whole battle
+constexpr uint32_t position = 0x18; // f32[3] at the start of the frame
+constexpr uint32_t effect = 0x28;   // s32 particle effect handle, -1 none
+constexpr uint32_t sound = 0x2C;    // SoundHandle: launch and explosion
+constexpr uint32_t cue_sound = 0x34; // SoundHandle: the knock-out cue
 } // namespace shot
+static_assert(shot::bytes * shot_set::records == shot_set::bytes);
+namespace shot_kind {
+constexpr int32_t mine = 0, homing = 1, straight = 2;
+}
+namespace shot_state {
+constexpr int32_t free = 0, live = 1;
+}
+/// The shots' tables of the module data (their models are box_data::shot_models).
+namespace shot_data {
+constexpr uint32_t colours = 0x9D28;                // f32[3][3]: red, green, blue by shot kind
+constexpr uint32_t homing_launch_volume = 0x9C6C;   // f32
+constexpr uint32_t straight_launch_volume = 0x9C74; // f32
+} // namespace shot_data
 
 /// A QZMD model's debris record (the word at model_debris::record of the model's data), as the bursts read it.
 namespace model_debris {
@@ -436,5 +469,39 @@ constexpr uint32_t attribute_search_radius = 0x9C14; // f32: the car attribute e
 constexpr uint32_t car_reset_word = main_segment::game_globals::record + main_segment::game_globals::game_clock;
 } // namespace energy_data
 static_assert(energy_data::car_reset_word == 0x80025D6Cu);
+
+// The mine's module data: its explosion volume scales.
+namespace mine_data {
+constexpr uint32_t expiry_volume = 0x9C64;  // f32: when its life runs out
+constexpr uint32_t contact_volume = 0x9C68; // f32: when a car sets it off
+} // namespace mine_data
+
+// The flying shots' module data.
+namespace flying_data {
+constexpr uint32_t homing_explosion_volume = 0x9C70;   // f32: times the effect volume
+constexpr uint32_t straight_explosion_volume = 0x9C78; // f32: times the effect volume
+constexpr uint32_t keep_angle = 0x9C7C;                // f32 radians: widest angle at which a homing shot keeps its target
+} // namespace flying_data
+
+// The HUD icons, the cue sounds and the tuning window: their module data.
+namespace hud_data {
+constexpr uint32_t uses_format = 0x9B64;     // text: the uses left of a held weapon, one integer
+constexpr uint32_t weapon_textures = 0x9F1C; // u32[7]: QZTX icon by weapon kind
+constexpr uint32_t letter_textures = 0x9F40; // u32[6]: QZTX icon by letter kind
+} // namespace hud_data
+namespace cue_data {
+constexpr uint32_t start_volumes = 0x9BF4;  // f32[4]: cues 162..165
+constexpr uint32_t result_volumes = 0x9C04; // f32[4]: cues 161, 178, 179, 180
+constexpr uint32_t window_title = 0x9B68;   // text
+constexpr uint32_t group_title = 0x9B70;    // text
+/// Labels of the nine value items, in the window's order.
+constexpr uint32_t item_labels[] = {0x9B78, 0x9B80, 0x9B8C, 0x9B98, 0x9BA4, 0x9BB0, 0x9BBC, 0x9BC8, 0x9BD4};
+} // namespace cue_data
+
+// The result panels' number formats.
+namespace result_data {
+constexpr uint32_t shadow_formats = 0x9B54; // two texts, 4 bytes apart: the numbers' shadows
+constexpr uint32_t number_formats = 0x9B5C; // two texts, 4 bytes apart: the numbers
+} // namespace result_data
 
 } // namespace game::battle::battle

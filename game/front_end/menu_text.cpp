@@ -138,7 +138,7 @@ TRELIC_FUNC void menu_drawText(uint8_t* rdram, trelic_context* ctx) {
     const int32_t offset = font == soft_font ? soft_font_offset : soft_offset;
     select_font(rdram, ctx, font == soft_font ? soft_shadow_font : font);
     kit::GuestCall scale(rdram, ctx);
-    neighbour(scale.single(1.0f).single(1.0f), neighbours::font, font_slot::set_scale);
+    neighbour(scale.double_precision(1.0).double_precision(1.0), neighbours::font, font_slot::set_scale);
     if (style == inactive_style) {
         select_font(rdram, ctx, font);
         set_colour(rdram, ctx, 0, 0, 0, 255);

@@ -55,7 +55,7 @@ uint32_t control_label(uint8_t* rdram, uint32_t index) {
 
 void font_scale_one(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestCall arguments(rdram, ctx);
-    arguments.single(1.0f).single(1.0f);
+    arguments.double_precision(1.0).double_precision(1.0);
     slot_call(arguments, rdram, slot_words::font, font_slot::set_scale);
 }
 void grey(uint8_t* rdram, trelic_context* ctx, float level) {

@@ -125,7 +125,7 @@ TRELIC_FUNC void slct_drawOptionsPage(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t anchor = kit::guest_word(rdram, page + page::positions);
     select_font(rdram, ctx, row_font);
     kit::GuestCall scale(rdram, ctx);
-    scale.single(1.0f).single(1.0f);
+    scale.double_precision(1.0).double_precision(1.0);
     slot_call(scale, rdram, slot_words::font, font_slot::set_scale);
     Rows rows{};
     rows.x = kit::guest_s16(rdram, anchor);

@@ -86,7 +86,7 @@ CreditLine credit_line(uint8_t* rdram, uint32_t line, uint32_t words) {
 void draw_lines(uint8_t* rdram, trelic_context* ctx, const game::kit::GuestRecord& s) {
     font(rdram, ctx, font_slot::set, {font_asset});
     game::kit::GuestCall scale(rdram, ctx);
-    slot_call(scale.single(1.0f).single(1.0f), rdram, slot_words::font, font_slot::set_scale);
+    slot_call(scale.double_precision(1.0).double_precision(1.0), rdram, slot_words::font, font_slot::set_scale);
     const uint32_t words = module.address_of(state::credit_words + 4 * credit_word_count * language_index(rdram));
     int32_t y = game::engine::truncate_to_word(scroll_speed * s.f32(state::elapsed) + scroll_start);
     bool after_title = false; // the line before was a heading or a star line

@@ -63,8 +63,8 @@ void draw_text(uint8_t* rdram, trelic_context* ctx, int32_t x, int32_t y, uint32
 }
 void set_unit_scale(uint8_t* rdram, trelic_context* ctx) {
     game::kit::GuestCall(rdram, ctx)
-        .single(1.0f)
-        .single(1.0f)
+        .double_precision(1.0)
+        .double_precision(1.0)
         .call_export(guest_word(rdram, slot_words::font), font_slot::set_scale);
 }
 /// The text of a table of three by language.

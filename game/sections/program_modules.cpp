@@ -70,7 +70,11 @@
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/engine/ui/strings.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
+#include "game/battle/arenas/arena_module.h"
 #include "game/battle/battle.h"
+#include "game/battle/letter_markers.h"
+#include "game/battle/power_up_markers.h"
+#include "game/tracks/weapon_objects.h"
 #include "game/front_end/attract_intro.h"
 #include "game/front_end/colour_test_pattern.h"
 #include "game/front_end/display_list_editing.h"
@@ -99,6 +103,7 @@
 #include "game/tracks/track_modules/track_04.h"
 #include "game/tracks/track_modules/track_05.h"
 #include "game/tracks/track_modules/track_06.h"
+#include "game/tracks/track_modules/track_07.h"
 #include "game/tracks/triggers.h"
 #include "game/tracks/victory_ceremony.h"
 #include "game/tracks/volume_list_asset.h"
@@ -185,6 +190,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &tracks::track_03::module,
         &tracks::track_05::module,
         &tracks::track_06::module,
+        &tracks::track_07::module,
         &ai::drivers::module,
         &ai::handling_recorder::module,
         &ai::path_editor::module,
@@ -203,6 +209,18 @@ std::span<const kit::GuestModule* const> program_modules() {
         &front_end::selection::module,
         &race::developer_menu::module,
         &battle::battle::module,
+        &tracks::weapon_objects::module,
+        &battle::arena_01::module,
+        &battle::arena_02::module,
+        &battle::arena_03::module,
+        &battle::arena_04::module,
+        &battle::arena_05::module,
+        &battle::arena_06::module,
+        &battle::arena_07::module,
+        &battle::arena_08::module,
+        &battle::arena_09::module,
+        &battle::letter_markers::module,
+        &battle::power_up_markers::module,
         &race::attract_demo::module,
         &race::results::module,
         &car::camera::module,

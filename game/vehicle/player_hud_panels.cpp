@@ -155,9 +155,11 @@ TRELIC_FUNC void plyr_drawRacePanel(uint8_t* rdram, trelic_context* ctx) {
         kit::guest_put_u8(rdram, time_text + 7, double_quote);
     }
     set_colour(rdram, ctx, 255, 255, 255, 255);
-    // The font module takes its scales as singles in f12 and f14.
-    kit::GuestCall(rdram, ctx).single(1.0f).single(1.0f).call_export(kit::guest_word(rdram, module_words::font),
-                                                                      font_slot::set_scale);
+    // The font module takes its scales as doubles in f12 and f14.
+    kit::GuestCall(rdram, ctx)
+        .double_precision(1.0)
+        .double_precision(1.0)
+        .call_export(kit::guest_word(rdram, module_words::font), font_slot::set_scale);
 
     draw_label(rdram, ctx, s.u32(state::label_textures_a + set_offset), {0.0f, s.f32(state::first_label_green), 1.0f, 1.0f},
                first_label, hud_index);

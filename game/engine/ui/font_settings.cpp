@@ -35,13 +35,13 @@ TRELIC_FUNC void qzFontSet(uint8_t* rdram, trelic_context* ctx) {
     game::kit::return_unsigned(ctx, font);
 }
 
-// (f12 scale x, f14 scale y)
+// (f12 scale x, f14 scale y): doubles, as the game's callers pass them, kept as floats.
 TRELIC_FUNC void qzFontSetScale(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const game::kit::Arguments args(rdram, ctx);
     const GuestRecord s = module.cells(rdram);
-    s.set_f32(state::scale_x, args.single(0));
-    s.set_f32(state::scale_y, args.single(1));
+    s.set_f32(state::scale_x, static_cast<float>(args.double_register(0)));
+    s.set_f32(state::scale_y, static_cast<float>(args.double_register(1)));
 }
 
 // (r, g, b, a): the low byte of each.

@@ -118,10 +118,13 @@ inline std::vector<uint8_t> pole_model_file() {
     return sr::write_model_file(one_part_model(shape_flag::box_test | shape_flag::pole_z, 4.5f, pole_box));
 }
 
-/// Files of an asset type besides the stage's own, by id.
+/// Files of an asset type besides the stage's own, by id from `first_id` on (an empty file
+/// leaves its id without an asset). Models ('QZMD') join the stage's own, whose ids they
+/// must not take.
 struct ExtraAssets {
     uint32_t type;
     std::vector<std::vector<uint8_t>> files;
+    uint32_t first_id = 0;
 };
 
 /// A ROM with an asset directory of every module of the synthetic image, the synthetic
@@ -153,18 +156,32 @@ inline std::vector<uint8_t> stage_rom(const std::vector<sr::terrain::ChunkPlacem
         }
         chunks.push_back(place(tf::chunk_file(chunk)));
     }
+    std::vector<uint32_t> models = {solid, passing, pole};
+    const auto lay_out = [&](const ExtraAssets& type, std::vector<uint32_t>& offsets) {
+        for (uint32_t k = 0; k < type.files.size(); ++k) {
+            const uint32_t id = type.first_id + k;
+            if (offsets.size() <= id) {
+                offsets.resize(id + 1, ms::no_asset_value);
+            }
+            if (!type.files[k].empty()) {
+                offsets[id] = place(type.files[k]);
+            }
+        }
+    };
     std::vector<sr::Chunk> entries = {{ms::texture_asset_tag, be32_bytes({ms::no_asset_value, ms::no_asset_value}), false},
                                       {ms::module_asset_tag, be32_bytes(modules), false},
-                                      {four_cc("QZMD"), be32_bytes({solid, passing, pole}), false},
                                       {tf::terrain_asset_type, be32_bytes({terrain}), false},
                                       {tf::chunk_asset_type, be32_bytes(chunks), false}};
     for (const ExtraAssets& type : extra) {
-        std::vector<uint32_t> offsets;
-        for (const std::vector<uint8_t>& file : type.files) {
-            offsets.push_back(place(file));
+        if (type.type == four_cc("QZMD")) {
+            lay_out(type, models);
+            continue;
         }
+        std::vector<uint32_t> offsets;
+        lay_out(type, offsets);
         entries.push_back({type.type, be32_bytes(offsets), false});
     }
+    entries.insert(entries.begin() + 2, {four_cc("QZMD"), be32_bytes(models), false});
     const std::vector<uint8_t> directory = sr::write_chunk_file(four_cc("DIRF"), entries);
     return test::directory_rom(directory, files);
 }

@@ -55,7 +55,7 @@ void reset_spies() {
 }
 
 void spy_called(uint8_t* rdram, trelic_context* ctx, uint32_t tag, uint32_t slot) {
-    SpyCall call{tag, slot, {}, ctx->f12.fl, ctx->f14.fl, {}};
+    SpyCall call{tag, slot, {}, ctx->f12.fl, ctx->f14.fl, ctx->f12.d, ctx->f14.d, {}};
     const game::kit::Arguments args(rdram, ctx);
     for (size_t n = 0; n < logged_words; ++n) {
         call.words[n] = args.word(static_cast<int>(n));

@@ -35,6 +35,9 @@ struct SpyCall {
     std::array<uint32_t, logged_words> words; // a0-a3, then the caller's stack words from sp + 16
     float f12;
     float f14;
+    // The same registers read as doubles, for callees that take f64 arguments.
+    double f12_double;
+    double f14_double;
     /// For a slot of `matrix_argument_slots()`: the 16 floats a0 pointed at when called.
     std::array<float, 16> matrix;
 

@@ -54,10 +54,46 @@
     .asciz  "OUT2"   # 0x9B14
     .org    0x9B1A - 0x9A60
     .asciz  "ALL2"   # 0x9B1A
+    .org    0x9B54 - 0x9A60
+    .asciz  "k%d"   # 0x9B54: shadow of the first number
+    .org    0x9B58 - 0x9A60
+    .asciz  "q%d"   # 0x9B58: shadow of the second number
+    .org    0x9B5C - 0x9A60
+    .asciz  "K%d"   # 0x9B5C: the first number
+    .org    0x9B60 - 0x9A60
+    .asciz  "Q%d"   # 0x9B60: the second number
+    .org    0x9B64 - 0x9A60
+    .asciz  "x%d"   # 0x9B64: the uses left of a held weapon
+    .org    0x9B68 - 0x9A60
+    .asciz  "BTUNE"   # 0x9B68: the tuning window's title
+    .org    0x9B70 - 0x9A60
+    .asciz  "RULES"   # 0x9B70: its group's title
+    .org    0x9B78 - 0x9A60
+    .asciz  "KINDS"   # 0x9B78: the tuning items' labels
+    .org    0x9B80 - 0x9A60
+    .asciz  "IN USE"   # 0x9B80
+    .org    0x9B8C - 0x9A60
+    .asciz  "ON FIELD"   # 0x9B8C
+    .org    0x9B98 - 0x9A60
+    .asciz  "RESPAWN"   # 0x9B98
+    .org    0x9BA4 - 0x9A60
+    .asciz  "CYCLE"   # 0x9BA4
+    .org    0x9BB0 - 0x9A60
+    .asciz  "BUMP"   # 0x9BB0
+    .org    0x9BBC - 0x9A60
+    .asciz  "DMG MIN"   # 0x9BBC
+    .org    0x9BC8 - 0x9A60
+    .asciz  "DMG MAX"   # 0x9BC8
+    .org    0x9BD4 - 0x9A60
+    .asciz  "SHOT SPEED"   # 0x9BD4
     .org    0x9BE4 - 0x9A60
     .float  0.6875   # 0x9BE4: camera value with two players
     .org    0x9BE8 - 0x9A60
     .float  0.4375, 0.0625, 0.5625   # 0x9BE8: bump damage factor, least and most damage of a hit
+    .org    0x9BF4 - 0x9A60
+    .float  0.90625, 0.78125, 0.65625, 0.53125   # 0x9BF4: volumes of the start cues 162..165
+    .org    0x9C04 - 0x9A60
+    .float  0.84375, 0.71875, 0.59375, 0.46875   # 0x9C04: volumes of the result cues 161, 178, 179, 180
     .org    0x9C14 - 0x9A60
     .float  -13.625   # 0x9C14: search radius of the car attribute entries
     .org    0x9C18 - 0x9A60
@@ -68,6 +104,20 @@
     .float  0.8125   # 0x9C5C: pickup sound volume scale of every box kind but 5
     .org    0x9C60 - 0x9A60
     .float  0.3125   # 0x9C60: pickup sound volume scale of box kind 5
+    .org    0x9C64 - 0x9A60
+    .float  0.59375   # 0x9C64: explosion volume scale of a mine whose life ran out
+    .org    0x9C68 - 0x9A60
+    .float  0.40625   # 0x9C68: explosion volume scale of a mine a car set off
+    .org    0x9C6C - 0x9A60
+    .float  0.65625   # 0x9C6C: launch volume scale of the homing shot
+    .org    0x9C70 - 0x9A60
+    .float  0.53125   # 0x9C70: explosion volume scale of the homing shot
+    .org    0x9C74 - 0x9A60
+    .float  0.34375   # 0x9C74: launch volume scale of the straight shot
+    .org    0x9C78 - 0x9A60
+    .float  0.40625   # 0x9C78: explosion volume scale of the straight shot
+    .org    0x9C7C - 0x9A60
+    .float  0.59375   # 0x9C7C: widest angle (radians) at which a homing shot keeps its target
     .org    0x9C80 - 0x9A60
     # 0x9C80: red, green and blue of each letter kind
     .float  0.9375, 0.125, 0.0625
@@ -76,6 +126,11 @@
     .float  0.875, 0.75, 0.1875
     .float  0.5625, 0.25, 0.8125
     .float  0.4375, 0.9375, 0.5
+    .org    0x9D28 - 0x9A60
+    # 0x9D28: red, green and blue of each shot kind
+    .float  0.828125, 0.203125, 0.109375
+    .float  0.140625, 0.671875, 0.953125
+    .float  0.765625, 0.859375, 0.234375
     .org    0x9D88 - 0x9A60
     .word   3, 1, 2, 6, 1, 4, 2   # 0x9D88: uses per weapon box kind
     .org    0x9DA8 - 0x9A60
@@ -107,6 +162,10 @@
     .word   211, 223, 227, 229, 233, 239, 241   # 0x9ED4: box model of each kind
     .org    0x9EF8 - 0x9A60
     .word   191, 193, 197   # 0x9EF8: shot model of each shot kind
+    .org    0x9F1C - 0x9A60
+    .word   1501, 1503, 1507, 1511, 1513, 1517, 1519   # 0x9F1C: icon texture of each weapon kind
+    .org    0x9F40 - 0x9A60
+    .word   1601, 1602, 1604, 1608, 1616, 1632   # 0x9F40: icon texture of each letter kind
     .org    0x9F58 - 0x9A60
     .word   251, 253, 257   # 0x9F58: instant box model of each variant (0 and 2 used)
     .org    0x9F64 - 0x9A60

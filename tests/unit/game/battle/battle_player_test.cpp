@@ -41,11 +41,6 @@ constexpr uint32_t letter_bytes = batl::letter::bytes, letter_sound = batl::lett
 constexpr uint32_t box_bytes = batl::weapon_box::bytes, box_variant = batl::weapon_box::variant;
 
 /// A call of a sibling routine standing in at its offset.
-struct RoutineCall {
-    uint32_t offset;
-    std::array<uint32_t, 4> words;
-};
-std::vector<RoutineCall> routine_calls;
 int32_t letter_in_reach = -1;
 int32_t box_in_reach = -1;
 std::vector<float> letter_query_position; // the three floats findLetterAt's a0 pointed at
@@ -53,7 +48,7 @@ std::vector<float> letter_query_position; // the three floats findLetterAt's a0 
 template <uint32_t Offset>
 void logged(uint8_t* rdram, trelic_context* ctx) {
     const kit::Arguments a(rdram, ctx);
-    routine_calls.push_back({Offset, {a.word(0), a.word(1), a.word(2), a.word(3)}});
+    log_routine_call(Offset, rdram, ctx);
     if constexpr (Offset == batl::batl_findLetterAt_offset) {
         letter_query_position = {kit::guest_f32(rdram, a.word(0)), kit::guest_f32(rdram, a.word(0) + 4),
                                  kit::guest_f32(rdram, a.word(0) + 8)};
@@ -63,20 +58,6 @@ void logged(uint8_t* rdram, trelic_context* ctx) {
     } else {
         kit::return_unsigned(ctx, 0);
     }
-}
-
-std::vector<RoutineCall> calls_of(uint32_t offset) {
-    std::vector<RoutineCall> found;
-    for (const RoutineCall& c : routine_calls) {
-        if (c.offset == offset) {
-            found.push_back(c);
-        }
-    }
-    return found;
-}
-
-double double_at(const SpyCall& call, size_t word) {
-    return std::bit_cast<double>((static_cast<uint64_t>(call.word(word)) << 32) | call.word(word + 1));
 }
 
 class BattlePlayer : public BattleWorld {
@@ -106,7 +87,7 @@ protected:
         BattleWorld::SetUp();
         load();
         // The entry's set-up frees every box; the tests count only their own calls.
-        routine_calls.clear();
+        routine_calls().clear();
         ram.write_u32(cell(batl_state::player_module), acquire(four_cc("plyr")));
         ram.write_u32(cell(batl_state::motion_module), acquire(four_cc("motn")));
         ram.write_u32(cell(batl_state::car_module), acquire(four_cc("cara")));
@@ -337,7 +318,7 @@ TEST_F(BattlePlayer, AHeldWeaponIsUsedOnAPressAndFreedOnceItsUsesAreSpent) {
     for (const Case c : {Case{true, true, 2, 1, true, false}, Case{true, true, 1, 0, true, true},
                          Case{true, false, 3, 3, false, false}, Case{true, true, 0, 0, false, true},
                          Case{false, true, -2, 0, false, false}}) {
-        routine_calls.clear();
+        routine_calls().clear();
         press_fire(c.pressed);
         const uint32_t box = hold_box(0, 0, c.uses);
         if (!c.held) {
@@ -366,7 +347,7 @@ TEST_F(BattlePlayer, EachWeaponKindActsOnlyOnANewPressOfR) {
                              Case{1, batl::batl_fireHomingShot_offset, false, true},
                              Case{2, batl::batl_fireStraightShot_offset, false, true}, Case{3, 0, false, true},
                              Case{4, 0, true, true}, Case{7, 0, false, false}, Case{-1, 0, false, false}}) {
-            routine_calls.clear();
+            routine_calls().clear();
             spy_calls().clear();
             press_fire(pressed);
             hold_box(1, c.kind, 4);
@@ -380,11 +361,11 @@ TEST_F(BattlePlayer, EachWeaponKindActsOnlyOnANewPressOfR) {
             const bool acts = pressed && c.used;
             EXPECT_EQ(ram.read_u32(player(1, battle_player::box_uses_left)), acts ? 3u : 4u) << c.kind;
             if (c.routine != 0 && acts) {
-                ASSERT_EQ(routine_calls.size(), 1u) << c.kind;
-                EXPECT_EQ(routine_calls[0].offset, c.routine);
-                EXPECT_EQ(routine_calls[0].words[0], player(1));
+                ASSERT_EQ(routine_calls().size(), 1u) << c.kind;
+                EXPECT_EQ(routine_calls()[0].offset, c.routine);
+                EXPECT_EQ(routine_calls()[0].words[0], player(1));
             } else {
-                EXPECT_TRUE(routine_calls.empty()) << c.kind;
+                EXPECT_TRUE(routine_calls().empty()) << c.kind;
             }
             const auto boosts = calls_to(four_cc("motn"), motn_slot::start_boost);
             ASSERT_EQ(boosts.size(), c.boost && acts ? 1u : 0u) << c.kind;
@@ -558,11 +539,11 @@ TEST_F(BattlePlayer, ALetterOfAKindAlreadyHeldGoesBackToTheRespawnQueueWithoutSc
     letter_in_reach = 9;
     run(batl::batl_checkPickups_offset, {player(1)});
     const uint32_t letter = letters + 9 * letter_bytes;
-    ASSERT_EQ(routine_calls.size(), 4u); // find, take, queue, then the box search
-    EXPECT_EQ(routine_calls[1].offset, batl::batl_takeLetter_offset);
-    EXPECT_EQ(routine_calls[1].words[0], letter);
-    EXPECT_EQ(routine_calls[2].offset, batl::batl_queueLetterRespawn_offset);
-    EXPECT_EQ(routine_calls[2].words[0], letter);
+    ASSERT_EQ(routine_calls().size(), 4u); // find, take, queue, then the box search
+    EXPECT_EQ(routine_calls()[1].offset, batl::batl_takeLetter_offset);
+    EXPECT_EQ(routine_calls()[1].words[0], letter);
+    EXPECT_EQ(routine_calls()[2].offset, batl::batl_queueLetterRespawn_offset);
+    EXPECT_EQ(routine_calls()[2].words[0], letter);
     EXPECT_EQ(ram.read_u32(player(1, battle_player::score)), 2u);
     EXPECT_EQ(ram.read_u32(player(1, battle_player::letters + 8)), 0u);
 }
@@ -574,7 +555,7 @@ TEST_F(BattlePlayer, ABoxIsHeldOrFreedAndOnlyAnInstantBoxChangesEnergy) {
         int32_t kind;
     };
     for (const Case c : {Case{false, 2}, Case{false, 3}, Case{true, 2}, Case{true, 3}}) {
-        routine_calls.clear();
+        routine_calls().clear();
         const uint32_t other = c.already_held ? hold_box(0, 1, 2, 11) : 0;
         if (!c.already_held) {
             ram.write_u32(player(0, battle_player::held_box), 0);

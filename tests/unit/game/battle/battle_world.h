@@ -6,6 +6,8 @@
 // in the first arena, in the battle's game state.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <set>
@@ -35,6 +37,34 @@ namespace batl_globals = game::battle::battle::globals;
 namespace batl_words = game::battle::battle::slot_words;
 namespace battle_state = game::battle::battle::battle_state;
 namespace battle_player = game::battle::battle::player;
+
+/// A call of one of the battle's own routines that a test stood in for: its offset and a0-a3.
+struct RoutineCall {
+    uint32_t offset;
+    std::array<uint32_t, 4> words;
+};
+/// The stood-in routines' calls so far, in call order (a test clears it in its set-up).
+inline std::vector<RoutineCall>& routine_calls() {
+    static std::vector<RoutineCall> calls;
+    return calls;
+}
+inline void log_routine_call(uint32_t offset, uint8_t* rdram, trelic_context* ctx) {
+    const game::kit::Arguments a(rdram, ctx);
+    routine_calls().push_back({offset, {a.word(0), a.word(1), a.word(2), a.word(3)}});
+}
+inline std::vector<RoutineCall> calls_of(uint32_t offset) {
+    std::vector<RoutineCall> found;
+    for (const RoutineCall& c : routine_calls()) {
+        if (c.offset == offset) {
+            found.push_back(c);
+        }
+    }
+    return found;
+}
+/// The double a call passed in words `word` and `word + 1`, high word first.
+inline double double_at(const SpyCall& call, size_t word) {
+    return std::bit_cast<double>((static_cast<uint64_t>(call.word(word)) << 32) | call.word(word + 1));
+}
 
 /// The modules the battle finds in their words of the main data's module slot table.
 inline std::vector<std::pair<uint32_t, uint32_t>> battle_neighbour_words() {

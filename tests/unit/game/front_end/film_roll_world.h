@@ -41,7 +41,7 @@ constexpr uint32_t main_segment_tag = 0;
 
 template <uint32_t Address>
 void logged_main_segment_call(uint8_t* rdram, trelic_context* ctx) {
-    SpyCall call{main_segment_tag, Address, {}, 0.0f, 0.0f, {}};
+    SpyCall call{main_segment_tag, Address, {}, 0.0f, 0.0f, 0.0, 0.0, {}};
     call.words[0] = game::kit::Arguments(rdram, ctx).word(0);
     spy_calls().push_back(call);
 }

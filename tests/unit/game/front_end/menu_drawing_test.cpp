@@ -88,8 +88,8 @@ TEST_F(MenuDrawing, ATextsShadowsFollowItsFontAndStyle) {
         EXPECT_EQ(drawn_, k.drawn);
         const std::vector<SpyCall> scales = calls_to(four_cc("FONT"), font_slot::set_scale);
         ASSERT_EQ(scales.size(), 1u);
-        EXPECT_EQ(scales[0].f12, 1.0f);
-        EXPECT_EQ(scales[0].f14, 1.0f);
+        EXPECT_EQ(scales[0].f12_double, 1.0);
+        EXPECT_EQ(scales[0].f14_double, 1.0);
         const std::vector<SpyCall> selections = calls_to(four_cc("FONT"), font_slot::set);
         ASSERT_FALSE(selections.empty());
         EXPECT_EQ(selections.front().word(0), k.font == 0 ? 2u : k.font);

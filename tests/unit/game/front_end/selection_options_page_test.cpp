@@ -169,7 +169,7 @@ TEST_F(SelectionOptionsPage, DrawsThePictureGaugesRowsAndLabelsInOrder) {
             if (c.slot == font_slot::set) {
                 f += " " + std::to_string(c.word(0));
             } else if (c.slot == font_slot::set_scale) {
-                f += " " + std::to_string(c.f12) + " " + std::to_string(c.f14);
+                f += " " + std::to_string(c.f12_double) + " " + std::to_string(c.f14_double);
             } else if (c.slot == font_slot::get_text_width) {
                 f += " '" + text_at(c.word(0)) + "'";
             }

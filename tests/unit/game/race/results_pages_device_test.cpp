@@ -97,8 +97,10 @@ TEST_F(ResultsPagesOnDevice, TheBestTimesStandWhereThePagePutsThemTheNewRecordIn
     ram.write_u32(record_time(1), bits(72.75f));
     resu_call(resu::slot::set_state, {rs::best_times});
     // The title is measured before the page's first text: at the scale the menu's texts leave.
-    game::kit::GuestCall(rdram(), &ctx_).single(1.0f).single(1.0f).call_export(ram.read_u32(resu_words::font),
-                                                                              game::engine::font::slot::set_scale);
+    game::kit::GuestCall(rdram(), &ctx_)
+        .double_precision(1.0)
+        .double_precision(1.0)
+        .call_export(ram.read_u32(resu_words::font), game::engine::font::slot::set_scale);
     ram.write_u32(resu_globals::frame_time, bits(0.125f));
     resu_call(resu::slot::draw);
     ASSERT_TRUE(picture_->list_written()) << "the flush wrote the texts";

@@ -3,7 +3,8 @@
 // image's values and the code's constants give them, against the track's golden trace;
 // in the editor's state the same trace without the placement file. Then what each
 // track's own steps leave: the lap copies raised in the image, tk06's second prop only
-// for a single player, tk01's model hook, tk02's effect colour.
+// for a single player, tk01's model hook, tk02's effect colour. tk07, the bare track, only
+// names itself and reads the placement file, giving the track data back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "game/tracks/track_modules/track_03.h"
 #include "game/tracks/track_modules/track_05.h"
 #include "game/tracks/track_modules/track_06.h"
+#include "game/tracks/track_modules/track_07.h"
 #include "track_setup_world.h"
 #include "trelic/function_lookup.h"
 
@@ -108,6 +110,37 @@ TEST_F(Track06SetUp, WarpRecordsOfLaterLapsAreRaisedByLapsAndTheMovingPropIsASin
     }
     EXPECT_EQ(ram.read_u32(globals::record + game::tracks::track_module::track_settings::track_title),
               tk06::module.address_of(tk06::state::track_name));
+}
+
+class Track07SetUp : public TrackSetUpWorld {
+protected:
+    Track07SetUp() : TrackSetUpWorld(four_cc("tk07"), game::tracks::track_07::module) {}
+};
+
+TEST_F(Track07SetUp, TheBareTrackNamesItselfReadsThePlacementFileAndGivesTheTrackDataBack) {
+    namespace tk07 = game::tracks::track_07;
+    namespace words = game::tracks::track_module::module_words;
+    for (const int32_t state : {5, 10}) {
+        SCOPED_TRACE(state);
+        set_global(globals::current_game_state, state);
+        load_track();
+        // The track data's shutdown shows its only reference given back.
+        const std::vector<std::string> released = {"tdta.0"};
+        const std::vector<std::string> with_file = {"tdta.9", "tdta.0"};
+        EXPECT_EQ(track_setup::trace(), state == 10 ? released : with_file);
+        EXPECT_EQ(ram.read_u32(globals::record + game::tracks::track_module::track_settings::track_title),
+                  tk07::module.address_of(tk07::state::track_name));
+        EXPECT_EQ(ram.read_string(tk07::module.address_of(tk07::state::track_name)), "VANTOR SEVEN");
+        EXPECT_EQ(ram.read_u32(words::track_data), 0u);
+        EXPECT_EQ(get(four_cc("tdta")), 0u);
+        EXPECT_EQ(ram.read_u8(scene_record_ + game::world::scene::scene_record::track_kind), 0);
+
+        // Both exports return at once.
+        call(LOOKUP_FUNC(game::kit::export_slot(rdram(), table_, tk07::slot::update)), {});
+        call(LOOKUP_FUNC(game::kit::export_slot(rdram(), table_, tk07::slot::shutdown)), {});
+        EXPECT_EQ(track_setup::trace(), state == 10 ? released : with_file);
+        release(four_cc("tk07"));
+    }
 }
 
 class Track01SetUp : public TrackSetUpWorld {

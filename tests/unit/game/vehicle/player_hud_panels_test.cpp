@@ -67,8 +67,8 @@ TEST_F(PlayerHudPanels, TheRacePanelShowsPositionLapSpeedCarsLapsTimeAndGearWher
     EXPECT_EQ(drawn_, expected);
     EXPECT_EQ(colours(), (std::vector<std::array<uint32_t, 4>>{{255, 255, 255, 255}, {175, 175, 175, 255}, {255, 255, 255, 255}}));
     const auto scale = calls_to(four_cc("FONT"), plyr::font_slot::set_scale).at(0);
-    EXPECT_EQ(scale.f12, 1.0f);
-    EXPECT_EQ(scale.f14, 1.0f);
+    EXPECT_EQ(scale.f12_double, 1.0);
+    EXPECT_EQ(scale.f14_double, 1.0);
     std::vector<uint32_t> fonts;
     for (const SpyCall& c : calls_to(four_cc("FONT"), plyr::font_slot::set)) {
         fonts.push_back(c.word(0));

@@ -139,7 +139,7 @@ protected:
         return at;
     }
     void set_scale(float x, float y) {
-        caller().single(x).single(y).call_export(font_, game::engine::font::slot::set_scale);
+        caller().double_precision(x).double_precision(y).call_export(font_, game::engine::font::slot::set_scale);
     }
     /// Runs the graphics manager's frame-opening list.
     void start_frame() { call_slot(get(four_cc("CBCK")), game::engine::callback_lists::slot::run, {frame_list_, 0}); }
