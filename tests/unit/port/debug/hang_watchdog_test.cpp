@@ -450,6 +450,11 @@ TEST(ThreadStackCapture, ThreadsThatCannotAnswerAreGivenUpAndOthersStillCaptured
     finish = true;
     blocking.join();
     waiting.join();
+    // A joined thread's task can linger a moment with every signal blocked (the thread library
+    // blocks them on its way out), which reads as a blocking thread: wait until it is gone.
+    while (std::filesystem::exists("/proc/self/task/" + std::to_string(waiting_id.load()))) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
     // A thread that is gone is given up at once.
     EXPECT_EQ(platform::capture_thread_stack(waiting_id, frames, qev::max_thread_frames, 5000).outcome,
               StackCaptureOutcome::gone);
