@@ -53,6 +53,11 @@ uint32_t texture_of(uint8_t* rdram, uint32_t id) {
     }
     const uint32_t types = kit::guest_word(rdram, ms::asset_globals::types);
     const kit::GuestRecord type_record(rdram, types + ms::asset_type::record_size * static_cast<uint32_t>(type));
+    // MENDED: an id past the directory's count has no texture; the game read past the
+    // entries and took whatever word followed for a texture record.
+    if ((id & textures::id_mask) >= type_record.u16(ms::asset_type::count)) {
+        return 0;
+    }
     const uint32_t entries = type_record.u32(ms::asset_type::entries);
     return kit::GuestRecord(rdram, entries + ms::asset_entry::record_size * (id & textures::id_mask))
         .u32(ms::asset_entry::data);

@@ -11,6 +11,7 @@
 #include "game/engine/textures/texture_binding.h"
 #include "game/engine/textures/texture_record.h"
 #include "game/kit/module_exports.h"
+#include "game/main_segment/asset_directory.h"
 #include "texture_world.h"
 #include "trelic/function_lookup.h"
 
@@ -286,6 +287,23 @@ TEST_F(TextureBinding, ASequenceStartDrawsThePlayingFrame) {
     answer(four_cc("TSEQ"), tx::sequence_slot::get_texture, 9);
     EXPECT_EQ(material(1), (std::pair<uint32_t, Decoded>{0xFFF, {}})) << "a frame not loaded draws nothing";
     EXPECT_EQ(material(8), (std::pair<uint32_t, Decoded>{0xFFF, {}}));
+}
+
+TEST_F(TextureBinding, AnIdPastTheDirectoryHasNoTextureWhateverWordFollowsItsEntries) {
+    namespace ms = game::main_segment;
+    const uint32_t type = ms::asset_type::record_size * cell(tb::state::texture_type) +
+                          ram.read_u32(ms::asset_globals::types);
+    const uint32_t count = ram.read_u16(type + ms::asset_type::count);
+    const uint32_t entries = ram.read_u32(type + ms::asset_type::entries);
+    // What lies behind the last entry looks like a loaded texture's record.
+    const uint32_t behind = entries + ms::asset_entry::record_size * count;
+    const uint32_t saved = ram.read_u32(behind + ms::asset_entry::data);
+    ram.write_u32(behind + ms::asset_entry::data, texture_data(2));
+    const auto [state, commands] = material(count);
+    EXPECT_EQ(state, tx::no_texture);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(call_slot(text_, tb::slot::get_kind, {count}).v0, 0u);
+    ram.write_u32(behind + ms::asset_entry::data, saved);
 }
 
 TEST_F(TextureBinding, QueriesAnswerForLoadedTexturesOnly) {
