@@ -23,6 +23,7 @@
 #include "environment_value.h"
 #include "first_picture_ucode.h"
 #include "game/battle/battle.h"
+#include "game/front_end/attract_intro.h"
 #include "game/race/attract_demo.h"
 #include "game/vehicle/car_motion.h"
 #include "game/engine/render_core/callback_lists.h"
@@ -235,6 +236,32 @@ TRELIC_FUNC void boot_e2e_observe_demo_update(uint8_t* rdram, trelic_context* ct
     }
 }
 
+/// Observer of the selection module's run start at full black in a run with the selection
+/// pages' pad: the trace gets the state it requests.
+TRELIC_FUNC void boot_e2e_observe_run_start(uint8_t* rdram, trelic_context* ctx) {
+    slct_setIntroState(rdram, ctx);
+    namespace globals = game::front_end::selection::globals;
+    trace().add("run_start_requested",
+                {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
+                 {"intro_sequence", game::kit::guest_u8(rdram, globals::intro_sequence)},
+                 {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
+}
+
+/// Observer of the attract intro's frame in a run with the selection pages' pad: the trace notes
+/// its first frame and the state it asks for, once it asks.
+TRELIC_FUNC void boot_e2e_observe_intro_update(uint8_t* rdram, trelic_context* ctx) {
+    namespace globals = game::front_end::selection::globals;
+    static int frames = 0;
+    static bool asked = false;
+    intr_update(rdram, ctx);
+    ++frames;
+    const int32_t next = game::kit::guest_s32(rdram, globals::requested_game_state);
+    if (frames == 1 || (!asked && next != -1)) {
+        asked = next != -1;
+        trace().add("attract_intro_running", {{"frames", frames}, {"next_game_state", next}});
+    }
+}
+
 namespace {
 
 /// The modules of the run: the stand-ins, and the program's own translated modules the
@@ -297,6 +324,12 @@ public:
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == slct_requestState6) {
                     function.host_function = boot_e2e_observe_request_battle;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == slct_setIntroState) {
+                    function.host_function = boot_e2e_observe_run_start;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == intr_update) {
+                    function.host_function = boot_e2e_observe_intro_update;
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == demo_update) {
                     function.host_function = boot_e2e_observe_demo_update;
