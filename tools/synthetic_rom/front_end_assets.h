@@ -39,8 +39,10 @@ inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, fra
 /// The ratio gauge's frame and fill, not in the image: a test that draws gauges gives them.
 inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
 inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green
-/// Ids of the 'QZTX' directory: 0 up to the highest id here.
-constexpr uint32_t texture_id_count = 75;
+/// Ids of the 'QZTX' directory: 0 up to the highest id the game's code names (the battle's
+/// gauges and arena maps lie above 1000), so that every id it draws with has an entry; only
+/// the ids here have a file.
+constexpr uint32_t texture_id_count = 1200;
 /// Each texture is 16 x 2 texels of 16 bits.
 constexpr uint16_t texture_width = 16;
 constexpr uint16_t texture_height = 2;

@@ -147,6 +147,8 @@ SyntheticImage build_synthetic_image() {
     files.push_back({track::volume_asset_type, track::synthetic_volumes_id, &course_volumes});
     const std::vector<uint8_t> placement = track::placement_file(track::course_placement(course));
     files.push_back({track::placement_asset_type, track::placement_id, &placement});
+    const std::vector<uint8_t> arena_placement = track::placement_file(track::arena_placement());
+    files.push_back({track::placement_asset_type, track::arena_placement_id, &arena_placement});
     const std::vector<uint8_t> music_bank = music::bank_file();
     files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
     const std::vector<uint8_t> song_table = music::song_table_file();
@@ -183,7 +185,7 @@ SyntheticImage build_synthetic_image() {
 
                        {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 3), false},
                        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
-                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 2), false},
+                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 4), false},
                        {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
                        {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
                        {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},

@@ -238,6 +238,16 @@ Placement course_placement(const CourseDescription& course) {
     return placement;
 }
 
+Placement arena_placement() {
+    // Where the start slots of the scene put the cars without a track module.
+    const Vec3 start{0.0f, 0.0f, 0.0f};
+    Placement placement;
+    placement.first_points = {{start.x + 400.0f, start.y + 400.0f, start.z}};
+    placement.second_points = {
+        {start.x, start.y, start.z}, {start.x + 0.25f, start.y, start.z}, {start.x, start.y + 0.25f, start.z}};
+    return placement;
+}
+
 std::string placement_file_name() {
     return std::string("places/") + course_tag + ".plc";
 }

@@ -22,6 +22,10 @@
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
 #include "first_picture_ucode.h"
+#include "game/battle/battle.h"
+#include "game/front_end/attract_intro.h"
+#include "game/race/attract_demo.h"
+#include "game/vehicle/car_motion.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
@@ -147,6 +151,117 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
     close_window("the game requested a race");
 }
 
+/// Observer of the selection module's battle request in a run with the selection pages' pad:
+/// the trace gets what the request leaves for the battle; the run goes on into it.
+TRELIC_FUNC void boot_e2e_observe_request_battle(uint8_t* rdram, trelic_context* ctx) {
+    slct_requestState6(rdram, ctx);
+    namespace globals = game::front_end::selection::globals;
+    namespace batl = game::battle::battle;
+    trace().add("battle_requested",
+                {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
+                 {"players", game::kit::guest_s32(rdram, globals::players)},
+                 {"current_track", game::kit::guest_s32(rdram, globals::current_track)},
+                 {"time_limit", game::kit::guest_s32(rdram, batl::globals::options + batl::options::time_limit)}});
+}
+
+/// Observer of the battle module's frame in a run with the selection pages' pad: the trace
+/// notes the first frame and every change of the battle's phase, with the winner, the clock,
+/// each player's letters and the win statistics as the change leaves them.
+TRELIC_FUNC void boot_e2e_observe_battle_update(uint8_t* rdram, trelic_context* ctx) {
+    namespace batl = game::battle::battle;
+    static bool seen = false;
+    static int32_t last_phase = batl::phase::running;
+    batl_update(rdram, ctx);
+    const game::kit::GuestRecord state(rdram, batl::module.address_of(batl::state::battle));
+    const int32_t phase = state.s32(batl::battle_state::phase);
+    // The pause stands the battle still: each change of it is noted too.
+    static int16_t last_frozen = 0;
+    const int16_t frozen = game::kit::guest_s16(rdram, batl::globals::replay);
+    if (frozen != last_frozen) {
+        trace().add("battle_frozen", {{"replay", frozen}, {"elapsed", state.f32(batl::battle_state::elapsed)}});
+        last_frozen = frozen;
+    }
+    if (seen && phase == last_phase) {
+        return;
+    }
+    const int32_t players = state.s32(batl::battle_state::player_count);
+    nlohmann::json scores = nlohmann::json::array();
+    nlohmann::json wins = nlohmann::json::array();
+    nlohmann::json positions = nlohmann::json::array();
+    for (int32_t p = 0; p < players && p < static_cast<int32_t>(batl::max_players); ++p) {
+        const uint32_t record = batl::battle_state::players + static_cast<uint32_t>(p) * batl::player::bytes;
+        scores.push_back(state.s32(record + batl::player::score));
+        wins.push_back(game::kit::guest_s32(rdram, batl::globals::battle_wins + 4 * static_cast<uint32_t>(p)));
+        const uint32_t object = state.u32(record + batl::player::object);
+        const uint32_t motion = object != 0 ? game::kit::guest_word(rdram, object + batl::player_object::motion) : 0;
+        nlohmann::json at = nlohmann::json::array();
+        for (uint32_t k = 0; motion != 0 && k < 3; ++k) {
+            at.push_back(game::kit::guest_f32(rdram, motion + game::vehicle::car_motion::car::position + 4 * k));
+        }
+        positions.push_back(at);
+    }
+    trace().add(seen ? "battle_phase" : "battle_running",
+                {{"phase", phase},
+                 {"winner", state.s32(batl::battle_state::winner)},
+                 {"elapsed", state.f32(batl::battle_state::elapsed)},
+                 {"players", players},
+                 {"current_track", game::kit::guest_s32(rdram, batl::globals::current_track)},
+                 {"letter_spawns", state.s32(batl::battle_state::letter_spawn_count)},
+                 {"scores", scores},
+                 {"battle_wins", wins},
+                 {"positions", positions}});
+    seen = true;
+    last_phase = phase;
+}
+
+/// Observer of the attract demo's frame in a run with the selection pages' pad: the trace notes
+/// its first frame (the state, the track and the race's time limit) and, once, the frame in
+/// which its clock has passed a second.
+TRELIC_FUNC void boot_e2e_observe_demo_update(uint8_t* rdram, trelic_context* ctx) {
+    namespace demo = game::race::attract_demo;
+    namespace batl = game::battle::battle;
+    static int frames = 0;
+    static bool second_noted = false;
+    demo_update(rdram, ctx);
+    const game::kit::GuestRecord cells = demo::module.cells(rdram);
+    const float elapsed = cells.f32(demo::state::elapsed);
+    ++frames;
+    if (frames == 1 || (!second_noted && elapsed > 1.0f)) {
+        second_noted = frames > 1;
+        trace().add("demo_running", {{"frames", frames},
+                                     {"current_game_state", game::kit::guest_s32(rdram, batl::globals::current_game_state)},
+                                     {"current_track", game::kit::guest_s32(rdram, batl::globals::current_track)},
+                                     {"elapsed", elapsed},
+                                     {"time_limit", cells.f32(demo::state::time_limit)}});
+    }
+}
+
+/// Observer of the selection module's run start at full black in a run with the selection
+/// pages' pad: the trace gets the state it requests.
+TRELIC_FUNC void boot_e2e_observe_run_start(uint8_t* rdram, trelic_context* ctx) {
+    slct_setIntroState(rdram, ctx);
+    namespace globals = game::front_end::selection::globals;
+    trace().add("run_start_requested",
+                {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
+                 {"intro_sequence", game::kit::guest_u8(rdram, globals::intro_sequence)},
+                 {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
+}
+
+/// Observer of the attract intro's frame in a run with the selection pages' pad: the trace notes
+/// its first frame and the state it asks for, once it asks.
+TRELIC_FUNC void boot_e2e_observe_intro_update(uint8_t* rdram, trelic_context* ctx) {
+    namespace globals = game::front_end::selection::globals;
+    static int frames = 0;
+    static bool asked = false;
+    intr_update(rdram, ctx);
+    ++frames;
+    const int32_t next = game::kit::guest_s32(rdram, globals::requested_game_state);
+    if (frames == 1 || (!asked && next != -1)) {
+        asked = next != -1;
+        trace().add("attract_intro_running", {{"frames", frames}, {"next_game_state", next}});
+    }
+}
+
 namespace {
 
 /// The modules of the run: the stand-ins, and the program's own translated modules the
@@ -206,6 +321,21 @@ public:
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == slct_startRace) {
                     function.host_function = boot_e2e_observe_start_race;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == slct_requestState6) {
+                    function.host_function = boot_e2e_observe_request_battle;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == slct_setIntroState) {
+                    function.host_function = boot_e2e_observe_run_start;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == intr_update) {
+                    function.host_function = boot_e2e_observe_intro_update;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == demo_update) {
+                    function.host_function = boot_e2e_observe_demo_update;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == batl_update) {
+                    function.host_function = boot_e2e_observe_battle_update;
                     observed = true;
                 }
             }
@@ -279,7 +409,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"pad_polls", s.pad_polls}}},
             {"from_launcher", run.from_launcher},
             {"controls_play", run.controls_play},
-            {"selection_pad", run.selection_pad}};
+            {"selection_pad", run.selection_pad},
+            {"second_pad", run.second_pad}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -326,7 +457,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
         start_controls_play(run.folder);
     }
     if (run.selection_pad) {
-        start_selection_pad(run.folder);
+        start_selection_pad(run.folder, run.second_pad);
     }
     const int status = qev::run_port(argc, argv, environ, sections->games(entries));
 
@@ -382,6 +513,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.from_launcher = given.at("from_launcher").get<bool>();
             run.controls_play = given.at("controls_play").get<bool>();
             run.selection_pad = given.at("selection_pad").get<bool>();
+            run.second_pad = given.at("second_pad").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

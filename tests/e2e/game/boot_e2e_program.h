@@ -40,6 +40,9 @@ struct ProgramRun {
     /// graphics.json, the picture is drawn at the console's size without multisampling and
     /// shown once per game frame, which keeps the run quick on a loaded machine.
     bool selection_pad = false;
+    /// With the selection pages' pad, a second pad that nobody presses in port 1: a game of two
+    /// players finds both controllers and does not stop for the missing one.
+    bool second_pad = false;
 };
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and

@@ -28,10 +28,12 @@ struct Button {
     SDL_GameControllerButton pad;
     uint16_t game;
 };
-constexpr std::array<Button, 3> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
+constexpr std::array<Button, 5> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
                                             {"B", SDL_CONTROLLER_BUTTON_B, 0x4000},
-                                            {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0100}}};
-constexpr uint16_t watched_buttons = 0x8000 | 0x4000 | 0x0100;
+                                            {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0100},
+                                            {"Up", SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0800},
+                                            {"Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0400}}};
+constexpr uint16_t watched_buttons = 0x8000 | 0x4000 | 0x0100 | 0x0800 | 0x0400;
 
 struct Pad {
     SDL_Joystick* joystick = nullptr;
@@ -126,7 +128,7 @@ std::filesystem::path selection_pad_step_done(const std::filesystem::path& folde
     return folder / ("pad-" + std::to_string(n) + "-done");
 }
 
-void start_selection_pad(const std::filesystem::path& folder) {
+void start_selection_pad(const std::filesystem::path& folder, bool second_pad) {
     using namespace boot_e2e_selection_pad;
     Pad& p = pad();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -137,6 +139,13 @@ void start_selection_pad(const std::filesystem::path& folder) {
     p.joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
     if (p.joystick == nullptr) {
         throw std::runtime_error(SDL_GetError());
+    }
+    if (second_pad) {
+        const SDL_VirtualJoystickDesc idle = test::virtual_pad_description("selection pad 2");
+        const int second = SDL_JoystickAttachVirtualEx(&idle);
+        if (second < 0 || SDL_JoystickOpen(second) == nullptr) {
+            throw std::runtime_error(SDL_GetError());
+        }
     }
     p.folder = folder;
     p.player = std::thread(play);

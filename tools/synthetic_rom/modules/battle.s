@@ -163,9 +163,9 @@
     .org    0x9EF8 - 0x9A60
     .word   191, 193, 197   # 0x9EF8: shot model of each shot kind
     .org    0x9F1C - 0x9A60
-    .word   1501, 1503, 1507, 1511, 1513, 1517, 1519   # 0x9F1C: icon texture of each weapon kind
+    .word   1151, 1153, 1157, 1161, 1163, 1167, 1169   # 0x9F1C: icon texture of each weapon kind
     .org    0x9F40 - 0x9A60
-    .word   1601, 1602, 1604, 1608, 1616, 1632   # 0x9F40: icon texture of each letter kind
+    .word   1171, 1172, 1174, 1178, 1186, 1192   # 0x9F40: icon texture of each letter kind
     .org    0x9F58 - 0x9A60
     .word   251, 253, 257   # 0x9F58: instant box model of each variant (0 and 2 used)
     .org    0x9F64 - 0x9A60

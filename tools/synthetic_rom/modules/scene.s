@@ -241,13 +241,13 @@ scene_name_15: .asciz "SCENE 15"
     .space  0x70 - 4
 scene_name_16: .asciz "SCENE 16"
     .space  0x10 - 9
-    .half   -1, -1           # scene 17: terrain, environment
-    .word   0
+    .half   0, 0           # scene 17: terrain, environment: arena 1 on the synthetic terrain
+    .ascii  "mp01"           # its arena module
     .word   scene_name_17
-    .ascii  "S017"
+    .ascii  "mp01"           # the tag that names its placement file
     .half   -1
     .byte   0, 0, 255, 0, 0, 0
-    .word   -1
+    .word   2                # the start slots of the synthetic track's scene
     .word   0xA1001100        # the AI block
     .space  0x70 - 4
 scene_name_17: .asciz "SCENE 17"

@@ -107,11 +107,11 @@
     .org    0x1B604 - 0x1B470
     .asciz  "LOCKED 2"
     .org    0x1B610 - 0x1B470
-    .half   3   # entry: items
+    .half   4   # entry: items
     .half   0
     .half   0   # current item
     .half   0
-    .word   module_entry + 0x1B580   # items
+    .word   module_entry + 0x1C200   # items: RACE, TIME TRIAL, LOCKED, then BATTLE
     .org    0x1B61C - 0x1B470
     .half   160   # position x
     .half   130   # y
@@ -1047,6 +1047,74 @@
     .asciz  "CAR NOTE 1"
     .org    0x1C1F0 - 0x1B470
     .asciz  "CAR NOTE 2"
+    # The mode page's items: its first three as they stand at 0x1B580, then BATTLE, which
+    # opens the multiplayer page with at least two players.
+    .org    0x1C200 - 0x1B470
+    .half   0   # item: kind
+    .half   1   # state
+    .half   13   # handler slct_openPage1FCF0
+    .half   0
+    .word   module_entry + 0x1B5BC
+    .word   module_entry + 0x1B5C1
+    .word   module_entry + 0x1B5C8
+    .half   0   # item: kind
+    .half   1   # state
+    .half   42   # handler slct_openPage1FF2C
+    .half   0
+    .word   module_entry + 0x1B5CF
+    .word   module_entry + 0x1B5DA
+    .word   module_entry + 0x1B5E7
+    .half   0   # item: kind
+    .half   2   # state
+    .half   43   # handler slct_openPage1FD74
+    .half   0
+    .word   module_entry + 0x1B5F4
+    .word   module_entry + 0x1B5FB
+    .word   module_entry + 0x1B604
+    .half   0   # item: kind
+    .half   1   # state
+    .half   12   # handler slct_openMultiplayerPage
+    .half   0
+    .word   module_entry + 0x1C250
+    .word   module_entry + 0x1C257
+    .word   module_entry + 0x1C260
+    .org    0x1C250 - 0x1B470
+    .asciz  "BATTLE"
+    .org    0x1C257 - 0x1B470
+    .asciz  "BATTLE 1"
+    .org    0x1C260 - 0x1B470
+    .asciz  "BATTLE 2"
+    # The arena page's menu, not drawn: the arena grid, whose cursor update runs while it is
+    # current, and below it the battle's time limit (minutes, 0 none), stepped with left and
+    # right; confirming either runs the page's select action, the battle's request.
+    .org    0x1C270 - 0x1B470
+    .half   2   # arena entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C280   # items
+    .org    0x1C27C - 0x1B470
+    .half   160   # position x
+    .half   150   # y
+    .org    0x1C280 - 0x1B470
+    .half   1   # item: kind
+    .half   1   # state
+    .half   115   # handler slct_updateArenaSelect
+    .half   0
+    .word   module_entry + 0x1C2A8
+    .word   module_entry + 0x1C2A8
+    .word   module_entry + 0x1C2A8
+    .half   1   # item: kind
+    .half   1   # state
+    .half   23   # handler slct_rowWord8002CD80: the battle's time limit
+    .half   0
+    .word   module_entry + 0x1C2B0
+    .word   module_entry + 0x1C2B0
+    .word   module_entry + 0x1C2B0
+    .org    0x1C2A8 - 0x1B470
+    .asciz  "ARENA"
+    .org    0x1C2B0 - 0x1B470
+    .asciz  "TIME LIMIT"
     .org    0x1C400 - 0x1B470
     .half   1   # the track selection page: entries
     .half   0
@@ -1122,12 +1190,12 @@
     .word   module_entry + 0x1C458
     .word   module_entry + 0x1C458
     .org    0x1C800 - 0x1B470
-    .half   0   # page arena: entries
+    .half   1   # page arena: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   0   # entries
-    .word   0   # positions
-    .half   115   # update slct_updateArenaSelect
+    .word   module_entry + 0x1C270   # entries
+    .word   module_entry + 0x1C27C   # positions
+    .half   4   # update slct_runMenuPage: the grid's update as its first item's
     .half   112   # draw slct_drawArenaSelect
     .half   113   # enter slct_enterArenaSelect
     .half   114   # leave slct_leaveArenaSelect
@@ -3384,7 +3452,7 @@
     .org    0x1FFE4 - 0x1B470
     .half   4   # page multiplayer: entries
     .half   0
-    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C800   # parent: its way back leads on to the arena page
     .word   module_entry + 0x1B970   # entries
     .word   module_entry + 0x1B9A0   # positions
     .half   5   # update slct_runPlayersMenuPage
@@ -4123,7 +4191,7 @@
     .org    0x20DF0 - 0x1B470
     .half   0   # 0x20DF0: current player
     .org    0x20DF4 - 0x1B470
-    .word   4   # 0x20DF4: arena index
+    .word   0   # 0x20DF4: arena index: the first arena, open in a fresh save
     .org    0x20DF8 - 0x1B470
     .half   -1   # 0x20DF8: page sprite
     .org    0x20DFC - 0x1B470
@@ -4410,11 +4478,11 @@
     .word   module_entry + 0x2F30   # handler 203
     .word   module_entry + 0x39B0   # handler 204
     .word   module_entry + 0x2D7C   # handler 205
-    .word   module_entry + 0x2FE4   # handler 206
+    .word   module_entry + 0x2F80   # handler 206: select action 4, the arena page's: slct_requestState6
     .word   module_entry + 0x2D7C   # handler 207
     .word   module_entry + 0x2D7C   # handler 208
     .word   module_entry + 0x2D7C   # handler 209
-    .word   module_entry + 0x2D7C   # handler 210
+    .word   module_entry + 0x15AA0   # handler 210: select action 8, the run start at full black: slct_setIntroState
     .word   module_entry + 0x3938   # handler 211
     .org    0x21268 - 0x1B470
     .word   1   # default minutes
