@@ -60,8 +60,8 @@ constexpr Solid gauge_frame{1033, 16, 40, {28, 6, 4}};
 constexpr Solid gauge_fill{42, 8, 32, {6, 28, 12}};
 /// The weapon kinds the tests hold: 0 shows its uses (three a box), 1 does not (one).
 constexpr uint32_t counted_kind = 0, single_kind = 1;
-constexpr Solid counted_icon{1501, 16, 16, {28, 26, 2}};
-constexpr Solid single_icon{1503, 16, 16, {4, 10, 30}};
+constexpr Solid counted_icon{1151, 16, 16, {28, 26, 2}};
+constexpr Solid single_icon{1153, 16, 16, {4, 10, 30}};
 constexpr Solid solids[] = {gauge_frame, gauge_fill, counted_icon, single_icon};
 
 /// The texture's flag that keeps its own combiner over the render state's.
