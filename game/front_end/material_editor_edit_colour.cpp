@@ -84,6 +84,25 @@ uint32_t find_model_vertices(uint8_t* rdram, trelic_context* ctx, uint32_t model
         .v0;
 }
 
+/// Visits the environment's listed models that have vertices in the search bounds, each
+/// with its entries and their number, until `visit` answers false.
+template <typename Visit>
+void visit_models_with_vertices(uint8_t* rdram, trelic_context* ctx, int32_t environment, const Bounds& bounds,
+                                Visit visit) {
+    kit::GuestStackFrame frame(ctx, 4 + 4 * most_models + 4 * vertex_search::most_entries);
+    const uint32_t count_word = frame.reserve(4);
+    const uint32_t list = frame.reserve(4 * most_models);
+    const uint32_t entries = frame.reserve(4 * vertex_search::most_entries);
+    read_model_list(rdram, ctx, environment, count_word, list);
+    const uint32_t count = kit::guest_word(rdram, count_word);
+    for (uint32_t m = 0; m < count && m < most_models; ++m) {
+        const uint32_t found = find_model_vertices(rdram, ctx, kit::guest_word(rdram, list + 4 * m), entries, bounds);
+        if (found != 0 && !visit(entries, found)) {
+            return;
+        }
+    }
+}
+
 TRELIC_FUNC void medt_setEditColorFromRgba(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t rgba = kit::Arguments(rdram, ctx).word(0);
@@ -126,19 +145,10 @@ TRELIC_FUNC void medt_loadEditColor(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     if (target == colour_target::vertex_colours) {
-        kit::GuestStackFrame frame(ctx, 8 + 4 * most_models + 4 * vertex_search::most_entries);
-        const uint32_t count_word = frame.reserve(4);
-        const uint32_t bytes = frame.reserve(4);
-        const uint32_t list = frame.reserve(4 * most_models);
-        const uint32_t entries = frame.reserve(4 * vertex_search::most_entries);
-        read_model_list(rdram, ctx, environment, count_word, list);
-        const uint32_t count = kit::guest_word(rdram, count_word);
-        for (uint32_t m = 0; m < count && m < most_models; ++m) {
-            const uint32_t found =
-                find_model_vertices(rdram, ctx, kit::guest_word(rdram, list + 4 * m), entries, bounds);
-            if (found == 0) {
-                continue;
-            }
+        // The first vertex of the first model that has one gives the colour.
+        visit_models_with_vertices(rdram, ctx, environment, bounds, [&](uint32_t entries, uint32_t) {
+            kit::GuestStackFrame frame(ctx, 4);
+            const uint32_t bytes = frame.reserve(4);
             neighbours.call(rdram, ctx, state::vertex_attributes, vatr::slot::get_vertex,
                             {kit::guest_word(rdram, entries), vertex_search::colour_fields, bytes, bytes + 1, bytes + 2,
                              bytes + 3});
@@ -146,8 +156,8 @@ TRELIC_FUNC void medt_loadEditColor(uint8_t* rdram, trelic_context* ctx) {
                 kit::guest_put_f32(rdram, colour + 4 * c,
                                    static_cast<float>(kit::guest_u8(rdram, bytes + c)) / byte_scale);
             }
-            return;
-        }
+            return false;
+        });
         return;
     }
     uint32_t light = 0;
@@ -236,18 +246,7 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
     }
 
     if (target == colour_target::vertex_colours && environment != -1) {
-        kit::GuestStackFrame frame(ctx, 4 + 4 * most_models + 4 * vertex_search::most_entries);
-        const uint32_t count_word = frame.reserve(4);
-        const uint32_t list = frame.reserve(4 * most_models);
-        const uint32_t entries = frame.reserve(4 * vertex_search::most_entries);
-        read_model_list(rdram, ctx, environment, count_word, list);
-        const uint32_t count = kit::guest_word(rdram, count_word);
-        for (uint32_t m = 0; m < count && m < most_models; ++m) {
-            const uint32_t found =
-                find_model_vertices(rdram, ctx, kit::guest_word(rdram, list + 4 * m), entries, bounds);
-            if (found == 0) {
-                continue;
-            }
+        visit_models_with_vertices(rdram, ctx, environment, bounds, [&](uint32_t entries, uint32_t found) {
             uint32_t channel[edit_colour::channels];
             for (uint32_t c = 0; c < edit_colour::channels; ++c) {
                 channel[c] = unsigned_channel(colour.f32(4 * c) * byte_scale);
@@ -257,7 +256,8 @@ TRELIC_FUNC void medt_applyEditColor(uint8_t* rdram, trelic_context* ctx) {
                                 {kit::guest_word(rdram, entries + 4 * e), vertex_search::colour_fields, channel[0],
                                  channel[1], channel[2], channel[3], 0});
             }
-        }
+            return true;
+        });
     }
 }
 

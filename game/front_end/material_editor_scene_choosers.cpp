@@ -47,20 +47,7 @@ namespace scen_slot = game::world::scene::slot;
 namespace scene_record = game::world::scene::scene_record;
 namespace car_record = game::car::car::car_record;
 
-/// Words of the main data's module slot table.
-constexpr uint32_t slot_word(uint32_t index) {
-    return ms::module_slots::audio_manager + 4 * index;
-}
-constexpr uint32_t controller_word = slot_word(4);      // CONT
-constexpr uint32_t display_objects_word = slot_word(5); // DOBJ
-constexpr uint32_t environment_word = slot_word(8);     // UENV
-constexpr uint32_t graphics_word = slot_word(12);       // GMGR
-constexpr uint32_t terrain_word = slot_word(17);        // TERR
-constexpr uint32_t animations_word = slot_word(28);     // TANM
-constexpr uint32_t toolkit_word = slot_word(35);        // ugui
-constexpr uint32_t camera_word = slot_word(41);         // camm
-constexpr uint32_t scene_word = slot_word(43);          // scen
-constexpr uint32_t lights_word = slot_word(45);         // lght
+namespace words = slot_words;
 
 constexpr uint32_t model_type = kit::four_cc("QZMD");
 constexpr uint32_t environment_type = kit::four_cc("QZEN");
@@ -115,12 +102,12 @@ void title_value(uint8_t* rdram, trelic_context* ctx, uint32_t value, uint32_t f
         .word(module.address_of(format))
         .word(static_cast<uint32_t>(number))
         .call(ms::c_library::sprintf_address);
-    call(rdram, ctx, toolkit_word, ugui_slot::set_slider_name, {value, label});
+    call(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_name, {value, label});
 }
 
 /// The current scene's record.
 kit::GuestRecord scene_info(uint8_t* rdram) {
-    return {rdram, kit::export_slot(rdram, kit::guest_word(rdram, scene_word), scen_slot::scene_record)};
+    return {rdram, kit::export_slot(rdram, kit::guest_word(rdram, words::scene), scen_slot::scene_record)};
 }
 
 uint32_t rig_camera(const kit::GuestRecord& s) {
@@ -128,11 +115,11 @@ uint32_t rig_camera(const kit::GuestRecord& s) {
 }
 
 void clear_animations(uint8_t* rdram, trelic_context* ctx) {
-    call(rdram, ctx, animations_word, tanm_slot::clear);
+    call(rdram, ctx, words::texture_scrolling, tanm_slot::clear);
 }
 
 void wait_for_graphics(uint8_t* rdram, trelic_context* ctx) {
-    call(rdram, ctx, graphics_word, gmgr_slot::sync);
+    call(rdram, ctx, words::graphics_manager, gmgr_slot::sync);
 }
 
 /// The light direction at 0x8028 as the key-1 values of a light call.
@@ -146,7 +133,7 @@ kit::GuestCall& with_direction(kit::GuestCall& light, const kit::GuestRecord& s)
 TRELIC_FUNC void medt_rebuildTextureAnimations(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     clear_animations(rdram, ctx);
-    call(rdram, ctx, animations_word, tanm_slot::collect);
+    call(rdram, ctx, words::texture_scrolling, tanm_slot::collect);
 }
 
 TRELIC_FUNC void medt_chooseModel(uint8_t* rdram, trelic_context* ctx) {
@@ -154,7 +141,7 @@ TRELIC_FUNC void medt_chooseModel(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t value = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord s = module.cells(rdram);
     const int32_t chosen = chosen_number(rdram, value);
-    if (call(rdram, ctx, controller_word, cont_slot::is_held, {browse_port, browse_button}).v0 != 0) {
+    if (call(rdram, ctx, words::controller, cont_slot::is_held, {browse_port, browse_button}).v0 != 0) {
         title_value(rdram, ctx, value, row_data::model_browse_format, chosen);
         return;
     }
@@ -178,14 +165,14 @@ TRELIC_FUNC void medt_chooseModel(uint8_t* rdram, trelic_context* ctx) {
     for (int32_t i = 0; i < s.s32(state::copies_shown); ++i) {
         const uint32_t slot = state::copy_objects + 4 * static_cast<uint32_t>(i);
         if (s.u32(slot) == no_object) {
-            s.set_u32(slot, call(rdram, ctx, display_objects_word, dobj_slot::alloc).v0);
+            s.set_u32(slot, call(rdram, ctx, words::display_objects, dobj_slot::alloc).v0);
         }
         const uint32_t object = s.u32(slot);
         if (object == no_object) {
             continue; // no free display object: nothing to give the model to
         }
-        call(rdram, ctx, display_objects_word, dobj_slot::set_model, {object, static_cast<uint32_t>(n)});
-        call(rdram, ctx, display_objects_word, dobj_slot::set_light_colours,
+        call(rdram, ctx, words::display_objects, dobj_slot::set_model, {object, static_cast<uint32_t>(n)});
+        call(rdram, ctx, words::display_objects, dobj_slot::set_light_colours,
              {object, s.u32(state::light_colour_b), s.u32(state::light_colour_a), s.u32(state::light_colour_c)});
     }
     wait_for_graphics(rdram, ctx);
@@ -225,22 +212,22 @@ TRELIC_FUNC void medt_chooseEnvironment(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t far = frame.reserve(4);
     const uint32_t p = frame.reserve(12);
     const uint32_t q = frame.reserve(12);
-    call(rdram, ctx, environment_word, uenv_slot::get, {id, env_table_fog_key, a, b, end_of_keys});
+    call(rdram, ctx, words::environment, uenv_slot::get, {id, env_table_fog_key, a, b, end_of_keys});
     if (s.u32(state::env_value_3_record) != 0) {
-        call(rdram, ctx, toolkit_word, ugui_slot::set_slider_value,
+        call(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_value,
              {s.u32(state::env_value_3_record), std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f),
               kit::guest_word(rdram, a), 0});
     }
-    call(rdram, ctx, environment_word, uenv_slot::get, {id, env_far_key, far, end_of_keys});
+    call(rdram, ctx, words::environment, uenv_slot::get, {id, env_far_key, far, end_of_keys});
     if (s.u32(state::env_value_7_record) != 0) {
-        call(rdram, ctx, toolkit_word, ugui_slot::set_slider_value,
+        call(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_value,
              {s.u32(state::env_value_7_record), std::bit_cast<uint32_t>(0.1f), std::bit_cast<uint32_t>(10000.0f),
               kit::guest_word(rdram, far), 0});
     }
     const uint32_t car = s.u32(state::car);
     if (car != 0) {
         const uint32_t direction = module.address_of(state::light_direction);
-        call(rdram, ctx, environment_word, uenv_slot::get,
+        call(rdram, ctx, words::environment, uenv_slot::get,
              {id, env_direction_key, direction, direction + 4, direction + 8, env_colour_c_key, p, p + 4, p + 8,
               env_colour_d_key, q, q + 4, q + 8, end_of_keys});
         kit::GuestCall light = key_list(rdram, ctx);
@@ -257,15 +244,15 @@ TRELIC_FUNC void medt_chooseEnvironment(uint8_t* rdram, trelic_context* ctx) {
             .double_precision(kit::guest_f32(rdram, p + 4))
             .double_precision(kit::guest_f32(rdram, p + 8))
             .word(end_of_keys)
-            .call_export(kit::guest_word(rdram, lights_word), lght_slot::set_light);
+            .call_export(kit::guest_word(rdram, words::scene_lights), lght_slot::set_light);
     }
     const int32_t target = s.s32(state::colour_target);
     if (target >= 0) {
         const uint32_t colour = module.address_of(state::edit_colour);
-        call(rdram, ctx, environment_word, uenv_slot::get,
+        call(rdram, ctx, words::environment, uenv_slot::get,
              {id, static_cast<uint32_t>(target), colour, colour + 4, colour + 8, end_of_keys});
     }
-    call(rdram, ctx, environment_word, uenv_slot::set_channel_env, {view_slot, id});
+    call(rdram, ctx, words::environment, uenv_slot::set_channel_env, {view_slot, id});
     wait_for_graphics(rdram, ctx);
     if (s.s32(state::environment) != none) {
         kit::engine_asset_release(rdram, ctx, environment_type, s.u32(state::environment));
@@ -276,7 +263,7 @@ TRELIC_FUNC void medt_chooseEnvironment(uint8_t* rdram, trelic_context* ctx) {
         .word(camera_environment_key)
         .word(id)
         .word(end_of_keys)
-        .call_export(kit::guest_word(rdram, camera_word), camm_slot::set_attributes);
+        .call_export(kit::guest_word(rdram, words::camera), camm_slot::set_attributes);
     module.call(rdram, ctx, medt_rebuildTextureAnimations_offset);
 }
 
@@ -303,9 +290,9 @@ TRELIC_FUNC void medt_chooseTerrain(uint8_t* rdram, trelic_context* ctx) {
     }
     scene.set_u8(scene_record::terrain_id, static_cast<uint8_t>(n));
     title_value(rdram, ctx, value, row_data::terrain_format, n);
-    call(rdram, ctx, terrain_word, terr_slot::set_channel_terrain, {view_slot, id});
+    call(rdram, ctx, words::terrain, terr_slot::set_channel_terrain, {view_slot, id});
 
-    const uint32_t box = call(rdram, ctx, terrain_word, terr_slot::get_terrain, {id}).v0;
+    const uint32_t box = call(rdram, ctx, words::terrain, terr_slot::get_terrain, {id}).v0;
     if (box != 0) {
         const kit::GuestRecord bounds(rdram, box);
         bool outside = false;
@@ -354,7 +341,7 @@ TRELIC_FUNC void medt_chooseColorTarget(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t label = module.address_of(state::target_label);
     key_list(rdram, ctx).word(label).word(module.address_of(choice.label)).call(ms::c_library::sprintf_address);
     s.set_s32(state::colour_target, choice.target);
-    call(rdram, ctx, toolkit_word, ugui_slot::set_slider_name, {value, label});
+    call(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_name, {value, label});
     module.call(rdram, ctx, medt_loadEditColor_offset);
     s.set_s32(state::colour_target_choice, n);
 }
@@ -376,7 +363,9 @@ TRELIC_FUNC void medt_applyLightDirection(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestCall light = key_list(rdram, ctx);
     light.word(scene_info(rdram).field_address(scene_record::light_data))
         .word(kit::guest_word(rdram, car + car_record::light));
-    with_direction(light, s).word(end_of_keys).call_export(kit::guest_word(rdram, lights_word), lght_slot::set_light);
+    with_direction(light, s)
+        .word(end_of_keys)
+        .call_export(kit::guest_word(rdram, words::scene_lights), lght_slot::set_light);
 }
 
 TRELIC_FUNC void medt_toggleEnvKey2(uint8_t* rdram, trelic_context* ctx) {
@@ -391,7 +380,7 @@ TRELIC_FUNC void medt_toggleEnvKey2(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t a = frame.reserve(4);
     const uint32_t b = frame.reserve(4);
     const uint32_t title = frame.reserve(label_bytes);
-    call(rdram, ctx, environment_word, uenv_slot::get,
+    call(rdram, ctx, words::environment, uenv_slot::get,
          {static_cast<uint32_t>(environment), env_fog_key, a, b, end_of_keys});
     float first = kit::guest_f32(rdram, a);
     uint32_t text = row_data::fog_on_title;
@@ -402,14 +391,14 @@ TRELIC_FUNC void medt_toggleEnvKey2(uint8_t* rdram, trelic_context* ctx) {
         first = s.f32(row_data::fog_on_start);
     }
     key_list(rdram, ctx).word(title).word(module.address_of(text)).call(ms::c_library::sprintf_address);
-    call(rdram, ctx, toolkit_word, ugui_slot::set_button_label, {item, title});
+    call(rdram, ctx, words::gui_toolkit, ugui_slot::set_button_label, {item, title});
     key_list(rdram, ctx)
         .word(static_cast<uint32_t>(environment))
         .word(env_fog_key)
         .double_precision(first)
         .double_precision(kit::guest_f32(rdram, b))
         .word(end_of_keys)
-        .call_export(kit::guest_word(rdram, environment_word), uenv_slot::set);
+        .call_export(kit::guest_word(rdram, words::environment), uenv_slot::set);
 }
 
 TRELIC_FUNC void medt_applyEnvKey3(uint8_t* rdram, trelic_context* ctx) {
@@ -425,7 +414,7 @@ TRELIC_FUNC void medt_applyEnvKey3(uint8_t* rdram, trelic_context* ctx) {
         .double_precision(kit::guest_f32(rdram, value + ugui::slider::shown_value))
         .double_precision(1.0)
         .word(end_of_keys)
-        .call_export(kit::guest_word(rdram, environment_word), uenv_slot::set);
+        .call_export(kit::guest_word(rdram, words::environment), uenv_slot::set);
 }
 
 TRELIC_FUNC void medt_applyKey7(uint8_t* rdram, trelic_context* ctx) {
@@ -439,13 +428,13 @@ TRELIC_FUNC void medt_applyKey7(uint8_t* rdram, trelic_context* ctx) {
         .word(env_far_key)
         .double_precision(shown)
         .word(end_of_keys)
-        .call_export(kit::guest_word(rdram, environment_word), uenv_slot::set);
+        .call_export(kit::guest_word(rdram, words::environment), uenv_slot::set);
     key_list(rdram, ctx)
         .word(rig_camera(s))
         .word(camera_far_key)
         .double_precision(shown)
         .word(end_of_keys)
-        .call_export(kit::guest_word(rdram, camera_word), camm_slot::set_attributes);
+        .call_export(kit::guest_word(rdram, words::camera), camm_slot::set_attributes);
 }
 
 // The environment query button: pressing it has no effect.

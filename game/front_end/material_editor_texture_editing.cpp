@@ -31,12 +31,7 @@ namespace dled = game::front_end::display_list_editing;
 namespace dled_slot = game::front_end::display_list_editing::slot;
 namespace ms = game::main_segment;
 
-/// Words of the main data's module slot table.
-constexpr uint32_t slot_word(uint32_t index) {
-    return ms::module_slots::audio_manager + 4 * index;
-}
-constexpr uint32_t textures_word = slot_word(18); // TEXT
-constexpr uint32_t toolkit_word = slot_word(35);  // ugui
+namespace words = slot_words;
 
 constexpr uint32_t texture_type = kit::four_cc("QZTX");
 constexpr uint32_t link_table_type = kit::four_cc("QZTP");
@@ -62,7 +57,7 @@ void title_value(uint8_t* rdram, trelic_context* ctx, uint32_t value, uint32_t f
         .word(module.address_of(format))
         .word(static_cast<uint32_t>(number))
         .call(ms::c_library::sprintf_address);
-    kit::call_module_slot(rdram, ctx, toolkit_word, ugui_slot::set_slider_name, {value, label});
+    kit::call_module_slot(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_name, {value, label});
 }
 
 /// Gives the texture being edited back its own image and display list.
@@ -147,7 +142,7 @@ TRELIC_FUNC void medt_chooseTexture(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord texture(rdram, record);
     edit.set_u32(texture_edit::saved_image, texture.u32(texture_record::image));
     texture.set_u32(texture_record::image,
-                    kit::call_module_slot(rdram, ctx, textures_word, text_slot::get_shared_buffer).v0);
+                    kit::call_module_slot(rdram, ctx, words::textures, text_slot::get_shared_buffer).v0);
     edit.set_f32(texture_edit::restore_countdown, module.cells(rdram).f32(state::image_restore_delay));
     const uint32_t list = texture.u32(texture_record::display_list);
     edit.set_u32(texture_edit::saved_list, list);
@@ -198,7 +193,7 @@ TRELIC_FUNC void medt_applyCombinerField(uint8_t* rdram, trelic_context* ctx) {
             dled_call(rdram, ctx, dled_slot::combiner_input_name,
                       {i >> 3, (i >> 2) & 1, i & 3, static_cast<uint32_t>(chosen_number(rdram, value))})
                 .v0;
-        kit::call_module_slot(rdram, ctx, toolkit_word, ugui_slot::set_slider_name, {value, name});
+        kit::call_module_slot(rdram, ctx, words::gui_toolkit, ugui_slot::set_slider_name, {value, name});
         dled_call(rdram, ctx, dled_slot::encode_combine,
                   {module.address_of(state::combiner_fields),
                    module.record(rdram, state::texture_edit).u32(texture_edit::combine_command)});

@@ -36,28 +36,13 @@ protected:
 
     void SetUp() override {
         MaterialEditorWorld::SetUp();
-        spy_behaviours()[{four_cc("misc"), misc_slot::wrap_angle}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, wrapped(ctx->f12.fl));
-        };
-        spy_behaviours()[{four_cc("misc"), misc_slot::fold_angle}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, folded(ctx->f12.fl));
-        };
+        mark_angle_helpers();
         load();
         rig_ = cell(medt_state::camera_rig);
         scratch_ = alloc(3 * 64);
         spy_calls().clear();
     }
-    static float wrapped(float angle) { return angle - 0.125f; }
-    static float folded(float angle) { return angle * 0.5f; }
-
     void fmtx(uint32_t slot, std::initializer_list<uint32_t> words) { call_slot(handle(four_cc("FMTX")), slot, words); }
-    Matrix matrix_at(uint32_t address) {
-        Matrix m{};
-        for (uint32_t i = 0; i < 16; ++i) {
-            m[i] = float_at(address + 4 * i);
-        }
-        return m;
-    }
     Matrix rig_matrix() { return matrix_at(rig_ + medt_rig::matrix); }
     void expect_camera_placed() {
         const std::vector<SpyCall> set = calls_to(four_cc("camm"), camm_slot::set_view_matrix);

@@ -6,37 +6,22 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/car/car.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/vertex_attributes/vertex_attributes.h"
-#include "game/front_end/material_editor.h"
-#include "game/kit/guest_arguments.h"
-#include "game/kit/guest_memory.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/world/scene.h"
 #include "game/world/scene_lights.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_edit_colour_test {
 namespace {
 
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace medt = game::front_end::material_editor;
-namespace medt_state = game::front_end::material_editor::state;
 namespace target = game::front_end::material_editor::colour_target;
 namespace uenv = game::engine::environment;
 namespace vatr = game::engine::vertex_attributes;
@@ -46,77 +31,19 @@ namespace scen = game::world::scene;
 namespace kit = game::kit;
 
 constexpr uint32_t dobj = four_cc("DOBJ"), uenv_tag = four_cc("UENV"), vatr_tag = four_cc("VATR"),
-                   lght_tag = four_cc("lght"), scen_tag = four_cc("scen");
+                   lght_tag = four_cc("lght");
 constexpr uint32_t model_type = four_cc("QZMD");
 constexpr int32_t environment_id = 7;
 
-/// The models the world holds loaded, and the main segment's asset calls for models.
-std::set<uint32_t>& loaded_models() {
-    static std::set<uint32_t> models;
-    return models;
-}
-std::vector<std::pair<std::string, uint32_t>>& model_asset_calls() {
-    static std::vector<std::pair<std::string, uint32_t>> calls;
-    return calls;
-}
-void asset_get(uint8_t* rdram, trelic_context* ctx) {
-    const kit::Arguments a(rdram, ctx);
-    if (a.word(0) != model_type) {
-        qzAssetGet(rdram, ctx);
-        return;
-    }
-    model_asset_calls().emplace_back("get", a.word(1));
-    kit::return_unsigned(ctx, loaded_models().contains(a.word(1)) ? 0x80300000u + a.word(1) : 0);
-}
-void asset_acquire(uint8_t* rdram, trelic_context* ctx) {
-    const kit::Arguments a(rdram, ctx);
-    if (a.word(0) != model_type) {
-        qzAssetAcquire(rdram, ctx);
-        return;
-    }
-    model_asset_calls().emplace_back("acquire", a.word(1));
-    loaded_models().insert(a.word(1));
-    kit::return_unsigned(ctx, 0x80300000u + a.word(1));
-}
-/// The entry of the state only registers its exports: these tests set the state themselves.
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-}
-
-double double_at(const SpyCall& c, size_t word) {
-    return std::bit_cast<double>((uint64_t{c.word(word)} << 32) | c.word(word + 1));
-}
-
-class MaterialEditorEditColour : public engine_test::EngineWorld {
+class MaterialEditorEditColour : public MaterialEditorWorld {
 protected:
-    MaterialEditorEditColour() : EngineWorld({dobj, uenv_tag, vatr_tag, lght_tag, scen_tag}) {
-        module_stand_ins_ = {{medt::module.tag(), medt::medt_moduleEntry_offset, register_only}};
-        main_segment_stand_ins_ = {{game::main_segment::qzAssetGet_address, asset_get, true},
-                                   {game::main_segment::qzAssetAcquire_address, asset_acquire, true}};
-    }
+    MaterialEditorEditColour() { enter_bare(); }
 
     void SetUp() override {
-        loaded_models().clear();
-        model_asset_calls().clear();
-        EngineWorld::SetUp();
-        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::slot_words::display_objects},
-                                                           {uenv_tag, medt::slot_words::environment},
-                                                           {lght_tag, medt::slot_words::scene_lights},
-                                                           {scen_tag, medt::slot_words::scene}};
-        for (const auto& [tag, word] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
-        const uint32_t vertex_attributes = acquire(vatr_tag);
-        ASSERT_NE(vertex_attributes, 0u);
-        const uint32_t block = acquire(medt::module.tag());
-        ASSERT_NE(block, 0u);
-        image_ = image_of(medt::module.tag(), block);
-        ram.write_u32(cell(medt_state::vertex_attributes), vertex_attributes);
-        for (uint32_t i = 0; i < medt_state::copy_count; ++i) {
-            ram.write_u32(cell(medt_state::copy_objects + 4 * i), medt::no_object);
-        }
+        MaterialEditorWorld::SetUp();
+        load();
+        attach(vatr_tag, medt_state::vertex_attributes);
+        empty_copies();
         put_floats(cell(medt_state::search_low), {-8000.75f, 8000.5f});
         ram.write_u32(cell(medt_state::environment), static_cast<uint32_t>(environment_id));
         behave_as_environment_and_vertices();
@@ -162,8 +89,13 @@ protected:
         };
     }
 
-    uint32_t cell(uint32_t offset) const { return image_ + offset; }
-    void run(uint32_t offset) { caller().call(image_ + offset); }
+    /// The models the world holds loaded.
+    void load_models(std::initializer_list<int32_t> ids) {
+        for (const int32_t id : ids) {
+            medt_assets().data[{model_type, id}] = 0x80300000u + static_cast<uint32_t>(id);
+        }
+    }
+    void run(uint32_t offset) { caller().call(cell(offset)); }
     void set_target(int32_t t) { ram.write_u32(cell(medt_state::colour_target), static_cast<uint32_t>(t)); }
     void set_colour(std::array<float, 4> c) { put_floats(cell(medt_state::edit_colour), {c[0], c[1], c[2], c[3]}); }
     std::vector<float> colour() { return floats_at(cell(medt_state::edit_colour), 4); }
@@ -171,11 +103,10 @@ protected:
     uint32_t pack(std::array<float, 4> c, float scale) {
         set_colour(c);
         const uint32_t destination = alloc(4);
-        caller().word(destination).single(scale).call(image_ + medt::medt_packEditColor_offset);
+        caller().word(destination).single(scale).call(cell(medt::medt_packEditColor_offset));
         return ram.read_u32(destination);
     }
 
-    uint32_t image_ = 0;
     std::vector<uint32_t> models_;
     std::map<uint32_t, uint32_t> vertices_;
 };
@@ -201,7 +132,7 @@ TEST_F(MaterialEditorEditColour, PackingTruncatesEachChannelAndKeepsItsLow8Bits)
 }
 
 TEST_F(MaterialEditorEditColour, AnRgbaWordSetsTheFourChannelsAsFractionsOf255) {
-    caller().word(0xFF7F0033u).call(image_ + medt::medt_setEditColorFromRgba_offset);
+    caller().word(0xFF7F0033u).call(cell(medt::medt_setEditColorFromRgba_offset));
     EXPECT_EQ(colour(), (std::vector<float>{1.0f, 127.0f / 255.0f, 0.0f, 51.0f / 255.0f}));
 }
 
@@ -252,7 +183,7 @@ TEST_F(MaterialEditorEditColour, LoadReadsTheTargetsColourAndNothingWithoutAnEnv
 TEST_F(MaterialEditorEditColour, LoadOfTheVertexColoursTakesTheFirstVertexOfTheFirstModelThatHasOne) {
     models_ = {31, 32, 33};
     vertices_ = {{31, 0}, {32, 3}, {33, 5}};
-    loaded_models() = {32};
+    load_models({32});
     set_target(target::vertex_colours);
     run(medt::medt_loadEditColor_offset);
 
@@ -281,8 +212,7 @@ TEST_F(MaterialEditorEditColour, LoadOfTheVertexColoursTakesTheFirstVertexOfTheF
     EXPECT_EQ(reads[0].word(1), 0x1E0u);
     EXPECT_EQ(colour(), (std::vector<float>{32.0f / 255.0f, 96.0f / 255.0f, 160.0f / 255.0f, 224.0f / 255.0f}));
     // Model 31 was not loaded: the search loads it, and gives nothing back.
-    EXPECT_EQ(model_asset_calls(),
-              (std::vector<std::pair<std::string, uint32_t>>{{"get", 31}, {"acquire", 31}, {"get", 32}}));
+    EXPECT_EQ(medt_assets().events, (std::vector<std::string>{"get QZMD 31", "acquire QZMD 31", "get QZMD 32"}));
 }
 
 TEST_F(MaterialEditorEditColour, ApplyToALightPacksItsPartnerThroughTheRatioAndRelightsTheShownCopies) {
@@ -379,7 +309,7 @@ TEST_F(MaterialEditorEditColour, ApplyToAnEnvironmentKeyAlsoLightsTheCarInCarMod
 TEST_F(MaterialEditorEditColour, ApplyToTheVertexColoursPaintsEveryVertexFoundInEveryListedModel) {
     models_ = {31, 32, 33};
     vertices_ = {{31, 2}, {32, 0}, {33, 200}};
-    loaded_models() = {31, 32, 33};
+    load_models({31, 32, 33});
     set_colour({1.0f, 0.5f, 0.0f, -0.5f});
     set_target(target::vertex_colours);
     run(medt::medt_applyEditColor_offset);

@@ -53,28 +53,13 @@ protected:
 
     void SetUp() override {
         MaterialEditorWorld::SetUp();
-        // The helpers' results are marked, so each angle shows that it went through them.
-        spy_behaviours()[{four_cc("misc"), misc_slot::wrap_angle}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, wrapped(ctx->f12.fl));
-        };
-        spy_behaviours()[{four_cc("misc"), misc_slot::fold_angle}] = [](uint8_t*, trelic_context* ctx) {
-            game::kit::return_single(ctx, ctx->f12.fl * 0.5f);
-        };
+        mark_angle_helpers();
         // Every placement a copy gets, by object.
         spy_behaviours()[{four_cc("DOBJ"), dobj_slot::set_joint_matrix}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
             EXPECT_EQ(args.word(1), 0u) << "the root node";
             placements_.emplace_back(args.word(0), matrix_at(args.word(2)));
         };
-    }
-    static float wrapped(float angle) { return angle - 0.125f; }
-
-    Matrix matrix_at(uint32_t address) {
-        Matrix m{};
-        for (uint32_t i = 0; i < 16; ++i) {
-            m[i] = float_at(address + 4 * i);
-        }
-        return m;
     }
     /// The calls to the spies and the stood-in routines, as (tag, slot), in order.
     static std::vector<std::pair<uint32_t, uint32_t>> order(std::initializer_list<uint32_t> tags) {
@@ -114,10 +99,6 @@ protected:
 
     std::vector<std::pair<uint32_t, Matrix>> placements_;
 };
-
-double double_at(const SpyCall& c, size_t word) {
-    return std::bit_cast<double>((static_cast<uint64_t>(c.word(word)) << 32) | c.word(word + 1));
-}
 
 TEST_F(MaterialEditorFrame, TheEntrySetsUpTheStateShowsTheRigAndPutsTheGuiInTheOverlayMode) {
     load();

@@ -6,7 +6,6 @@
 // applied once at build time (stood in here, so that what they see can be logged).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -15,56 +14,22 @@
 #include <utility>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/car/car.h"
-#include "game/engine/ui/gui_toolkit.h"
-#include "game/front_end/material_editor.h"
-#include "game/kit/guest_arguments.h"
-#include "game/kit/guest_memory.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/race/developer_menu.h"
-#include "game/world/scene.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_menu_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace medt = game::front_end::material_editor;
-namespace medt_state = game::front_end::material_editor::state;
 namespace cara_slot = game::car::car::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace scen = game::world::scene;
 namespace ugui = game::engine::gui_toolkit;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 
-constexpr uint32_t ugui_tag = four_cc("ugui"), ggui = four_cc("ggui"), scen_tag = four_cc("scen"),
-                   cara = four_cc("cara"), misc = four_cc("misc");
+constexpr uint32_t ugui_tag = four_cc("ugui"), ggui = four_cc("ggui"), cara = four_cc("cara");
 constexpr uint32_t index_junk = 0x5A5A0000u;
 constexpr uint32_t none = ~0u;
-
-/// The ids each asset type offers: the texture sequences have none.
-const std::map<uint32_t, uint32_t>& asset_counts() {
-    static const std::map<uint32_t, uint32_t> counts = {{four_cc("QZMD"), 37},
-                                                        {four_cc("QZTX"), 603},
-                                                        {four_cc("QZEN"), 19},
-                                                        {four_cc("QZTR"), 41},
-                                                        {four_cc("QZTS"), 0}};
-    return counts;
-}
-void asset_count(uint8_t* rdram, trelic_context* ctx) {
-    const auto found = asset_counts().find(game::kit::Arguments(rdram, ctx).word(0));
-    if (found == asset_counts().end()) {
-        qzAssetCount(rdram, ctx);
-        return;
-    }
-    game::kit::return_unsigned(ctx, found->second);
-}
 
 /// A chooser applied at build time: which, with the value record, what the record showed
 /// and the model id the module held at that moment.
@@ -89,12 +54,6 @@ void applied(uint8_t* rdram, trelic_context* ctx) {
     log().applied.push_back({Routine, value, game::kit::guest_f32(rdram, value + ugui::slider::shown_value),
                              game::kit::guest_s32(rdram, log().image + medt_state::model)});
 }
-// The state's own start-up is not under test: the entry only registers the exports.
-void bare_entry(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-    log().image = medt::module.base();
-}
-void bare_shutdown(uint8_t*, trelic_context*) {}
 
 /// One row as the toolkit's calls built it; offsets are the module image's.
 struct Row {
@@ -135,54 +94,43 @@ struct Group {
     std::vector<Row> rows;
 };
 
-class MaterialEditorMenu : public engine_test::EngineWorld {
+class MaterialEditorMenu : public MaterialEditorWorld {
 protected:
-    MaterialEditorMenu() : EngineWorld({ugui_tag, ggui, scen_tag, cara}) {
-        main_segment_stand_ins_ = {{game::main_segment::qzAssetCount_address, asset_count, true}};
+    // The program's utility module makes the value rows. The state's own start-up is not
+    // under test, and the four choosers applied at build time are logged.
+    MaterialEditorMenu() : MaterialEditorWorld({four_cc("misc")}) {
         const uint32_t tag = medt::module.tag();
-        module_stand_ins_ = {{tag, medt::medt_moduleEntry_offset, bare_entry},
-                             {tag, medt::medt_shutdown_offset, bare_shutdown},
-                             {tag, medt::medt_chooseModel_offset, applied<medt::medt_chooseModel_offset>},
-                             {tag, medt::medt_chooseEnvironment_offset, applied<medt::medt_chooseEnvironment_offset>},
-                             {tag, medt::medt_chooseTerrain_offset, applied<medt::medt_chooseTerrain_offset>},
-                             {tag, medt::medt_chooseColorTarget_offset, applied<medt::medt_chooseColorTarget_offset>}};
+        enter_bare();
+        const std::vector<game::sections::ModulePlacedFunction> stand_ins = {
+            {tag, medt::medt_shutdown_offset, medt_does_nothing},
+            {tag, medt::medt_chooseModel_offset, applied<medt::medt_chooseModel_offset>},
+            {tag, medt::medt_chooseEnvironment_offset, applied<medt::medt_chooseEnvironment_offset>},
+            {tag, medt::medt_chooseTerrain_offset, applied<medt::medt_chooseTerrain_offset>},
+            {tag, medt::medt_chooseColorTarget_offset, applied<medt::medt_chooseColorTarget_offset>}};
+        module_stand_ins_.insert(module_stand_ins_.end(), stand_ins.begin(), stand_ins.end());
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
+        MaterialEditorWorld::SetUp();
         log() = Log{};
-        items_ = alloc(ugui::button_pool.bytes * ugui::button_pool.count);
-        values_ = alloc(ugui::slider_pool.bytes * ugui::slider_pool.count);
-        ram.fill(items_, ugui::button_pool.bytes * ugui::button_pool.count, 0);
-        ram.fill(values_, ugui::slider_pool.bytes * ugui::slider_pool.count, 0);
-        records_ = alloc(0x400);
-        ram.fill(records_, 0x400, 0);
+        // The ids each asset type offers: the texture sequences have none.
+        medt_assets().counts = {{four_cc("QZMD"), 37},
+                                {four_cc("QZTX"), 603},
+                                {four_cc("QZEN"), 19},
+                                {four_cc("QZTR"), 41},
+                                {four_cc("QZTS"), 0}};
+        // The toolkit answers as below, in place of the world's pools.
+        std::erase_if(spy_behaviours(), [](const auto& b) { return b.first.first == ugui_tag; });
         test::spies::neighbour_behaviours()[ugui_tag] = [this](uint8_t* rdram, trelic_context* ctx, uint32_t slot) {
             answer(rdram, ctx, slot);
         };
-        const std::pair<uint32_t, uint32_t> published[] = {{ugui_tag, medt::slot_words::gui_toolkit},
-                                                           {ggui, medt::slot_words::developer_menu},
-                                                           {scen_tag, medt::slot_words::scene},
-                                                           {misc, medt::slot_words::utility}};
-        for (const auto& [tag, word] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
-        // The data records behind ggui's slot 10 and scen's slot 11.
-        gui_record_ = records_;
-        scene_record_ = records_ + 0x200;
-        ram.write_u32(ram.read_u32(medt::slot_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
-        ram.write_u32(ram.read_u32(medt::slot_words::scene) + 4 * scen::slot::scene_record, scene_record_);
-        ram.write_u8(scene_record_ + scen::scene_record::terrain_id, 27);
-        ram.write_u8(scene_record_ + scen::scene_record::environment_id, 0xFF);
+        records_ = zeroed(0x200);
+        ram.write_u8(scene_info_ + scen::scene_record::terrain_id, 27);
+        ram.write_u8(scene_info_ + scen::scene_record::environment_id, 0xFF);
 
-        block_ = acquire(medt::module.tag());
-        ASSERT_NE(block_, 0u);
-        image_ = image_of(medt::module.tag(), block_);
-        car_module_ = acquire(cara);
-        ASSERT_NE(car_module_, 0u);
-        ram.write_u32(cell(medt_state::car_module), car_module_);
+        load();
+        log().image = image();
+        attach(cara, medt_state::car_module);
         for (const uint32_t id : {medt_state::model, medt_state::environment, medt_state::terrain,
                                   medt_state::selected_texture, medt_state::colour_target_choice}) {
             set_s32(id, -1);
@@ -204,10 +152,10 @@ protected:
         case ugui_slot::alloc_slider: game::kit::return_unsigned(ctx, index_junk | next_value_++); break;
         case ugui_slot::alloc_menu: game::kit::return_unsigned(ctx, index_junk | next_group_++); break;
         case ugui_slot::alloc_menu_strip: game::kit::return_unsigned(ctx, index_junk | 5); break;
-        case ugui_slot::get_button: record(items_, ugui::button_pool.bytes); break;
-        case ugui_slot::get_slider: record(values_, ugui::slider_pool.bytes); break;
-        case ugui_slot::get_menu: record(records_ + 0x300, 8); break;
-        case ugui_slot::get_menu_strip: record(records_ + 0x100, 4); break;
+        case ugui_slot::get_button: record(items_, item_bytes); break;
+        case ugui_slot::get_slider: record(values_, value_bytes); break;
+        case ugui_slot::get_menu: record(records_ + 0x100, 8); break;
+        case ugui_slot::get_menu_strip: record(records_, 4); break;
         case ugui_slot::set_slider_flags:
             game::kit::guest_put_u16(rdram, args.word(0) + ugui::slider::flags, static_cast<uint16_t>(args.word(1)));
             break;
@@ -222,14 +170,13 @@ protected:
         }
     }
 
-    uint32_t cell(uint32_t offset) const { return image_ + offset; }
     void set_s32(uint32_t offset, int32_t value) { ram.write_u32(cell(offset), static_cast<uint32_t>(value)); }
-    void build() { game::kit::GuestCall::call_with_words(rdram(), &ctx_, image_ + medt::medt_buildMenu_offset, {}); }
+    void build() { routine(medt::medt_buildMenu_offset); }
     void set_car_mode(bool on) { ram.write_u32(medt::globals::editor_car_mode, on ? 1 : 0); }
-    uint32_t window() const { return records_ + 0x100 + 4 * 5; }
+    uint32_t window() const { return records_ + 4 * 5; }
 
     /// The module image's offset of an address in it, 0 for 0.
-    uint32_t offset(uint32_t address) const { return address == 0 ? 0 : address - image_; }
+    uint32_t offset(uint32_t address) const { return address == 0 ? 0 : address - image(); }
 
     /// The window's groups and rows as the toolkit's calls built them.
     std::vector<Group> groups() {
@@ -370,8 +317,8 @@ protected:
         }
     }
 
-    uint32_t block_ = 0, image_ = 0, car_module_ = 0;
-    uint32_t items_ = 0, values_ = 0, records_ = 0, gui_record_ = 0, scene_record_ = 0;
+    /// The window's menu strips, then its groups' records.
+    uint32_t records_ = 0;
     uint32_t next_item_ = 0, next_value_ = 0, next_group_ = 0;
 };
 
@@ -429,7 +376,7 @@ TEST_F(MaterialEditorMenu, FourChoosersAreAppliedOnceWithTheirRecordsAndTheModel
     set_car_mode(false);
     set_s32(medt_state::model, 12);
     set_s32(medt_state::environment, 4);
-    ram.write_u8(scene_record_ + scen::scene_record::environment_id, 9);
+    ram.write_u8(scene_info_ + scen::scene_record::environment_id, 9);
     build();
 
     const uint32_t model_value = ram.read_u32(cell(medt_state::model_chooser_record));

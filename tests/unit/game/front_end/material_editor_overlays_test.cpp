@@ -7,76 +7,34 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/car/car.h"
 #include "game/engine/render_core/geometry_builder.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/render_core/render_state.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/engine/ui/font.h"
-#include "game/engine/ui/gui_toolkit.h"
 #include "game/front_end/display_list_editing.h"
-#include "game/front_end/material_editor.h"
-#include "game/kit/guest_arguments.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/race/developer_menu.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_overlays_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace medt = game::front_end::material_editor;
-namespace medt_state = game::front_end::material_editor::state;
 namespace cara_slot = game::car::car::slot;
 namespace dled_slot = game::front_end::display_list_editing::slot;
 namespace font_slot = game::engine::font::slot;
 namespace geom_slot = game::engine::geometry_builder::slot;
-namespace ggui_slot = game::race::developer_menu::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace stat_slot = game::engine::render_state::slot;
 namespace tseq_slot = game::engine::texture_sequences::slot;
-namespace ugui = game::engine::gui_toolkit;
 
 constexpr uint32_t geom = four_cc("GEOM"), gmgr = four_cc("GMGR"), stat = four_cc("STAT"), tseq = four_cc("TSEQ"),
-                   font = four_cc("FONT"), ggui = four_cc("ggui"), cara = four_cc("cara");
+                   font = four_cc("FONT"), cara = four_cc("cara");
 constexpr uint32_t texture_type = four_cc("QZTX");
-
-/// The asset calls the overlays make, and the textures the test says are loaded.
-struct AssetLog {
-    std::set<uint32_t> loaded;
-    std::vector<std::pair<uint32_t, uint32_t>> gets, acquires;
-};
-AssetLog& assets() {
-    static AssetLog log;
-    return log;
-}
-void asset_get(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments a(rdram, ctx);
-    assets().gets.emplace_back(a.word(0), a.word(1));
-    game::kit::return_unsigned(ctx, assets().loaded.count(a.word(1)) != 0 ? 0x80300000u : 0);
-}
-void asset_acquire(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments a(rdram, ctx);
-    assets().acquires.emplace_back(a.word(0), a.word(1));
-    game::kit::return_unsigned(ctx, 0x80310000u);
-}
-// The state's own start-up is not under test: the entry only registers the exports.
-void bare_entry(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
-void bare_shutdown(uint8_t*, trelic_context*) {}
 
 /// A line the font was given: where, and its text as it stood at the call.
 struct Line {
@@ -85,45 +43,20 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-class MaterialEditorOverlays : public engine_test::EngineWorld {
+class MaterialEditorOverlays : public MaterialEditorWorld {
 protected:
-    MaterialEditorOverlays() : EngineWorld({geom, gmgr, stat, tseq, font, ggui, cara}) {
-        main_segment_stand_ins_ = {{game::main_segment::qzAssetGet_address, asset_get, true},
-                                   {game::main_segment::qzAssetAcquire_address, asset_acquire, true}};
-        module_stand_ins_ = {{medt::module.tag(), medt::medt_moduleEntry_offset, bare_entry},
-                             {medt::module.tag(), medt::medt_shutdown_offset, bare_shutdown}};
+    // The program's STRG and dled name the combiner's inputs.
+    MaterialEditorOverlays() : MaterialEditorWorld({four_cc("STRG"), four_cc("dled")}) {
+        enter_bare();
+        module_stand_ins_.push_back({medt::module.tag(), medt::medt_shutdown_offset, medt_does_nothing});
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        assets() = AssetLog{};
-        const std::pair<uint32_t, uint32_t> published[] = {{geom, medt::slot_words::geometry},
-                                                           {gmgr, medt::slot_words::graphics_manager},
-                                                           {stat, medt::slot_words::render_state},
-                                                           {tseq, medt::slot_words::texture_sequences},
-                                                           {font, medt::slot_words::font},
-                                                           {ggui, medt::slot_words::developer_menu},
-                                                           {four_cc("STRG"), medt::slot_words::strings}};
-        for (const auto& [tag, word] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
-        // The GUI's record of slot 10, with its mode word.
-        gui_record_ = alloc(0x100);
-        ram.fill(gui_record_, 0x100, 0);
-        ram.write_u32(ram.read_u32(medt::slot_words::developer_menu) + 4 * ggui_slot::menu_state, gui_record_);
+        MaterialEditorWorld::SetUp();
         set_gui_mode(2);
-
-        block_ = acquire(medt::module.tag());
-        ASSERT_NE(block_, 0u);
-        image_ = image_of(medt::module.tag(), block_);
-        dled_ = acquire(four_cc("dled"));
-        ASSERT_NE(dled_, 0u);
-        ram.write_u32(cell(medt_state::display_list_editing), dled_);
-        const uint32_t car_module = acquire(cara);
-        ASSERT_NE(car_module, 0u);
-        ram.write_u32(cell(medt_state::car_module), car_module);
+        load();
+        dled_ = attach(four_cc("dled"), medt_state::display_list_editing);
+        attach(cara, medt_state::car_module);
 
         spy_behaviours()[{font, font_slot::get_line_height}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_signed(ctx, 11);
@@ -135,8 +68,7 @@ protected:
         spy_calls().clear();
     }
 
-    uint32_t cell(uint32_t offset) const { return image_ + offset; }
-    void draw() { game::kit::GuestCall::call_with_words(rdram(), &ctx_, image_ + medt::medt_drawOverlays_offset, {}); }
+    void draw() { routine(medt::medt_drawOverlays_offset); }
     void set_gui_mode(int32_t mode) { ram.write_u32(gui_record_ + 0x0C, static_cast<uint32_t>(mode)); }
     void set_edit_colour(std::array<float, 4> c) {
         put_floats(cell(medt_state::edit_colour), {c[0], c[1], c[2], c[3]});
@@ -145,14 +77,10 @@ protected:
     /// A texture selected, with the sixteen combiner rows' items showing `shown[i]`.
     void select_texture(const std::array<float, 16>& shown) {
         ram.write_u32(cell(medt_state::texture_edit), 0x80345670u);
-        for (uint32_t i = 0; i < 16; ++i) {
-            const uint32_t item = alloc(ugui::button_pool.bytes);
-            const uint32_t value = alloc(ugui::slider_pool.bytes);
-            ram.write_u32(item + ugui::button::slider, value);
-            ram.write_u32(value + ugui::slider::shown_value, bits(shown[i]));
-            ram.write_u32(cell(medt_state::combiner_items + 4 * i), item);
-        }
+        put_combiner_rows(shown);
     }
+    /// The asset calls since the log was last emptied.
+    static std::vector<std::string> asset_calls() { return medt_assets().events; }
     /// What dled names an input.
     std::string input_name(uint32_t cycle, uint32_t row, uint32_t input, uint32_t value) {
         return ram.read_string(call_slot(dled_, dled_slot::combiner_input_name, {cycle, row, input, value}).v0);
@@ -167,7 +95,7 @@ protected:
         return slots;
     }
 
-    uint32_t block_ = 0, image_ = 0, dled_ = 0, gui_record_ = 0;
+    uint32_t dled_ = 0;
     std::vector<Line> lines_;
 };
 
@@ -198,7 +126,7 @@ TEST_F(MaterialEditorOverlays, TheSwatchIsFramedInTheInverseColourAndNothingElse
         EXPECT_EQ((std::array<float, 4>{patch.f12, patch.f14, patch.single_word(2), patch.single_word(3)}), c.colour);
         EXPECT_EQ(spy_calls()[3].registers(), (std::array<uint32_t, 4>{10, 10, 50, 40}));
     }
-    EXPECT_TRUE(assets().gets.empty());
+    EXPECT_TRUE(asset_calls().empty());
 }
 
 TEST_F(MaterialEditorOverlays, ThePreviewShowsTheSequencesFrameWithItsSpeedAndAcquiresItOnlyWhenNotLoaded) {
@@ -215,17 +143,15 @@ TEST_F(MaterialEditorOverlays, ThePreviewShowsTheSequencesFrameWithItsSpeedAndAc
     for (const Case c : {Case{12.5f, false}, Case{0.0f, true}, Case{-3.25f, true}}) {
         SCOPED_TRACE(c.speed);
         ram.write_u32(cell(medt_state::sequence_speed), bits(c.speed));
-        assets() = AssetLog{};
+        medt_assets() = {};
         if (c.loaded) {
-            assets().loaded.insert(421);
+            medt_assets().data[{texture_type, 421}] = 0x80300000u;
         }
         spy_calls().clear();
         draw();
 
-        EXPECT_EQ(assets().gets, (std::vector<std::pair<uint32_t, uint32_t>>{{texture_type, 421}}));
-        using Calls = std::vector<std::pair<uint32_t, uint32_t>>;
-        const Calls want_acquires = c.loaded ? Calls{} : Calls{{texture_type, 421}};
-        EXPECT_EQ(assets().acquires, want_acquires);
+        using Calls = std::vector<std::string>;
+        EXPECT_EQ(asset_calls(), (c.loaded ? Calls{"get QZTX 421"} : Calls{"get QZTX 421", "acquire QZTX 421"}));
         const std::vector<SpyCall> frames = calls_to(tseq, tseq_slot::get_texture);
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0].word(0), 3u);

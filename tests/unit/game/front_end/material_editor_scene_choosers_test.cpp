@@ -4,101 +4,40 @@
 // recentring, the colour-target table, and the environment, camera and light rows.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/car/camera.h"
 #include "game/engine/environment/environment.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/terrain/terrain.h"
 #include "game/engine/textures/texture_scrolling.h"
-#include "game/engine/ui/controller.h"
-#include "game/engine/ui/gui_toolkit.h"
-#include "game/front_end/material_editor.h"
-#include "game/kit/guest_arguments.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/main_segment/game_globals.h"
-#include "game/world/scene.h"
 #include "game/world/scene_lights.h"
-#include "print_tables.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_scene_choosers_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::SpyCall;
-namespace medt = game::front_end::material_editor;
 namespace st = game::front_end::material_editor::state;
-namespace ms = game::main_segment;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 namespace tanm_slot = game::engine::texture_scrolling::slot;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace uenv_slot = game::engine::environment::slot;
 namespace terr_slot = game::engine::terrain::slot;
-namespace cont_slot = game::engine::controller::slot;
 namespace camm_slot = game::car::camera::slot;
 namespace lght_slot = game::world::scene_lights::slot;
-namespace scen_slot = game::world::scene::slot;
 
 constexpr uint32_t qzmd = four_cc("QZMD");
 constexpr uint32_t qzen = four_cc("QZEN");
 constexpr uint32_t qztr = four_cc("QZTR");
 
-/// What happened, in order: asset references and the neighbours' calls that order them.
+/// What happened, in order: asset calls and the neighbours' calls that order them.
 std::vector<std::string>& events() {
-    static std::vector<std::string> e;
-    return e;
-}
-/// Ids that load, by type, and the records they give.
-std::map<std::pair<uint32_t, uint32_t>, uint32_t>& loadable() {
-    static std::map<std::pair<uint32_t, uint32_t>, uint32_t> l;
-    return l;
-}
-std::string type_name(uint32_t type) {
-    return type == qzmd ? "QZMD" : type == qzen ? "QZEN" : "QZTR";
-}
-bool ours(uint32_t type) {
-    return type == qzmd || type == qzen || type == qztr;
-}
-void asset_acquire(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetAcquire(rdram, ctx);
-        return;
-    }
-    events().push_back("acquire " + type_name(args.word(0)) + " " + std::to_string(args.signed_word(1)));
-    const auto found = loadable().find({args.word(0), args.word(1)});
-    game::kit::return_unsigned(ctx, found == loadable().end() ? 0 : found->second);
-}
-void asset_release(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetRelease(rdram, ctx);
-        return;
-    }
-    events().push_back("release " + type_name(args.word(0)) + " " + std::to_string(args.signed_word(1)));
-}
-void asset_count(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetCount(rdram, ctx);
-        return;
-    }
-    game::kit::return_unsigned(ctx, 5);
-}
-void bare_entry(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+    return medt_assets().events;
 }
 void load_edit_colour(uint8_t*, trelic_context*) {
     events().push_back("load edit colour");
@@ -107,64 +46,35 @@ void apply_edit_colour(uint8_t*, trelic_context*) {
     events().push_back("apply edit colour");
 }
 
-double double_at(const SpyCall& call, size_t word) {
-    return std::bit_cast<double>(uint64_t{call.word(word)} << 32 | call.word(word + 1));
-}
-
 constexpr uint32_t camera_record = 0x80456000u;
 
-class SceneChoosers : public engine_test::EngineWorld {
+class SceneChoosers : public MaterialEditorWorld {
 protected:
-    SceneChoosers()
-        : EngineWorld({four_cc("ugui"), four_cc("TANM"), four_cc("DOBJ"), four_cc("GMGR"), four_cc("UENV"),
-                       four_cc("TERR"), four_cc("CONT"), four_cc("camm"), four_cc("scen"), four_cc("lght")}) {
-        main_segment_stand_ins_ = {{ms::qzAssetAcquire_address, asset_acquire, true},
-                                   {ms::qzAssetRelease_address, asset_release, true},
-                                   {ms::qzAssetCount_address, asset_count, true}};
-        module_stand_ins_ = {{medt::module.tag(), medt::medt_moduleEntry_offset, bare_entry},
-                             {medt::module.tag(), medt::medt_loadEditColor_offset, load_edit_colour},
-                             {medt::module.tag(), medt::medt_applyEditColor_offset, apply_edit_colour}};
+    SceneChoosers() {
+        enter_bare();
+        module_stand_ins_.push_back({medt::module.tag(), medt::medt_loadEditColor_offset, load_edit_colour});
+        module_stand_ins_.push_back({medt::module.tag(), medt::medt_applyEditColor_offset, apply_edit_colour});
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
-        events().clear();
-        loadable().clear();
-        const std::pair<uint32_t, uint32_t> published[] = {
-            {four_cc("CONT"), 4},  {four_cc("DOBJ"), 5},  {four_cc("UENV"), 8},  {four_cc("GMGR"), 12},
-            {four_cc("TERR"), 17}, {four_cc("TANM"), 28}, {four_cc("ugui"), 35}, {four_cc("camm"), 41},
-            {four_cc("scen"), 43}, {four_cc("lght"), 45}};
-        for (const auto& [tag, index] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(ms::module_slots::audio_manager + 4 * index, handle);
-            if (tag == four_cc("scen")) {
-                scene_ = alloc(0x100);
-                ram.write_u32(handle + 4 * scen_slot::scene_record, scene_);
-            }
+        MaterialEditorWorld::SetUp();
+        for (const uint32_t type : {qzmd, qzen, qztr}) {
+            medt_assets().counts[type] = 5;
         }
-        block_ = acquire(medt::module.tag());
-        ASSERT_NE(block_, 0u);
+        scene_ = scene_info_;
+        load();
         for (const uint32_t id : {st::model, st::environment, st::terrain, st::colour_target_choice}) {
             ram.write_u32(cell(id), static_cast<uint32_t>(-1));
         }
         ram.write_u32(cell(st::colour_target), static_cast<uint32_t>(-1));
         ram.write_u32(cell(st::camera_rig), camera_record);
 
+        log_titles({ugui_slot::set_slider_name, ugui_slot::set_button_label});
         auto& behave = spy_behaviours();
-        behave[{four_cc("ugui"), ugui_slot::set_slider_name}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            titles_.push_back(text_at(game::kit::Arguments(rdram, ctx).word(1)));
-        };
-        behave[{four_cc("ugui"), ugui_slot::set_button_label}] = behave[{four_cc("ugui"), ugui_slot::set_slider_name}];
         behave[{four_cc("GMGR"), gmgr_slot::sync}] = [](uint8_t*, trelic_context*) { events().push_back("sync"); };
         behave[{four_cc("TANM"), tanm_slot::clear}] = [](uint8_t*, trelic_context*) { events().push_back("clear"); };
         behave[{four_cc("TANM"), tanm_slot::collect}] = [](uint8_t*, trelic_context*) {
             events().push_back("collect");
-        };
-        behave[{four_cc("CONT"), cont_slot::is_held}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            const game::kit::Arguments args(rdram, ctx);
-            game::kit::return_unsigned(ctx, browsing_ && args.word(0) == 1 && args.word(1) == 0x200 ? 1 : 0);
         };
         // The environment's values: for each key the floats it writes to its addresses.
         behave[{four_cc("UENV"), uenv_slot::get}] = [this](uint8_t* rdram, trelic_context* ctx) {
@@ -178,42 +88,30 @@ protected:
         };
     }
 
-    uint32_t cell(uint32_t offset) const { return image_of(medt::module.tag(), block_) + offset; }
-    void routine(uint32_t offset, std::initializer_list<uint32_t> words = {}) {
-        game::kit::GuestCall::call_with_words(rdram(), &ctx_, cell(offset), words);
-    }
-    std::string text_at(uint32_t address) {
-        std::string text;
-        for (uint8_t c = ram.read_u8(address); c != 0; c = ram.read_u8(++address)) {
-            text.push_back(static_cast<char>(c));
+    /// Browsing: the model row's button held on the second controller.
+    void browse(bool on) { buttons_1_ = on ? 0x200 : 0; }
+    /// Assets of `type` that do not load.
+    static void missing(uint32_t type, std::initializer_list<int32_t> ids) {
+        for (const int32_t id : ids) {
+            medt_assets().missing.insert({type, id});
         }
-        return text;
-    }
-    uint32_t value_showing(float shown) {
-        const uint32_t value = alloc(0x48);
-        ram.write_u32(value + 0x24, bits(shown));
-        return value;
     }
     void choose(uint32_t chooser, float number) {
         titles_.clear();
         events().clear();
-        engine_test::spy_calls().clear();
+        spy_calls().clear();
         routine(chooser, {value_showing(number)});
     }
-    int32_t id(uint32_t offset) { return static_cast<int32_t>(ram.read_u32(cell(offset))); }
+    int32_t id(uint32_t offset) { return cell_s32(offset); }
 
-    uint32_t block_ = 0;
     uint32_t scene_ = 0;
-    bool browsing_ = false;
     std::map<uint32_t, std::vector<float>> env_values_;
-    std::vector<std::string> titles_;
 };
 
 using Events = std::vector<std::string>;
 
 TEST_F(SceneChoosers, TheModelRowBrowsesSkipsModelsThatDoNotLoadAndKeepsOneReference) {
-    loadable()[{qzmd, 1}] = 0x80410000u;
-    loadable()[{qzmd, 2}] = 0x80420000u;
+    missing(qzmd, {0, 3, 4});
     ram.write_u32(cell(st::copies_shown), 2);
     ram.write_u32(cell(st::copy_objects), 7);
     ram.write_u32(cell(st::copy_objects + 4), medt::no_object);
@@ -221,13 +119,13 @@ TEST_F(SceneChoosers, TheModelRowBrowsesSkipsModelsThatDoNotLoadAndKeepsOneRefer
         game::kit::return_unsigned(ctx, 9);
     };
 
-    browsing_ = true;
+    browse(true);
     choose(medt::medt_chooseModel_offset, 4.0f);
     EXPECT_EQ(titles_, std::vector<std::string>{"b4"});
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(id(st::model), -1);
 
-    browsing_ = false;
+    browse(false);
     choose(medt::medt_chooseModel_offset, 4.0f);
     EXPECT_EQ(titles_, std::vector<std::string>{"m1"});
     EXPECT_EQ(events(),
@@ -250,15 +148,14 @@ TEST_F(SceneChoosers, TheModelRowBrowsesSkipsModelsThatDoNotLoadAndKeepsOneRefer
     choose(medt::medt_chooseModel_offset, 2.0f);
     EXPECT_TRUE(events().empty()) << "the model already loaded";
 
-    loadable().clear();
+    missing(qzmd, {1, 2});
     choose(medt::medt_chooseModel_offset, 3.0f);
     EXPECT_EQ(id(st::model), 2) << "with nothing that loads the search ends and nothing changes";
     EXPECT_TRUE(titles_.empty());
 }
 
 TEST_F(SceneChoosers, TheEnvironmentRowTakesTheNewOneBeforeGivingBackTheOld) {
-    loadable()[{qzen, 3}] = 0x80430000u;
-    loadable()[{qzen, 5}] = 0x80450000u;
+    missing(qzen, {7});
     const uint32_t fog_row = value_showing(0.0f);
     const uint32_t far_row = value_showing(0.0f);
     ram.write_u32(cell(st::env_value_3_record), fog_row);
@@ -300,7 +197,6 @@ TEST_F(SceneChoosers, TheEnvironmentRowTakesTheNewOneBeforeGivingBackTheOld) {
 }
 
 TEST_F(SceneChoosers, InCarModeTheEnvironmentAndTheDirectionRowsLightTheCar) {
-    loadable()[{qzen, 2}] = 0x80420000u;
     const uint32_t car = alloc(0x460);
     ram.write_u32(car + 0x248, 6);
     ram.write_u32(cell(st::car), car);
@@ -327,7 +223,7 @@ TEST_F(SceneChoosers, InCarModeTheEnvironmentAndTheDirectionRowsLightTheCar) {
     EXPECT_EQ(set[0].word(18), 3u) << "the log keeps no more words";
 
     put_floats(cell(st::light_direction), {0.0f, 1.0f, -1.0f});
-    engine_test::spy_calls().clear();
+    spy_calls().clear();
     routine(medt::medt_applyLightDirection_offset, {0});
     const auto direction = calls_to(four_cc("lght"), lght_slot::set_light);
     ASSERT_EQ(direction.size(), 1u);
@@ -337,7 +233,7 @@ TEST_F(SceneChoosers, InCarModeTheEnvironmentAndTheDirectionRowsLightTheCar) {
     EXPECT_EQ(direction[0].word(10), 0u);
 
     ram.write_u32(cell(st::car), 0);
-    engine_test::spy_calls().clear();
+    spy_calls().clear();
     routine(medt::medt_applyLightDirection_offset, {0});
     EXPECT_TRUE(calls_to(four_cc("lght")).empty()) << "outside car mode";
 }
@@ -345,8 +241,7 @@ TEST_F(SceneChoosers, InCarModeTheEnvironmentAndTheDirectionRowsLightTheCar) {
 TEST_F(SceneChoosers, TheTerrainRowGivesBackTheOldFirstAndRecentresACameraOutsideTheBox) {
     const uint32_t box = alloc(24);
     put_floats(box, {-100.0f, -100.0f, 0.0f, 100.0f, 100.0f, 20.0f});
-    loadable()[{qztr, 1}] = box;
-    loadable()[{qztr, 2}] = box;
+    missing(qztr, {4});
     spy_behaviours()[{four_cc("TERR"), terr_slot::get_terrain}] = [box](uint8_t*, trelic_context* ctx) {
         game::kit::return_unsigned(ctx, box);
     };
@@ -388,7 +283,7 @@ TEST_F(SceneChoosers, TheColourTargetChooserFollowsItsTable) {
         SCOPED_TRACE(c.chosen);
         choose(medt::medt_chooseColorTarget_offset, c.chosen);
         EXPECT_EQ(id(st::colour_target), c.target);
-        EXPECT_EQ(text_at(cell(st::target_label)), c.label);
+        EXPECT_EQ(ram.read_string(cell(st::target_label)), c.label);
         EXPECT_EQ(titles_, std::vector<std::string>{c.label});
         EXPECT_EQ(events(), Events{"load edit colour"});
         EXPECT_EQ(id(st::colour_target_choice), static_cast<int32_t>(c.chosen));
@@ -421,7 +316,7 @@ TEST_F(SceneChoosers, TheEnvironmentRowsPassTheirValuesOn) {
         SCOPED_TRACE(c.first);
         env_values_[2] = {c.first, 0.8125f};
         titles_.clear();
-        engine_test::spy_calls().clear();
+        spy_calls().clear();
         routine(medt::medt_toggleEnvKey2_offset, {0x80470000u});
         EXPECT_EQ(titles_, std::vector<std::string>{c.title});
         EXPECT_EQ(calls_to(four_cc("ugui"), ugui_slot::set_button_label).at(0).word(0), 0x80470000u);
@@ -434,7 +329,7 @@ TEST_F(SceneChoosers, TheEnvironmentRowsPassTheirValuesOn) {
         EXPECT_EQ(set[0].word(6), 0u);
     }
 
-    engine_test::spy_calls().clear();
+    spy_calls().clear();
     routine(medt::medt_applyEnvKey3_offset, {value_showing(0.625f)});
     const auto key3 = calls_to(four_cc("UENV"), uenv_slot::set);
     ASSERT_EQ(key3.size(), 1u);
@@ -444,7 +339,7 @@ TEST_F(SceneChoosers, TheEnvironmentRowsPassTheirValuesOn) {
 
     // The key-7 row goes to the environment and the camera, with or without an environment.
     ram.write_u32(cell(st::environment), static_cast<uint32_t>(-1));
-    engine_test::spy_calls().clear();
+    spy_calls().clear();
     routine(medt::medt_applyKey7_offset, {value_showing(2500.0f)});
     const auto key7 = calls_to(four_cc("UENV"), uenv_slot::set);
     ASSERT_EQ(key7.size(), 1u);

@@ -6,35 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <set>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/car/car.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/engine/render_core/graphics_manager.h"
 #include "game/engine/textures/texture_sequences.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/front_end/display_list_editing.h"
-#include "game/front_end/material_editor.h"
 #include "game/front_end/utility.h"
-#include "game/kit/guest_arguments.h"
-#include "game/main_segment/asset_directory.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_scene_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace medt = game::front_end::material_editor;
-namespace medt_state = game::front_end::material_editor::state;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace tseq_slot = game::engine::texture_sequences::slot;
@@ -49,19 +36,6 @@ constexpr uint32_t dobj = four_cc("DOBJ"), gmgr = four_cc("GMGR"), tseq = four_c
 constexpr uint32_t sequence_type = four_cc("QZTS");
 constexpr uint32_t model_id = 77;
 
-/// The sequences the world holds loaded.
-std::set<uint32_t>& loaded_sequences() {
-    static std::set<uint32_t> ids;
-    return ids;
-}
-void asset_get(uint8_t* rdram, trelic_context* ctx) {
-    const kit::Arguments a(rdram, ctx);
-    if (a.word(0) != sequence_type) {
-        qzAssetGet(rdram, ctx);
-        return;
-    }
-    kit::return_unsigned(ctx, loaded_sequences().contains(a.word(1)) ? 0x80310000u + a.word(1) : 0);
-}
 int& colour_loads() {
     static int loads = 0;
     return loads;
@@ -69,52 +43,26 @@ int& colour_loads() {
 void load_edit_colour(uint8_t*, trelic_context*) {
     ++colour_loads();
 }
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, kit::Arguments(rdram, ctx).word(0));
-}
 
-double double_at(const SpyCall& c, size_t word) {
-    return std::bit_cast<double>((uint64_t{c.word(word)} << 32) | c.word(word + 1));
-}
-
-class MaterialEditorScene : public engine_test::EngineWorld {
+class MaterialEditorScene : public MaterialEditorWorld {
 protected:
-    MaterialEditorScene() : EngineWorld({dobj, gmgr, tseq, misc, cara_tag, dled}) {
-        // The entry only registers the exports (these tests set the state themselves), and
-        // the colour load is counted: its own tests are the edit colour's.
-        module_stand_ins_ = {{medt::module.tag(), medt::medt_moduleEntry_offset, register_only},
-                             {medt::module.tag(), medt::medt_loadEditColor_offset, load_edit_colour}};
-        main_segment_stand_ins_ = {{game::main_segment::qzAssetGet_address, asset_get, true}};
+    MaterialEditorScene() {
+        // The colour load is counted: its own tests are the edit colour's.
+        enter_bare();
+        module_stand_ins_.push_back({medt::module.tag(), medt::medt_loadEditColor_offset, load_edit_colour});
     }
 
     void SetUp() override {
-        loaded_sequences().clear();
         colour_loads() = 0;
-        EngineWorld::SetUp();
-        const std::pair<uint32_t, uint32_t> published[] = {{dobj, medt::slot_words::display_objects},
-                                                           {gmgr, medt::slot_words::graphics_manager},
-                                                           {tseq, medt::slot_words::texture_sequences},
-                                                           {misc, medt::slot_words::utility}};
-        for (const auto& [tag, word] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
-        const uint32_t car_module = acquire(cara_tag), dled_module = acquire(dled);
-        ASSERT_NE(car_module, 0u);
-        ASSERT_NE(dled_module, 0u);
-        const uint32_t block = acquire(medt::module.tag());
-        ASSERT_NE(block, 0u);
-        image_ = image_of(medt::module.tag(), block);
-        ram.write_u32(cell(medt_state::car_module), car_module);
-        ram.write_u32(cell(medt_state::display_list_editing), dled_module);
-        for (uint32_t i = 0; i < medt_state::copy_count; ++i) {
-            ram.write_u32(cell(medt_state::copy_objects + 4 * i), medt::no_object);
-        }
+        MaterialEditorWorld::SetUp();
+        load();
+        attach(cara_tag, medt_state::car_module);
+        attach(dled, medt_state::display_list_editing);
+        empty_copies();
         ram.write_u32(cell(medt_state::copy_objects), 60); // copy 0's object from the start-up
         ram.write_u32(cell(medt_state::model), model_id);
-        ram.write_u32(medt::globals::editor_car_mode, 0);
         put_floats(medt::globals::frame_time, {0.5f});
+        // Objects from 61 on, and one free sequence player.
         spy_behaviours()[{dobj, dobj_slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
             kit::return_unsigned(ctx, next_object_ == medt::no_object ? medt::no_object : next_object_++);
         };
@@ -124,11 +72,9 @@ protected:
         spy_calls().clear();
     }
 
-    uint32_t cell(uint32_t offset) const { return image_ + offset; }
-    void frame() { caller().call(image_ + medt::medt_updateScene_offset); }
+    void frame() { caller().call(cell(medt::medt_updateScene_offset)); }
     uint32_t object(uint32_t copy) { return ram.read_u32(cell(medt_state::copy_objects + 4 * copy)); }
     void set_s32(uint32_t offset, int32_t value) { ram.write_u32(cell(offset), static_cast<uint32_t>(value)); }
-    int32_t s32(uint32_t offset) { return static_cast<int32_t>(ram.read_u32(cell(offset))); }
     /// The copies' objects and models as the DOBJ calls of one frame gave them.
     std::vector<std::array<uint32_t, 2>> models_set() {
         std::vector<std::array<uint32_t, 2>> out;
@@ -138,13 +84,12 @@ protected:
         return out;
     }
 
-    uint32_t image_ = 0;
     uint32_t next_object_ = 61;
     uint32_t free_player_ = 6;
 };
 
 TEST_F(MaterialEditorScene, LoweredCopiesAreHiddenAndRaisedOnesShownAgainOnTheObjectsTheyHad) {
-    ASSERT_EQ(s32(medt_state::copies_shown), 1) << "the image's count";
+    ASSERT_EQ(cell_s32(medt_state::copies_shown), 1) << "the image's count";
     const uint32_t b = ram.read_u32(cell(medt_state::light_colour_b)),
                    a = ram.read_u32(cell(medt_state::light_colour_a)),
                    c = ram.read_u32(cell(medt_state::light_colour_c));
@@ -158,7 +103,7 @@ TEST_F(MaterialEditorScene, LoweredCopiesAreHiddenAndRaisedOnesShownAgainOnTheOb
     const std::vector<SpyCall> lit = calls_to(dobj, dobj_slot::set_light_colours);
     ASSERT_EQ(lit.size(), 4u);
     EXPECT_EQ(lit[0].registers(), (std::array<uint32_t, 4>{61, b, a, c}));
-    EXPECT_EQ(s32(medt_state::copies_shown), 5);
+    EXPECT_EQ(cell_s32(medt_state::copies_shown), 5);
 
     set_s32(medt_state::copies_wanted, 2);
     spy_calls().clear();
@@ -188,7 +133,7 @@ TEST_F(MaterialEditorScene, ACopyWithoutAFreeObjectStaysEmpty) {
     EXPECT_EQ(object(1), medt::no_object);
     EXPECT_TRUE(calls_to(dobj, dobj_slot::set_model).empty());
     EXPECT_TRUE(calls_to(dobj, dobj_slot::set_light_colours).empty());
-    EXPECT_EQ(s32(medt_state::copies_shown), 3);
+    EXPECT_EQ(cell_s32(medt_state::copies_shown), 3);
     set_s32(medt_state::copies_wanted, 0);
     spy_calls().clear();
     frame();
@@ -336,7 +281,7 @@ TEST_F(MaterialEditorScene, TheCombinerConstantsGoToTheConvertCommandAndTheAnima
 }
 
 TEST_F(MaterialEditorScene, TheSequencePlayerFollowsTheWantedSequence) {
-    loaded_sequences() = {4};
+    medt_assets().data[{sequence_type, 4}] = 0x80310004u;
     struct Step {
         int32_t wanted;
         std::vector<uint32_t> slots; // the TSEQ calls of the frame
@@ -366,8 +311,8 @@ TEST_F(MaterialEditorScene, TheSequencePlayerFollowsTheWantedSequence) {
             }
         }
         EXPECT_EQ(slots, s.slots);
-        EXPECT_EQ(s32(medt_state::sequence_player), s.player);
-        EXPECT_EQ(s32(medt_state::sequence_applied), s.wanted);
+        EXPECT_EQ(cell_s32(medt_state::sequence_player), s.player);
+        EXPECT_EQ(cell_s32(medt_state::sequence_applied), s.wanted);
     }
 
     free_player_ = 0xFF;
@@ -375,7 +320,7 @@ TEST_F(MaterialEditorScene, TheSequencePlayerFollowsTheWantedSequence) {
     spy_calls().clear();
     frame();
     ASSERT_EQ(calls_to(tseq).size(), 1u) << "no free player: nothing is started";
-    EXPECT_EQ(s32(medt_state::sequence_player), -1);
+    EXPECT_EQ(cell_s32(medt_state::sequence_player), -1);
 }
 
 } // namespace

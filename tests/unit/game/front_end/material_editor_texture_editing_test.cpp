@@ -4,153 +4,48 @@
 // and animation rows writing into the texture, and the texture-link row.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/engine/textures/texture_binding.h"
-#include "game/engine/ui/gui_toolkit.h"
 #include "game/front_end/display_list_editing.h"
-#include "game/front_end/material_editor.h"
-#include "game/kit/guest_arguments.h"
-#include "game/main_segment/asset_directory.h"
-#include "game/main_segment/game_globals.h"
-#include "print_tables.h"
+#include "material_editor_world.h"
 
 namespace front_end_test {
 namespace material_editor_texture_editing_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-namespace medt = game::front_end::material_editor;
 namespace st = game::front_end::material_editor::state;
 namespace edit = game::front_end::material_editor::texture_edit;
 namespace dled_slot = game::front_end::display_list_editing::slot;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 namespace text_slot = game::engine::texture_binding::slot;
-namespace ms = game::main_segment;
 
 constexpr uint32_t qztx = four_cc("QZTX");
 constexpr uint32_t qztp = four_cc("QZTP");
 
-/// The assets the directory stand-ins know: loaded records by (type, id), counts by type.
-struct Assets {
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> loaded;
-    std::map<uint32_t, uint32_t> counts;
-    std::vector<std::pair<uint32_t, uint32_t>> acquired;
-    std::vector<uint32_t> link_tables;
-};
-Assets& assets() {
-    static Assets a;
-    return a;
-}
-bool ours(uint32_t type) {
-    return type == qztx || type == qztp;
-}
-void asset_get(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetGet(rdram, ctx);
-        return;
-    }
-    const auto found = assets().loaded.find({args.word(0), args.word(1)});
-    game::kit::return_unsigned(ctx, found == assets().loaded.end() ? 0 : found->second);
-}
-void asset_acquire(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetAcquire(rdram, ctx);
-        return;
-    }
-    assets().acquired.emplace_back(args.word(0), args.word(1));
-    game::kit::return_unsigned(ctx, 0x80400000u);
-}
-void asset_count(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    if (!ours(args.word(0))) {
-        qzAssetCount(rdram, ctx);
-        return;
-    }
-    game::kit::return_unsigned(ctx, assets().counts[args.word(0)]);
-}
-void set_texture_links(uint8_t* rdram, trelic_context* ctx) {
-    assets().link_tables.push_back(game::kit::Arguments(rdram, ctx).word(0));
-}
-/// The module's entry, registering its exports only: these rows need nothing else of it.
-void bare_entry(uint8_t* rdram, trelic_context* ctx) {
-    medt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
-
 constexpr uint32_t scratch_image = 0x80345000u;
 
-class TextureEditing : public engine_test::EngineWorld {
+class TextureEditing : public MaterialEditorWorld {
 protected:
-    TextureEditing() : EngineWorld({four_cc("ugui"), four_cc("TEXT")}) {
-        main_segment_stand_ins_ = {{ms::qzAssetGet_address, asset_get, true},
-                                   {ms::qzAssetAcquire_address, asset_acquire, true},
-                                   {ms::qzAssetCount_address, asset_count, true},
-                                   {ms::qzAssetSetTextureLinks_address, set_texture_links, true}};
-        module_stand_ins_ = {{medt::module.tag(), medt::medt_moduleEntry_offset, bare_entry}};
-    }
+    // The program's dled edits the textures' display lists.
+    TextureEditing() : MaterialEditorWorld({four_cc("dled")}) { enter_bare(); }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
-        assets() = {};
-        const std::pair<uint32_t, uint32_t> published[] = {{four_cc("ugui"), slot_word(35)},
-                                                           {four_cc("TEXT"), slot_word(18)}};
-        for (const auto& [tag, word] : published) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
-        dled_ = acquire(four_cc("dled"));
-        ASSERT_NE(dled_, 0u);
-        block_ = acquire(medt::module.tag());
-        ASSERT_NE(block_, 0u);
-        ram.write_u32(cell(st::display_list_editing), dled_);
+        MaterialEditorWorld::SetUp();
+        load();
+        dled_ = attach(four_cc("dled"), st::display_list_editing);
         ram.write_u32(cell(st::selected_texture), static_cast<uint32_t>(-1));
-        for (uint32_t i = 0; i < 16; ++i) {
-            const uint32_t item = alloc(0x34);
-            const uint32_t value = alloc(0x48);
-            ram.write_u32(item + 0x28, value);
-            ram.write_u32(cell(st::combiner_items + 4 * i), item);
-        }
-        auto& behave = spy_behaviours();
-        behave[{four_cc("TEXT"), text_slot::get_shared_buffer}] = [](uint8_t*, trelic_context* ctx) {
+        put_combiner_rows();
+        spy_behaviours()[{four_cc("TEXT"), text_slot::get_shared_buffer}] = [](uint8_t*, trelic_context* ctx) {
             game::kit::return_unsigned(ctx, scratch_image);
         };
-        behave[{four_cc("ugui"), ugui_slot::set_slider_name}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            titles_.push_back(text_at(game::kit::Arguments(rdram, ctx).word(1)));
-        };
+        log_titles({ugui_slot::set_slider_name});
     }
 
-    static constexpr uint32_t slot_word(uint32_t index) { return ms::module_slots::audio_manager + 4 * index; }
-    uint32_t cell(uint32_t offset) const { return image_of(medt::module.tag(), block_) + offset; }
-    game::kit::CallResult routine(uint32_t offset, std::initializer_list<uint32_t> words = {}) {
-        return game::kit::GuestCall::call_with_words(rdram(), &ctx_, cell(offset), words);
-    }
     game::kit::CallResult dled(uint32_t slot, std::initializer_list<uint32_t> words) {
         return call_slot(dled_, slot, words);
-    }
-    std::string text_at(uint32_t address) {
-        std::string text;
-        for (uint8_t c = ram.read_u8(address); c != 0; c = ram.read_u8(++address)) {
-            text.push_back(static_cast<char>(c));
-        }
-        return text;
-    }
-    /// A value record showing `shown`.
-    uint32_t value_showing(float shown) {
-        const uint32_t value = alloc(0x48);
-        ram.write_u32(value + 0x24, bits(shown));
-        return value;
     }
     /// A loaded texture: its record and display list (commands, two words each, ended).
     uint32_t texture(uint32_t id, const std::vector<std::pair<uint32_t, uint32_t>>& commands, uint32_t image) {
@@ -165,19 +60,17 @@ protected:
         ram.write_u32(record + 0x04, 0);
         ram.write_u32(record + 0x08, 0);
         ram.write_u32(record + 0x0C, image);
-        assets().loaded[{qztx, id}] = record;
+        medt_assets().data[{qztx, static_cast<int32_t>(id)}] = record;
         return record;
     }
     void choose(float number) { routine(medt::medt_chooseTexture_offset, {value_showing(number)}); }
     uint32_t edit_word(uint32_t field) { return ram.read_u32(cell(st::texture_edit + field)); }
 
     uint32_t dled_ = 0;
-    uint32_t block_ = 0;
-    std::vector<std::string> titles_;
 };
 
 TEST_F(TextureEditing, TakingOverSplicesBothSpareBlocksAndTheNextChoiceGivesEverythingBack) {
-    assets().counts[qztx] = 8;
+    medt_assets().counts[qztx] = 8;
     const uint32_t own_image = 0x80220000u;
     // A combine of a0 = 3, c0 = 5 (the rest zero), no colour commands.
     const uint32_t t = texture(3, {{0xFD100000u, 0x00220000u}, {0xFC000000u | (3u << 20) | (5u << 15), 0}}, own_image);
@@ -226,14 +119,14 @@ TEST_F(TextureEditing, TakingOverSplicesBothSpareBlocksAndTheNextChoiceGivesEver
     EXPECT_EQ(ram.read_u32(t), own_list);
     EXPECT_EQ(ram.read_u32(t + 0x0C), own_image);
     EXPECT_EQ(ram.read_u32(own_list + 4), own_image & 0x7FFFFFFFu);
-    const uint32_t next_list = ram.read_u32(assets().loaded[std::make_pair(qztx, 5u)]);
+    const uint32_t next_list = ram.read_u32(medt_assets().data[std::make_pair(qztx, 5)]);
     EXPECT_EQ(edit_word(edit::prim_command), next_list) << "a list's own colour commands are edited in place";
     EXPECT_EQ(edit_word(edit::env_command), next_list + 8);
-    EXPECT_EQ(ram.read_u32(assets().loaded[std::make_pair(qztx, 5u)]), next_list);
+    EXPECT_EQ(ram.read_u32(medt_assets().data[std::make_pair(qztx, 5)]), next_list);
 }
 
 TEST_F(TextureEditing, TheSearchStepsOverTexturesNotLoadedAndWraps) {
-    assets().counts[qztx] = 7;
+    medt_assets().counts[qztx] = 7;
     texture(2, {}, 0x80220000u);
     texture(5, {}, 0x80230000u);
     struct Case {
@@ -248,17 +141,17 @@ TEST_F(TextureEditing, TheSearchStepsOverTexturesNotLoadedAndWraps) {
         titles_.clear();
         choose(c.chosen);
         EXPECT_EQ(edit_word(edit::id), c.found);
-        EXPECT_EQ(edit_word(edit::texture), assets().loaded[std::make_pair(qztx, c.found)]);
+        EXPECT_EQ(edit_word(edit::texture), medt_assets().data[std::make_pair(qztx, static_cast<int32_t>(c.found))]);
         EXPECT_EQ(titles_, std::vector<std::string>{c.title});
     }
 }
 
 TEST_F(TextureEditing, WithNothingLoadedTheRowSaysSoAndThePreviousTextureIsGivenBack) {
-    assets().counts[qztx] = 4;
+    medt_assets().counts[qztx] = 4;
     const uint32_t t = texture(1, {}, 0x80220000u);
     const uint32_t own_list = ram.read_u32(t);
     choose(1.0f);
-    assets().loaded.clear();
+    medt_assets().data.clear();
     titles_.clear();
     choose(3.0f);
     EXPECT_EQ(titles_, std::vector<std::string>{"no texture"});
@@ -277,7 +170,7 @@ TEST_F(TextureEditing, WithNothingLoadedTheRowSaysSoAndThePreviousTextureIsGiven
 }
 
 TEST_F(TextureEditing, TheRowsWriteIntoTheTakenTexture) {
-    assets().counts[qztx] = 2;
+    medt_assets().counts[qztx] = 2;
     // Before any texture the rows change nothing (their addresses are zero).
     for (const uint32_t r : {medt::medt_applyPrimColor_offset, medt::medt_applyEnvColor_offset,
                              medt::medt_applyTextureByte_offset, medt::medt_applyTextureAnimation_offset}) {
@@ -298,7 +191,7 @@ TEST_F(TextureEditing, TheRowsWriteIntoTheTakenTexture) {
     ram.write_u32(cell(st::combiner_fields + 40), 7);
     titles_.clear();
     routine(medt::medt_applyCombinerField_offset, {value});
-    const std::string name = text_at(dled(dled_slot::combiner_input_name, {1, 0, 2, 7}).v0);
+    const std::string name = ram.read_string(dled(dled_slot::combiner_input_name, {1, 0, 2, 7}).v0);
     EXPECT_EQ(titles_, std::vector<std::string>{name});
     EXPECT_EQ(ram.read_u32(list), 0xFC000000u | 7u) << "cycle 2's c in the command's low bits";
     titles_.clear();
@@ -324,7 +217,7 @@ TEST_F(TextureEditing, TheRowsWriteIntoTheTakenTexture) {
 }
 
 TEST_F(TextureEditing, TheLinkRowPicksTheLinkTableLoadingItWhenNeeded) {
-    assets().loaded[{qztp, 0}] = 0x80410000u;
+    medt_assets().data[{qztp, 0}] = 0x80410000u;
     struct Case {
         float chosen;
         const char* title;
@@ -335,12 +228,12 @@ TEST_F(TextureEditing, TheLinkRowPicksTheLinkTableLoadingItWhenNeeded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         titles_.clear();
-        assets().acquired.clear();
-        assets().link_tables.clear();
+        medt_assets().acquired.clear();
+        medt_assets().texture_links.clear();
         routine(medt::medt_chooseTextureLinks_offset, {value_showing(c.chosen)});
         EXPECT_EQ(titles_, std::vector<std::string>{c.title});
-        EXPECT_EQ(assets().link_tables, std::vector<uint32_t>{c.table});
-        EXPECT_EQ(assets().acquired.size(), c.acquired ? 1u : 0u);
+        EXPECT_EQ(medt_assets().texture_links, std::vector<int32_t>{static_cast<int32_t>(c.table)});
+        EXPECT_EQ(medt_assets().acquired.size(), c.acquired ? 1u : 0u);
     }
 }
 

@@ -9,12 +9,16 @@
 // +0x24). The asset calls stand in at their main-segment addresses: every acquisition,
 // release and texture-link choice is logged, and an asset loads unless the test names it
 // missing. A test may keep any of these modules real instead (FMTX, dled, misc...).
+// The C library's print tables are in the main data, for the rows' titles.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,8 +34,10 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/asset_directory.h"
+#include "game/main_segment/game_globals.h"
 #include "game/race/developer_menu.h"
 #include "game/world/scene.h"
+#include "print_tables.h"
 
 namespace front_end_test {
 
@@ -46,6 +52,12 @@ namespace medt_state = game::front_end::material_editor::state;
 namespace medt_words = game::front_end::material_editor::slot_words;
 namespace medt_globals = game::front_end::material_editor::globals;
 namespace medt_rig = game::front_end::material_editor::camera_rig;
+
+// The editor's words of the neighbours whose slots the main data names itself.
+static_assert(medt_words::controller == game::main_segment::module_slots::controller &&
+              medt_words::font == game::main_segment::module_slots::font &&
+              medt_words::graphics_manager == game::main_segment::module_slots::graphics_manager &&
+              medt_words::gui_toolkit == game::main_segment::module_slots::gui_toolkit);
 
 /// One asset call that reached the main segment: its type and id.
 struct AssetCall {
@@ -68,6 +80,9 @@ struct MaterialEditorAssets {
     std::map<uint32_t, int32_t> counts;
     static constexpr int32_t default_count = 32;
     static constexpr uint32_t asset_bytes = 0x100;
+    /// Every get, acquire and release in order, as "acquire QZMD 4"; a test may add its own
+    /// events between them.
+    std::vector<std::string> events;
 };
 
 inline MaterialEditorAssets& medt_assets() {
@@ -75,11 +90,21 @@ inline MaterialEditorAssets& medt_assets() {
     return assets;
 }
 
+/// An asset call as the event log words it.
+inline std::string asset_event(const char* what, uint32_t type, int32_t id) {
+    std::string text = std::string(what) + " ";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        text.push_back(static_cast<char>((type >> shift) & 0xFF));
+    }
+    return text + " " + std::to_string(id);
+}
+
 inline void medt_asset_acquire(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
     const std::pair<uint32_t, int32_t> key{args.word(0), args.signed_word(1)};
     MaterialEditorAssets& assets = medt_assets();
     assets.acquired.push_back({key.first, key.second});
+    assets.events.push_back(asset_event("acquire", key.first, key.second));
     if (assets.missing.contains(key)) {
         game::kit::return_unsigned(ctx, 0);
         return;
@@ -97,6 +122,7 @@ inline void medt_asset_release(uint8_t* rdram, trelic_context* ctx) {
     const std::pair<uint32_t, int32_t> key{args.word(0), args.signed_word(1)};
     MaterialEditorAssets& assets = medt_assets();
     assets.released.push_back({key.first, key.second});
+    assets.events.push_back(asset_event("release", key.first, key.second));
     if (assets.references.contains(key) && --assets.references[key] <= 0) {
         assets.references.erase(key);
         assets.data.erase(key);
@@ -104,6 +130,7 @@ inline void medt_asset_release(uint8_t* rdram, trelic_context* ctx) {
 }
 inline void medt_asset_get(uint8_t* rdram, trelic_context* ctx) {
     const game::kit::Arguments args(rdram, ctx);
+    medt_assets().events.push_back(asset_event("get", args.word(0), args.signed_word(1)));
     const auto found = medt_assets().data.find({args.word(0), args.signed_word(1)});
     game::kit::return_unsigned(ctx, found == medt_assets().data.end() ? 0 : found->second);
 }
@@ -121,6 +148,18 @@ inline void medt_asset_texture_links(uint8_t* rdram, trelic_context* ctx) {
 template <uint32_t Offset>
 void medt_stand_in(uint8_t*, trelic_context*) {
     spy_calls().push_back(SpyCall{medt::module.tag(), Offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}});
+}
+
+/// medt's entry registering its exports only, for a test that sets the state itself.
+inline void medt_register_only(uint8_t* rdram, trelic_context* ctx) {
+    medt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+}
+/// A routine of medt that a test keeps from running.
+inline void medt_does_nothing(uint8_t*, trelic_context*) {}
+
+/// The double a spy call was given in two words, high word first.
+inline double double_at(const SpyCall& call, size_t word) {
+    return std::bit_cast<double>((uint64_t{call.word(word)} << 32) | call.word(word + 1));
 }
 
 class MaterialEditorWorld : public engine_test::EngineWorld {
@@ -185,6 +224,7 @@ protected:
 
     void SetUp() override {
         EngineWorld::SetUp();
+        module_test::write_print_tables(ram);
         medt_assets() = {};
         for (const auto& [tag, word] : neighbour_words) {
             if (word != 0) {
@@ -344,6 +384,69 @@ protected:
     /// The handle of a neighbour published in its slot word.
     uint32_t handle(uint32_t tag) { return handles_.at(tag); }
 
+    /// The entry only registers the exports (called in a fixture's constructor): the test
+    /// sets the state itself and calls the routines it checks.
+    void enter_bare() {
+        module_stand_ins_.push_back({medt::module.tag(), medt::medt_moduleEntry_offset, medt_register_only});
+    }
+    /// A neighbour that medt's start-up would acquire, acquired and written to its cell.
+    uint32_t attach(uint32_t tag, uint32_t state_cell) {
+        const uint32_t neighbour = acquire(tag);
+        EXPECT_NE(neighbour, 0u);
+        ram.write_u32(cell(state_cell), neighbour);
+        return neighbour;
+    }
+    /// Every copy slot without a display object.
+    void empty_copies() {
+        for (uint32_t i = 0; i < medt_state::copy_count; ++i) {
+            ram.write_u32(cell(medt_state::copy_objects + 4 * i), medt::no_object);
+        }
+    }
+    /// A value record of a row showing `shown`, as a row's routine is given it.
+    uint32_t value_showing(float shown) {
+        namespace ugui = game::engine::gui_toolkit;
+        const uint32_t value = zeroed(ugui::slider_pool.bytes);
+        ram.write_u32(value + ugui::slider::shown_value, bits(shown));
+        return value;
+    }
+    /// The sixteen combiner rows' items, each with its value record showing `shown[i]`.
+    void put_combiner_rows(const std::array<float, 16>& shown = {}) {
+        namespace ugui = game::engine::gui_toolkit;
+        for (uint32_t i = 0; i < 16; ++i) {
+            const uint32_t item = zeroed(ugui::button_pool.bytes);
+            ram.write_u32(item + ugui::button::slider, value_showing(shown[i]));
+            ram.write_u32(cell(medt_state::combiner_items + 4 * i), item);
+        }
+    }
+    /// The texts the toolkit's `slots` are given (a row's title, its second word) into `titles_`.
+    void log_titles(std::initializer_list<uint32_t> slots) {
+        for (const uint32_t slot : slots) {
+            spy_behaviours()[{four_cc("ugui"), slot}] = [this](uint8_t* rdram, trelic_context* ctx) {
+                titles_.push_back(ram.read_string(game::kit::Arguments(rdram, ctx).word(1)));
+            };
+        }
+    }
+    /// misc's angle helpers with their results marked (wrapped, folded), so that each angle
+    /// shows that it went through them.
+    void mark_angle_helpers() {
+        namespace misc_slot = game::front_end::utility::slot;
+        spy_behaviours()[{four_cc("misc"), misc_slot::wrap_angle}] = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_single(ctx, wrapped(ctx->f12.fl));
+        };
+        spy_behaviours()[{four_cc("misc"), misc_slot::fold_angle}] = [](uint8_t*, trelic_context* ctx) {
+            game::kit::return_single(ctx, folded(ctx->f12.fl));
+        };
+    }
+    static float wrapped(float angle) { return angle - 0.125f; }
+    static float folded(float angle) { return angle * 0.5f; }
+    std::array<float, 16> matrix_at(uint32_t address) {
+        std::array<float, 16> m{};
+        for (uint32_t i = 0; i < 16; ++i) {
+            m[i] = float_at(address + 4 * i);
+        }
+        return m;
+    }
+
     std::set<uint32_t> real_;
     std::map<uint32_t, uint32_t> handles_;
     uint32_t block_ = 0;
@@ -355,6 +458,7 @@ protected:
     float stick_[2] = {0.0f, 0.0f};
     uint32_t objects_made_ = 0;
     uint32_t objects_left_ = 64;
+    std::vector<std::string> titles_;
 };
 
 } // namespace front_end_test
