@@ -93,6 +93,9 @@ void place_bss_sentinels(uint8_t* rdram, trelic_context*) {
 constexpr uint32_t pad_button_offset = 0;
 constexpr uint32_t pad_error_offset = 4;
 
+/// ProgramRun::race_runs of this run.
+bool race_runs = false;
+
 } // namespace
 
 // Observers at the idle and main threads' entries: they note what the threads were
@@ -130,7 +133,8 @@ TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context
 
 /// Observer of the selection module's run start in a run with the selection pages' pad: once
 /// the game has requested its race, the trace gets what the request leaves for the race (the
-/// requested state, the players, each player's car and the track) and the run ends there.
+/// requested state, the players, each player's car and the track) and the run ends there,
+/// unless it is to go on into the race.
 TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx) {
     slct_startRace(rdram, ctx);
     namespace globals = game::front_end::selection::globals;
@@ -144,7 +148,9 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
                                    {"players", game::kit::guest_s32(rdram, globals::players)},
                                    {"player_entries", cars},
                                    {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
-    close_window("the game requested a race");
+    if (!race_runs) {
+        close_window("the game requested a race");
+    }
 }
 
 namespace {
@@ -279,7 +285,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
               {"pad_polls", s.pad_polls}}},
             {"from_launcher", run.from_launcher},
             {"controls_play", run.controls_play},
-            {"selection_pad", run.selection_pad}};
+            {"selection_pad", run.selection_pad},
+            {"race_runs", run.race_runs}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -305,6 +312,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
+    race_runs = run.race_runs;
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
     auto* sections = new ObservedSections(run.selection_pad);
@@ -382,6 +390,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.from_launcher = given.at("from_launcher").get<bool>();
             run.controls_play = given.at("controls_play").get<bool>();
             run.selection_pad = given.at("selection_pad").get<bool>();
+            run.race_runs = given.at("race_runs").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

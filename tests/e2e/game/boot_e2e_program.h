@@ -40,6 +40,9 @@ struct ProgramRun {
     /// graphics.json, the picture is drawn at the console's size without multisampling and
     /// shown once per game frame, which keeps the run quick on a loaded machine.
     bool selection_pad = false;
+    /// With the selection pages' pad: the game's race request is traced and the program goes
+    /// on into the race state, instead of ending there.
+    bool race_runs = false;
 };
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
