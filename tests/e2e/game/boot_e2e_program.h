@@ -45,6 +45,10 @@ struct ProgramRun {
     bool race_runs = false;
 };
 
+/// In a run that goes on into the race: the file the run leaves once the race module has
+/// entered `phase` (its phase numbers, 1 the intro to 5 the finish).
+std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase);
+
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
 /// returns how it ended: nothing an earlier test left in this process, a switch read
 /// once or a thread, reaches the run. `options` give the child's extra environment (the

@@ -2,9 +2,11 @@
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted
 // pad in port 0. The pad takes the selection pages to the track page and starts the race
 // there, as the race request run does, but this run goes on past the request: the game
-// leaves the selection for the race state, whose own view replaces the pages' frame and
-// keeps changing from frame to frame, and the program ends when asked, without a fault.
-// Each stage is checked in a screenshot before the next step; no step waits a fixed time.
+// leaves the selection for the race state, whose own view replaces the pages' frame. A held
+// on the intro skips it; the race goes through its ready phase and countdown into the race
+// itself, where A is held on, and the program ends when asked, without a fault. Each stage
+// is a screenshot of the race's view taken once the race module has entered its phase (the
+// run leaves a file per phase), before the next step; no step waits a fixed time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "boot_e2e_trace.h"
 #include "child_process.h"
 #include "game/front_end/selection.h"
+#include "game/race/race.h"
 #include "json_file.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
@@ -57,14 +60,22 @@ int changed_pixels(const Shot& shot, const Shot& before) {
     }
     return changed;
 }
-/// The race's view again, changed from the one in `before`.
+/// The race's view, changed from the one in `before`.
 std::string race_view_changed_from(const Shot& shot, const fs::path& before) {
     constexpr int enough = 20;
     const int changed = changed_pixels(shot, Shot(before));
     return race_view(shot) + (changed >= enough ? "" : "\n  only " + std::to_string(changed) + " pixels changed");
 }
 
-TEST(RaceThroughProgramEndToEnd, TheRaceRequestedOnTheTrackPageIsEnteredAndItsViewRuns) {
+namespace phase = game::race::race::phase;
+/// Empty once the race module has entered `phase`.
+std::string in_phase(const fs::path& folder, int32_t phase) {
+    return fs::exists(boot_e2e::race_phase_file(folder, phase))
+               ? ""
+               : "\n  the race has not entered phase " + std::to_string(phase);
+}
+
+TEST(RaceThroughProgramEndToEnd, TheRaceRequestedOnTheTrackPageRunsFromItsIntroThroughTheCountdownIntoTheRace) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -91,16 +102,20 @@ TEST(RaceThroughProgramEndToEnd, TheRaceRequestedOnTheTrackPageIsEnteredAndItsVi
          {"track", track_page, ""},
          {"track_released", track_page, "A"},
          {"race", race_view, ""},
-         {"race_later", [&](const Shot& shot) { return race_view_changed_from(shot, script.kept("race")); }, ""}});
+         {"intro", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); }, "A"},
+         {"ready", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); }, ""},
+         {"countdown", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::countdown); }, ""},
+         {"racing", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "A"}});
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 13u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
-    EXPECT_EQ(race_view(Shot(script.kept("race_later"))), "");
+    ASSERT_EQ(script.steps_done(), 16u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
 
+    // The race's view is no longer the intro's.
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("racing")), script.kept("intro")), "");
     const json trace = read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
     const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
@@ -112,6 +127,12 @@ TEST(RaceThroughProgramEndToEnd, TheRaceRequestedOnTheTrackPageIsEnteredAndItsVi
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0]["status"], 0);
     EXPECT_NE(result.err.find(test::quit_trigger_line), std::string::npos) << result.describe();
+    // The phases in their order, each entered once; the quit comes while the race runs.
+    std::vector<int32_t> phases;
+    for (const json& entered : boot_e2e::events_named(trace, "race_phase")) {
+        phases.push_back(entered["phase"].get<int32_t>());
+    }
+    EXPECT_EQ(phases, (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing}));
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 
