@@ -2,7 +2,8 @@
 // What the synthetic image gives the selection screens to draw: solid-colour textures for the
 // screen frame (corners, side edges, long edges), the first page banner and the track page's, each of one colour
 // no other part of those pages has, so a picture's pixels tell the frame, the banner and the
-// menu text apart; and the menu font, capital letters of 5 x 7 pixels in full intensity.
+// menu text apart; the menu font, capital letters of 5 x 7 pixels in full intensity; and the
+// water ripples' texture, which the race's ripple module holds from its start.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -34,8 +35,10 @@ inline constexpr SolidTexture frame_side_edges{33, 4, 26, 6};  // green
 inline constexpr SolidTexture frame_long_edges{34, 4, 12, 28}; // blue
 inline constexpr SolidTexture first_banner{49, 30, 18, 2};     // orange: banner 0 of text variant 0
 inline constexpr SolidTexture track_banner{74, 4, 28, 28};     // cyan: banner 1 of text variant 0, the track page's
-inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner,
-                                            track_banner};
+/// The water ripples' square, which the ripple module holds from its start.
+inline constexpr SolidTexture ripple{125, 20, 26, 30}; // pale blue
+inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges,
+                                            first_banner,  track_banner,     ripple};
 /// The ratio gauge's frame and fill, not in the image: a test that draws gauges gives them.
 inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
 inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green

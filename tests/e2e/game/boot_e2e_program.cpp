@@ -41,6 +41,7 @@
 #include "game/engine/math/curves.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/selection.h"
+#include "game/race/race.h"
 #include "game/sections/program_modules.h"
 #include "boot_e2e_stand_in.h"
 #include "game/kit/guest_arguments.h"
@@ -97,6 +98,11 @@ void place_bss_sentinels(uint8_t* rdram, trelic_context*) {
 constexpr uint32_t pad_button_offset = 0;
 constexpr uint32_t pad_error_offset = 4;
 
+/// ProgramRun::race_runs of this run, its folder, and the race module's phase its frames last left.
+bool race_runs = false;
+std::filesystem::path run_folder;
+int32_t race_phase = 0;
+
 } // namespace
 
 // Observers at the idle and main threads' entries: they note what the threads were
@@ -134,7 +140,8 @@ TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context
 
 /// Observer of the selection module's run start in a run with the selection pages' pad: once
 /// the game has requested its race, the trace gets what the request leaves for the race (the
-/// requested state, the players, each player's car and the track) and the run ends there.
+/// requested state, the players, each player's car and the track) and the run ends there,
+/// unless it is to go on into the race.
 TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx) {
     slct_startRace(rdram, ctx);
     namespace globals = game::front_end::selection::globals;
@@ -148,7 +155,22 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
                                    {"players", game::kit::guest_s32(rdram, globals::players)},
                                    {"player_entries", cars},
                                    {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
-    close_window("the game requested a race");
+    if (!race_runs) {
+        close_window("the game requested a race");
+    }
+}
+
+/// Observer of the race module's frame in a run that goes on into the race: each phase the
+/// race enters (intro, ready, countdown, racing, finished) is traced once it is entered, and
+/// leaves the file race_phase_file(folder, phase) for the parent to wait on.
+TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ctx) {
+    race_update(rdram, ctx);
+    const int32_t phase = game::race::race::module.cells(rdram).s32(game::race::race::state::phase);
+    if (phase != race_phase) {
+        race_phase = phase;
+        trace().add("race_phase", {{"phase", phase}});
+        std::ofstream{race_phase_file(run_folder, phase)};
+    }
 }
 
 /// Observer of the selection module's battle request in a run with the selection pages' pad:
@@ -296,10 +318,11 @@ std::vector<game::sections::ModulePlacedFunction> run_module_replacements(
 
 /// The game's section table as the program binds it (the port's replacements in the main
 /// segment and in the modules), with the observers in place of the two thread entries and,
-/// for the selection pages' pad, of the controller poll and the selection module's run start.
+/// for the selection pages' pad, of the controller poll and the selection module's run start
+/// (and, for a run that goes on into the race, of the race module's frame).
 class ObservedSections {
 public:
-    explicit ObservedSections(bool observe_controller_poll)
+    ObservedSections(bool observe_controller_poll, bool observe_race)
         : modules_(run_modules()), module_replacements_(run_module_replacements(modules_)),
           sections_(modules_, game::binding::bind_port_replacements(), module_replacements_) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
@@ -336,6 +359,9 @@ public:
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == batl_update) {
                     function.host_function = boot_e2e_observe_battle_update;
+                    observed = true;
+                } else if (observe_race && function.host_function == race_update) {
+                    function.host_function = boot_e2e_observe_race_update;
                     observed = true;
                 }
             }
@@ -410,7 +436,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
             {"from_launcher", run.from_launcher},
             {"controls_play", run.controls_play},
             {"selection_pad", run.selection_pad},
-            {"second_pad", run.second_pad}};
+            {"second_pad", run.second_pad},
+            {"race_runs", run.race_runs}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -436,9 +463,11 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
 
+    race_runs = run.race_runs;
+    run_folder = run.folder;
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new ObservedSections(run.selection_pad);
+    auto* sections = new ObservedSections(run.selection_pad, run.selection_pad && run.race_runs);
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();
@@ -514,6 +543,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.controls_play = given.at("controls_play").get<bool>();
             run.selection_pad = given.at("selection_pad").get<bool>();
             run.second_pad = given.at("second_pad").get<bool>();
+            run.race_runs = given.at("race_runs").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);
@@ -535,6 +565,10 @@ const bool fresh_program_run_installed = [] {
 
 } // namespace
 } // namespace boot_e2e_program
+
+std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase) {
+    return folder / ("race-phase-" + std::to_string(phase));
+}
 
 test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildOptions& options) {
     if (run.selection_pad) {

@@ -43,7 +43,14 @@ struct ProgramRun {
     /// With the selection pages' pad, a second pad that nobody presses in port 1: a game of two
     /// players finds both controllers and does not stop for the missing one.
     bool second_pad = false;
+    /// With the selection pages' pad: the game's race request is traced and the program goes
+    /// on into the race state, instead of ending there.
+    bool race_runs = false;
 };
+
+/// In a run that goes on into the race: the file the run leaves once the race module has
+/// entered `phase` (its phase numbers, 1 the intro to 5 the finish).
+std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase);
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
 /// returns how it ended: nothing an earlier test left in this process, a switch read
