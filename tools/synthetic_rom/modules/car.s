@@ -196,126 +196,127 @@ colour_name_2_20: .asciz "C20"
     .float  1.5                 # 0x681C: factor of the direct rates in the fade
     .float  0.01                # 0x6820: scroll per unit of speed
     .float  -0.5, 0.5, 1.0      # 0x6824: the variant window (near, far, side)
-    .org    0x6830                  # 30 SurfaceEntry: two values, dust kind, particle kind, 12 bytes, name
+    .org    0x6830                  # 30 SurfaceEntry: two values, dust kind, particle kind, 12 bytes (the
+                                    # crash kind at +0x12 one of car audio's nine), name
     .float  0.0500, 0.9000
     .half   0, 0
-    .word   0x5F000C00, 0x5F001000, 0x5F001400
+    .word   0x5F000C00, 0x5F000000, 0x5F001400
     .word   surface_name_0
     .float  0.0800, 0.8750
     .half   1, 1
-    .word   0x5F010C00, 0x5F011000, 0x5F011400
+    .word   0x5F010C00, 0x5F010001, 0x5F011400
     .word   surface_name_1
     .float  0.1100, 0.8500
     .half   2, 2
-    .word   0x5F020C00, 0x5F021000, 0x5F021400
+    .word   0x5F020C00, 0x5F020002, 0x5F021400
     .word   surface_name_2
     .float  0.1400, 0.8250
     .half   3, 3
-    .word   0x5F030C00, 0x5F031000, 0x5F031400
+    .word   0x5F030C00, 0x5F030003, 0x5F031400
     .word   surface_name_3
     .float  0.1700, 0.8000
     .half   4, 4
-    .word   0x5F040C00, 0x5F041000, 0x5F041400
+    .word   0x5F040C00, 0x5F040004, 0x5F041400
     .word   surface_name_4
     .float  0.2000, 0.7750
     .half   5, 0
-    .word   0x5F050C00, 0x5F051000, 0x5F051400
+    .word   0x5F050C00, 0x5F050005, 0x5F051400
     .word   surface_name_5
     .float  0.2300, 0.7500
     .half   6, 1
-    .word   0x5F060C00, 0x5F061000, 0x5F061400
+    .word   0x5F060C00, 0x5F060006, 0x5F061400
     .word   surface_name_6
     .float  0.2600, 0.7250
     .half   7, 2
-    .word   0x5F070C00, 0x5F071000, 0x5F071400
+    .word   0x5F070C00, 0x5F070007, 0x5F071400
     .word   surface_name_7
     .float  0.2900, 0.7000
     .half   0, 3
-    .word   0x5F080C00, 0x5F081000, 0x5F081400
+    .word   0x5F080C00, 0x5F080008, 0x5F081400
     .word   surface_name_8
     .float  0.3200, 0.6750
     .half   1, 4
-    .word   0x5F090C00, 0x5F091000, 0x5F091400
+    .word   0x5F090C00, 0x5F090000, 0x5F091400
     .word   surface_name_9
     .float  0.3500, 0.6500
     .half   2, 0
-    .word   0x5F0A0C00, 0x5F0A1000, 0x5F0A1400
+    .word   0x5F0A0C00, 0x5F0A0001, 0x5F0A1400
     .word   surface_name_10
     .float  0.3800, 0.6250
     .half   3, 1
-    .word   0x5F0B0C00, 0x5F0B1000, 0x5F0B1400
+    .word   0x5F0B0C00, 0x5F0B0002, 0x5F0B1400
     .word   surface_name_11
     .float  0.4100, 0.6000
     .half   4, 2
-    .word   0x5F0C0C00, 0x5F0C1000, 0x5F0C1400
+    .word   0x5F0C0C00, 0x5F0C0003, 0x5F0C1400
     .word   surface_name_12
     .float  0.4400, 0.5750
     .half   5, 3
-    .word   0x5F0D0C00, 0x5F0D1000, 0x5F0D1400
+    .word   0x5F0D0C00, 0x5F0D0004, 0x5F0D1400
     .word   surface_name_13
     .float  0.4700, 0.5500
     .half   6, 4
-    .word   0x5F0E0C00, 0x5F0E1000, 0x5F0E1400
+    .word   0x5F0E0C00, 0x5F0E0005, 0x5F0E1400
     .word   surface_name_14
     .float  0.5000, 0.5250
     .half   7, 0
-    .word   0x5F0F0C00, 0x5F0F1000, 0x5F0F1400
+    .word   0x5F0F0C00, 0x5F0F0006, 0x5F0F1400
     .word   surface_name_15
     .float  0.5300, 0.5000
     .half   0, 1
-    .word   0x5F100C00, 0x5F101000, 0x5F101400
+    .word   0x5F100C00, 0x5F100007, 0x5F101400
     .word   surface_name_16
     .float  0.5600, 0.4750
     .half   1, 2
-    .word   0x5F110C00, 0x5F111000, 0x5F111400
+    .word   0x5F110C00, 0x5F110008, 0x5F111400
     .word   surface_name_17
     .float  0.5900, 0.4500
     .half   0, 3
-    .word   0x5F120C00, 0x5F121000, 0x5F121400
+    .word   0x5F120C00, 0x5F120000, 0x5F121400
     .word   surface_name_18
     .float  0.6200, 0.4250
     .half   3, 4
-    .word   0x5F130C00, 0x5F131000, 0x5F131400
+    .word   0x5F130C00, 0x5F130001, 0x5F131400
     .word   surface_name_19
     .float  0.6500, 0.4000
     .half   4, 0
-    .word   0x5F140C00, 0x5F141000, 0x5F141400
+    .word   0x5F140C00, 0x5F140002, 0x5F141400
     .word   surface_name_20
     .float  0.6800, 0.3750
     .half   5, 1
-    .word   0x5F150C00, 0x5F151000, 0x5F151400
+    .word   0x5F150C00, 0x5F150003, 0x5F151400
     .word   surface_name_21
     .float  0.7100, 0.3500
     .half   6, 2
-    .word   0x5F160C00, 0x5F161000, 0x5F161400
+    .word   0x5F160C00, 0x5F160004, 0x5F161400
     .word   surface_name_22
     .float  0.7400, 0.3250
     .half   7, 3
-    .word   0x5F170C00, 0x5F171000, 0x5F171400
+    .word   0x5F170C00, 0x5F170005, 0x5F171400
     .word   surface_name_23
     .float  0.7700, 0.3000
     .half   0, 4
-    .word   0x5F180C00, 0x5F181000, 0x5F181400
+    .word   0x5F180C00, 0x5F180006, 0x5F181400
     .word   surface_name_24
     .float  0.8000, 0.2750
     .half   1, 0
-    .word   0x5F190C00, 0x5F191000, 0x5F191400
+    .word   0x5F190C00, 0x5F190007, 0x5F191400
     .word   surface_name_25
     .float  0.8300, 0.2500
     .half   2, 1
-    .word   0x5F1A0C00, 0x5F1A1000, 0x5F1A1400
+    .word   0x5F1A0C00, 0x5F1A0008, 0x5F1A1400
     .word   surface_name_26
     .float  0.8600, 0.2250
     .half   3, 2
-    .word   0x5F1B0C00, 0x5F1B1000, 0x5F1B1400
+    .word   0x5F1B0C00, 0x5F1B0000, 0x5F1B1400
     .word   surface_name_27
     .float  0.8900, 0.2000
     .half   4, 3
-    .word   0x5F1C0C00, 0x5F1C1000, 0x5F1C1400
+    .word   0x5F1C0C00, 0x5F1C0001, 0x5F1C1400
     .word   surface_name_28
     .float  0.9200, 0.1750
     .half   5, 4
-    .word   0x5F1D0C00, 0x5F1D1000, 0x5F1D1400
+    .word   0x5F1D0C00, 0x5F1D0002, 0x5F1D1400
     .word   surface_name_29
     .org    0x6B78
     .float  0.125, -0.25        # 0x6B78: the rear axle's offset and angle
