@@ -22,18 +22,20 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A button a step may name: the pad's button and what the game reads for it in port 0
-/// (the port's default profile gives the pad's A, B and directional pad to the game's).
+/// (the port's default profile gives the pad's A, B, Start and directional pad to the game's).
 struct Button {
     const char* name;
     SDL_GameControllerButton pad;
     uint16_t game;
 };
-constexpr std::array<Button, 5> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
+constexpr std::array<Button, 7> buttons = {{{"A", SDL_CONTROLLER_BUTTON_A, 0x8000},
                                             {"B", SDL_CONTROLLER_BUTTON_B, 0x4000},
-                                            {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0100},
+                                            {"Start", SDL_CONTROLLER_BUTTON_START, 0x1000},
                                             {"Up", SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0800},
-                                            {"Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0400}}};
-constexpr uint16_t watched_buttons = 0x8000 | 0x4000 | 0x0100 | 0x0800 | 0x0400;
+                                            {"Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0400},
+                                            {"Left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x0200},
+                                            {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0100}}};
+constexpr uint16_t watched_buttons = 0x8000 | 0x4000 | 0x1000 | 0x0800 | 0x0400 | 0x0200 | 0x0100;
 
 struct Pad {
     SDL_Joystick* joystick = nullptr;

@@ -3,11 +3,11 @@
 // program starts, so that the port gives it to player 1 and the game's controller module
 // reads it in port 0. The test in the parent scripts it through files in the run's folder:
 // it writes pad-<n> (n = 1, 2, ...) holding the names of the buttons to hold from then on
-// ("A", "B", "Right", "Up", "Down", separated by spaces; empty for none), and the pad answers with pad-<n>-done
-// once the game's own controller poll has read exactly those buttons in port 0. SDL having
-// the state is not enough: the game may not poll for a while (a page's film roll runs
-// without polls), and a release it never read would leave the page's latch held, so that
-// the next press were lost. Nothing waits on a fixed time: the parent asks for each step
+// ("A", "B", "Start", "Up", "Down", "Left", "Right", separated by spaces; empty for none),
+// and the pad answers with pad-<n>-done once the game's own controller poll has read
+// exactly those buttons in port 0. SDL having the state is not enough: the game may not
+// poll for a while (a page's film roll runs without polls), and a release it never read
+// would leave the page's latch held, so that the next press were lost. Nothing waits on a fixed time: the parent asks for each step
 // when a screenshot shows what it waits for.
 #include <cstdint>
 #include <filesystem>
