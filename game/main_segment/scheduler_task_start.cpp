@@ -28,6 +28,15 @@ TRELIC_FUNC void osScStartGfxTask(uint8_t* rdram, trelic_context* ctx) {
     if (!resuming && guest_u8(rdram, rdpBusy) == rsp_graphics) {
         return;
     }
+    // MENDED: while a finished frame's fields count down, the current slot is the frame
+    // just done; a task that lands there before the countdown moves on would start ahead
+    // of the one waiting in the other slot, and the slots would then take turns out of step
+    // with the tasks until one waits for ever. The console's frames take at least a field,
+    // so its countdown always ended first; here a frame can finish within the field it
+    // started in.
+    if (!resuming && guest_u8(rdram, fieldsLeft) != 0) {
+        return;
+    }
     // A swap still waiting for its retrace would show a buffer this task may draw into.
     const uint32_t next = game::kit::GuestCall(rdram, ctx).call(osViGetNextFramebuffer_trelic).v0;
     const uint32_t current = game::kit::GuestCall(rdram, ctx).call(osViGetCurrentFramebuffer_trelic).v0;

@@ -109,6 +109,42 @@ TEST_F(SchedulerHandlers, TwoGraphicsTasksInOneFieldFillBothSlotsAndRunOneFrameA
     EXPECT_EQ(word(sc::started_gfx_tasks), 2u);
 }
 
+TEST_F(SchedulerHandlers, AFrameDoneInTheFieldItStartedInKeepsTheTasksInTheOrderTheyCame) {
+    // A frame can finish before the field it started in has ended (started after an audio
+    // task, between retraces): three fields to count. A task arriving meanwhile lands in the
+    // slot the finished frame left, ahead of the one already waiting in the other.
+    const uint32_t first = task(0, graphics, framebuffer_a);
+    const uint32_t second = task(1, graphics, framebuffer_b);
+    const uint32_t third = task(2, graphics, framebuffer_a);
+    queue_task(first);
+    retrace();
+    ASSERT_EQ(take_started_graphics(), Messages{first});
+    queue_task(second);
+    retrace();
+    guest_word(rdram(), sc::retraceCount) = 0;
+    sp_done();
+    dp_done();
+    ASSERT_EQ(byte(sc::fieldsLeft), 3);
+
+    queue_task(third);
+    retrace();
+    EXPECT_TRUE(take_started_graphics().empty()) << "nothing starts while the frame's fields count down";
+    retrace();
+    retrace();
+    EXPECT_EQ(take_started_graphics(), Messages{second}) << "the older task first, when the frame has ended";
+    sp_done();
+    dp_done();
+    for (int field = 0; field < 4 && byte(sc::fieldsLeft) != 0; ++field) {
+        retrace();
+    }
+    EXPECT_EQ(take_started_graphics(), Messages{third});
+    sp_done();
+    dp_done();
+    EXPECT_EQ(done_messages(0), (Messages{done_message(0)}));
+    EXPECT_EQ(done_messages(1), (Messages{done_message(1)}));
+    EXPECT_EQ(done_messages(2), (Messages{done_message(2)}));
+}
+
 TEST_F(SchedulerHandlers, AudioArrivingWithGraphicsRunsFirstAndGraphicsFollowsItsEnd) {
     add_client(0, 8);
     const uint32_t g = task(0, graphics, framebuffer_a);
