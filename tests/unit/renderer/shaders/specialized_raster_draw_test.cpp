@@ -246,8 +246,68 @@ std::unique_ptr<RenderPipeline> pipelineFrom(RenderDevice& device, RenderPipelin
                                                                           pixelShader.get(), RenderMultisampling{}));
 }
 
-// spirv-opt's own specialisation of a module: the constants' values set and frozen, its
-// constant propagation, and the removal of the branches that cannot be taken. (Its
+// The module with every specialisation constant made an ordinary constant (of the draw's
+// value where the draw gives one, else of its default) and the SpecId decorations dropped:
+// written out here by the SPIR-V rules, so that the oracle does not share the renderer's
+// specialiser.
+std::vector<uint32_t> withConstantsFixed(const std::vector<uint32_t>& words, const uint32_t (&values)[5],
+                                         const Vexo::SpirvShader& module) {
+    constexpr uint32_t opConstantTrue = 41, opConstantFalse = 42, opConstant = 43, opConstantComposite = 44,
+                       opSpecConstantTrue = 48, opSpecConstantFalse = 49, opSpecConstant = 50,
+                       opSpecConstantComposite = 51, opDecorate = 71, decorationSpecId = 1;
+    constexpr size_t headerWords = 5;
+    // The result ids decorated with a constant id, and that id.
+    std::vector<std::pair<uint32_t, uint32_t>> decorated;
+    for (size_t at = headerWords; at < words.size(); at += words[at] >> 16) {
+        const uint32_t count = words[at] >> 16, opcode = words[at] & 0xFFFF;
+        if (opcode == opDecorate && count == 4 && words[at + 2] == decorationSpecId) {
+            decorated.emplace_back(words[at + 1], words[at + 3]);
+        }
+    }
+    const auto constantIdOf = [&](uint32_t result) -> std::optional<uint32_t> {
+        for (const auto& [id, constant] : decorated) {
+            if (id == result) {
+                return constant;
+            }
+        }
+        return std::nullopt;
+    };
+    // The draw's value of a constant id, when it gives one.
+    const auto drawValue = [&](uint32_t constant) -> std::optional<uint32_t> {
+        if (constant < 5 && constant < module.specializations.size() &&
+            module.specializations[constant].constantIndex != Vexo::SpirvShader::None) {
+            return values[constant];
+        }
+        return std::nullopt;
+    };
+    std::vector<uint32_t> out(words.begin(), words.begin() + headerWords);
+    for (size_t at = headerWords; at < words.size(); at += words[at] >> 16) {
+        const uint32_t count = words[at] >> 16, opcode = words[at] & 0xFFFF;
+        std::vector<uint32_t> instruction(words.begin() + static_cast<std::ptrdiff_t>(at),
+                                          words.begin() + static_cast<std::ptrdiff_t>(at + count));
+        if (opcode == opDecorate && count == 4 && words[at + 2] == decorationSpecId) {
+            continue;
+        }
+        const std::optional<uint32_t> constant = count >= 3 ? constantIdOf(words[at + 2]) : std::nullopt;
+        const std::optional<uint32_t> value = constant ? drawValue(*constant) : std::nullopt;
+        if (opcode == opSpecConstantTrue || opcode == opSpecConstantFalse) {
+            const bool truth = value ? *value != 0 : opcode == opSpecConstantTrue;
+            instruction[0] = (count << 16) | (truth ? opConstantTrue : opConstantFalse);
+        } else if (opcode == opSpecConstant) {
+            instruction[0] = (count << 16) | opConstant;
+            if (value && count == 4) {
+                instruction[3] = *value;
+            }
+        } else if (opcode == opSpecConstantComposite) {
+            instruction[0] = (count << 16) | opConstantComposite;
+        }
+        out.insert(out.end(), instruction.begin(), instruction.end());
+    }
+    return out;
+}
+
+// spirv-opt's specialisation of a module: the constants fixed to the draw's values, then
+// its constant propagation and the removal of the branches that cannot be taken. (Its
 // aggressive dead-code removal is left out: it also drops the loads of inputs a kind
 // does not need, and the validation layer then warns that the vertex program's outputs
 // are not consumed.)
@@ -255,14 +315,8 @@ std::optional<std::vector<uint32_t>> spirvOptSpecialised(const Vexo::SpirvShader
                                                          const RasterShaderDescription& d) {
     const std::vector<uint32_t> words(module.words, module.words + module.wordCount);
     const uint32_t values[5] = {d.omL, d.omH, d.ccL, d.ccH, d.flags};
-    std::string defaults;
-    for (uint32_t id = 0; id < 5; id++) {
-        if (id < module.specializations.size() && module.specializations[id].constantIndex != Vexo::SpirvShader::None) {
-            defaults += (defaults.empty() ? "" : " ") + std::to_string(id) + ":" + std::to_string(values[id]);
-        }
-    }
-    return spirv_tools::optimise(words, {"--set-spec-const-default-value", defaults, "--freeze-spec-const", "--ccp",
-                                     "--eliminate-dead-branches", "--merge-blocks", "--eliminate-dead-const"});
+    return spirv_tools::optimise(withConstantsFixed(words, values, module),
+                                 {"--ccp", "--eliminate-dead-branches", "--merge-blocks", "--eliminate-dead-const"});
 }
 
 // The target as cleared: the memory colour everywhere.
