@@ -2,6 +2,7 @@
 #include "game/ai/drivers.h"
 #include "game/ai/handling_recorder.h"
 #include "game/ai/path_editor.h"
+#include "game/dev_tools/track_object_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
 #include "game/car/car_audio.h"
@@ -195,6 +196,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &ai::drivers::module,
         &ai::handling_recorder::module,
         &ai::path_editor::module,
+        &dev_tools::track_object_editor::module,
         &tracks::victory_ceremony::module,
         &tracks::triggers::module,
         &tracks::track_04::module,

@@ -64,7 +64,7 @@ constexpr uint32_t world_tags[] = {four_cc("MATH"), four_cc("FVEC"), four_cc("QU
                                    four_cc("scrn"), four_cc("menu"), four_cc("cbar"), four_cc("ggui"), four_cc("camm"),
                                    four_cc("rply"), four_cc("rumb"),
                                    four_cc("sndm"),
-                                   four_cc("filu"), four_cc("dled"), four_cc("medt"),
+                                   four_cc("filu"), four_cc("dled"), four_cc("medt"), four_cc("tedt"),
                                    four_cc("QZDS"),
                                    four_cc("CONT"), four_cc("FONT"), four_cc("QZFT"), four_cc("ugui"),
                                    four_cc("DGEO"), four_cc("UDBG"), four_cc("GEOM"),
