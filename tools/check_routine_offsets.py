@@ -54,6 +54,7 @@ MODULE_WORDS = {
     "pause": "paus",
     "results": "resu",
     "selection": "slct",
+    "ted": "tedt",
 }
 
 # Comments are blanked (so nothing in them is read as code); strings are kept in one

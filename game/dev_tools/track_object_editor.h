@@ -13,65 +13,65 @@
 
 // The module's routines at their offsets in its image. Four are known by the game's
 // names (their switch statements report them); the others' places are chosen.
-#define TRACK_OBJECT_EDITOR_ROUTINES(routine)                                  \
-    routine(tedt_entry, 0x0000u)                     /* func_ted_00400000 */   \
-        routine(tedt_shutdown, 0x0310u)              /* chosen */              \
-        routine(tedt_update, 0x0480u)                /* chosen */              \
-        routine(tedt_updateFreeCamera, 0x0560u)      /* chosen */              \
-        routine(tedt_updateTrackCamera, 0x0A40u)     /* chosen */              \
-        routine(tedt_moveSelection, 0x0D80u)         /* chosen */              \
-        routine(tedt_draw, 0x1120u)                  /* chosen */              \
-        routine(tedt_buildGui, 0x14A0u)              /* chosen */              \
-        routine(tedt_buildMainMenu, 0x1600u)         /* chosen */              \
-        routine(tedt_markerObjectFrame, 0x1A00u)     /* chosen */              \
-        routine(tedt_buildMarkerPanel, 0x1D40u)      /* chosen */              \
-        routine(tedt_buildPropPanel, 0x22E0u)        /* chosen */              \
-        routine(tedt_buildPowerUpPanel, 0x2520u)     /* chosen */              \
-        routine(tedt_buildLetterPanel, 0x2760u)      /* chosen */              \
-        routine(tedt_buildPanel7, 0x29A0u)           /* chosen */              \
-        routine(tedt_buildPanel8, 0x2B40u)           /* chosen */              \
-        routine(tedt_resetControl, 0x2CE0u)          /* chosen */              \
-        routine(tedt_releaseLabel, 0x2D40u)          /* chosen */              \
-        routine(tedt_clearPanel, 0x2DA0u)            /* chosen */              \
-        routine(tedt_focusCamera, 0x2F80u)           /* chosen */              \
-        routine(tedt_onCameraModeChanged, 0x3880u)   /* chosen */              \
-        routine(tedt_onModeChanged, 0x3A58u)         /* func_ted_00403A58 */   \
-        routine(tedt_onSelectionChanged, 0x3C20u)    /* func_ted_00403C20 */   \
-        routine(tedt_loadFile, 0x4040u)              /* chosen */              \
-        routine(tedt_readMarkers, 0x4300u)           /* chosen */              \
-        routine(tedt_readProps, 0x4420u)             /* chosen */              \
-        routine(tedt_readPowerUps, 0x4540u)          /* chosen */              \
-        routine(tedt_readLetters, 0x4660u)           /* chosen */              \
-        routine(tedt_saveFile, 0x4780u)              /* chosen */              \
-        routine(tedt_writeMarkers, 0x4A00u)          /* chosen */              \
-        routine(tedt_writeProps, 0x4AE0u)            /* chosen */              \
-        routine(tedt_writePowerUps, 0x4BC0u)         /* chosen */              \
-        routine(tedt_writeLetters, 0x4CA0u)          /* chosen */              \
-        routine(tedt_addMarker, 0x4D80u)             /* chosen */              \
-        routine(tedt_deleteMarker, 0x4FA0u)          /* chosen */              \
-        routine(tedt_addProp, 0x5140u)               /* chosen */              \
-        routine(tedt_deleteProp, 0x5360u)            /* chosen */              \
-        routine(tedt_dropProp, 0x5500u)              /* chosen */              \
-        routine(tedt_addPowerUp, 0x56C0u)            /* chosen */              \
-        routine(tedt_deletePowerUp, 0x5880u)         /* chosen */              \
-        routine(tedt_dropPowerUp, 0x5A20u)           /* chosen */              \
-        routine(tedt_setMarkerRed, 0x5BE0u)          /* chosen */              \
-        routine(tedt_setMarkerGreen, 0x5C40u)        /* chosen */              \
-        routine(tedt_setMarkerBlue, 0x5CA0u)         /* chosen */              \
-        routine(tedt_setMarkerScale, 0x5D00u)        /* chosen */              \
-        routine(tedt_setMarkerParam0, 0x5D60u)       /* chosen */              \
-        routine(tedt_setMarkerParam1, 0x5DC0u)       /* chosen */              \
-        routine(tedt_setMarkerParam2, 0x5E20u)       /* chosen */              \
-        routine(tedt_setPropKind, 0x5E80u)           /* chosen */              \
-        routine(tedt_updateMarkerLabel, 0x5F00u)     /* chosen */              \
-        routine(tedt_updatePowerUpLabel, 0x607Cu)    /* func_ted_0040607C */   \
-        routine(tedt_addLetter, 0x6300u)             /* chosen */              \
-        routine(tedt_deleteLetter, 0x64C0u)          /* chosen */              \
-        routine(tedt_dropLetter, 0x6660u)            /* chosen */              \
-        routine(tedt_propObjectFrame, 0x6820u)       /* chosen */              \
-        routine(tedt_updateLetterLabel, 0x69F0u)     /* func_ted_004069F0 */   \
-        routine(tedt_powerUpObjectFrame, 0x6B80u)    /* chosen */              \
-        routine(tedt_letterObjectFrame, 0x6CC0u)     /* chosen */
+#define TRACK_OBJECT_EDITOR_ROUTINES(routine)                              \
+    routine(tedt_entry, 0x0000u)                   /* func_ted_00400000 */ \
+        routine(tedt_shutdown, 0x0310u)            /* chosen */            \
+        routine(tedt_update, 0x0480u)              /* chosen */            \
+        routine(tedt_updateFreeCamera, 0x0560u)    /* chosen */            \
+        routine(tedt_updateTrackCamera, 0x0A40u)   /* chosen */            \
+        routine(tedt_moveSelection, 0x0D80u)       /* chosen */            \
+        routine(tedt_draw, 0x1120u)                /* chosen */            \
+        routine(tedt_buildGui, 0x14A0u)            /* chosen */            \
+        routine(tedt_buildMainMenu, 0x1600u)       /* chosen */            \
+        routine(tedt_markerObjectFrame, 0x1A00u)   /* chosen */            \
+        routine(tedt_buildMarkerPanel, 0x1D40u)    /* chosen */            \
+        routine(tedt_buildPropPanel, 0x22E0u)      /* chosen */            \
+        routine(tedt_buildPowerUpPanel, 0x2520u)   /* chosen */            \
+        routine(tedt_buildLetterPanel, 0x2760u)    /* chosen */            \
+        routine(tedt_buildPanel7, 0x29A0u)         /* chosen */            \
+        routine(tedt_buildPanel8, 0x2B40u)         /* chosen */            \
+        routine(tedt_resetControl, 0x2CE0u)        /* chosen */            \
+        routine(tedt_releaseLabel, 0x2D40u)        /* chosen */            \
+        routine(tedt_clearPanel, 0x2DA0u)          /* chosen */            \
+        routine(tedt_focusCamera, 0x2F80u)         /* chosen */            \
+        routine(tedt_onCameraModeChanged, 0x3880u) /* chosen */            \
+        routine(tedt_onModeChanged, 0x3A58u)       /* func_ted_00403A58 */ \
+        routine(tedt_onSelectionChanged, 0x3C20u)  /* func_ted_00403C20 */ \
+        routine(tedt_loadFile, 0x4040u)            /* chosen */            \
+        routine(tedt_readMarkers, 0x4300u)         /* chosen */            \
+        routine(tedt_readProps, 0x4420u)           /* chosen */            \
+        routine(tedt_readPowerUps, 0x4540u)        /* chosen */            \
+        routine(tedt_readLetters, 0x4660u)         /* chosen */            \
+        routine(tedt_saveFile, 0x4780u)            /* chosen */            \
+        routine(tedt_writeMarkers, 0x4A00u)        /* chosen */            \
+        routine(tedt_writeProps, 0x4AE0u)          /* chosen */            \
+        routine(tedt_writePowerUps, 0x4BC0u)       /* chosen */            \
+        routine(tedt_writeLetters, 0x4CA0u)        /* chosen */            \
+        routine(tedt_addMarker, 0x4D80u)           /* chosen */            \
+        routine(tedt_deleteMarker, 0x4FA0u)        /* chosen */            \
+        routine(tedt_addProp, 0x5140u)             /* chosen */            \
+        routine(tedt_deleteProp, 0x5360u)          /* chosen */            \
+        routine(tedt_dropProp, 0x5500u)            /* chosen */            \
+        routine(tedt_addPowerUp, 0x56C0u)          /* chosen */            \
+        routine(tedt_deletePowerUp, 0x5880u)       /* chosen */            \
+        routine(tedt_dropPowerUp, 0x5A20u)         /* chosen */            \
+        routine(tedt_setMarkerRed, 0x5BE0u)        /* chosen */            \
+        routine(tedt_setMarkerGreen, 0x5C40u)      /* chosen */            \
+        routine(tedt_setMarkerBlue, 0x5CA0u)       /* chosen */            \
+        routine(tedt_setMarkerScale, 0x5D00u)      /* chosen */            \
+        routine(tedt_setMarkerParam0, 0x5D60u)     /* chosen */            \
+        routine(tedt_setMarkerParam1, 0x5DC0u)     /* chosen */            \
+        routine(tedt_setMarkerParam2, 0x5E20u)     /* chosen */            \
+        routine(tedt_setPropKind, 0x5E80u)         /* chosen */            \
+        routine(tedt_updateMarkerLabel, 0x5F00u)   /* chosen */            \
+        routine(tedt_updatePowerUpLabel, 0x607Cu)  /* func_ted_0040607C */ \
+        routine(tedt_addLetter, 0x6300u)           /* chosen */            \
+        routine(tedt_deleteLetter, 0x64C0u)        /* chosen */            \
+        routine(tedt_dropLetter, 0x6660u)          /* chosen */            \
+        routine(tedt_propObjectFrame, 0x6820u)     /* chosen */            \
+        routine(tedt_updateLetterLabel, 0x69F0u)   /* func_ted_004069F0 */ \
+        routine(tedt_powerUpObjectFrame, 0x6B80u)  /* chosen */            \
+        routine(tedt_letterObjectFrame, 0x6CC0u)   /* chosen */
 KIT_DECLARE_ROUTINES(TRACK_OBJECT_EDITOR_ROUTINES)
 
 namespace game::dev_tools::track_object_editor {
@@ -90,18 +90,18 @@ KIT_MODULE_EXPORTS(TRACK_OBJECT_EDITOR_EXPORTS)
 /// The module's cells, as offsets in its image: texts from 0x6E00 and the two initialised
 /// cells come with the module file, storage from 0x71B0 on is zero at load.
 namespace state {
-constexpr uint32_t texts = 0x6E00;          // the labels and formats (texts:: below)
-constexpr uint32_t switch_tables = 0x70F4;  // six tables of 8, 8, 8, 8, 5 and 6 code addresses
-constexpr uint32_t marker_yaw = 0x71A0;     // f32: the markers' turn about z
-constexpr uint32_t marker_pitch = 0x71A4;   // f32: the markers' turn about x
+constexpr uint32_t texts = 0x6E00;         // the labels and formats (texts:: below)
+constexpr uint32_t switch_tables = 0x70F4; // six tables of 8, 8, 8, 8, 5 and 6 code addresses
+constexpr uint32_t marker_yaw = 0x71A0;    // f32: the markers' turn about z
+constexpr uint32_t marker_pitch = 0x71A4;  // f32: the markers' turn about x
 constexpr uint32_t image_end = 0x71B0;
-constexpr uint32_t file_module = 0x71B4;    // u32: filr's export table, taken at each load or save
-constexpr uint32_t pause_module = 0x71B8;   // u32: paus's export table, acquired by the entry
-constexpr uint32_t editor = 0x71C0;         // TedtState (editor:: below)
-constexpr uint32_t marker_records = 0x7288; // u32: 50 TedtMarker
-constexpr uint32_t marker_handles = 0x728C; // u32: 50 s32 display objects, -1 none
-constexpr uint32_t prop_records = 0x7290;   // u32: 100 TedtProp
-constexpr uint32_t prop_handles = 0x7294;   // u32: 100 s32
+constexpr uint32_t file_module = 0x71B4;      // u32: filr's export table, taken at each load or save
+constexpr uint32_t pause_module = 0x71B8;     // u32: paus's export table, acquired by the entry
+constexpr uint32_t editor = 0x71C0;           // TedtState (editor:: below)
+constexpr uint32_t marker_records = 0x7288;   // u32: 50 TedtMarker
+constexpr uint32_t marker_handles = 0x728C;   // u32: 50 s32 display objects, -1 none
+constexpr uint32_t prop_records = 0x7290;     // u32: 100 TedtProp
+constexpr uint32_t prop_handles = 0x7294;     // u32: 100 s32
 constexpr uint32_t power_up_records = 0x7298; // u32: 30 TedtPickup
 constexpr uint32_t power_up_handles = 0x729C; // u32: 30 s32
 constexpr uint32_t letter_records = 0x72A0;   // u32: 20 TedtPickup
@@ -116,35 +116,35 @@ constexpr uint32_t storage_end = 0x72BC;
 
 /// TedtState, at state::editor (200 bytes).
 namespace editor {
-constexpr uint32_t position = 0x00;          // 3 f32: the camera, also the cursor new items go to; z up
-constexpr uint32_t yaw = 0x0C;               // f32 radians about z
-constexpr uint32_t pitch = 0x10;             // f32 radians about x
-constexpr uint32_t track_yaw_offset = 0x18;  // f32: the track camera's turn from the track's direction
+constexpr uint32_t position = 0x00;         // 3 f32: the camera, also the cursor new items go to; z up
+constexpr uint32_t yaw = 0x0C;              // f32 radians about z
+constexpr uint32_t pitch = 0x10;            // f32 radians about x
+constexpr uint32_t track_yaw_offset = 0x18; // f32: the track camera's turn from the track's direction
 constexpr uint32_t track_pitch_offset = 0x1C;
-constexpr uint32_t camera_matrix = 0x24;     // 16 f32, row 3 the translation
-constexpr uint32_t camera = 0x64;            // u32: camm's camera record
-constexpr uint32_t controller = 0x68;        // s32: the port all input comes from
-constexpr uint32_t camera_mode = 0x6C;       // s32: camera_mode::
-constexpr uint32_t track_locator = 0x70;     // 16 bytes kept by tdta
-constexpr uint32_t track_distance = 0x74;    // f32 in the locator
-constexpr uint32_t mode = 0x80;              // s32: mode::
-constexpr uint32_t selected = 0x84;          // s32: item of the current list, -1 none
-constexpr uint32_t item_count = 0x88;        // s32: items of the current list
-constexpr uint32_t marker_count = 0x8C;      // u8
-constexpr uint32_t marker_flag = 0x90;       // s32 0..1: the edit values the marker sliders bind
-constexpr uint32_t marker_red = 0x94;        // f32
-constexpr uint32_t marker_green = 0x98;      // f32
-constexpr uint32_t marker_blue = 0x9C;       // f32
-constexpr uint32_t marker_scale = 0xA0;      // f32
-constexpr uint32_t marker_param_0 = 0xA4;    // f32
-constexpr uint32_t marker_param_1 = 0xA8;    // f32
-constexpr uint32_t marker_param_2 = 0xAC;    // f32
-constexpr uint32_t prop_count = 0xB0;        // u8
-constexpr uint32_t prop_kind = 0xB4;         // s32 0..3
-constexpr uint32_t power_up_count = 0xB8;    // u8
-constexpr uint32_t power_up_kind = 0xBC;     // s32 0..12
-constexpr uint32_t letter_count = 0xC0;      // u8
-constexpr uint32_t letter_kind = 0xC4;       // s32 0..5
+constexpr uint32_t camera_matrix = 0x24;  // 16 f32, row 3 the translation
+constexpr uint32_t camera = 0x64;         // u32: camm's camera record
+constexpr uint32_t controller = 0x68;     // s32: the port all input comes from
+constexpr uint32_t camera_mode = 0x6C;    // s32: camera_mode::
+constexpr uint32_t track_locator = 0x70;  // 16 bytes kept by tdta
+constexpr uint32_t track_distance = 0x74; // f32 in the locator
+constexpr uint32_t mode = 0x80;           // s32: mode::
+constexpr uint32_t selected = 0x84;       // s32: item of the current list, -1 none
+constexpr uint32_t item_count = 0x88;     // s32: items of the current list
+constexpr uint32_t marker_count = 0x8C;   // u8
+constexpr uint32_t marker_flag = 0x90;    // s32 0..1: the edit values the marker sliders bind
+constexpr uint32_t marker_red = 0x94;     // f32
+constexpr uint32_t marker_green = 0x98;   // f32
+constexpr uint32_t marker_blue = 0x9C;    // f32
+constexpr uint32_t marker_scale = 0xA0;   // f32
+constexpr uint32_t marker_param_0 = 0xA4; // f32
+constexpr uint32_t marker_param_1 = 0xA8; // f32
+constexpr uint32_t marker_param_2 = 0xAC; // f32
+constexpr uint32_t prop_count = 0xB0;     // u8
+constexpr uint32_t prop_kind = 0xB4;      // s32 0..3
+constexpr uint32_t power_up_count = 0xB8; // u8
+constexpr uint32_t power_up_kind = 0xBC;  // s32 0..12
+constexpr uint32_t letter_count = 0xC0;   // u8
+constexpr uint32_t letter_kind = 0xC4;    // s32 0..5
 constexpr uint32_t bytes = 200;
 } // namespace editor
 
@@ -193,11 +193,11 @@ constexpr uint32_t bytes = 16;
 
 /// The four lists: where their arrays' addresses sit, their capacity, record size and count.
 struct ObjectList {
-    uint32_t records;      // state:: cell of the record array's address
-    uint32_t handles;      // state:: cell of the handle array's address
+    uint32_t records; // state:: cell of the record array's address
+    uint32_t handles; // state:: cell of the handle array's address
     uint32_t capacity;
     uint32_t record_bytes;
-    uint32_t count;        // editor:: offset of the u8 count
+    uint32_t count; // editor:: offset of the u8 count
 };
 constexpr ObjectList markers{state::marker_records, state::marker_handles, 50, marker::bytes, editor::marker_count};
 constexpr ObjectList props{state::prop_records, state::prop_handles, 100, prop::bytes, editor::prop_count};
@@ -271,9 +271,9 @@ static_assert(globals::frame_time == 0x80025D70u && globals::replay == 0x80025D7
 
 /// The controller's buttons (CONT's held-button word).
 namespace button {
-constexpr uint32_t a = 0x8000, b = 0x4000, z = 0x2000, start = 0x1000, d_up = 0x0800, d_down = 0x0400,
-                   d_left = 0x0200, d_right = 0x0100, l = 0x0020, r = 0x0010, c_up = 0x0008, c_down = 0x0004,
-                   c_left = 0x0002, c_right = 0x0001;
+constexpr uint32_t a = 0x8000, b = 0x4000, z = 0x2000, start = 0x1000, d_up = 0x0800, d_down = 0x0400, d_left = 0x0200,
+                   d_right = 0x0100, l = 0x0020, r = 0x0010, c_up = 0x0008, c_down = 0x0004, c_left = 0x0002,
+                   c_right = 0x0001;
 } // namespace button
 
 } // namespace game::dev_tools::track_object_editor

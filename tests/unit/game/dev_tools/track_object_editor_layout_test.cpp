@@ -15,10 +15,8 @@ TEST(TrackObjectEditorLayout, ListArraysComeToTheEntrysEightAllocations) {
         uint32_t record_array_bytes;
         uint32_t handle_array_bytes;
     };
-    const Case cases[] = {{tedt::markers, 2200, 200},
-                          {tedt::props, 4400, 400},
-                          {tedt::power_ups, 480, 120},
-                          {tedt::letters, 320, 80}};
+    const Case cases[] = {
+        {tedt::markers, 2200, 200}, {tedt::props, 4400, 400}, {tedt::power_ups, 480, 120}, {tedt::letters, 320, 80}};
     uint32_t total = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(c.list.capacity * c.list.record_bytes, c.record_array_bytes);
