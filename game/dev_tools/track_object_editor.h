@@ -8,6 +8,7 @@
 
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_module.h"
+#include "game/kit/module_neighbours.h"
 #include "game/kit/routine_table.h"
 #include "game/main_segment/game_globals.h"
 
@@ -275,5 +276,13 @@ constexpr uint32_t a = 0x8000, b = 0x4000, z = 0x2000, start = 0x1000, d_up = 0x
                    d_right = 0x0100, l = 0x0020, r = 0x0010, c_up = 0x0008, c_down = 0x0004, c_left = 0x0002,
                    c_right = 0x0001;
 } // namespace button
+
+// The entry, the shutdown, the overlay and the camera focus.
+/// The one neighbour the editor keeps in a cell of its own: paus (state::pause_module).
+extern const kit::ModuleNeighbours neighbours;
+/// The asset type of the models the entry acquires for the display objects.
+constexpr uint32_t model_type = kit::four_cc("QZMD");
+constexpr int32_t marker_model = 52;
+constexpr int32_t prop_kinds = 4, power_up_kinds = 13, letter_kinds = 6;
 
 } // namespace game::dev_tools::track_object_editor

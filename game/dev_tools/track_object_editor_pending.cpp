@@ -3,15 +3,6 @@
 #include "game/dev_tools/track_object_editor.h"
 #include "qev/translated_function.h"
 
-// BEGIN part a
-TRELIC_FUNC void tedt_entry(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_shutdown(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_draw(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_focusCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_clearPanel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_releaseLabel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_resetControl(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part a
-
 // BEGIN part b
 TRELIC_FUNC void tedt_update(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
     void tedt_updateFreeCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC

@@ -11,6 +11,11 @@
 data_start:
     # 0x6E00..0x6E5F: the overlay's three formats
     .org    data_start + (0x6E00 - 0x6E00)
+    .asciz  "CAM %.1f %.1f %.1f T%.2f"     # position x, y, z, the track position
+    .org    data_start + (0x6E20 - 0x6E00)
+    .asciz  "DIR %.3f %.3f %.3f Y%.3f"     # the view's forward x, y, z, the yaw
+    .org    data_start + (0x6E40 - 0x6E00)
+    .asciz  "MRK %.1f %.1f %.1f S%.2f"     # the marker's x, y, z, its scale
     .org    data_start + (0x6E60 - 0x6E00)
     # 0x6E60..0x6EBB: the window's title, the main menu's name, rows and slider labels
     .org    data_start + (0x6EBC - 0x6E00)
