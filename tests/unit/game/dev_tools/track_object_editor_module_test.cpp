@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/battle/letter_markers.h"
+#include "game/battle/power_up_markers.h"
 #include "game/car/camera.h"
 #include "game/engine/math/float_matrices.h"
 #include "game/engine/objects/display_objects.h"
@@ -261,6 +264,34 @@ TEST_F(TrackObjectEditorModuleWithoutNeighbours, TheEditorRunsWithoutPwupLttrAnd
     unload();
     EXPECT_EQ(tedt_assets().released, models);
     EXPECT_EQ(get(tedt::module.tag()), 0u);
+}
+
+class TrackObjectEditorModuleWithMarkerModules : public TrackObjectEditorWorld {
+protected:
+    TrackObjectEditorModuleWithMarkerModules() : TrackObjectEditorWorld({four_cc("pwup"), four_cc("lttr")}) {}
+};
+
+TEST_F(TrackObjectEditorModuleWithMarkerModules, TheKindsModelsAreThoseTheMarkerModulesName) {
+    load(true);
+    std::vector<AssetCall> kinds;
+    namespace pwup = game::battle::power_up_markers;
+    namespace lttr = game::battle::letter_markers;
+    for (int32_t kind = 0; kind < power_up_kinds; ++kind) {
+        kinds.push_back(
+            {model_type, static_cast<int32_t>(image_word(four_cc("pwup"), pwup::state::kinds + kind_bytes * kind))});
+    }
+    for (int32_t kind = 0; kind < letter_kinds; ++kind) {
+        kinds.push_back(
+            {model_type, static_cast<int32_t>(image_word(four_cc("lttr"), lttr::state::kinds + kind_bytes * kind))});
+    }
+    const std::vector<AssetCall>& acquired = tedt_assets().acquired;
+    ASSERT_GE(acquired.size(), kinds.size());
+    EXPECT_EQ(std::vector<AssetCall>(acquired.end() - static_cast<std::ptrdiff_t>(kinds.size()), acquired.end()),
+              kinds);
+    unload();
+    EXPECT_EQ(get(four_cc("pwup")), 0u);
+    EXPECT_EQ(get(four_cc("lttr")), 0u);
+    EXPECT_TRUE(tedt_assets().references.empty());
 }
 
 } // namespace
