@@ -12,7 +12,6 @@
 #include "game/battle/letter_markers.h"
 #include "game/battle/power_up_markers.h"
 #include "game/car/camera.h"
-#include "game/engine/math/float_matrices.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/front_end/screen_layout.h"
 #include "game/race/developer_menu.h"
@@ -24,7 +23,6 @@ namespace {
 
 using namespace dev_tools_test;
 namespace dobj_slot = game::engine::display_objects::slot;
-namespace fmtx_slot = game::engine::float_matrices::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace scrn_slot = game::front_end::screen_layout::slot;
 namespace tdta_slot = game::tracks::track_data::slot;

@@ -136,8 +136,10 @@ constexpr int32_t power_up_model(int32_t kind) {
 constexpr int32_t letter_model(int32_t kind) {
     return 300 + 5 * kind;
 }
-constexpr int32_t marker_model = 52;
-constexpr int32_t power_up_kinds = 13, letter_kinds = 6, prop_kinds = 4;
+using tedt::letter_kinds;
+using tedt::marker_model;
+using tedt::power_up_kinds;
+using tedt::prop_kinds;
 /// A kind definition of pwup and lttr.
 constexpr uint32_t kind_bytes = 20;
 
