@@ -403,7 +403,7 @@ protected:
         }
         return m;
     }
-    /// The calls of the spy log to the tags of `tags` (and the heap), in call order.
+    /// The calls of the spy log to the tags of `tags` (`heap_tag` for the heap), in call order.
     static std::vector<SpyCall> calls_among(std::initializer_list<uint32_t> tags) {
         std::vector<SpyCall> found;
         for (const SpyCall& call : spy_calls()) {
