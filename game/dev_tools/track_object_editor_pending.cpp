@@ -12,16 +12,6 @@ TRELIC_FUNC void tedt_entry(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNC
     void tedt_releaseLabel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
     void tedt_resetControl(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part a
 
-// BEGIN part b
-TRELIC_FUNC void tedt_update(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateFreeCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateTrackCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_moveSelection(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_markerObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_propObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_powerUpObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_letterObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part b
-
 // BEGIN part c
 TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
     void tedt_buildMainMenu(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
