@@ -3,64 +3,54 @@
 #include "game/dev_tools/track_object_editor.h"
 #include "qev/translated_function.h"
 
-// BEGIN part b
-TRELIC_FUNC void tedt_update(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateFreeCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateTrackCamera(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_moveSelection(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_markerObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_propObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_powerUpObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_letterObjectFrame(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part b
-
 // BEGIN part c
-TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildMainMenu(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildMarkerPanel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildPropPanel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildPowerUpPanel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildLetterPanel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildPanel7(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_buildPanel8(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_onCameraModeChanged(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_onModeChanged(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_onSelectionChanged(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part c
+TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildMainMenu(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildMarkerPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildPropPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildPowerUpPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildLetterPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildPanel7(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_buildPanel8(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_onCameraModeChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_onModeChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_onSelectionChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+// END part c
 
 // BEGIN part d
-TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readMarkers(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readProps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readPowerUps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readLetters(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_saveFile(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeMarkers(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeProps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writePowerUps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeLetters(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part d
+TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_readMarkers(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_readProps(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_readPowerUps(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_readLetters(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_saveFile(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_writeMarkers(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_writeProps(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_writePowerUps(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_writeLetters(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+// END part d
 
 // BEGIN part e
-TRELIC_FUNC void tedt_addMarker(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_deleteMarker(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_addProp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_deleteProp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_dropProp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_addPowerUp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_deletePowerUp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_dropPowerUp(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_addLetter(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_deleteLetter(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_dropLetter(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerRed(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerGreen(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerBlue(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerScale(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerParam0(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerParam1(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setMarkerParam2(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_setPropKind(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateMarkerLabel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updatePowerUpLabel(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_updateLetterLabel(uint8_t* rdram, trelic_context* ctx) {
-    TRANSLATED_FUNCTION_PROLOGUE
-}
+TRELIC_FUNC void tedt_addMarker(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_deleteMarker(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_addProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_deleteProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_dropProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_addPowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_deletePowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_dropPowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_addLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_deleteLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_dropLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerRed(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerGreen(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerBlue(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerScale(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerParam0(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerParam1(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setMarkerParam2(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_setPropKind(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_updateMarkerLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_updatePowerUpLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
+TRELIC_FUNC void tedt_updateLetterLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 // END part e

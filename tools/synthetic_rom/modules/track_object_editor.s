@@ -30,6 +30,6 @@ data_start:
     # 0x70F4..0x719F: six switch tables; the translated routines switch in code
     .space  43 * 4
     .org    data_start + (0x71A0 - 0x6E00)
-    .float  0.0                     # 0x71A0: markerYaw
-    .float  0.0                     # 0x71A4: markerPitch
+    .float  0.8125                  # 0x71A0: markerYaw, uneven so that a test sees it read
+    .float  -0.3125                 # 0x71A4: markerPitch
     .org    data_start + (0x71B0 - 0x6E00)
