@@ -29,28 +29,3 @@ TRELIC_FUNC void tedt_writeProps(uint8_t* rdram, trelic_context* ctx) { TRANSLAT
 TRELIC_FUNC void tedt_writePowerUps(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 TRELIC_FUNC void tedt_writeLetters(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 // END part d
-
-// BEGIN part e
-TRELIC_FUNC void tedt_addMarker(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_deleteMarker(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_addProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_deleteProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_dropProp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_addPowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_deletePowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_dropPowerUp(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_addLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_deleteLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_dropLetter(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerRed(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerGreen(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerBlue(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerScale(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerParam0(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerParam1(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setMarkerParam2(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_setPropKind(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_updateMarkerLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_updatePowerUpLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_updateLetterLabel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-// END part e

@@ -25,7 +25,33 @@ data_start:
     .org    data_start + (0x701C - 0x6E00)
     # 0x701C..0x7073: the editor file's name formats and fixed parts
     .org    data_start + (0x7074 - 0x6E00)
-    # 0x7074..0x70F3: the kind labels
+    # 0x7074..0x70F3: the kind labels: the marker flag's two, five power-ups', six letters'
+    .org    data_start + (0x7074 - 0x6E00)
+    .asciz  "Marker plain"
+    .org    data_start + (0x7084 - 0x6E00)
+    .asciz  "Flagged"
+    .org    data_start + (0x7090 - 0x6E00)
+    .asciz  "Rocket"
+    .org    data_start + (0x7098 - 0x6E00)
+    .asciz  "Mine"
+    .org    data_start + (0x70A0 - 0x6E00)
+    .asciz  "Turbo boost"
+    .org    data_start + (0x70AC - 0x6E00)
+    .asciz  "Shield"
+    .org    data_start + (0x70B4 - 0x6E00)
+    .asciz  "Repair"
+    .org    data_start + (0x70BC - 0x6E00)
+    .asciz  "Gold V"
+    .org    data_start + (0x70C4 - 0x6E00)
+    .asciz  "Gold A"
+    .org    data_start + (0x70CC - 0x6E00)
+    .asciz  "Gold N"
+    .org    data_start + (0x70D4 - 0x6E00)
+    .asciz  "Silver T"
+    .org    data_start + (0x70E0 - 0x6E00)
+    .asciz  "Silver O"
+    .org    data_start + (0x70EC - 0x6E00)
+    .asciz  "Red R"
     .org    data_start + (0x70F4 - 0x6E00)
     # 0x70F4..0x719F: six switch tables; the translated routines switch in code
     .space  43 * 4
