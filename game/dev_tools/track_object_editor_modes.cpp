@@ -91,6 +91,23 @@ void select_pickup(uint8_t* rdram, trelic_context* ctx, const ObjectList& list, 
     focus(rdram, ctx, list, s);
 }
 
+/// A mode's name and the editor:: offset of its list's count (0: the track pages list nothing).
+struct ModeList {
+    uint32_t text; // 0 for modes 5 and 6
+    uint32_t count;
+};
+ModeList mode_list(uint32_t index) {
+    switch (mode_switch::case_of(mode_switch::mode_changed, index)) {
+    case 0: return {mode_texts::markers, editor::marker_count};
+    case 1: return {mode_texts::props, editor::prop_count};
+    case 2: return {mode_texts::power_ups, editor::power_up_count};
+    case 3: return {mode_texts::letters, editor::letter_count};
+    case 6: return {mode_texts::track_page_7, 0};
+    case 7: return {mode_texts::track_page_8, 0};
+    default: return {0, 0};
+    }
+}
+
 TRELIC_FUNC void tedt_onCameraModeChanged(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t camera_slider = kit::Arguments(rdram, ctx).word(0);
@@ -144,17 +161,12 @@ TRELIC_FUNC void tedt_onModeChanged(uint8_t* rdram, trelic_context* ctx) {
     if (index >= mode_switch::entries || index == 4 || index == 5) {
         return;
     }
-    uint32_t text = 0;
-    int32_t count = 0;
-    switch (mode_switch::case_of(mode_switch::mode_changed, index)) {
-    case 0: text = mode_texts::markers, count = s.u8(editor::marker_count); break;
-    case 1: text = mode_texts::props, count = s.u8(editor::prop_count); break;
-    case 2: text = mode_texts::power_ups, count = s.u8(editor::power_up_count); break;
-    case 3: text = mode_texts::letters, count = s.u8(editor::letter_count); break;
-    case 6: text = mode_texts::track_page_7; break;
-    case 7: text = mode_texts::track_page_8; break;
-    default: return;
+    const ModeList list = mode_list(index);
+    if (list.text == 0) {
+        return;
     }
+    const uint32_t text = list.text;
+    const int32_t count = list.count == 0 ? 0 : s.u8(list.count);
     s.set_s32(editor::item_count, count);
 
     kit::GuestStackFrame frame(ctx, mode_texts::label_bytes);
