@@ -297,4 +297,56 @@ constexpr uint32_t letter_table = 0x7188;
 constexpr uint32_t buffer_bytes = 32;
 } // namespace kind_labels
 
+/// The panels' texts, by row (an item label fits 12 bytes, a name or slider label 30).
+namespace panel_texts {
+constexpr uint32_t marker_panel = 0x6EBC;
+constexpr uint32_t prop_panel = 0x6F2C;
+constexpr uint32_t power_up_panel = 0x6F60;
+constexpr uint32_t letter_panel = 0x6F8C;
+constexpr uint32_t panel_7 = 0x6FB8;
+constexpr uint32_t panel_8 = 0x6FC0;
+} // namespace panel_texts
+
+/// The texts the camera-mode and mode callbacks format into the sliders' labels.
+namespace mode_texts {
+constexpr uint32_t free_camera = 0x6FC8;
+constexpr uint32_t track_camera = 0x6FCC;
+constexpr uint32_t markers = 0x6FD8;
+constexpr uint32_t props = 0x6FE4;
+constexpr uint32_t power_ups = 0x6FF0;
+constexpr uint32_t letters = 0x6FFC;
+constexpr uint32_t track_page_7 = 0x7004;
+constexpr uint32_t track_page_8 = 0x7010;
+constexpr uint32_t label_bytes = 32; // the buffer a text is formatted into
+} // namespace mode_texts
+
+/// The toolkit's slider flags the editor's sliders take, and the item callback kind a
+/// chosen row runs.
+namespace slider_flags {
+constexpr uint32_t fraction = 0x11; // bound to an f32
+constexpr uint32_t whole = 0x12;    // an integer slider bound to an s32
+} // namespace slider_flags
+constexpr uint32_t chosen_callback = 3;
+
+/// The three switches over the mode 1..8 of the window and the mode callbacks: each
+/// indexes its 8-entry table of the module's switch tables by mode - 1 (the first 8-entry
+/// table belongs to a switch earlier in the module). An index outside the table is
+/// reported through the runtime's switch error under the routine's game name.
+namespace mode_switch {
+constexpr uint32_t entries = 8;
+struct Table {
+    uint32_t routine; // offset of the routine that switches
+    uint32_t jump;    // offset of its jr
+    uint32_t table;   // offset of its table
+};
+constexpr Table build_gui{tedt_buildGui_offset, tedt_buildGui_offset + 0xA0, state::switch_tables + 4 * 8};
+constexpr Table mode_changed{tedt_onModeChanged_offset, tedt_onModeChanged_offset + 0x6C,
+                             state::switch_tables + 4 * 16};
+constexpr Table selection_changed{tedt_onSelectionChanged_offset, tedt_onSelectionChanged_offset + 0x54,
+                                  state::switch_tables + 4 * 24};
+/// The case of `index` (mode - 1) in `table`; outside it the process ends with the
+/// runtime's switch error.
+uint32_t case_of(const Table& table, uint32_t index);
+} // namespace mode_switch
+
 } // namespace game::dev_tools::track_object_editor

@@ -3,20 +3,6 @@
 #include "game/dev_tools/track_object_editor.h"
 #include "qev/translated_function.h"
 
-// BEGIN part c
-TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildMainMenu(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildMarkerPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildPropPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildPowerUpPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildLetterPanel(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildPanel7(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_buildPanel8(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_onCameraModeChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_onModeChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-TRELIC_FUNC void tedt_onSelectionChanged(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
-// END part c
-
 // BEGIN part d
 TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }
 TRELIC_FUNC void tedt_readMarkers(uint8_t* rdram, trelic_context* ctx) { TRANSLATED_FUNCTION_PROLOGUE }

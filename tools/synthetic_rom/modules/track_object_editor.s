@@ -18,10 +18,126 @@ data_start:
     .asciz  "MRK %.1f %.1f %.1f S%.2f"     # the marker's x, y, z, its scale
     .org    data_start + (0x6E60 - 0x6E00)
     # 0x6E60..0x6EBB: the window's title, the main menu's name, rows and slider labels
+    .org    data_start + (0x6E60 - 0x6E00)
+    .asciz  "Track edit"
+    .org    data_start + (0x6E6C - 0x6E00)
+    .asciz  "Menu"
+    .org    data_start + (0x6E74 - 0x6E00)
+    .asciz  "Camera"
+    .org    data_start + (0x6E7C - 0x6E00)
+    .asciz  "Fly/run"
+    .org    data_start + (0x6E84 - 0x6E00)
+    .asciz  "Mode"
+    .org    data_start + (0x6E8C - 0x6E00)
+    .asciz  "Items"
+    .org    data_start + (0x6E94 - 0x6E00)
+    .asciz  "Track"
+    .org    data_start + (0x6E9C - 0x6E00)
+    .asciz  "Select"
+    .org    data_start + (0x6EA4 - 0x6E00)
+    .asciz  "Item no"
+    .org    data_start + (0x6EAC - 0x6E00)
+    .asciz  "Load"
+    .org    data_start + (0x6EB4 - 0x6E00)
+    .asciz  "Save"
     .org    data_start + (0x6EBC - 0x6E00)
     # 0x6EBC..0x6FC7: the panels' names, rows and slider labels
+    .org    data_start + (0x6EBC - 0x6E00)
+    .asciz  "Markers"
+    .org    data_start + (0x6EC4 - 0x6E00)
+    .asciz  "Add"
+    .org    data_start + (0x6EC8 - 0x6E00)
+    .asciz  "Delete"
+    .org    data_start + (0x6ED0 - 0x6E00)
+    .asciz  "Red"
+    .org    data_start + (0x6ED4 - 0x6E00)
+    .asciz  "red"
+    .org    data_start + (0x6ED8 - 0x6E00)
+    .asciz  "Green"
+    .org    data_start + (0x6EE0 - 0x6E00)
+    .asciz  "green"
+    .org    data_start + (0x6EE8 - 0x6E00)
+    .asciz  "Blue"
+    .org    data_start + (0x6EF0 - 0x6E00)
+    .asciz  "blue"
+    .org    data_start + (0x6EF8 - 0x6E00)
+    .asciz  "Scl"
+    .org    data_start + (0x6EFC - 0x6E00)
+    .asciz  "scl"
+    .org    data_start + (0x6F00 - 0x6E00)
+    .asciz  "Flag"
+    .org    data_start + (0x6F08 - 0x6E00)
+    .asciz  "flag value"
+    .org    data_start + (0x6F14 - 0x6E00)
+    .asciz  "P0"
+    .org    data_start + (0x6F18 - 0x6E00)
+    .asciz  "p0"
+    .org    data_start + (0x6F1C - 0x6E00)
+    .asciz  "P1"
+    .org    data_start + (0x6F20 - 0x6E00)
+    .asciz  "p1"
+    .org    data_start + (0x6F24 - 0x6E00)
+    .asciz  "P2"
+    .org    data_start + (0x6F28 - 0x6E00)
+    .asciz  "p2"
+    .org    data_start + (0x6F2C - 0x6E00)
+    .asciz  "Props"
+    .org    data_start + (0x6F34 - 0x6E00)
+    .asciz  "Add"
+    .org    data_start + (0x6F38 - 0x6E00)
+    .asciz  "Delete"
+    .org    data_start + (0x6F40 - 0x6E00)
+    .asciz  "Drop"
+    .org    data_start + (0x6F48 - 0x6E00)
+    .asciz  "Prop kind"
+    .org    data_start + (0x6F54 - 0x6E00)
+    .asciz  "prop kind"
+    .org    data_start + (0x6F60 - 0x6E00)
+    .asciz  "Pickups"
+    .org    data_start + (0x6F68 - 0x6E00)
+    .asciz  "Add"
+    .org    data_start + (0x6F6C - 0x6E00)
+    .asciz  "Delete"
+    .org    data_start + (0x6F74 - 0x6E00)
+    .asciz  "Drop"
+    .org    data_start + (0x6F7C - 0x6E00)
+    .asciz  "Kind"
+    .org    data_start + (0x6F84 - 0x6E00)
+    .asciz  "kind"
+    .org    data_start + (0x6F8C - 0x6E00)
+    .asciz  "Letters"
+    .org    data_start + (0x6F94 - 0x6E00)
+    .asciz  "Add"
+    .org    data_start + (0x6F98 - 0x6E00)
+    .asciz  "Delete"
+    .org    data_start + (0x6FA0 - 0x6E00)
+    .asciz  "Drop"
+    .org    data_start + (0x6FA8 - 0x6E00)
+    .asciz  "Letter"
+    .org    data_start + (0x6FB0 - 0x6E00)
+    .asciz  "letter"
+    .org    data_start + (0x6FB8 - 0x6E00)
+    .asciz  "Ride A"
+    .org    data_start + (0x6FC0 - 0x6E00)
+    .asciz  "Ride B"
     .org    data_start + (0x6FC8 - 0x6E00)
-    # 0x6FC8..0x701B: the camera mode's texts and the mode's count formats
+    # 0x6FC8..0x701B: the camera mode's texts and the mode's names (formats without arguments)
+    .org    data_start + (0x6FC8 - 0x6E00)
+    .asciz  "fly"
+    .org    data_start + (0x6FCC - 0x6E00)
+    .asciz  "on track"
+    .org    data_start + (0x6FD8 - 0x6E00)
+    .asciz  "markers"
+    .org    data_start + (0x6FE4 - 0x6E00)
+    .asciz  "props"
+    .org    data_start + (0x6FF0 - 0x6E00)
+    .asciz  "power-ups"
+    .org    data_start + (0x6FFC - 0x6E00)
+    .asciz  "letters"
+    .org    data_start + (0x7004 - 0x6E00)
+    .asciz  "ride a"
+    .org    data_start + (0x7010 - 0x6E00)
+    .asciz  "ride b"
     .org    data_start + (0x701C - 0x6E00)
     # 0x701C..0x7073: the editor file's name formats and fixed parts
     .org    data_start + (0x7074 - 0x6E00)
