@@ -35,18 +35,6 @@ TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx){TRANSLATED_F
     void tedt_onModeChanged(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
     void tedt_onSelectionChanged(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part c
 
-// BEGIN part d
-TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readMarkers(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readProps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readPowerUps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_readLetters(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_saveFile(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeMarkers(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeProps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writePowerUps(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
-    void tedt_writeLetters(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} // END part d
-
 // BEGIN part e
 TRELIC_FUNC void tedt_addMarker(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
     void tedt_deleteMarker(uint8_t* rdram, trelic_context* ctx){TRANSLATED_FUNCTION_PROLOGUE} TRELIC_FUNC
