@@ -349,4 +349,19 @@ constexpr Table selection_changed{tedt_onSelectionChanged_offset, tedt_onSelecti
 uint32_t case_of(const Table& table, uint32_t index);
 } // namespace mode_switch
 
+/// The editor file: its name's texts (a format, then a fixed part and the scene's track
+/// tag as its arguments), how it is opened and its version byte.
+namespace editor_file {
+constexpr uint32_t load_format = 0x701C; // text
+constexpr uint32_t load_part = 0x7028;   // text
+constexpr uint32_t save_format = 0x7048; // text
+constexpr uint32_t save_part = 0x7054;   // text
+constexpr uint32_t name_bytes = 128;
+constexpr uint32_t load_flags = 0;     // read-only
+constexpr uint32_t save_flags = 0x301; // write-only, create, truncate
+constexpr uint32_t open_mode = 438;    // 0666
+constexpr uint8_t version = 3;
+constexpr uint32_t marker_model = 52; // 'QZMD' id
+} // namespace editor_file
+
 } // namespace game::dev_tools::track_object_editor

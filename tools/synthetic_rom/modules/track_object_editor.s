@@ -139,7 +139,16 @@ data_start:
     .org    data_start + (0x7010 - 0x6E00)
     .asciz  "ride b"
     .org    data_start + (0x701C - 0x6E00)
-    # 0x701C..0x7073: the editor file's name formats and fixed parts
+    # 0x701C..0x7073: the editor file's name formats and fixed parts: load reads the
+    # track's placement file, save names another folder with the same base name, and
+    # only the track tag's four characters are taken (the scene record does not end it)
+    .asciz  "%s%.4s.plc"            # 0x701C: load's name
+    .org    data_start + (0x7028 - 0x6E00)
+    .asciz  "places/"               # 0x7028: load's folder
+    .org    data_start + (0x7048 - 0x6E00)
+    .asciz  "%s%.4s.plc"            # 0x7048: save's name
+    .org    data_start + (0x7054 - 0x6E00)
+    .asciz  "edited/places/"        # 0x7054: save's folder
     .org    data_start + (0x7074 - 0x6E00)
     # 0x7074..0x70F3: the kind labels: the marker flag's two, five power-ups', six letters'
     .org    data_start + (0x7074 - 0x6E00)
