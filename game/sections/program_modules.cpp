@@ -2,6 +2,7 @@
 #include "game/ai/drivers.h"
 #include "game/ai/handling_recorder.h"
 #include "game/ai/path_editor.h"
+#include "game/dev_tools/free_camera_mode.h"
 #include "game/dev_tools/free_camera_view.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/car/camera.h"
@@ -199,6 +200,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &ai::path_editor::module,
         &dev_tools::track_object_editor::module,
         &dev_tools::free_camera_view::module,
+        &dev_tools::free_camera_mode::module,
         &tracks::victory_ceremony::module,
         &tracks::triggers::module,
         &tracks::track_04::module,
