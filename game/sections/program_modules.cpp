@@ -4,6 +4,7 @@
 #include "game/ai/path_editor.h"
 #include "game/dev_tools/free_camera_mode.h"
 #include "game/dev_tools/free_camera_view.h"
+#include "game/dev_tools/texture_viewer.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
@@ -199,6 +200,7 @@ std::span<const kit::GuestModule* const> program_modules() {
         &ai::handling_recorder::module,
         &ai::path_editor::module,
         &dev_tools::track_object_editor::module,
+        &dev_tools::texture_viewer::module,
         &dev_tools::free_camera_view::module,
         &dev_tools::free_camera_mode::module,
         &tracks::victory_ceremony::module,
