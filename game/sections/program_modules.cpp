@@ -2,6 +2,9 @@
 #include "game/ai/drivers.h"
 #include "game/ai/handling_recorder.h"
 #include "game/ai/path_editor.h"
+#include "game/dev_tools/free_camera_mode.h"
+#include "game/dev_tools/free_camera_view.h"
+#include "game/dev_tools/texture_viewer.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/car/camera.h"
 #include "game/car/car.h"
@@ -197,6 +200,9 @@ std::span<const kit::GuestModule* const> program_modules() {
         &ai::handling_recorder::module,
         &ai::path_editor::module,
         &dev_tools::track_object_editor::module,
+        &dev_tools::texture_viewer::module,
+        &dev_tools::free_camera_view::module,
+        &dev_tools::free_camera_mode::module,
         &tracks::victory_ceremony::module,
         &tracks::triggers::module,
         &tracks::track_04::module,

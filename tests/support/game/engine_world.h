@@ -64,7 +64,7 @@ constexpr uint32_t world_tags[] = {
     four_cc("spar"), four_cc("shad"), four_cc("slct"), four_cc("resu"), four_cc("tk04"), four_cc("expl"),
     four_cc("rumb"), four_cc("spla"), four_cc("piec"), four_cc("aied"), four_cc("airc"), four_cc("ufov"),
     four_cc("ripl"), four_cc("BILL"), four_cc("bubl"), four_cc("glar"), four_cc("game"), four_cc("lev1"),
-    four_cc("demo"), four_cc("paus"), four_cc("prof")};
+    four_cc("demo"), four_cc("paus"), four_cc("prof"), four_cc("txtv"), four_cc("ufom")};
 
 class EngineWorld : public module_test::ModuleWorld {
 protected:
