@@ -10,8 +10,11 @@
 // After each frame the camera's matrix matches a reference of the view's steps computed in
 // double precision (the yaw about z, then the pitch about x, the move in the view's own
 // axes added to its place), whose sines are the image's maths module's polynomial (one of
-// its coefficients is deliberately changed); the centre line of the ribbon shows where that
-// reference projects it, the ground just off the road shows the background.
+// its coefficients is deliberately changed). The ribbon's corners are the path's points and
+// side vectors in vertex units (ten a world unit) under tdta's model scale (the synthetic
+// image's is 0.375, not a tenth, so the ribbon lies at 3.75 times the path's coordinates);
+// through that reference and the frustum the camera gives its channel, points along the
+// ribbon's centre line show the road, and points just off its near side show the background.
 //
 // Stand-ins: the graphics manager hands out the test's display list, images and frame time;
 // the render state, the terrain, the display objects, the environment and the scene answer
@@ -70,13 +73,16 @@ namespace sr = synthetic_rom::track;
 
 constexpr uint32_t width = 96, height = 96;
 constexpr uint32_t background_r = 2, background_g = 4, background_b = 8;
-/// The camera's field of view across: a frustum of +-0.4 at distance 1.
+/// The camera's field of view across: a frustum of +-0.4 at distance 1 (the camera's maths
+/// module turns it into the frustum it gives its channel).
 constexpr double frustum_half = 0.4;
-/// The ribbon drawn: the path's first sixteen segments (the bottom straight, the first
-/// bend, the top straight), from its start.
-constexpr int32_t ribbon_centre = 8, ribbon_width = 16;
-/// How far off a ribbon's middle is looked for.
-constexpr double farthest = 70.0;
+/// The ribbon drawn: the window of sixteen positions from the path's start, fifteen quads
+/// (the bottom straight, the first bend, the top straight).
+constexpr int32_t ribbon_centre = 8, ribbon_width = 16, ribbon_quads = ribbon_width - 1;
+/// How far inside a quad's picture (or outside every quad's) a pixel's centre must lie to
+/// be looked at, in pixels: the rasteriser's edge rules and the matrices' fixed point stay
+/// well within it.
+constexpr double pixel_margin = 1.0;
 /// The path editor's callback priority in the channel's list.
 constexpr uint32_t draw_priority = 200;
 
@@ -116,7 +122,19 @@ struct Rgb5 {
 
 struct Pixel {
     double x, y;
-    bool inside(double margin) const { return x >= margin && y >= margin && x < width - margin && y < height - margin; }
+};
+
+using Point = std::array<double, 3>;
+
+/// A ribbon quad as drawn, its corners round its outline: the first position's two edges
+/// (left of the path, then right), the next position's (right, then left).
+using Quad = std::array<Point, 4>;
+
+/// The frustum and depth range the camera gives its channel, with which the reference's
+/// matrix (rows: its side, view and up axes, then its place) projects.
+struct Lens {
+    std::array<double, 4> frustum; // left, right, bottom, top at distance 1
+    double near, far;
 };
 
 /// The view's state in double precision: its place and angles.
@@ -176,22 +194,73 @@ protected:
     void step_reference(ReferenceView& v, const PadFrame& p, float stick_x, float stick_y);
     Matrix reference_matrix(const ReferenceView& v);
 
-    /// A world point's pixel through the camera `v` (rows: its side, view and up axes, then
-    /// its place); false behind the camera or too far for the ribbon (two units across, seen
-    /// at a slant) to cover a pixel whole.
-    static bool project(const Matrix& v, const std::array<double, 3>& p, Pixel& out) {
-        std::array<double, 3> local{};
+    /// The frustum and depth range in the camera's record, as its projection left them.
+    Lens lens() {
+        Lens l{};
+        for (uint32_t k = 0; k < 4; ++k) {
+            l.frustum[k] = float_at(camera_ + camm::record::frustum + 4 * k);
+        }
+        l.near = float_at(camera_ + camm::record::near_plane) * float_at(camera_ + camm::record::near_scale);
+        l.far = float_at(camera_ + camm::record::far_plane);
+        return l;
+    }
+
+    /// The ribbon's quads where tdta draws them: each corner a path point moved across by
+    /// its side vector, in vertex units truncated as the module makes them, then scaled by
+    /// the module's model scale.
+    std::vector<Quad> ribbon() {
+        const float scale = float_at(image_of(four_cc("tdta"), tdta_) + tdta::state::debug_model_scale);
+        const auto segments = sr::course_track(course_).segments;
+        const auto corner = [scale](const sr::Segment& seg, float d) {
+            const auto unit = [scale](float p, float side, float d) {
+                return static_cast<double>(std::trunc((p + side * d) * tdta::debug_path::vertex_scale)) * scale;
+            };
+            return Point{unit(seg.point.x, seg.side.x, d), unit(seg.point.y, seg.side.y, d),
+                         unit(seg.point.z, seg.side.z, d)};
+        };
+        std::vector<Quad> quads;
+        for (int32_t i = 0; i < ribbon_quads; ++i) {
+            const sr::Segment& a = segments[static_cast<size_t>(i)];
+            const sr::Segment& b = segments[static_cast<size_t>(i + 1)];
+            quads.push_back({corner(a, -1.0f), corner(a, 1.0f), corner(b, 1.0f), corner(b, -1.0f)});
+        }
+        return quads;
+    }
+
+    /// A world point's pixel through the camera `v` with `lens`; false unless it lies
+    /// between the near and far planes.
+    static bool project(const Matrix& v, const Lens& lens, const Point& p, Pixel& out) {
+        Point local{};
         for (uint32_t row = 0; row < 3; ++row) {
             for (uint32_t k = 0; k < 3; ++k) {
                 local[row] += (p[k] - v.at(3, k)) * v.at(row, k);
             }
         }
-        if (local[1] < 1.0 || local[1] > farthest) {
+        if (local[1] <= lens.near || local[1] >= lens.far) {
             return false;
         }
-        out = {(1.0 + local[0] / (local[1] * frustum_half)) * width / 2.0,
-               (1.0 - local[2] / (local[1] * frustum_half)) * height / 2.0};
+        const auto& [left, right, bottom, top] = lens.frustum;
+        out = {(local[0] / local[1] - left) / (right - left) * width,
+               (top - local[2] / local[1]) / (top - bottom) * height};
         return true;
+    }
+
+    /// How far inside the outline `ring` the point `q` lies, in pixels (negative outside):
+    /// its least distance to the lines of the outline's edges, signed by the outline's turn.
+    static double inside_by(const std::array<Pixel, 4>& ring, const Pixel& q) {
+        double area = 0.0;
+        for (uint32_t k = 0; k < 4; ++k) {
+            const Pixel &a = ring[k], &b = ring[(k + 1) % 4];
+            area += a.x * b.y - b.x * a.y;
+        }
+        const double turn = area < 0.0 ? -1.0 : 1.0;
+        double least = std::numeric_limits<double>::infinity();
+        for (uint32_t k = 0; k < 4; ++k) {
+            const Pixel &a = ring[k], &b = ring[(k + 1) % 4];
+            const double ex = b.x - a.x, ey = b.y - a.y;
+            least = std::min(least, turn * (ex * (q.y - a.y) - ey * (q.x - a.x)) / std::hypot(ex, ey));
+        }
+        return least;
     }
 
     const sr::CourseDescription course_ = sr::synthetic_course();
@@ -293,10 +362,12 @@ void FreeCameraOverTheCourse::SetUp() {
 
     ufov_ = acquire(ufov::module.tag());
     ASSERT_NE(ufov_, 0u);
-    // Behind the start of the bottom straight's middle, above the ground, facing along +y.
-    start_ = alloc(12);
+    // Short of the middle of the ribbon's bottom straight, above the ground, facing along +y.
+    const float scale = float_at(image_of(four_cc("tdta"), tdta_) + tdta::state::debug_model_scale);
     const sr::Vec3 first = sr::course_points(course_)[0];
-    put_floats(start_, {first.x + course_.straight / 2.0f, first.y - 50.0f, 14.0f});
+    const float drawn = scale * tdta::debug_path::vertex_scale;
+    start_ = alloc(12);
+    put_floats(start_, {drawn * (first.x + course_.straight / 2.0f), drawn * first.y - 60.0f, 30.0f});
     view_ = call_slot(ufov_, ufov::slot::create_camera, {0, start_}).v0;
     ASSERT_NE(view_, 0u);
     camera_ = word(view_ + ufov::record::camera);
@@ -400,11 +471,12 @@ TEST_F(FreeCameraOverTheCourse, TheScriptedPadFliesTheCameraAndTheRibbonShowsWhe
     constexpr float dt = 0.25f;
     ram.write_f32(ufov::globals::frame_time, dt);
     frame_time_ = dt;
-    // Forward and turning right, tipping down, gliding down and left, then at rest.
+    // Forward and tipping down, turning right, gliding down and left while turning back and
+    // tipping up, backward and forward at once, then at rest.
     const PadFrame script[] = {
-        {button::a, 40, 0},
         {button::a, 0, 60},
-        {button::c_down | button::c_left, -30, 30},
+        {button::a, 40, 20},
+        {button::c_down | button::c_left, -30, -30},
         {button::a | button::b, 0, 0},
         {0, 0, 0},
     };
@@ -412,7 +484,7 @@ TEST_F(FreeCameraOverTheCourse, TheScriptedPadFliesTheCameraAndTheRibbonShowsWhe
     for (uint32_t k = 0; k < 3; ++k) {
         reference.position[k] = float_at(start_ + 4 * k);
     }
-    const auto course = sr::course_track(course_);
+    const std::vector<Quad> quads = ribbon();
     std::array<float, 16> previous{};
     for (uint32_t n = 0; n < std::size(script); ++n) {
         SCOPED_TRACE(testing::Message() << "frame " << n);
@@ -436,27 +508,70 @@ TEST_F(FreeCameraOverTheCourse, TheScriptedPadFliesTheCameraAndTheRibbonShowsWhe
             EXPECT_NEAR(m[k], expected.m[k], steps * (k >= 12 ? scale : 1.0)) << "[" << k << "]";
         }
 
-        // The centre line of the ribbon's quads (the middle of each segment) shows the road;
-        // the ground a few units off its near side shows none.
-        uint32_t looked = 0;
-        for (int32_t s = 0; s < ribbon_width; ++s) {
-            const sr::Segment& seg = course.segments[static_cast<size_t>(s)];
-            const std::array<double, 3> middle = {seg.point.x + seg.forward.x * seg.length / 2.0,
-                                                  seg.point.y + seg.forward.y * seg.length / 2.0, seg.point.z};
-            const std::array<double, 3> off = {middle[0] + 6.0 * seg.side.x, middle[1] + 6.0 * seg.side.y, middle[2]};
-            Pixel on{}, beside{};
-            if (project(expected, middle, on) && on.inside(3.0)) {
-                ++looked;
-                const Rgb5& p = picture[static_cast<uint32_t>(on.y) * width + static_cast<uint32_t>(on.x)];
-                EXPECT_FALSE(p.background()) << "segment " << s << " at " << on.x << ", " << on.y;
-            }
-            if (s < static_cast<int32_t>(course_.straight_segments) && project(expected, off, beside) &&
-                beside.inside(3.0)) {
-                const Rgb5& p = picture[static_cast<uint32_t>(beside.y) * width + static_cast<uint32_t>(beside.x)];
-                EXPECT_TRUE(p.background()) << "beside segment " << s << " at " << beside.x << ", " << beside.y;
+        // The quads' outlines in the picture: those whole between the near and far planes
+        // are looked inside; a point off the road is looked at only when every quad lies
+        // beyond the near plane (a farther part cut away only takes road from the picture).
+        const Lens l = lens();
+        std::vector<std::array<Pixel, 4>> rings(quads.size());
+        std::vector<bool> whole(quads.size(), true);
+        bool in_front = true;
+        for (size_t q = 0; q < quads.size(); ++q) {
+            for (uint32_t k = 0; k < 4; ++k) {
+                if (!project(expected, l, quads[q][k], rings[q][k])) {
+                    whole[q] = false;
+                    Lens unbounded = l;
+                    unbounded.far = std::numeric_limits<double>::infinity();
+                    in_front = in_front && project(expected, unbounded, quads[q][k], rings[q][k]);
+                }
             }
         }
-        EXPECT_GE(looked, 2u) << "the ribbon is in view";
+        const auto pixel_of = [&](const Point& p, Pixel& centre) {
+            Pixel at{};
+            if (!project(expected, l, p, at) || at.x < 0.0 || at.y < 0.0 || at.x >= width || at.y >= height) {
+                return false;
+            }
+            centre = {std::floor(at.x) + 0.5, std::floor(at.y) + 0.5};
+            return true;
+        };
+        const auto shade = [&](const Pixel& centre) {
+            return picture[static_cast<uint32_t>(centre.y) * width + static_cast<uint32_t>(centre.x)];
+        };
+
+        // Along each quad's centre line, and as far again past its near edge as the road is
+        // wide on the straight (the camera is on the straight's right).
+        uint32_t on_road = 0, off_road = 0;
+        for (size_t q = 0; q < quads.size(); ++q) {
+            const Quad& c = quads[q];
+            for (double t = 0.0625; t < 1.0; t += 0.0625) {
+                Point middle{}, beside{};
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const double left = c[0][k] + (c[3][k] - c[0][k]) * t;
+                    const double right = c[1][k] + (c[2][k] - c[1][k]) * t;
+                    middle[k] = (left + right) / 2.0;
+                    beside[k] = right + (right - left);
+                }
+                Pixel centre{};
+                if (whole[q] && pixel_of(middle, centre) && inside_by(rings[q], centre) >= pixel_margin) {
+                    ++on_road;
+                    EXPECT_FALSE(shade(centre).background())
+                        << "quad " << q << " at " << t << ": pixel " << centre.x << ", " << centre.y;
+                }
+                if (q >= course_.straight_segments || !in_front || !pixel_of(beside, centre)) {
+                    continue;
+                }
+                bool clear = true;
+                for (const auto& ring : rings) {
+                    clear = clear && inside_by(ring, centre) <= -pixel_margin;
+                }
+                if (clear) {
+                    ++off_road;
+                    EXPECT_TRUE(shade(centre).background())
+                        << "beside quad " << q << " at " << t << ": pixel " << centre.x << ", " << centre.y;
+                }
+            }
+        }
+        EXPECT_GE(on_road, 6u) << "the ribbon is in view";
+        EXPECT_GE(off_road, 4u) << "the ground beside it is in view";
         if (n + 1 == std::size(script)) {
             SCOPED_TRACE("at rest: the camera keeps its matrix");
             EXPECT_EQ(m, previous);
