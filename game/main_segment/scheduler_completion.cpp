@@ -70,6 +70,14 @@ TRELIC_FUNC void osScHandleSpDone(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void osScHandleDpDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
+    // MENDED: a DP done with no RDP work outstanding is the late one of a frame forced off the
+    // RSP for an audio task (tasks never yield here, so a slow frame is forced done and its own
+    // DP done still follows). The game let it complete the task waiting in the current slot,
+    // one that never ran: the graphics manager then filled that task's record again, the two
+    // submissions merged into one reply, and it waited for ever for the other.
+    if (guest_u8(rdram, rdpBusy) == 0) {
+        return;
+    }
     guest_put_u8(rdram, rdpBusy, 0);
     guest_put_u8(rdram, rdpFields, 0);
     log_event(rdram, ctx, log_list_b, log_dp_done);

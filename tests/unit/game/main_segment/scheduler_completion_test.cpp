@@ -60,6 +60,22 @@ TEST_F(SchedulerCompletion, GraphicsTaskIsCompleteOnlyOnceBothSpAndDpArrived) {
     }
 }
 
+TEST_F(SchedulerCompletion, ADpDoneWithNoRdpWorkOutstandingCompletesNothing) {
+    // The late DP done of a frame forced off for an audio task, while the next frame waits in
+    // the current slot for the finished frame's fields to count down.
+    const uint32_t waiting = task(0, graphics, framebuffer_a);
+    guest_word(rdram(), sc::gfxSlot + 4u * byte(sc::gfxOut)) = waiting;
+    guest_put_u8(rdram(), sc::fieldsLeft, 2);
+    guest_put_u8(rdram(), sc::rdpFields, 3);
+    dp_done();
+    EXPECT_TRUE(done_messages(0).empty());
+    EXPECT_EQ(word(sc::gfxSlot + 4u * byte(sc::gfxOut)), waiting);
+    EXPECT_EQ(word(sc::doneTask), 0u);
+    EXPECT_EQ(byte(sc::fieldsLeft), 2);
+    EXPECT_EQ(byte(sc::rdpFields), 3);
+    EXPECT_TRUE(engine_calls().order.empty());
+}
+
 TEST_F(SchedulerCompletion, AfterTheStopSpAndDpClearTheBusyStateButReportNothing) {
     const uint32_t g = start_graphics();
     guest_word(rdram(), sc::stopped) = 1;
