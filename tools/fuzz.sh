@@ -18,7 +18,8 @@ all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz
              user_configuration_json_fuzz content_switches_fuzz environment_asset_fuzz texture_chunk_fuzz texture_sequence_asset_fuzz
              model_chunk_fuzz animation_chunk_fuzz terrain_asset_fuzz
              chunk_asset_fuzz raw_data_asset_fuzz font_asset_fuzz bitmap_asset_fuzz replacement_database_json_fuzz pack_zip_fuzz pack_index_fuzz
-             spirv_module_fuzz material_preset_library_fuzz light_preset_library_fuzz hud_tag_file_fuzz
+             spirv_module_fuzz material_preset_library_fuzz light_preset_library_fuzz draw_call_preset_library_fuzz
+             scene_preset_library_fuzz hud_tag_file_fuzz
              asset_group_fuzz track_data_asset_fuzz volume_list_asset_fuzz file_access_fuzz particle_effect_asset_fuzz hud_format_fuzz
              replay_file_fuzz race_text_fuzz uidoc_markup_fuzz trelicui_color_fuzz uidoc_event_queue_fuzz uidoc_image_fuzz
              trelicui_markup_listeners_fuzz mod_package_fuzz track_object_editor_file_fuzz)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "renderer/inspector/preset_library.h"
+#include "renderer/common/preset_library_file.h"
 
 template <class P>
 int presetLibraryRoundTrip(const uint8_t* data, size_t size) {

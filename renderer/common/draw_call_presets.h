@@ -11,6 +11,9 @@
 #include <span>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "renderer/common/preset_library_file.h"
 #include "renderer/common/presets.h"
 
 namespace Vexo {
@@ -48,6 +51,15 @@ struct DrawCallAttribute {
     static constexpr uint64_t GeometryMode = 0x800;
 };
 
+/// The key's and the mask's JSON objects, found by the JSON library through ADL. The key
+/// also reads the older forms: "textureHashes" (every hash all ones) and "combine" (one
+/// 64-bit word, the low half `combineL`). Missing members read as zero; members of the
+/// wrong type raise the library's errors.
+void to_json(nlohmann::json& target, const DrawCallKey& key);
+void from_json(const nlohmann::json& source, DrawCallKey& key);
+void to_json(nlohmann::json& target, const DrawCallMask& mask);
+void from_json(const nlohmann::json& source, DrawCallMask& mask);
+
 /// A new preset has no test switched on and so matches every draw call.
 struct PresetDrawCall : PresetBase {
     DrawCallKey key;
@@ -56,12 +68,15 @@ struct PresetDrawCall : PresetBase {
 
     /// The enabled tests in the order texture hashes, combine, other mode, geometry mode.
     bool matches(const DrawCallKey& call) const;
+    /// Reads "key" and "mask", or the older "filter" (a key whose "enabledAttributes"
+    /// are the tests, with full masks). The preset is changed only when every member reads.
+    bool readJson(const nlohmann::json& source) override;
+    bool writeJson(nlohmann::json& target) const override;
 };
 
 /// The draw-call presets by name and the per-key answers of `match`, which copy the
 /// material presets they use: edits reach the draw calls after `clearCache`.
-struct PresetDrawCallLibrary {
-    std::map<std::string, PresetDrawCall> presets;
+struct PresetDrawCallLibrary : PresetLibrary<PresetDrawCall> {
     std::vector<PresetMaterial> materials;
     std::unordered_map<std::string, uint32_t> materialIndices;
     // Per key hash seen, the indices into `materials` in match order (possibly none).

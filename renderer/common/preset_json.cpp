@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 namespace Vexo {
 
@@ -38,6 +39,21 @@ uint32_t presetWord(const nlohmann::json& value) {
         return uint32_t(uint64_t(value.get<int64_t>()));
     }
     return uint32_t(std::clamp(value.get<double>(), 0.0, 4294967295.0));
+}
+
+uint64_t presetWide(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<uint64_t>();
+    }
+    if (value.is_number_integer()) {
+        return uint64_t(value.get<int64_t>());
+    }
+    const double number = value.get<double>();
+    // 2^64 itself is not a u64: everything from it up is the largest one.
+    if (!(number > 0.0)) {
+        return 0;
+    }
+    return number >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(number);
 }
 
 float memberFloat(const nlohmann::json& object, const char* key, float fallback) {

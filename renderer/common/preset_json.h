@@ -22,6 +22,9 @@ float presetFloat(const nlohmann::json& value);
 /// A JSON number as a 32-bit word: integers keep their low 32 bits, other numbers are
 /// clamped to 0..0xFFFFFFFF.
 uint32_t presetWord(const nlohmann::json& value);
+/// A JSON number as a 64-bit word: integers keep their two's-complement bits, other
+/// numbers are clamped to 0..2^64-1 (the narrowing would be undefined).
+uint64_t presetWide(const nlohmann::json& value);
 /// The member `key` of `object` through the two above, or `fallback` when it is missing;
 /// a non-object raises the library's value() error.
 float memberFloat(const nlohmann::json& object, const char* key, float fallback);

@@ -235,4 +235,71 @@ std::string uniqueLightName(const std::map<std::string, LightEntry>& lights, con
     }
 }
 
+namespace {
+
+// The scene preset's members beside "estimateAmbientLight", with the values that reading
+// gives a missing member.
+struct SceneFloatMember {
+    const char* key;
+    float PresetScene::*field;
+    float fallback;
+};
+
+const SceneFloatMember SceneFloatMembers[] = {
+    {"ambientLightIntensity", &PresetScene::ambientLightIntensity, 0.03f},
+    {"giDiffuseStrength", &PresetScene::giDiffuseStrength, 0.0f},
+    {"giBackgroundStrength", &PresetScene::giBackgroundStrength, 0.0f},
+    {"tonemapExposure", &PresetScene::tonemapExposure, 0.0f},
+    {"tonemapWhite", &PresetScene::tonemapWhite, 0.0f},
+    {"tonemapBlack", &PresetScene::tonemapBlack, 0.0f},
+    {"minLuminance", &PresetScene::minLuminance, 0.0f},
+    {"luminanceRange", &PresetScene::luminanceRange, 0.0f},
+    {"lumaUpdateTime", &PresetScene::lumaUpdateTime, 0.0f},
+};
+
+struct SceneColorMember {
+    const char* key;
+    float3 PresetScene::*field;
+};
+
+const SceneColorMember SceneColorMembers[] = {
+    {"ambientBaseColor", &PresetScene::ambientBaseColor},
+    {"ambientNoGIColor", &PresetScene::ambientNoGIColor},
+    {"eyeLightDiffuseColor", &PresetScene::eyeLightDiffuseColor},
+    {"eyeLightSpecularColor", &PresetScene::eyeLightSpecularColor},
+};
+
+} // namespace
+
+bool PresetScene::readJson(const json& source) {
+    if (!PresetBase::readJson(source)) {
+        return false;
+    }
+    // Read aside: a member of the wrong type leaves the preset as it was.
+    PresetScene read = *this;
+    read.estimateAmbientLight = source.value("estimateAmbientLight", true);
+    for (const SceneFloatMember& member : SceneFloatMembers) {
+        read.*member.field = memberFloat(source, member.key, member.fallback);
+    }
+    for (const SceneColorMember& member : SceneColorMembers) {
+        read.*member.field = source.value(member.key, float3{});
+    }
+    *this = read;
+    return true;
+}
+
+bool PresetScene::writeJson(json& target) const {
+    if (!PresetBase::writeJson(target)) {
+        return false;
+    }
+    target["estimateAmbientLight"] = estimateAmbientLight;
+    for (const SceneFloatMember& member : SceneFloatMembers) {
+        target[member.key] = double(this->*member.field);
+    }
+    for (const SceneColorMember& member : SceneColorMembers) {
+        target[member.key] = this->*member.field;
+    }
+    return true;
+}
+
 } // namespace Vexo

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "renderer/common/preset_library_file.h"
 #include "renderer/common/vector_types.h"
 
 namespace Vexo {
@@ -136,8 +137,30 @@ struct PresetLights : PresetBase {
 /// "_000", "_001", ... appended. Never `base` itself.
 std::string uniqueLightName(const std::map<std::string, LightEntry>& lights, const std::string& base);
 
+/// Ambient, eye-light, global-illumination and tone-mapping values. Constructed with the
+/// renderer's own values; members missing from JSON read as `estimateAmbientLight` and
+/// `ambientLightIntensity` of a new preset and zero for the others.
 struct PresetScene : PresetBase {
-    bool ambientEstimation = false;
+    bool estimateAmbientLight = true;
+    float ambientLightIntensity = 0.03f;
+    float3 ambientBaseColor{0.03f, 0.03f, 0.03f};
+    float3 ambientNoGIColor{0.03f, 0.03f, 0.03f};
+    float3 eyeLightDiffuseColor{0.008f, 0.008f, 0.008f};
+    float3 eyeLightSpecularColor{0.004f, 0.004f, 0.004f};
+    float giDiffuseStrength = 1.5f;
+    float giBackgroundStrength = 0.5f;
+    float tonemapExposure = 0.35f;
+    float tonemapWhite = 1.05f;
+    float tonemapBlack = 0.0f;
+    float minLuminance = 0.3f;
+    float luminanceRange = 0.0f;
+    float lumaUpdateTime = 1.1f;
+
+    bool readJson(const nlohmann::json& source) override;
+    bool writeJson(nlohmann::json& target) const override;
 };
+
+/// The scene presets by name; edited and stored, not read by the renderer.
+struct PresetSceneLibrary : PresetLibrary<PresetScene> {};
 
 } // namespace Vexo

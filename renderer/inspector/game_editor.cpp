@@ -85,6 +85,10 @@ GameEditorChanges GameEditor::drawWindow(State& state, const GameEditorDevice& d
         if (ImGui::BeginTabItem("Debugger")) {
             ImGui::EndTabItem();
         }
+        if (ImGui::BeginTabItem("Presets")) {
+            drawPresetsTab(state, presetWindows);
+            ImGui::EndTabItem();
+        }
         if (ImGui::BeginTabItem("Render")) {
             drawRenderTab(state, device, frameTimePlot);
             ImGui::EndTabItem();
@@ -92,6 +96,7 @@ GameEditorChanges GameEditor::drawWindow(State& state, const GameEditorDevice& d
         ImGui::EndTabBar();
     }
     ImGui::End();
+    drawPresetWindows(state);
     return changes;
 }
 

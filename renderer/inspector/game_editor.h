@@ -1,8 +1,9 @@
 #pragma once
 // The developer window "Game editor": it edits the user configuration live, shows and
 // edits the emulator and enhancement configurations (not saved), switches texture
-// dumping, and shows frame times, texture-pool and shader statistics and the device's
-// properties. It is drawn on the thread that processes display lists, into the
+// dumping, shows frame times, texture-pool and shader statistics and the device's
+// properties, and opens the windows of the draw-call, scene, material and light preset
+// libraries. It is drawn on the thread that processes display lists, into the
 // overlay's ImGui frame, only in developer mode.
 #include <cstdint>
 
@@ -53,7 +54,19 @@ public:
     /// `sampleCountBefore`, then the user, enhancement and emulator configurations.
     static void applyChanges(State& state, const GameEditorChanges& changes, int32_t sampleCountBefore);
 
+    /// Which preset library windows are shown; the "Presets" tab opens them, their close
+    /// buttons close them, and a draw call turned into a preset opens the draw-call one.
+    struct PresetWindows {
+        bool drawCalls = false;
+        bool scenes = false;
+        bool materials = false;
+        bool lights = false;
+    };
+    PresetWindows presetWindows;
+
 private:
+    void drawPresetWindows(State& state);
+
     FrameTimePlot frameTimePlot;
 };
 

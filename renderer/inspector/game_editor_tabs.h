@@ -11,6 +11,8 @@ struct State;
 GameEditorChanges drawConfigurationTab(State& state, const GameEditorDevice& device);
 /// Texture dumping and the loaded packs.
 void drawTexturesTab(State& state);
+/// The buttons that open the preset library windows.
+void drawPresetsTab(State& state, GameEditor::PresetWindows& windows);
 /// Frame times, texture-pool and shader statistics, the ubershader switches and the device.
 void drawRenderTab(State& state, const GameEditorDevice& device, FrameTimePlot& plot);
 

@@ -1,7 +1,11 @@
 // The game editor's "Textures" tab: the packs loaded into the texture cache, the
 // database defaults of a pack loaded alone from a folder, loading, saving, pruning and
-// unloading packs, and texture dumping into a chosen folder.
+// unloading packs, texture dumping into a chosen folder, and the cached textures, each
+// with its replacement panel.
+#include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -10,6 +14,7 @@
 
 #include "renderer/app/platform_services.h"
 #include "renderer/inspector/game_editor_tabs.h"
+#include "renderer/inspector/texture_replacement_panel.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/textures/texture_cache.h"
 
@@ -57,6 +62,30 @@ std::vector<PackSource> collectSources(Choose choose) {
     return sources;
 }
 
+// One node per texture the cache holds, in hash order, each opening the replacement
+// panel of its hash.
+void drawCachedTextures(TextureCache& cache) {
+    std::vector<uint64_t> hashes;
+    {
+        std::lock_guard lock(cache.textureLock());
+        hashes.reserve(cache.map().hashMap.size());
+        for (const auto& [hash, slot] : cache.map().hashMap) {
+            hashes.push_back(hash);
+        }
+    }
+    std::sort(hashes.begin(), hashes.end());
+    const TextureReplacementPanel panel{&cache, "Replace directory only", "Replace outdated", "Replace error"};
+    for (uint64_t hash : hashes) {
+        char label[17];
+        std::snprintf(label, sizeof(label), "%016" PRIx64, hash);
+        // The open node scopes the panel's controls and popups to its hash.
+        if (ImGui::TreeNode(label)) {
+            drawTextureReplacementPanel(panel, hash, ReplacementShift::Auto);
+            ImGui::TreePop();
+        }
+    }
+}
+
 void drawDatabaseDefaults(TextureCache& cache, const PacksShown& shown) {
     static const char* const shiftItems[] = {"None", "Half"};
     static const char* const operationItems[] = {"Preload", "Stream", "Stall"};
@@ -93,6 +122,9 @@ void drawTexturesTab(State& state) {
     }
 
     ImGui::BeginChild("##textureReplacements", ImVec2(0.0f, -64.0f));
+    if (cache != nullptr) {
+        drawCachedTextures(*cache);
+    }
     ImGui::EndChild();
 
     const bool loadPack = ImGui::Button("Load pack");

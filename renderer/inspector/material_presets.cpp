@@ -66,22 +66,10 @@ const LightRow LightRows[] = {
 };
 
 bool drawAttributeRow(A& attributes, const AttributeRow& row) {
-    bool changed = false;
     ImGui::PushID(row.label);
-    bool ticked = (attributes.enabledAttributes & row.bit) != 0;
-    if (ImGui::Checkbox("", &ticked)) {
-        // Only this row's bit changes: bits that name no field are carried through.
-        attributes.enabledAttributes = ticked ? attributes.enabledAttributes | row.bit
-                                              : attributes.enabledAttributes & ~row.bit;
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (ticked) {
-        ImGui::TextUnformatted(row.label);
-    } else {
-        ImGui::TextDisabled("%s", row.label);
-    }
-    if (ticked) {
+    // Only this row's bit changes: bits that name no field are carried through.
+    bool changed = drawBitToggle("", row.label, attributes.enabledAttributes, row.bit);
+    if ((attributes.enabledAttributes & row.bit) != 0) {
         ImGui::SameLine();
         if (row.components == 0) {
             int value = int(attributes.lightGroupMaskBits);
@@ -104,19 +92,7 @@ bool drawAttributeRow(A& attributes, const AttributeRow& row) {
 } // namespace
 
 void inspectMaterialPresets(PresetEditorState& state, std::map<std::string, PresetMaterial>& presets) {
-    if (ImGui::BeginListBox("##materialPresets", ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f))) {
-        for (auto& [name, preset] : presets) {
-            ImGui::PushID(name.c_str());
-            ImGui::Checkbox("##enabled", &preset.enabled);
-            ImGui::SameLine();
-            if (ImGui::Selectable(name.c_str(), name == state.selectedPresetName, ImGuiSelectableFlags_AllowItemOverlap)) {
-                state.selectedPresetName = name;
-            }
-            state.drawRowButtons(presets, name);
-            ImGui::PopID();
-        }
-        ImGui::EndListBox();
-    }
+    state.drawListRows("##materialPresets", presets);
     state.drawLibraryControls(presets, PresetMaterial());
 }
 
@@ -134,23 +110,7 @@ bool inspectMaterialPreset(PresetEditorState& state, std::map<std::string, Prese
     }
 
     ImGui::NewLine();
-    if (ImGui::BeginCombo("Light preset", preset.lightPresetName.c_str())) {
-        if (ImGui::Selectable("Clear")) {
-            preset.lightPresetName.clear();
-            changed = true;
-        }
-        for (const auto& entry : lightPresets) {
-            const bool current = entry.first == preset.lightPresetName;
-            if (ImGui::Selectable(entry.first.c_str(), current)) {
-                preset.lightPresetName = entry.first;
-                changed = true;
-            }
-            if (current) {
-                ImGui::SetItemDefaultFocus();
-            }
-        }
-        ImGui::EndCombo();
-    }
+    changed |= drawPresetNameCombo("Light preset", preset.lightPresetName, lightPresets);
     if (!preset.lightPresetName.empty()) {
         for (const LightRow& row : LightRows) {
             ImGui::TextUnformatted(row.text);

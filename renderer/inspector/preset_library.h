@@ -1,113 +1,99 @@
 #pragma once
-// Preset library files, one JSON document per preset kind ({"presets": [...]}, each
-// element the preset's own members and its "name"; an empty library is null), and the
-// list editing every preset view shares: row buttons, the library buttons, the name popup.
+// The list editing every preset view shares: the list rows, row buttons, the library
+// buttons and the name popup; and the library files they load and save
+// (renderer/common/preset_library_file.h).
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 
 #include "renderer/app/platform_services.h"
 #include "renderer/common/preset_editor_state.h"
+#include "renderer/common/preset_library_file.h"
 
 namespace Vexo {
 
-/// Appends one object per preset, in map order, to root["presets"]; an empty map
-/// leaves root as it was (null for a fresh document).
-template <class P>
-void writePresetLibrary(const std::map<std::string, P>& presets, nlohmann::json& root) {
-    for (const auto& [name, preset] : presets) {
-        nlohmann::json element = nlohmann::json::object();
-        element["name"] = name;
-        preset.writeJson(element);
-        root["presets"].push_back(std::move(element));
-    }
+inline void PresetEditorState::openNamePopupForNewPreset() {
+    ImGui::OpenPopup(newPresetPopupId);
+    selectedPresetName.clear();
+    nameBuffer[0] = '\0';
 }
 
-/// Adds the presets of a parsed document; a later element replaces an earlier one of the
-/// same name, elements with an empty name or that the kind refuses are skipped. A null
-/// document is the empty library. Malformed documents raise exceptions, and the presets
-/// added before the error stay.
+/// A check box `checkboxId` showing whether `bit` is set in `bits` and writing it back,
+/// then on the same line `label`, disabled while the bit is clear; true when toggled.
+template <class Bits>
+bool drawBitToggle(const char* checkboxId, const char* label, Bits& bits, Bits bit) {
+    bool ticked = (bits & bit) != 0;
+    const bool toggled = ImGui::Checkbox(checkboxId, &ticked);
+    if (toggled) {
+        bits = ticked ? Bits(bits | bit) : Bits(bits & ~bit);
+    }
+    ImGui::SameLine();
+    if (ticked) {
+        ImGui::TextUnformatted(label);
+    } else {
+        ImGui::TextDisabled("%s", label);
+    }
+    return toggled;
+}
+
+/// A combo `label` choosing a preset of `presets` by name into `name`, with "Clear" first
+/// to choose none; the chosen item takes the default focus. True when a choice was made.
 template <class P>
-void readPresetLibrary(std::map<std::string, P>& presets, const nlohmann::json& root) {
-    if (root.is_null()) {
-        return;
+bool drawPresetNameCombo(const char* label, std::string& name, const std::map<std::string, P>& presets) {
+    bool changed = false;
+    if (!ImGui::BeginCombo(label, name.c_str())) {
+        return changed;
     }
-    const nlohmann::json& list = root.at("presets");
-    if (!list.is_array()) {
-        throw std::invalid_argument(std::string("\"presets\" is ") + list.type_name() + ", not an array");
+    if (ImGui::Selectable("Clear")) {
+        name.clear();
+        changed = true;
     }
-    for (const nlohmann::json& element : list) {
-        std::string name = element.at("name").template get<std::string>();
-        if (name.empty()) {
-            continue;
+    for (const auto& entry : presets) {
+        const bool current = entry.first == name;
+        if (ImGui::Selectable(entry.first.c_str(), current)) {
+            name = entry.first;
+            changed = true;
         }
-        P preset;
-        if (preset.readJson(element)) {
-            presets[name] = std::move(preset);
+        if (current) {
+            ImGui::SetItemDefaultFocus();
         }
     }
-}
-
-/// Reads the library at `path` and adds its presets. A file that cannot be opened,
-/// parsed or read leaves `presets` as it was, says why on standard error and gives
-/// false: nothing a file holds escapes as an exception to the thread drawing the tools.
-template <class P>
-bool loadPresetLibrary(std::map<std::string, P>& presets, const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in.is_open()) {
-        std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
-        return false;
-    }
-    std::map<std::string, P> loaded = presets;
-    try {
-        // One value is read; whatever follows it is ignored, and comments are refused.
-        nlohmann::json root;
-        in >> root;
-        readPresetLibrary(loaded, root);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Unable to read library at %s: %s\n", path.string().c_str(), error.what());
-        return false;
-    }
-    presets = std::move(loaded);
-    return true;
-}
-
-/// Writes every preset to `path`, four-space indented with a final newline; false, with
-/// a message on standard error, when the file cannot be opened or written.
-template <class P>
-bool savePresetLibrary(const std::map<std::string, P>& presets, const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
-        std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
-        return false;
-    }
-    try {
-        nlohmann::json root;
-        writePresetLibrary(presets, root);
-        out << root.dump(4) << '\n';
-    } catch (const std::exception&) {
-        out.setstate(std::ios::badbit); // a name that is not UTF-8 cannot be written
-    }
-    out.flush();
-    out.close();
-    if (out.fail()) {
-        std::fprintf(stderr, "Error when saving file to %s.\n", path.string().c_str());
-        return false;
-    }
-    return true;
+    ImGui::EndCombo();
+    return changed;
 }
 
 template <class P>
-void PresetEditorState::drawRowButtons(std::map<std::string, P>&, const std::string& name) {
+bool PresetEditorState::drawListRows(const char* listId, std::map<std::string, P>& presets, bool* scrollToSelection) {
+    bool changed = false;
+    if (!ImGui::BeginListBox(listId, ImVec2(0.0f, ImGui::GetContentRegionAvail().y - 64.0f))) {
+        return changed;
+    }
+    for (auto& [name, preset] : presets) {
+        ImGui::PushID(name.c_str());
+        changed |= ImGui::Checkbox("##enabled", &preset.enabled);
+        ImGui::SameLine();
+        const bool selected = name == selectedPresetName;
+        if (ImGui::Selectable(name.c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap)) {
+            selectedPresetName = name;
+        }
+        if (selected && scrollToSelection != nullptr && *scrollToSelection) {
+            ImGui::SetScrollHereY(0.0f);
+            *scrollToSelection = false;
+        }
+        changed |= drawRowButtons(presets, name);
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
+    return changed;
+}
+
+template <class P>
+bool PresetEditorState::drawRowButtons(std::map<std::string, P>&, const std::string& name) {
+    bool changed = false;
     ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
     if (ImGui::Button("Rename##preset")) {
         renameRequested = true;
@@ -115,6 +101,7 @@ void PresetEditorState::drawRowButtons(std::map<std::string, P>&, const std::str
         size_t length = std::min(name.size(), nameBuffer.size() - 1);
         name.copy(nameBuffer.data(), length);
         nameBuffer[length] = '\0';
+        changed = true;
     }
     ImGui::SameLine();
     if (ImGui::Button("Delete##preset")) {
@@ -125,6 +112,7 @@ void PresetEditorState::drawRowButtons(std::map<std::string, P>&, const std::str
         if (ImGui::Button("OK##deletePopup")) {
             ImGui::CloseCurrentPopup();
             pendingDeletionName = name;
+            changed = true;
         }
         ImGui::SameLine();
         if (ImGui::Button("Cancel##deletePopup")) {
@@ -132,16 +120,19 @@ void PresetEditorState::drawRowButtons(std::map<std::string, P>&, const std::str
         }
         ImGui::EndPopup();
     }
+    return changed;
 }
 
 template <class P>
-void PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, const P& templatePreset) {
+bool PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, const P& templatePreset) {
+    bool changed = false;
     if (!pendingDeletionName.empty()) {
         presets.erase(pendingDeletionName);
         if (pendingDeletionName == selectedPresetName) {
             selectedPresetName.clear();
         }
         pendingDeletionName.clear();
+        changed = true;
     }
 
     ImGui::NewLine();
@@ -152,9 +143,7 @@ void PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, c
     bool savePressed = ImGui::Button("Save library");
 
     if (newPressed) {
-        ImGui::OpenPopup(newPresetPopupId);
-        selectedPresetName.clear();
-        nameBuffer[0] = '\0';
+        openNamePopupForNewPreset();
     }
     if (renameRequested) {
         ImGui::OpenPopup(newPresetPopupId);
@@ -169,12 +158,14 @@ void PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, c
             if (loadPresetLibrary(loaded, lastLibraryPath)) {
                 presets = std::move(loaded);
             }
+            changed = true;
         }
     }
     if (savePressed) {
         lastLibraryPath = FileDialog::getSaveFilename(filters);
         if (!lastLibraryPath.empty()) {
             savePresetLibrary(presets, lastLibraryPath);
+            changed = true;
         }
     }
 
@@ -196,6 +187,7 @@ void PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, c
                 }
                 selectedPresetName = name;
             }
+            changed = true;
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndDisabled();
@@ -210,6 +202,7 @@ void PresetEditorState::drawLibraryControls(std::map<std::string, P>& presets, c
         }
         ImGui::EndPopup();
     }
+    return changed;
 }
 
 } // namespace Vexo

@@ -131,10 +131,11 @@ struct State {
     PresetDrawCallLibrary presetDrawCalls;
     std::map<std::string, PresetLights> presetLights;
     std::map<std::string, PresetMaterial> presetMaterials;
-    std::map<std::string, PresetScene> presetScenes;
+    PresetSceneLibrary presetScenes;
     PresetEditorState presetMaterialEditor;
     LightPresetEditorState presetLightEditor;
-    PresetEditor presetEditor;
+    PresetDrawCallEditor presetDrawCallEditor;
+    PresetSceneEditor presetSceneEditor;
     DebuggerRecord debugger;
     WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame
     std::stringstream textStream;

@@ -481,6 +481,83 @@ TEST(GameEditorTextures, ManyPacksLoadInOneCallInTheOrderChosenAndAreNotEditable
     }
 }
 
+TEST(GameEditorTextures, EveryCachedTextureOpensTheReplacementPanelOfItsHash) {
+    PackEditorWorld packs;
+    EditorWorld& world = packs.world;
+    const std::vector<uint8_t> tmem(4096, 0x5A);
+    packs.cache.queueTMEMUpload(0xcc, 0, tmem.data(), 4096, 8, 8, 0, {}, false);
+    packs.cache.waitForUploads();
+    ASSERT_TRUE(world.showTab("Textures"));
+    world.resize(1000.0f, 600.0f);
+    EXPECT_TRUE(world.driver.shows("00000000000000cc"));
+    ImGuiWindow* list = world.driver.childWindow(world.tabItem("Textures", "##textureReplacements"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(list->ID, {}, "00000000000000cc"), list));
+    EXPECT_TRUE(world.driver.shows("Hash: 0x00000000000000cc"));
+    ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(list->ID, {"00000000000000cc"}, "Copy hash"), list));
+    EXPECT_STREQ(ImGui::GetClipboardText(), "00000000000000cc");
+}
+
+TEST(GameEditorPresets, EachButtonOpensItsLibraryWindowAndADrawCallOpensTheDrawCallOne) {
+    EditorWorld world;
+    ASSERT_TRUE(world.showTab("Presets"));
+    const struct {
+        const char* button;
+        const char* window;
+        bool Vexo::GameEditor::PresetWindows::*open;
+        const char* list;
+    } cases[] = {
+        {"Draw call presets", "Draw call library", &Vexo::GameEditor::PresetWindows::drawCalls, "##drawCallPresets"},
+        {"Scene presets", "Scene library", &Vexo::GameEditor::PresetWindows::scenes, "##scenePresets"},
+        {"Material presets", "Material library", &Vexo::GameEditor::PresetWindows::materials, "##materialPresets"},
+        {"Light presets", "Light library", &Vexo::GameEditor::PresetWindows::lights, "##lightPresets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(world.press("Presets", c.button));
+        world.driver.frame();
+        ImGuiWindow* window = world.driver.window(c.window);
+        ASSERT_TRUE(window != nullptr && window->Active);
+        EXPECT_TRUE(world.editor.presetWindows.*c.open);
+        ImGuiWindow* listSide = world.driver.childWindow(test::ImGuiDriver::idIn(window->ID, {}, "##list"));
+        ASSERT_NE(listSide, nullptr);
+        EXPECT_NE(world.driver.childWindow(test::ImGuiDriver::idIn(listSide->ID, {}, c.list)), nullptr);
+        // Its close button closes it.
+        ASSERT_TRUE(world.driver.click(window->GetID("#CLOSE"), window));
+        world.driver.frame();
+        EXPECT_FALSE(world.editor.presetWindows.*c.open);
+        EXPECT_FALSE(window->Active);
+    }
+
+    Vexo::DrawCallKey key;
+    key.combineL = 42;
+    world.driver.frame();
+    world.state.presetDrawCallEditor.createFromDrawCall(key);
+    world.driver.frame();
+    world.driver.frame();
+    EXPECT_TRUE(world.editor.presetWindows.drawCalls);
+    ImGuiWindow* popup = world.driver.window("New preset name");
+    ASSERT_TRUE(popup != nullptr && popup->Active);
+}
+
+TEST(GameEditorPresets, AnEditedMaterialPresetReachesTheDrawCallsFromTheNextFrame) {
+    EditorWorld world;
+    world.state.presetMaterials["shiny"].description.enabledAttributes = Vexo::MaterialAttributes::RoughnessFactor;
+    world.state.presetDrawCalls.presets["all"].materialPresetName = "shiny";
+    ASSERT_EQ(world.state.presetDrawCalls.match(Vexo::DrawCallKey{}, world.state.presetMaterials).size(), 1u);
+    world.state.presetMaterialEditor.selectedPresetName = "shiny";
+    world.editor.presetWindows.materials = true;
+    world.driver.frame();
+    world.driver.frame();
+    ImGuiWindow* window = world.driver.window("Material library");
+    ASSERT_NE(window, nullptr);
+    ImGuiWindow* details = world.driver.childWindow(test::ImGuiDriver::idIn(window->ID, {}, "##details"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(details->ID, {"shiny", "Reflection factor"}, ""), details));
+    EXPECT_EQ(world.state.presetDrawCalls.materials.at(0).description.enabledAttributes,
+              Vexo::MaterialAttributes::RoughnessFactor | Vexo::MaterialAttributes::ReflectionFactor);
+}
+
 TEST(GameEditorRender, ShowsTheAveragesTheSwitchesAndTheDevice) {
     EditorWorld world;
     Vexo::WorkloadQueue workloads;

@@ -116,13 +116,13 @@ TEST_F(MatchingFixture, PresetLightsGoToPerspectiveMembersOnly) {
     ring[1].pointLights.resize(2);
     ring[1].pointLights[1].pointRadius = 7.0f;
     FrameMatching matching;
-    matching.scene.ambientEstimation = true;
+    matching.scene.tonemapExposure = 9.0f;
     build(matching, {1});
     EXPECT_EQ(pair.projections[0].pointLights.size(), 2u);
     EXPECT_FLOAT_EQ(pair.projections[0].pointLights[1].pointRadius, 7.0f);
     EXPECT_TRUE(pair.projections[1].pointLights.empty());
     EXPECT_EQ(pair.projections[2].pointLights.size(), 2u);
-    EXPECT_FALSE(matching.scene.ambientEstimation); // the scene preset starts over
+    EXPECT_FLOAT_EQ(matching.scene.tonemapExposure, 0.35f); // the scene preset starts over
 
     build(matching, {1}); // a replay of the same frame keeps one copy of each light
     EXPECT_EQ(pair.projections[0].pointLights.size(), 2u);
