@@ -54,7 +54,7 @@ struct MenuMod {
 void open_mods(const std::vector<MenuMod>& mods) {
     std::lock_guard lock(trelic::mods::mod_context_mutex());
     trelic::mods::ModContext& context = trelic::mods::mod_context();
-    context.add_mod_game_id(game_id);
+    context.register_mod_game_id(game_id);
     const size_t game_index = *context.find_mod_game_index(game_id);
     for (const MenuMod& mod : mods) {
         trelic::mods::ModManifest manifest;
@@ -84,8 +84,6 @@ protected:
         trelic::mods::close_mods();
         trelic::mods::register_mod_incompatibility("incompatible", 0, {-1, -1, -1, {}});
         trelic::set_game_status(trelic::GameStatus::None);
-        std::lock_guard lock(trelic::mods::mod_context_mutex());
-        trelic::mods::mod_context().take_config_save_commands();
     }
     ModMenu* menu() { return id.create_element<ModMenu>(root()); }
     static void click(trelicui::Element* e) { e->process_event({trelicui::EventType::Click, trelicui::EventClick{}}); }
