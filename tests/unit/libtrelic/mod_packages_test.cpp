@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bps_numbers.h"
 #include "missing_tool.h"
 #include "temp_folder.h"
 #include "trelic/game_registry.h"
@@ -55,6 +56,17 @@ struct ManifestCase {
     std::string param;
 };
 
+template <size_t N>
+void expect_errors(const ManifestCase (&cases)[N]) {
+    for (const ManifestCase& c : cases) {
+        ModManifest parsed;
+        std::string param = "unchanged";
+        trelic::config::Config store;
+        EXPECT_EQ(trelic::mods::parse_manifest(parsed, bytes_of(c.text), param, &store), c.error) << c.what;
+        EXPECT_EQ(param, c.param) << c.what;
+    }
+}
+
 TEST(ModManifest, EveryErrorWithItsParameter) {
     const ManifestCase cases[] = {
         {"empty file", "", ModOpenError::FailedToParseManifest, "unchanged"},
@@ -95,13 +107,7 @@ TEST(ModManifest, EveryErrorWithItsParameter) {
            "authors": [], "minimum_trelic_version": "1.0.0"})",
          ModOpenError::IncorrectManifestFieldType, "game_id"},
     };
-    for (const ManifestCase& c : cases) {
-        ModManifest parsed;
-        std::string param = "unchanged";
-        trelic::config::Config store;
-        EXPECT_EQ(trelic::mods::parse_manifest(parsed, bytes_of(c.text), param, &store), c.error) << c.what;
-        EXPECT_EQ(param, c.param) << c.what;
-    }
+    expect_errors(cases);
 }
 
 TEST(ModManifest, DefaultsDependenciesAndLibraries) {
@@ -210,13 +216,7 @@ TEST(ModConfigSchema, EveryErrorWithItsParameter) {
                          {"id": "o", "name": "O", "type": "Bool", "hidden_from": {"id": "e", "matches": ["Off"]}})"),
          ModOpenError::InvalidHiddenOptionDependency, "hidden_from"},
     };
-    for (const ManifestCase& c : cases) {
-        ModManifest parsed;
-        std::string param = "unchanged";
-        trelic::config::Config store;
-        EXPECT_EQ(trelic::mods::parse_manifest(parsed, bytes_of(c.text), param, &store), c.error) << c.what;
-        EXPECT_EQ(param, c.param) << c.what;
-    }
+    expect_errors(cases);
 }
 
 TEST(ModConfigSchema, OptionsDefaultsAndDependencies) {
@@ -251,32 +251,18 @@ TEST(ModConfigSchema, OptionsDefaultsAndDependencies) {
 
 // ---- BPS: a writer of the format, from its public description ----
 
-void put_number(std::vector<uint8_t>& out, uint64_t value) {
-    while (true) {
-        const uint8_t low = value & 0x7F;
-        value >>= 7;
-        if (value == 0) {
-            out.push_back(0x80 | low);
-            return;
-        }
-        out.push_back(low);
-        value--;
-    }
-}
-
-void put_offset(std::vector<uint8_t>& out, int64_t offset) {
-    put_number(out, (static_cast<uint64_t>(offset < 0 ? -offset : offset) << 1) | (offset < 0 ? 1 : 0));
-}
+using test::put_bps_number;
+using test::put_bps_offset;
 
 struct BpsWriter {
     std::vector<uint8_t> bytes{'B', 'P', 'S', '1'};
     BpsWriter(uint64_t source_size, uint64_t target_size, const std::string& metadata = "") {
-        put_number(bytes, source_size);
-        put_number(bytes, target_size);
-        put_number(bytes, metadata.size());
+        put_bps_number(bytes, source_size);
+        put_bps_number(bytes, target_size);
+        put_bps_number(bytes, metadata.size());
         bytes.insert(bytes.end(), metadata.begin(), metadata.end());
     }
-    void action(uint64_t command, uint64_t length) { put_number(bytes, ((length - 1) << 2) | command); }
+    void action(uint64_t command, uint64_t length) { put_bps_number(bytes, ((length - 1) << 2) | command); }
     void source_read(uint64_t length) { action(0, length); }
     void target_read(const std::vector<uint8_t>& data) {
         action(1, data.size());
@@ -284,11 +270,11 @@ struct BpsWriter {
     }
     void source_copy(uint64_t length, int64_t offset) {
         action(2, length);
-        put_offset(bytes, offset);
+        put_bps_offset(bytes, offset);
     }
     void target_copy(uint64_t length, int64_t offset) {
         action(3, length);
-        put_offset(bytes, offset);
+        put_bps_offset(bytes, offset);
     }
     std::vector<uint8_t> finish() {
         std::vector<uint8_t> out = bytes;

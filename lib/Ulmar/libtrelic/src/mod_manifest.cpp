@@ -1,4 +1,6 @@
 // Reading "mod.json": members in a fixed order, the first failure ends the parse.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "trelic/mods/mod_manifest.h"
@@ -137,59 +139,52 @@ bool read_string_array(const nlohmann::json& value, std::vector<std::string>& ou
     return true;
 }
 
-ModOpenError get_manifest_string(const nlohmann::json& object, const std::string& key, std::string& out, bool required,
-                                 const std::string& default_value, std::string& error_param) {
+namespace {
+
+/// The member's value through `take` (false: the wrong type); the default for a missing
+/// optional member.
+template <typename Take>
+ModOpenError read_member(const nlohmann::json& object, const std::string& key, bool required, std::string& error_param,
+                         const Take& take, const std::function<void()>& use_default) {
     const auto found = object.find(key);
     if (found == object.end()) {
         if (required) {
             error_param = key;
             return ModOpenError::MissingManifestField;
         }
-        out = default_value;
+        use_default();
         return ModOpenError::Good;
     }
-    if (!found->is_string()) {
+    if (!take(*found)) {
         error_param = key;
         return ModOpenError::IncorrectManifestFieldType;
     }
-    out = found->get<std::string>();
     return ModOpenError::Good;
+}
+
+} // namespace
+
+ModOpenError get_manifest_string(const nlohmann::json& object, const std::string& key, std::string& out, bool required,
+                                 const std::string& default_value, std::string& error_param) {
+    return read_member(
+        object, key, required, error_param,
+        [&](const nlohmann::json& value) { return value.is_string() && (out = value.get<std::string>(), true); },
+        [&] { out = default_value; });
 }
 
 ModOpenError get_manifest_string_array(const nlohmann::json& object, const std::string& key,
                                        std::vector<std::string>& out, bool required, std::string& error_param) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        if (required) {
-            error_param = key;
-            return ModOpenError::MissingManifestField;
-        }
-        return ModOpenError::Good;
-    }
-    if (!read_string_array(*found, out)) {
-        error_param = key;
-        return ModOpenError::IncorrectManifestFieldType;
-    }
-    return ModOpenError::Good;
+    return read_member(
+        object, key, required, error_param, [&](const nlohmann::json& value) { return read_string_array(value, out); },
+        [] {});
 }
 
 ModOpenError get_manifest_bool(const nlohmann::json& object, const std::string& key, bool& out, bool required,
                                bool default_value, std::string& error_param) {
-    const auto found = object.find(key);
-    if (found == object.end()) {
-        if (required) {
-            error_param = key;
-            return ModOpenError::MissingManifestField;
-        }
-        out = default_value;
-        return ModOpenError::Good;
-    }
-    if (!found->is_boolean()) {
-        error_param = key;
-        return ModOpenError::IncorrectManifestFieldType;
-    }
-    out = found->get<bool>();
-    return ModOpenError::Good;
+    return read_member(
+        object, key, required, error_param,
+        [&](const nlohmann::json& value) { return value.is_boolean() && (out = value.get<bool>(), true); },
+        [&] { out = default_value; });
 }
 
 ModOpenError get_manifest_version(const nlohmann::json& object, const std::string& key, Version& out,

@@ -6,9 +6,9 @@
 
 namespace trelic::mods {
 
-/// The largest output a patch may build: sixteen times the largest cartridge, so that a
-/// small patch whose copies claim terabytes is refused before it exhausts memory.
-inline constexpr uint64_t max_bps_output_bytes = uint64_t{1} << 30;
+/// The largest output a patch may build: four times the largest cartridge (64 MiB), so
+/// that a small patch whose copies claim terabytes is refused before it exhausts memory.
+inline constexpr uint64_t max_bps_output_bytes = uint64_t{256} << 20;
 
 /// 0: applied, `target` holds the output; 1: the patch is malformed, or its output does not
 /// fit in memory or exceeds max_bps_output_bytes; 2: the patch is for a source of another length. On failure `target` is
