@@ -19,6 +19,7 @@
 #include "trelic/game_registry.h"
 #include "trelic/mods/bps_patch.h"
 #include "trelic/mods/mod_context.h"
+#include "trelic/save_memory.h"
 
 namespace mod_packages_test {
 namespace {
@@ -163,6 +164,21 @@ TEST(ModManifest, NamesThatLeaveTheirFolderAreRefused) {
     }
     EXPECT_TRUE(trelic::mods::name_stays_inside("lib/x.so", false));
     EXPECT_FALSE(trelic::mods::name_stays_inside("lib/x.so", true));
+
+    // A save file a mod names: refused before anything waits or changes.
+    const std::filesystem::path before = trelic::get_save_file_path();
+    testing::internal::CaptureStderr();
+    for (const auto& [subfolder, name] : {std::pair{"mod", "../base"},
+                                          {"mod", "/tmp/x"},
+                                          {"mod", "C:x"},
+                                          {"mod", "a:stream"},
+                                          {"mod", "a/b"},
+                                          {"..", "save"},
+                                          {"mod", ""}}) {
+        EXPECT_FALSE(trelic::change_save_file(subfolder, name)) << subfolder << " " << name;
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Refusing the save file mod/../base"), std::string::npos);
+    EXPECT_EQ(trelic::get_save_file_path(), before);
 }
 
 std::string with_options(const std::string& options) {
@@ -526,6 +542,34 @@ TEST(ModSaveThread, OneWritePerQuietSecondAndNothingLostAtExit) {
     EXPECT_EQ(nlohmann::json::parse(read_whole(list))["latest_game_mode"], "time_trial") << "written at exit";
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "mods.json.bak"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "mods.json.temp"));
+}
+
+TEST(ModSaveThread, AModsOptionFileIsWrittenOnceForABurstOfValues) {
+    test::TempFolder folder("mod-save-options-");
+    trelic::register_config_path(folder.path());
+    std::filesystem::create_directories(folder.path() / "mod_config"); // as start-up makes it
+    write_file(
+        folder.path() / "mods" / "m" / "mod.json",
+        manifest("m", R"("config_schema": {"options": [{"id": "n", "name": "N", "type": "Number", "max": 9}]})"));
+    {
+        ModContext context;
+        context.register_mod_game_id("qev");
+        context.set_mods_json_path(folder.path() / "mods.json");
+        std::string param;
+        ASSERT_EQ(context.open_mod(folder.path() / "mods" / "m", param, {}, true), ModOpenError::Good) << param;
+        context.set_mod_config_value("m", "n", 3.0);
+        context.set_mod_config_value("m", "n", 4.0);
+        context.push_config_save_command(trelic::mods::ModConfigQueueSaveMod{"not_opened"});
+        ASSERT_TRUE(context.wait_for_config_save([](const auto& p) { return p.mod_config_writes >= 1; },
+                                                 std::chrono::minutes(1)));
+        EXPECT_EQ(context.get_config_save_progress().mod_config_writes, 1u) << "once, and nothing for the other id";
+        const nlohmann::json written = nlohmann::json::parse(read_whole(folder.path() / "mod_config" / "m.json"));
+        EXPECT_EQ(written["mod_id"], "m");
+        EXPECT_EQ(written["mod_version"], "1.0.0");
+        EXPECT_EQ(written["storage"]["n"], 4);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "mod_config" / "not_opened.json"));
+    }
+    trelic::register_config_path({});
 }
 
 TEST(ModsJson, ReadingKeyByKeyWithTheBackup) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "trelic/config/config.h"
+#include "trelic/file_names.h"
 #include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_file_handle.h"
 #include "trelic/version.h"
@@ -57,11 +58,8 @@ ModOpenError parse_manifest(ModManifest& manifest, const std::vector<char>& byte
 /// "id" or "id:version"; the id is "*", "." or an identifier. Leaves `optional` alone.
 bool parse_dependency(const std::string& text, ModDependency& out);
 
-/// A name a mod gives for something the program then opens under one of its own folders
-/// (its id becomes a file name, a library name a path inside the mod): true when it stays
-/// there. Refused: empty, absolute, a ".." part, a colon (a drive or a stream), a NUL, a
-/// backslash; with `single_part`, also any '/' and the names "." and "..".
-bool name_stays_inside(std::string_view name, bool single_part);
+// A mod's id becomes a file name and a folder name, a library name a path inside the mod.
+using trelic::name_stays_inside;
 
 // Field readers of the manifest reader: Good, or IncorrectManifestFieldType for a member
 // of the wrong type, MissingManifestField for a missing required one (the key in
