@@ -677,7 +677,49 @@ TEST(ModDiscovery, ZipPackagesOpenWithContentTypesThumbnailAndStoredValues) {
     EXPECT_EQ(context.open_mod(folder.path() / "zipped.tlm", param, {}, true), ModOpenError::DuplicateMod);
     EXPECT_EQ(param, "zipped");
     EXPECT_EQ(context.open_mod(folder.path() / "gone.tlm", param, {}, true), ModOpenError::DoesNotExist);
+
+    // In-memory packages: one whose id a folder package has is skipped without a word.
+    write_file(folder.path() / "solo" / "mod.json", manifest("solo"));
+    const std::string solo_command = "cd '" + (folder.path() / "solo").string() + "' && zip -q ../solo.zip mod.json";
+    ASSERT_EQ(std::system(solo_command.c_str()), 0);
+    const std::string zipped_bytes = read_whole(folder.path() / "zipped.tlm");
+    const std::string solo_bytes = read_whole(folder.path() / "solo.zip");
+    std::filesystem::create_directories(folder.path() / "mods");
+    std::filesystem::copy_file(folder.path() / "zipped.tlm", folder.path() / "mods" / "zipped.tlm");
+    context.register_embedded_mod("zipped",
+                                  {reinterpret_cast<const uint8_t*>(zipped_bytes.data()), zipped_bytes.size()});
+    context.register_embedded_mod("solo", {reinterpret_cast<const uint8_t*>(solo_bytes.data()), solo_bytes.size()});
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(context.scan_mod_folder(folder.path() / "mods").empty());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(context.get_num_opened_mods(), 2u);
+    EXPECT_EQ(context.get_mod_filename("zipped"), folder.path() / "mods" / "zipped.tlm") << "the folder's package";
+    EXPECT_EQ(context.get_mod_id_from_filename(""), "solo") << "a mod from memory has no file name";
     trelic::register_config_path({});
+}
+
+TEST(ModOpening, LoadStepChecksTheMinimumVersionWithoutSuffixes) {
+    test::TempFolder folder("mod-load-");
+    write_file(folder.path() / "m" / "mod.json", manifest("m", R"("minimum_trelic_version": "1.3.0")"));
+    std::filesystem::create_directories(folder.path() / "m" / "thumb.png"); // a folder is no thumbnail
+    ModContext context;
+    context.register_mod_game_id("qev");
+    std::string param;
+    ASSERT_EQ(context.open_mod(folder.path() / "m", param, {}, true), ModOpenError::Good);
+    EXPECT_TRUE(context.get_mod_thumbnail("m").empty());
+    const trelic::Version program = trelic::get_project_version();
+    const std::pair<trelic::Version, trelic::mods::ModLoadError> cases[] = {
+        {{1, 2, 9, {}}, trelic::mods::ModLoadError::MinimumVersionNotMet},
+        {{1, 3, 0, "-beta"}, trelic::mods::ModLoadError::Good},
+        {{1, 10, 0, {}}, trelic::mods::ModLoadError::Good},
+    };
+    for (const auto& [version, expected] : cases) {
+        trelic::set_project_version(version);
+        param.clear();
+        EXPECT_EQ(context.load_mod(context.get_opened_mod(0), param), expected) << version.to_string();
+        EXPECT_EQ(param, expected == trelic::mods::ModLoadError::Good ? "" : "1.3.0");
+    }
+    trelic::set_project_version(program);
 }
 
 TEST(ModErrors, TextsAndUnknownValues) {
