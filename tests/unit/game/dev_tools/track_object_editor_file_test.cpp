@@ -22,20 +22,16 @@
 #include "game/kit/guest_memory.h"
 #include "game/world/scene.h"
 #include "print_tables.h"
+#include "track_object_editor_world.h"
 #include "trelic/game_registry.h"
 
 namespace track_object_editor_file_test {
 namespace {
 
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace filr = game::front_end::file_reader;
 namespace filr_slot = game::front_end::file_reader::slot;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
 
 constexpr uint32_t dobj_tag = four_cc("DOBJ");
 constexpr uint32_t filr_tag = four_cc("filr");
@@ -43,17 +39,6 @@ constexpr uint32_t scen_tag = four_cc("scen");
 constexpr uint32_t raw_type = four_cc("QZRW");
 constexpr uint32_t no_object = game::engine::display_objects::no_object;
 
-/// The editor's routines of other concerns that the file calls, standing in at their
-/// offsets: each logs itself under tedt's tag, its offset as the slot, with its a0.
-template <uint32_t Offset>
-void tedt_stand_in(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    spy_calls().push_back(SpyCall{tedt::module.tag(), Offset, {args.word(0)}, 0.0f, 0.0f, 0.0, 0.0, {}});
-}
-/// The entry registering the exports only: the fixture lays the lists out itself.
-void tedt_register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 /// What reached the file reader's write: each write's bytes, in order.
 std::vector<std::vector<uint8_t>>& written() {
@@ -101,14 +86,14 @@ protected:
         module_stand_ins_ = {
             {tedt::module.tag(), tedt::tedt_entry_offset, tedt_register_only},
             {tedt::module.tag(), tedt::tedt_markerObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_markerObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_propObjectFrame_offset, tedt_stand_in<tedt::tedt_propObjectFrame_offset>},
+             tedt_logged<tedt::tedt_markerObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_propObjectFrame_offset, tedt_logged<tedt::tedt_propObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_powerUpObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_powerUpObjectFrame_offset>},
+             tedt_logged<tedt::tedt_powerUpObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_letterObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_letterObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_onModeChanged_offset, tedt_stand_in<tedt::tedt_onModeChanged_offset>},
-            {tedt::module.tag(), tedt::tedt_buildMainMenu_offset, tedt_stand_in<tedt::tedt_buildMainMenu_offset>}};
+             tedt_logged<tedt::tedt_letterObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_onModeChanged_offset, tedt_logged<tedt::tedt_onModeChanged_offset>},
+            {tedt::module.tag(), tedt::tedt_buildMainMenu_offset, tedt_logged<tedt::tedt_buildMainMenu_offset>}};
         if (program_file_reader) {
             module_stand_ins_.push_back({filr_tag, filr::filr_write_offset, logged_filr_write});
         }

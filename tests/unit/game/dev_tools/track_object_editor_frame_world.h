@@ -37,26 +37,12 @@
 #include "game/kit/guest_memory.h"
 #include "game/race/developer_menu.h"
 #include "game/tracks/track_data.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_frame_world {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace tedt = game::dev_tools::track_object_editor;
-namespace tedt_state = game::dev_tools::track_object_editor::state;
-namespace tedt_editor = game::dev_tools::track_object_editor::editor;
-namespace tedt_words = game::dev_tools::track_object_editor::slot_words;
-namespace tedt_globals = game::dev_tools::track_object_editor::globals;
+using namespace dev_tools_test;
 using Matrix = std::array<float, 16>;
-
-/// tedt's entry registering its exports only.
-inline void tedt_register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 /// The double a spy call was given in two words, high word first.
 inline double double_at(const SpyCall& call, size_t word) {

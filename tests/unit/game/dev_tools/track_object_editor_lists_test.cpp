@@ -23,17 +23,12 @@
 #include "game/kit/guest_memory.h"
 #include "game/world/scene.h"
 #include "print_tables.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_lists_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace dobj = game::engine::display_objects;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace isct = game::engine::collision_queries;
@@ -43,17 +38,6 @@ namespace ed = tedt::editor;
 
 constexpr uint32_t tedt_tag = four_cc("tedt");
 
-/// A routine of tedt standing in at its offset: it logs itself under tedt's tag with its
-/// first argument.
-template <uint32_t Offset>
-void stand_in(uint8_t*, trelic_context* ctx) {
-    SpyCall call{tedt_tag, Offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}};
-    call.words[0] = static_cast<uint32_t>(ctx->r4);
-    spy_calls().push_back(call);
-}
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 struct ListCase {
     const char* name;
@@ -95,17 +79,17 @@ protected:
         : EngineWorld({four_cc("DOBJ"), four_cc("isct"), four_cc("scen"), four_cc("ugui"), four_cc("GMGR")}) {
         use_program_float_matrices();
         module_stand_ins_ = {
-            {tedt_tag, tedt::tedt_entry_offset, register_only},
-            {tedt_tag, tedt::tedt_focusCamera_offset, stand_in<tedt::tedt_focusCamera_offset>},
-            {tedt_tag, tedt::tedt_buildMainMenu_offset, stand_in<tedt::tedt_buildMainMenu_offset>},
-            {tedt_tag, tedt::tedt_buildMarkerPanel_offset, stand_in<tedt::tedt_buildMarkerPanel_offset>},
-            {tedt_tag, tedt::tedt_buildPropPanel_offset, stand_in<tedt::tedt_buildPropPanel_offset>},
-            {tedt_tag, tedt::tedt_buildPowerUpPanel_offset, stand_in<tedt::tedt_buildPowerUpPanel_offset>},
-            {tedt_tag, tedt::tedt_buildLetterPanel_offset, stand_in<tedt::tedt_buildLetterPanel_offset>},
-            {tedt_tag, tedt::tedt_markerObjectFrame_offset, stand_in<tedt::tedt_markerObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_propObjectFrame_offset, stand_in<tedt::tedt_propObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_powerUpObjectFrame_offset, stand_in<tedt::tedt_powerUpObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_letterObjectFrame_offset, stand_in<tedt::tedt_letterObjectFrame_offset>}};
+            {tedt_tag, tedt::tedt_entry_offset, tedt_register_only},
+            {tedt_tag, tedt::tedt_focusCamera_offset, tedt_logged<tedt::tedt_focusCamera_offset>},
+            {tedt_tag, tedt::tedt_buildMainMenu_offset, tedt_logged<tedt::tedt_buildMainMenu_offset>},
+            {tedt_tag, tedt::tedt_buildMarkerPanel_offset, tedt_logged<tedt::tedt_buildMarkerPanel_offset>},
+            {tedt_tag, tedt::tedt_buildPropPanel_offset, tedt_logged<tedt::tedt_buildPropPanel_offset>},
+            {tedt_tag, tedt::tedt_buildPowerUpPanel_offset, tedt_logged<tedt::tedt_buildPowerUpPanel_offset>},
+            {tedt_tag, tedt::tedt_buildLetterPanel_offset, tedt_logged<tedt::tedt_buildLetterPanel_offset>},
+            {tedt_tag, tedt::tedt_markerObjectFrame_offset, tedt_logged<tedt::tedt_markerObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_propObjectFrame_offset, tedt_logged<tedt::tedt_propObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_powerUpObjectFrame_offset, tedt_logged<tedt::tedt_powerUpObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_letterObjectFrame_offset, tedt_logged<tedt::tedt_letterObjectFrame_offset>}};
     }
 
     void SetUp() override {
