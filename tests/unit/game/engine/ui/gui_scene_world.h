@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../frame_world.h"
@@ -47,8 +49,9 @@ constexpr uint16_t button_a = 0x8000;
 
 class GuiSceneWorld : public FrameWorld {
 protected:
-    GuiSceneWorld(int32_t screen_width, int32_t screen_height)
-        : screen_width_(screen_width), screen_height_(screen_height) {
+    /// `spied`: further tags whose modules stand in as spies, for a scene of a module built on the toolkit.
+    GuiSceneWorld(int32_t screen_width, int32_t screen_height, std::set<uint32_t> spied = {})
+        : FrameWorld(std::move(spied)), screen_width_(screen_width), screen_height_(screen_height) {
         use_program_float_matrices();
         main_segment_stand_ins_ = {
             {game::main_segment::qzContInit_address, controller_world::controller_setup_stand_in, true}};
