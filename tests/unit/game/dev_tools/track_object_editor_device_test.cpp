@@ -26,11 +26,8 @@
 #include <utility>
 #include <vector>
 
-#include "../support/guest_frame_device.h"
-#include "../support/view_frame.h"
 #include "../engine/ui/gui_scene_world.h"
 #include "first_picture_scene.h"
-#include "frame_prologue.h"
 #include "game/car/camera.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/effects/knockable_objects.h"
@@ -294,30 +291,8 @@ protected:
         ASSERT_EQ(static_cast<int16_t>(ram.read_u16(row.button + ugui::button::state)), ugui::button_state::hovered);
     }
 
-    /// The last frame's list drawn on the device in a frame of the test's own: the colour
-    /// image filled with the background, two cycles, the list's own projection and view.
-    void draw_last_frame() {
-        const std::vector<std::pair<uint32_t, uint32_t>> commands = take_commands();
-        ASSERT_FALSE(commands.empty());
-        const uint32_t list = test::view_frame::write_list(
-            ram, [this](uint32_t bytes) { return alloc(bytes); }, commands);
-        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
-                                             test::frame_prologue::identity());
-        const uint32_t frame_list = alloc(0x200);
-        uint32_t at = frame_list;
-        const auto put = test::view_frame::emitter(ram, at);
-        at = test::frame_prologue::write(ram, frame_list,
-                                         {.colour_image = colour_,
-                                          .width = width,
-                                          .height = height,
-                                          .clear = test::frame_prologue::Clear::background,
-                                          .background_5551 = background_5551,
-                                          .records = records_});
-        test::view_frame::two_cycle_surface(put);
-        test::view_frame::call_and_end(put, list);
-        test::GuestFrameDevice gpu(Suite::gpu->device, Suite::library.get(), rdram());
-        gpu.draw(frame_list);
-    }
+    /// The last frame's list drawn on the device, into the test's colour image.
+    void draw_last_frame() { draw_frame(Suite::gpu->device, Suite::library.get(), colour_, records_, background_5551); }
     /// The nine pixels about the toolkit's point (x, y) show `colour`, within a five-bit step.
     void expect_colour_at(const char* what, int32_t x, int32_t y, Rgb colour) {
         for (int32_t dy = -1; dy <= 1; ++dy) {
