@@ -1,9 +1,10 @@
 // The editor's window, its panels and the mode callbacks, built on the program's GUI
 // toolkit: the records come from ugui's pools (labels in capitals, sliders bound to the
-// state's fields with their ranges and callbacks). ggui and tdta stand in as spies; the
-// editor's entry only registers its exports (the tests set the state themselves); its own
-// panel release runs and logs the panel's name as it found it, and the camera focus is
-// spied, logging the handle. ggui's page start resets the toolkit's root as ggui does.
+// state's fields with their ranges and callbacks), on the editor's test world with the
+// program's ugui and the entry run without a track (a test publishes tdta's spy for one).
+// The editor's own panel release runs and logs the panel's name as it found it, and the
+// camera focus is spied, logging the handle. ggui's page start resets the toolkit's root
+// as ggui does.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/race/developer_menu.h"
 #include "game/tracks/track_data.h"
-#include "print_tables.h"
 #include "track_object_editor_world.h"
 
 namespace track_object_editor_window_test {
@@ -75,64 +74,31 @@ Row slider(const char* label, const char* slider_label, uint32_t flags, float mi
     return {label, 0, slider_label, flags, min, max, value, field, routine};
 }
 
-class TrackObjectEditorWindow : public engine_test::EngineWorld {
+class TrackObjectEditorWindow : public TrackObjectEditorWorld {
 protected:
-    TrackObjectEditorWindow()
-        : EngineWorld({ggui_tag, tdta_tag, four_cc("GMGR"), four_cc("STAT"), four_cc("FONT"), four_cc("STRG"),
-                       four_cc("CONT"), four_cc("DGEO"), four_cc("grph")}) {
-        module_stand_ins_ = {{tedt_tag, tedt::tedt_entry_offset, tedt_register_only},
-                             {tedt_tag, tedt::tedt_clearPanel_offset, clear_panel_logged},
+    TrackObjectEditorWindow() : TrackObjectEditorWorld({ugui_tag}) {
+        module_stand_ins_ = {{tedt_tag, tedt::tedt_clearPanel_offset, clear_panel_logged},
                              {tedt_tag, tedt::tedt_focusCamera_offset, tedt_focus_logged}};
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
+        TrackObjectEditorWorld::SetUp();
         cleared().clear();
         focused_handles().clear();
-        ugui_ = acquire(ugui_tag);
-        ASSERT_NE(ugui_, 0u);
-        ram.write_u32(tedt::slot_words::gui_toolkit, ugui_);
-        // The panel release centres a released slider on the screen the graphics manager gives.
-        ram.write_u32(tedt::slot_words::graphics_manager, acquire(four_cc("GMGR")));
-        const uint32_t ggui = acquire(ggui_tag);
-        ram.write_u32(tedt::slot_words::developer_menu, ggui);
-        menu_record_ = alloc(0x100);
-        ram.fill(menu_record_, 0x100, 0);
-        ram.write_u32(ggui + 4 * ggui_slot::menu_state, menu_record_);
+        ugui_ = handle(ugui_tag);
+        menu_record_ = gui_record_;
         // The page starts empty as ggui starts it: the toolkit's root and pools reset.
         spy_behaviours()[{ggui_tag, ggui_slot::ensure_gui}] = [this](uint8_t* rdram, trelic_context* ctx) {
             game::kit::GuestCall(rdram, ctx).word(root()).call_export(ugui_, ugui::slot::init);
         };
         call_slot(ugui_, ugui::slot::init, {root()});
-        tdta_ = acquire(tdta_tag);
-        ram.write_u32(tedt::slot_words::track_data, 0);
-        tedt_ = acquire(tedt_tag);
-        ASSERT_NE(tedt_, 0u);
-        lists_ = alloc(0x4000);
-        ram.fill(lists_, 0x4000, 0);
-        // The state as the entry leaves it, with the lists' arrays of the test.
-        set_s32(tedt::editor::mode, 1);
-        set_s32(tedt::editor::selected, -1);
-        for (const uint32_t f : {tedt::editor::marker_red, tedt::editor::marker_green, tedt::editor::marker_blue,
-                                 tedt::editor::marker_scale}) {
-            set_f32(f, 1.0f);
-        }
-        uint32_t next = lists_;
-        for (const tedt::ObjectList& list : tedt::lists) {
-            ram.write_u32(cell(list.records), next);
-            next += list.capacity * list.record_bytes;
-            ram.write_u32(cell(list.handles), next);
-            for (uint32_t i = 0; i < list.capacity; ++i) {
-                ram.write_u32(next + 4 * i, 0xFFFFFFFFu);
-            }
-            next += 4 * list.capacity;
-        }
+        tdta_ = handle(tdta_tag);
+        load(false);
+        tedt_ = block_;
         spy_calls().clear();
     }
 
     uint32_t root() const { return menu_record_ + game::race::developer_menu::menu_record::top_menu; }
-    uint32_t cell(uint32_t offset) const { return tedt::module.address_of(offset); }
     uint32_t field(uint32_t offset) const { return cell(tedt::state::editor + offset); }
     uint32_t routine(uint32_t offset) const { return tedt::module.address_of(offset); }
     void set_s32(uint32_t f, int32_t v) { ram.write_u32(field(f), static_cast<uint32_t>(v)); }
@@ -184,7 +150,7 @@ protected:
         return n;
     }
 
-    uint32_t ugui_ = 0, tdta_ = 0, tedt_ = 0, menu_record_ = 0, lists_ = 0;
+    uint32_t ugui_ = 0, tdta_ = 0, tedt_ = 0, menu_record_ = 0;
 };
 
 namespace e = tedt::editor;
