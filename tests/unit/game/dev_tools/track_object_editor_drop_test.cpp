@@ -29,12 +29,12 @@ class TrackObjectEditorDropOnTerrain : public ::testing::Test {
 protected:
     void SetUp() override {
         focused_handles().clear();
-        stage_ = std::make_unique<collider_car::Stage>(std::vector<collider_car::Placed>{},
-                                                       std::array<float, 3>{0.0f, 0.0f, 0.0f},
-                                                       std::vector<game::sections::ModulePlacedFunction>{
-                                                           {tedt_tag, tedt::tedt_entry_offset, tedt_register_only},
-                                                           {tedt_tag, tedt::tedt_focusCamera_offset, tedt_focus_logged}},
-                                                       3);
+        stage_ = std::make_unique<collider_car::Stage>(
+            std::vector<collider_car::Placed>{}, std::array<float, 3>{0.0f, 0.0f, 0.0f},
+            std::vector<game::sections::ModulePlacedFunction>{
+                {tedt_tag, tedt::tedt_entry_offset, tedt_register_only},
+                {tedt_tag, tedt::tedt_focusCamera_offset, tedt_focus_logged}},
+            3);
         ASSERT_TRUE(stage_->ready());
         collider_car::Stage& s = *stage_;
         uint8_t* rdram = s.ram.rdram();

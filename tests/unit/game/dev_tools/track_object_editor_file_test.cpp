@@ -37,7 +37,6 @@ constexpr uint32_t scen_tag = four_cc("scen");
 constexpr uint32_t raw_type = four_cc("QZRW");
 constexpr uint32_t no_object = game::engine::display_objects::no_object;
 
-
 /// What reached the file reader's write: each write's bytes, in order.
 std::vector<std::vector<uint8_t>>& written() {
     static std::vector<std::vector<uint8_t>> writes;
@@ -84,13 +83,11 @@ protected:
           program_file_reader_(program_file_reader) {
         main_segment_stand_ins_.clear();
         module_stand_ins_ = {
-            {tedt::module.tag(), tedt::tedt_markerObjectFrame_offset,
-             tedt_logged<tedt::tedt_markerObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_markerObjectFrame_offset, tedt_logged<tedt::tedt_markerObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_propObjectFrame_offset, tedt_logged<tedt::tedt_propObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_powerUpObjectFrame_offset,
              tedt_logged<tedt::tedt_powerUpObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_letterObjectFrame_offset,
-             tedt_logged<tedt::tedt_letterObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_letterObjectFrame_offset, tedt_logged<tedt::tedt_letterObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_onModeChanged_offset, tedt_logged<tedt::tedt_onModeChanged_offset>},
             {tedt::module.tag(), tedt::tedt_buildMainMenu_offset, tedt_logged<tedt::tedt_buildMainMenu_offset>}};
         if (program_file_reader) {

@@ -35,7 +35,6 @@ namespace ed = tedt::editor;
 
 constexpr uint32_t tedt_tag = four_cc("tedt");
 
-
 struct ListCase {
     const char* name;
     tedt::ObjectList list;

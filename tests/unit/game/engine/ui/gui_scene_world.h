@@ -183,8 +183,8 @@ protected:
     /// The last frame's list drawn on the device into `colour_image` (16 bits a pixel, the
     /// screen's size) in a frame of the test's own: the image filled with `background_5551`,
     /// two cycles as the game's frame runs, the list's own projection and view.
-    void draw_frame(pravik::RenderDevice* device, Vexo::ShaderLibrary* library, uint32_t colour_image,
-                    uint32_t records, uint16_t background_5551) {
+    void draw_frame(pravik::RenderDevice* device, Vexo::ShaderLibrary* library, uint32_t colour_image, uint32_t records,
+                    uint16_t background_5551) {
         const std::vector<std::pair<uint32_t, uint32_t>> commands = take_commands();
         ASSERT_FALSE(commands.empty());
         const uint32_t list = test::view_frame::write_list(
