@@ -4,18 +4,21 @@
 // and FVEC (gui_scene_world.h), and tedt from the synthetic image. L and R claim the menu,
 // D-pad down opens the main menu, the stick takes the pointer onto the jump page and its
 // row of state 10, and A requests the state. The game module's state table names the
-// state's module; it is acquired as the state change acquires it, over a loaded track
-// (the track module's tdta, a spy here, published in its word as the track's set-up
-// leaves it). D-pad up then opens the editor's window, its main menu and its mode panel,
-// which are drawn and looked for where the toolkit lays them out; the mode goes to props,
-// the prop panel's ADD row adds a prop at the camera, and with the menu closed R and
-// C-right held with the stick move and turn it by exactly what the move routine's mapping
-// of the frame time and the stick gives.
+// state's module; it is acquired as the state change acquires it, over the synthetic
+// track: the program's tdta in its word with the synthetic image's track loaded, as the
+// track module's set-up leaves them. D-pad up then opens the editor's window, its main
+// menu (with the camera row a loaded track gives) and its mode panel, which are drawn
+// and looked for where the toolkit lays them out; the mode slider goes to props as the
+// toolkit sets it, the prop panel's ADD row adds a prop at the camera, and with the menu
+// closed R and C-right held with the stick move and turn it by exactly what the move
+// routine's mapping of the frame time and the stick gives. The game module is loaded for
+// its state table, its entry only registering its exports.
 //
 // Spies: the display objects (numbered objects, their root matrices kept), the camera
 // module (a camera record and its distance cell), the screen layout, the scene, the
 // debug display, the display-list editor, smak (no prop kind has a model), pwup, lttr,
-// paus, and the emitters and the music player the menu's settings pages count; GMGR stands in as frame_world.h has it, with a 320 x 240 screen.
+// paus, the collision queries, and the emitters and the music player the menu's settings
+// pages count; GMGR stands in as frame_world.h has it, with a 320 x 240 screen.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -39,6 +42,8 @@
 #include "game/main_segment/game_globals.h"
 #include "game/race/developer_menu.h"
 #include "game/race/game_flow.h"
+#include "game/tracks/track_data.h"
+#include "synthetic_rom/track_files.h"
 
 namespace track_object_editor_device_test {
 namespace {
@@ -91,7 +96,7 @@ protected:
     static std::set<uint32_t> spied_neighbours() {
         return {four_cc("DOBJ"), four_cc("camm"), four_cc("scrn"), four_cc("scen"), four_cc("UDBG"),
                 four_cc("dled"), four_cc("smak"), four_cc("pwup"), four_cc("lttr"), four_cc("paus"),
-                four_cc("tdta"), four_cc("isct"), four_cc("EMIT"), four_cc("MIDI")};
+                four_cc("isct"), four_cc("EMIT"), four_cc("MIDI")};
     }
 
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
@@ -104,7 +109,10 @@ protected:
     std::vector<module_test::AssetFiles> asset_types() const override {
         std::vector<module_test::ModuleSlot> fonts(ggui::menu_font + 1, synthetic_rom::font::write_font_file());
         fonts[ggui::menu_font] = synthetic_rom::font::write_font_file({2, 2, 2, 2});
-        return {{four_cc("QZFT"), fonts}};
+        namespace track = synthetic_rom::track;
+        std::vector<module_test::ModuleSlot> tracks(track::synthetic_track_id + 1);
+        tracks[track::synthetic_track_id] = track::track_file(track::course_track(track::synthetic_course()), false);
+        return {{four_cc("QZFT"), fonts}, {track::track_asset_type, tracks}};
     }
 
     void SetUp() override {
@@ -352,7 +360,13 @@ TEST_F(TrackObjectEditorOnDevice, TheJumpPageOpensTheEditorWhoseWindowIsDrawnAnd
                                       game::race::game_flow::state::state_tags + 4 * game_state_of_the_editor);
     ASSERT_EQ(tag, tedt::module.tag()) << "the game module's state table holds the editor as state 10";
     ram.write_u32(ggui::globals::next_game_state, static_cast<uint32_t>(-1));
-    ram.write_u32(tedt::slot_words::track_data, acquire(four_cc("tdta")));
+    // The track's set-up: its module takes tdta into its word and loads the synthetic track.
+    const uint32_t track_data = acquire(four_cc("tdta"));
+    ASSERT_NE(track_data, 0u);
+    ram.write_u32(tedt::slot_words::track_data, track_data);
+    namespace tdta_slot = game::tracks::track_data::slot;
+    call_slot(track_data, tdta_slot::load_track, {synthetic_rom::track::synthetic_track_id});
+    ASSERT_GT(static_cast<int32_t>(call_slot(track_data, tdta_slot::segment_total).v0), 0) << "the track is loaded";
     tedt_ = acquire(tag);
     ASSERT_NE(tedt_, 0u);
 
