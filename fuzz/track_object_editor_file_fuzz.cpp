@@ -1,7 +1,9 @@
 // Editor files of any contents through the track object editor's load, in the engine
 // with the synthetic image: the utility module's hand-out of the file interface, the file
 // interface, the display objects and the scene stand in at their words of the module
-// slot table (every other word the editor names answers zero). The input's first byte
+// slot table, and every other word of the table but the track's answers zero, so that
+// the real entry, the paus it takes and the modules paus takes load as over the game's
+// table. The input's first byte
 // says how the file ends: a read past the end copies what there is and answers 1, as the
 // host file link does, or reads zeros and answers 0, as the file reader does past a
 // cartridge file. Each input starts from lists of its own (full, empty, in between, with
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <span>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/kit/guest_record.h"
+#include "game/main_segment/game_globals.h"
 #include "game/world/scene.h"
 #include "terrain_asset_stage.h"
 #include "trelic/overlays.h"
@@ -42,6 +46,10 @@ constexpr uint32_t tables = 0x80781000u;        // the stand-ins' export tables 
 constexpr uint32_t table_bytes = 0x200;
 constexpr uint32_t pool = 120; // fewer display objects than the lists hold
 constexpr uint32_t no_object = game::engine::display_objects::no_object;
+/// The words of the main data's module slot table, from AMGR's to the last per-state one.
+constexpr uint32_t module_slot_words = 69;
+static_assert(game::main_segment::module_slots::audio_manager + 4 * (module_slot_words - 1) ==
+              game::main_segment::module_slots::per_state[std::size(game::main_segment::module_slots::per_state) - 1]);
 
 struct Input {
     std::span<const uint8_t> file;
@@ -142,6 +150,16 @@ struct World {
         game::kit::guest_word(rdram, tedt::slot_words::utility) = utility;
         game::kit::guest_word(rdram, tedt::slot_words::display_objects) = objects;
         game::kit::guest_word(rdram, tedt::slot_words::scene) = scene;
+        // The entry takes paus, whose entry takes the results module and its neighbours in
+        // turn: every other word of the module slot table answers zero too, as the game
+        // module leaves them filled; no track is loaded, and the entry fills pwup's and lttr's.
+        for (uint32_t slot = 0; slot < module_slot_words; ++slot) {
+            const uint32_t word = tedt::slot_words::slot_word(slot);
+            if (game::kit::guest_word(rdram, word) == 0 && word != tedt::slot_words::track_data &&
+                word != tedt::slot_words::power_ups && word != tedt::slot_words::letters) {
+                game::kit::guest_word(rdram, word) = others;
+            }
+        }
         editor = stage.call(qzModuleAcquire, {tedt::module.tag()});
         FUZZ_CHECK(editor != 0);
         image = tedt::module.address_of(0);

@@ -5,7 +5,7 @@
 
 namespace synthetic_rom::font {
 
-std::vector<uint8_t> write_font_file() {
+std::vector<uint8_t> write_font_file(const std::array<int16_t, glyphs.size()>& widths) {
     std::vector<Chunk> chunks;
 
     Chunk format{four_cc("FRMT"), {}, false};
@@ -22,8 +22,9 @@ std::vector<uint8_t> write_font_file() {
     }
 
     Chunk bitmaps{four_cc("BITM"), {}, true};
-    for (const Glyph& glyph : glyphs) {
-        append_be16(bitmaps.data, static_cast<uint16_t>(glyph.width));
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        const Glyph& glyph = glyphs[k];
+        append_be16(bitmaps.data, static_cast<uint16_t>(widths[k]));
         append_be16(bitmaps.data, image_width); // the image's row, for the sprite module
         append_be16(bitmaps.data, static_cast<uint16_t>(glyph.column));
         append_be16(bitmaps.data, 0);

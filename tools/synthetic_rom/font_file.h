@@ -40,6 +40,9 @@ constexpr uint8_t texel(uint32_t image, uint32_t k) {
     return static_cast<uint8_t>((k * 37 + image * 101 + 0x1D) & 0xFF);
 }
 
-std::vector<uint8_t> write_font_file();
+/// The font file; `widths` in place of the glyphs' own widths (in glyph order) makes a
+/// narrower or wider variant of it.
+std::vector<uint8_t> write_font_file(const std::array<int16_t, glyphs.size()>& widths = {
+                                         glyphs[0].width, glyphs[1].width, glyphs[2].width, glyphs[3].width});
 
 } // namespace synthetic_rom::font

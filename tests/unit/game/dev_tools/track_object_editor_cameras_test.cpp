@@ -103,7 +103,7 @@ TEST_F(TrackObjectEditorCameras, TheFreeCameraFliesAlongItsOwnAxesAtTheSpeedsZAn
     for (const Case& c : cases) {
         const float yaw = 0.5f, pitch = -0.25f;
         put_camera({10.0f, -20.0f, 30.0f}, yaw, pitch);
-        buttons_ = c.buttons;
+        buttons_held_ = c.buttons;
         stick_[0] = -0.5f;
         stick_[1] = 0.75f;
         spy_calls().clear();
@@ -142,7 +142,7 @@ TEST_F(TrackObjectEditorCameras, WithTheGuiOpenTheFreeCameraStaysButItsMatrixIsB
     put_camera({4.0f, 5.0f, 6.0f}, 1.25f, 0.375f);
     scribble_camera_matrix();
     gui_open_ = true;
-    buttons_ = button::a | button::c_up | button::z;
+    buttons_held_ = button::a | button::c_up | button::z;
     stick_[0] = 1.0f;
     stick_[1] = -1.0f;
     routine(tedt::tedt_updateFreeCamera_offset);
@@ -163,7 +163,7 @@ TEST_F(TrackObjectEditorCameras, HoldingRKeepsTheCameraAndMovesTheSelectedItemAl
     ram.write_u32(editor(tedt_editor::selected), 1);
     put_floats(record(tedt::markers, 1), {7.0f, 8.0f, 9.0f});
 
-    buttons_ = button::r | button::b | button::c_up;
+    buttons_held_ = button::r | button::b | button::c_up;
     stick_[0] = 1.0f;
     spy_calls().clear();
     routine(tedt::tedt_updateFreeCamera_offset);
@@ -197,7 +197,7 @@ TEST_F(TrackObjectEditorCameras, TheTrackCameraRidesTheTrackAnEyeAboveItFacingAl
         const float start = 12.5f, yaw_offset = 0.125f, pitch_offset = -0.25f;
         put_floats(editor(tedt_editor::track_distance), {start});
         put_floats(editor(tedt_editor::track_yaw_offset), {yaw_offset, pitch_offset});
-        buttons_ = c.buttons;
+        buttons_held_ = c.buttons;
         stick_[0] = 0.5f;
         stick_[1] = -0.5f;
         spy_calls().clear();
@@ -233,7 +233,7 @@ TEST_F(TrackObjectEditorCameras, TheTrackCameraWithTheGuiOpenTurnsByItsOffsetsAl
     put_floats(editor(tedt_editor::track_yaw_offset), {0.125f, -0.0625f});
     scribble_camera_matrix();
     gui_open_ = true;
-    buttons_ = button::a;
+    buttons_held_ = button::a;
     stick_[0] = 1.0f;
     routine(tedt::tedt_updateTrackCamera_offset);
 
@@ -249,7 +249,7 @@ TEST_F(TrackObjectEditorCameras, WithoutATrackTheTrackCameraDoesNothing) {
     scribble_camera_matrix();
     const Matrix before = camera_matrix();
     put_camera({3.0f, 4.0f, 5.0f}, 0.5f, 0.25f);
-    buttons_ = button::a;
+    buttons_held_ = button::a;
     stick_[0] = 1.0f;
     routine(tedt::tedt_updateTrackCamera_offset);
     EXPECT_TRUE(spy_calls().empty());

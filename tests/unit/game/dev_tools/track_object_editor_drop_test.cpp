@@ -14,39 +14,27 @@
 #include "game/engine/math/vectors.h"
 #include "game/kit/guest_arguments.h"
 #include "game/world/scene.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_drop_test {
 namespace {
 
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace scen = game::world::scene;
 namespace isct = game::engine::collision_queries;
-using game::kit::four_cc;
 
 constexpr uint32_t tedt_tag = four_cc("tedt");
-
-/// The handles tedt_focusCamera was given, in order.
-std::vector<int32_t>& focused() {
-    static std::vector<int32_t> handles;
-    return handles;
-}
-void focus_stand_in(uint8_t*, trelic_context* ctx) {
-    focused().push_back(static_cast<int32_t>(ctx->r4));
-}
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 class TrackObjectEditorDropOnTerrain : public ::testing::Test {
 protected:
     void SetUp() override {
-        focused().clear();
-        stage_ = std::make_unique<collider_car::Stage>(std::vector<collider_car::Placed>{},
-                                                       std::array<float, 3>{0.0f, 0.0f, 0.0f},
-                                                       std::vector<game::sections::ModulePlacedFunction>{
-                                                           {tedt_tag, tedt::tedt_entry_offset, register_only},
-                                                           {tedt_tag, tedt::tedt_focusCamera_offset, focus_stand_in}},
-                                                       3);
+        focused_handles().clear();
+        stage_ = std::make_unique<collider_car::Stage>(
+            std::vector<collider_car::Placed>{}, std::array<float, 3>{0.0f, 0.0f, 0.0f},
+            std::vector<game::sections::ModulePlacedFunction>{
+                {tedt_tag, tedt::tedt_entry_offset, tedt_register_only},
+                {tedt_tag, tedt::tedt_focusCamera_offset, tedt_focus_logged}},
+            3);
         ASSERT_TRUE(stage_->ready());
         collider_car::Stage& s = *stage_;
         uint8_t* rdram = s.ram.rdram();
@@ -128,7 +116,7 @@ TEST_F(TrackObjectEditorDropOnTerrain, APropLandsOnTheRampWhereTheQueryFindsItPa
     EXPECT_NEAR(expected, 37.5f, 1e-4f);
     run(tedt::tedt_dropProp_offset);
     EXPECT_EQ(item_z(tedt::props, tedt::prop::position), expected);
-    EXPECT_EQ(focused(), (std::vector<int32_t>{static_cast<int32_t>(object)}));
+    EXPECT_EQ(focused_handles(), (std::vector<int32_t>{static_cast<int32_t>(object)}));
     // The object's matrix carries the new place.
     const uint32_t matrix = stage_->alloc(64);
     stage_->call(stage_->objects, game::engine::display_objects::slot::get_joint_matrix, {object, 0, matrix});
@@ -147,10 +135,10 @@ TEST_F(TrackObjectEditorDropOnTerrain, APickupOffTheTerrainLandsOnTheGroundPlane
     const std::array<float, 3> high = {175.0f, 150.0f, 250.0f};
     place(tedt::power_ups, tedt::pickup::position, high);
     EXPECT_TRUE(std::isnan(ground_below(high, game::engine::display_objects::no_object)));
-    focused().clear();
+    focused_handles().clear();
     run(tedt::tedt_dropPowerUp_offset);
     EXPECT_EQ(item_z(tedt::power_ups, tedt::pickup::position), 250.0f) << "nothing within 100 below";
-    EXPECT_TRUE(focused().empty());
+    EXPECT_TRUE(focused_handles().empty());
 }
 
 } // namespace

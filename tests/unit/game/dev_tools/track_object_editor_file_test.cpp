@@ -1,4 +1,4 @@
-// The editor file on the engine world: save hands the file interface the version and the
+// The editor file on the editor's test world: save hands the file interface the version and the
 // four lists in the order and sizes of the layout; load replaces the lists and their
 // display objects (old ones freed, new ones made with their callbacks by index) and
 // refreshes the menu; a file with a wrong version, a count above its list's capacity or
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "chunk_file_bytes.h"
-#include "engine_world.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/objects/display_objects.h"
 #include "game/front_end/file_reader.h"
@@ -21,39 +20,22 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/world/scene.h"
-#include "print_tables.h"
+#include "track_object_editor_world.h"
 #include "trelic/game_registry.h"
 
 namespace track_object_editor_file_test {
 namespace {
 
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace filr = game::front_end::file_reader;
 namespace filr_slot = game::front_end::file_reader::slot;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
 
 constexpr uint32_t dobj_tag = four_cc("DOBJ");
 constexpr uint32_t filr_tag = four_cc("filr");
 constexpr uint32_t scen_tag = four_cc("scen");
 constexpr uint32_t raw_type = four_cc("QZRW");
 constexpr uint32_t no_object = game::engine::display_objects::no_object;
-
-/// The editor's routines of other concerns that the file calls, standing in at their
-/// offsets: each logs itself under tedt's tag, its offset as the slot, with its a0.
-template <uint32_t Offset>
-void tedt_stand_in(uint8_t* rdram, trelic_context* ctx) {
-    const game::kit::Arguments args(rdram, ctx);
-    spy_calls().push_back(SpyCall{tedt::module.tag(), Offset, {args.word(0)}, 0.0f, 0.0f, 0.0, 0.0, {}});
-}
-/// The entry registering the exports only: the fixture lays the lists out itself.
-void tedt_register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 /// What reached the file reader's write: each write's bytes, in order.
 std::vector<std::vector<uint8_t>>& written() {
@@ -87,28 +69,27 @@ struct ListsImage {
     bool operator==(const ListsImage&) const = default;
 };
 
-/// The editor with its four lists laid out as its entry lays them, on the engine world
-/// with DOBJ and scen as spies, the program's misc handing out the file interface, and
+/// The editor on its test world, its entry run without a track, with the program's misc
+/// handing out the file interface and the program's asset directory (the world's asset
+/// and heap stand-ins left out, as the file reader reads a cartridge file through it), and
 /// either the program's file reader (its write logged) or a spy of it that serves a
 /// test's bytes as a file: a read that runs past them copies what there is and answers
 /// 1, as the host file link does.
-class EditorFileWorld : public engine_test::EngineWorld {
+class EditorFileWorld : public TrackObjectEditorWorld {
 protected:
     explicit EditorFileWorld(bool program_file_reader = false)
-        : EngineWorld(program_file_reader ? std::set<uint32_t>{dobj_tag, scen_tag}
-                                          : std::set<uint32_t>{dobj_tag, scen_tag, filr_tag}),
+        : TrackObjectEditorWorld(program_file_reader ? std::set<uint32_t>{four_cc("misc"), filr_tag}
+                                                     : std::set<uint32_t>{four_cc("misc")}),
           program_file_reader_(program_file_reader) {
+        main_segment_stand_ins_.clear();
         module_stand_ins_ = {
-            {tedt::module.tag(), tedt::tedt_entry_offset, tedt_register_only},
-            {tedt::module.tag(), tedt::tedt_markerObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_markerObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_propObjectFrame_offset, tedt_stand_in<tedt::tedt_propObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_markerObjectFrame_offset, tedt_logged<tedt::tedt_markerObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_propObjectFrame_offset, tedt_logged<tedt::tedt_propObjectFrame_offset>},
             {tedt::module.tag(), tedt::tedt_powerUpObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_powerUpObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_letterObjectFrame_offset,
-             tedt_stand_in<tedt::tedt_letterObjectFrame_offset>},
-            {tedt::module.tag(), tedt::tedt_onModeChanged_offset, tedt_stand_in<tedt::tedt_onModeChanged_offset>},
-            {tedt::module.tag(), tedt::tedt_buildMainMenu_offset, tedt_stand_in<tedt::tedt_buildMainMenu_offset>}};
+             tedt_logged<tedt::tedt_powerUpObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_letterObjectFrame_offset, tedt_logged<tedt::tedt_letterObjectFrame_offset>},
+            {tedt::module.tag(), tedt::tedt_onModeChanged_offset, tedt_logged<tedt::tedt_onModeChanged_offset>},
+            {tedt::module.tag(), tedt::tedt_buildMainMenu_offset, tedt_logged<tedt::tedt_buildMainMenu_offset>}};
         if (program_file_reader) {
             module_stand_ins_.push_back({filr_tag, filr::filr_write_offset, logged_filr_write});
         }
@@ -118,18 +99,10 @@ protected:
 
     void SetUp() override {
         written().clear();
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
+        TrackObjectEditorWorld::SetUp();
         const uint32_t strings = acquire(four_cc("STRG"));
         ASSERT_NE(strings, 0u);
         ram.write_u32(filr::strings_module, strings);
-        for (const auto& [tag, word] :
-             {std::pair{four_cc("misc"), tedt::slot_words::utility},
-              std::pair{dobj_tag, tedt::slot_words::display_objects}, std::pair{scen_tag, tedt::slot_words::scene}}) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
         // The scene's track tag is not ended: the terrain id follows it.
         scene_ = alloc(0x100);
         ram.fill(scene_, 0x100, 0);
@@ -138,16 +111,7 @@ protected:
         ram.write_u8(scene_ + scene_record::terrain_id, 7);
         ram.write_u32(ram.read_u32(tedt::slot_words::scene) + 4 * game::world::scene::slot::scene_record, scene_);
 
-        block_ = acquire(tedt::module.tag());
-        ASSERT_NE(block_, 0u);
-        for (const tedt::ObjectList& list : tedt::lists) {
-            const uint32_t records = alloc(list.capacity * list.record_bytes);
-            const uint32_t handles = alloc(4 * list.capacity);
-            ram.fill(records, list.capacity * list.record_bytes, 0);
-            ram.fill(handles, 4 * list.capacity, 0xFF);
-            ram.write_u32(cell(list.records), records);
-            ram.write_u32(cell(list.handles), handles);
-        }
+        load(false);
         mode_slider_ = alloc(0x40);
         ram.write_u32(cell(tedt::state::mode_slider), mode_slider_);
 
@@ -155,7 +119,7 @@ protected:
         b[{dobj_tag, dobj_slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
             const bool free = std::find(no_object_at_.begin(), no_object_at_.end(), allocs_) == no_object_at_.end();
             ++allocs_;
-            game::kit::return_unsigned(ctx, free ? first_object + objects_made_++ : no_object);
+            game::kit::return_unsigned(ctx, free ? first_object + file_objects_made_++ : no_object);
         };
         if (!program_file_reader_) {
             b[{filr_tag, filr_slot::open}] = [this](uint8_t* rdram, trelic_context* ctx) {
@@ -184,16 +148,10 @@ protected:
         spy_calls().clear();
     }
 
-    uint32_t image() const { return image_of(tedt::module.tag(), block_); }
-    uint32_t cell(uint32_t offset) const { return image() + offset; }
     uint32_t count_cell(const tedt::ObjectList& list) const { return cell(tedt::state::editor + list.count); }
-    uint32_t records_of(const tedt::ObjectList& list) { return ram.read_u32(cell(list.records)); }
-    uint32_t handles_of(const tedt::ObjectList& list) { return ram.read_u32(cell(list.handles)); }
-    int32_t handle_at(const tedt::ObjectList& list, uint32_t i) {
-        return static_cast<int32_t>(ram.read_u32(handles_of(list) + 4 * i));
-    }
+    int32_t handle_at(const tedt::ObjectList& list, uint32_t i) { return handle_of(list, i); }
     std::vector<uint8_t> record(const tedt::ObjectList& list, uint32_t i) {
-        return ram.read_bytes(records_of(list) + list.record_bytes * i, list.record_bytes);
+        return ram.read_bytes(record_of(list, i), list.record_bytes);
     }
     void run(uint32_t routine) { game::kit::GuestCall::call_with_words(rdram(), &ctx_, image() + routine, {}); }
 
@@ -252,8 +210,8 @@ protected:
 
     bool program_file_reader_;
     std::vector<module_test::ModuleSlot> raw_files_;
-    uint32_t block_ = 0, scene_ = 0, mode_slider_ = 0;
-    uint32_t objects_made_ = 0, allocs_ = 0;
+    uint32_t scene_ = 0, mode_slider_ = 0;
+    uint32_t file_objects_made_ = 0, allocs_ = 0;
     std::vector<uint32_t> no_object_at_; // the allocations (0 = the first) that find no free object
     std::vector<uint8_t> file_;          // the file the spy serves
     size_t at_ = 0;

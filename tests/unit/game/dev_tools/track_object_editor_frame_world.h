@@ -1,14 +1,13 @@
 #pragma once
-// A world for the editor's per-frame routines and its items' pre-draw callbacks: the engine
-// world with tedt loaded from the synthetic image (its entry registering the exports only;
-// each test sets the state it needs) and the neighbours it calls as spies in their words of
-// the main data's module slot table, paus in the editor's own cell. FMTX and FVEC run as
-// the program's modules unless a test asks for FMTX's spy. The spies answer as far as the
-// editor reads them: the controller gives the test's buttons and stick on the editor's
-// port only, ggui says whether the GUI is open, misc's wrap marks each angle it is given,
-// tdta moves the locator's distance and answers a point and a heading from it, smak and
-// the two pickup modules answer the test's models and definitions, and DOBJ keeps a copy
-// of every matrix it is given.
+// The editor's world for its per-frame routines and its items' pre-draw callbacks: the
+// editor's test world (track_object_editor_world.h) with its real entry over a loaded
+// track, FVEC and MATH the program's, FMTX the program's unless a test asks for its spy,
+// and the list arrays the entry allocated holding handles of the test's numbering. The
+// spies answer as far as these routines read them: the controller gives the test's
+// buttons and stick on the editor's port only, ggui says whether the GUI is open, misc's
+// wrap marks each angle it is given, tdta moves the locator's distance and answers a
+// point and a heading from it, smak and the two pickup modules answer the test's models
+// and definitions, and DOBJ keeps a copy of every matrix it is given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,26 +36,12 @@
 #include "game/kit/guest_memory.h"
 #include "game/race/developer_menu.h"
 #include "game/tracks/track_data.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_frame_world {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace tedt = game::dev_tools::track_object_editor;
-namespace tedt_state = game::dev_tools::track_object_editor::state;
-namespace tedt_editor = game::dev_tools::track_object_editor::editor;
-namespace tedt_words = game::dev_tools::track_object_editor::slot_words;
-namespace tedt_globals = game::dev_tools::track_object_editor::globals;
+using namespace dev_tools_test;
 using Matrix = std::array<float, 16>;
-
-/// tedt's entry registering its exports only.
-inline void tedt_register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 /// The double a spy call was given in two words, high word first.
 inline double double_at(const SpyCall& call, size_t word) {
@@ -97,40 +82,17 @@ struct GivenMatrix {
     Matrix matrix;
 };
 
-class EditorFrameWorld : public engine_test::EngineWorld {
+class EditorFrameWorld : public TrackObjectEditorWorld {
 protected:
-    /// The neighbours, each with its word in the main data (0: only in a cell of the editor).
-    static constexpr std::pair<uint32_t, uint32_t> neighbour_words[] = {{four_cc("CONT"), tedt_words::controller},
-                                                                        {four_cc("DOBJ"), tedt_words::display_objects},
-                                                                        {four_cc("FMTX"), tedt_words::float_matrices},
-                                                                        {four_cc("FVEC"), tedt_words::float_vectors},
-                                                                        {four_cc("GMGR"), tedt_words::graphics_manager},
-                                                                        {four_cc("ggui"), tedt_words::developer_menu},
-                                                                        {four_cc("camm"), tedt_words::camera},
-                                                                        {four_cc("misc"), tedt_words::utility},
-                                                                        {four_cc("smak"), tedt_words::smoke},
-                                                                        {four_cc("tdta"), tedt_words::track_data},
-                                                                        {four_cc("pwup"), tedt_words::power_ups},
-                                                                        {four_cc("lttr"), tedt_words::letters},
-                                                                        {four_cc("paus"), 0},
-                                                                        {four_cc("MATH"), 0}};
-
-    static std::set<uint32_t> spied(bool matrices_spied) {
-        std::set<uint32_t> tags;
-        for (const auto& [tag, word] : neighbour_words) {
-            if (tag != four_cc("FVEC") && tag != four_cc("MATH") && (tag != four_cc("FMTX") || matrices_spied)) {
-                tags.insert(tag);
-            }
-        }
-        return tags;
-    }
-
     /// `matrices_spied`: FMTX stands in as a spy (its calls logged, nothing computed).
-    explicit EditorFrameWorld(bool matrices_spied = false) : EngineWorld(spied(matrices_spied)) {
+    explicit EditorFrameWorld(bool matrices_spied = false) : TrackObjectEditorWorld(real_modules(matrices_spied)) {}
+
+    static std::set<uint32_t> real_modules(bool matrices_spied) {
+        std::set<uint32_t> real{four_cc("FVEC")};
         if (!matrices_spied) {
-            use_program_float_matrices();
+            real.insert(four_cc("FMTX"));
         }
-        module_stand_ins_.push_back({tedt::module.tag(), tedt::tedt_entry_offset, tedt_register_only});
+        return real;
     }
 
     static constexpr uint32_t port = 2; // the editor's controller: no other port is read
@@ -143,45 +105,34 @@ protected:
     static constexpr float track_yaw = 0.75f, track_pitch = -0.125f;
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        for (const auto& [tag, word] : neighbour_words) {
+        TrackObjectEditorWorld::SetUp();
+        load(true);
+        // The neighbours the tests reach besides those published in the main data.
+        for (const uint32_t tag : {four_cc("paus"), four_cc("pwup"), four_cc("lttr"), four_cc("MATH")}) {
             const uint32_t handle = acquire(tag);
             ASSERT_NE(handle, 0u);
             handles_[tag] = handle;
-            if (word != 0) {
-                ram.write_u32(word, handle);
-            }
         }
-        block_ = acquire(tedt::module.tag());
-        ASSERT_NE(block_, 0u);
-        ram.write_u32(cell(tedt_state::pause_module), handles_[four_cc("paus")]);
         ram.write_u32(tedt_globals::frame_time, bits(dt));
-        ram.write_u32(editor(tedt_editor::controller), port);
+        put_editor_s32(tedt_editor::controller, static_cast<int32_t>(port));
         for (const tedt::ObjectList& list : tedt::lists) {
-            const uint32_t records = alloc(list.capacity * list.record_bytes);
-            for (uint32_t i = 0; i < list.capacity * list.record_bytes; i += 4) {
-                ram.write_u32(records + i, 0);
-            }
-            const uint32_t handles = alloc(4 * list.capacity);
             for (uint32_t i = 0; i < list.capacity; ++i) {
-                ram.write_u32(handles + 4 * i, first_handle + i);
+                put_handle(list, i, static_cast<int32_t>(first_handle + i));
             }
-            ram.write_u32(cell(list.records), records);
-            ram.write_u32(cell(list.handles), handles);
         }
-        behave();
+        behave_frames();
         spy_calls().clear();
     }
 
-    void behave() {
+    void behave_frames() {
         auto& b = spy_behaviours();
         namespace cont_slot = game::engine::controller::slot;
         b[{four_cc("CONT"), cont_slot::is_held}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
-            game::kit::return_unsigned(ctx, args.word(0) == port && (buttons_ & args.word(1)) != 0 ? 1 : 0);
+            game::kit::return_unsigned(ctx, args.word(0) == port && (buttons_held_ & args.word(1)) != 0 ? 1 : 0);
         };
         b[{four_cc("CONT"), cont_slot::get_buttons}] = [this](uint8_t* rdram, trelic_context* ctx) {
-            game::kit::return_unsigned(ctx, game::kit::Arguments(rdram, ctx).word(0) == port ? buttons_ : 0);
+            game::kit::return_unsigned(ctx, game::kit::Arguments(rdram, ctx).word(0) == port ? buttons_held_ : 0);
         };
         b[{four_cc("CONT"), cont_slot::get_stick}] = [this](uint8_t* rdram, trelic_context* ctx) {
             const game::kit::Arguments args(rdram, ctx);
@@ -273,25 +224,9 @@ protected:
         return turned(of(yaw), of(pitch));
     }
 
-    uint32_t image() const { return image_of(tedt::module.tag(), block_); }
-    uint32_t cell(uint32_t offset) const { return image() + offset; }
-    uint32_t editor(uint32_t field) const { return cell(tedt_state::editor + field); }
-    float editor_f32(uint32_t field) { return float_at(editor(field)); }
-    void routine(uint32_t offset, std::initializer_list<uint32_t> words = {}) {
-        game::kit::GuestCall::call_with_words(rdram(), &ctx_, image() + offset, words);
-    }
+    uint32_t editor(uint32_t field) const { return editor_field(field); }
     /// Record i of a list.
-    uint32_t record(const tedt::ObjectList& list, uint32_t i) {
-        return ram.read_u32(cell(list.records)) + list.record_bytes * i;
-    }
-    uint32_t handle(uint32_t tag) { return handles_.at(tag); }
-    Matrix matrix_at(uint32_t address) {
-        Matrix m{};
-        for (uint32_t i = 0; i < 16; ++i) {
-            m[i] = float_at(address + 4 * i);
-        }
-        return m;
-    }
+    uint32_t record(const tedt::ObjectList& list, uint32_t i) { return record_of(list, i); }
     void put_matrix(uint32_t address, const Matrix& m) {
         for (uint32_t i = 0; i < 16; ++i) {
             ram.write_u32(address + 4 * i, bits(m[i]));
@@ -308,12 +243,7 @@ protected:
         return colours;
     }
 
-    std::map<uint32_t, uint32_t> handles_;
-    uint32_t block_ = 0;
-    uint32_t buttons_ = 0;
-    float stick_[2] = {0.0f, 0.0f};
     bool gui_open_ = false;
-    uint32_t power_up_kinds_ = 0, letter_kinds_ = 0;
     std::vector<GivenMatrix> given_;
 };
 

@@ -1,9 +1,8 @@
-// The editor's object lists, setters and kind labels on the engine world: tedt loaded from
-// the synthetic image with its own list arrays, DOBJ, isct, scen and ugui as spies in their
-// slot words, FVEC and FMTX the program's. The routines of the editor that these call (the
-// display callbacks, the camera focus, the menu and panel builders) stand in at their
-// offsets and log themselves with their argument, so that each scenario reads as the calls
-// it makes, in order.
+// The editor's object lists, setters and kind labels on the editor's test world: tedt's
+// entry run without a track, its neighbours the world's spies, FVEC and FMTX the program's.
+// The routines of the editor that these call (the display callbacks, the camera focus,
+// the menu and panel builders) are spied at their offsets and log themselves with their
+// argument, so that each scenario reads as the calls it makes, in order.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/collision/collision_query_records.h"
@@ -22,18 +20,12 @@
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/world/scene.h"
-#include "print_tables.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_lists_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-using engine_test::SpyCall;
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace dobj = game::engine::display_objects;
 namespace dobj_slot = game::engine::display_objects::slot;
 namespace isct = game::engine::collision_queries;
@@ -42,18 +34,6 @@ namespace scen = game::world::scene;
 namespace ed = tedt::editor;
 
 constexpr uint32_t tedt_tag = four_cc("tedt");
-
-/// A routine of tedt standing in at its offset: it logs itself under tedt's tag with its
-/// first argument.
-template <uint32_t Offset>
-void stand_in(uint8_t*, trelic_context* ctx) {
-    SpyCall call{tedt_tag, Offset, {}, 0.0f, 0.0f, 0.0, 0.0, {}};
-    call.words[0] = static_cast<uint32_t>(ctx->r4);
-    spy_calls().push_back(call);
-}
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
 
 struct ListCase {
     const char* name;
@@ -81,56 +61,33 @@ uint32_t position_field(const tedt::ObjectList& list) {
     return list.records == tedt::props.records ? tedt::prop::position : tedt::pickup::position;
 }
 
-class TrackObjectEditorLists : public engine_test::EngineWorld {
+class TrackObjectEditorLists : public TrackObjectEditorWorld {
 protected:
-    static constexpr std::pair<uint32_t, uint32_t> neighbour_words[] = {
-        {four_cc("DOBJ"), tedt::slot_words::display_objects}, {four_cc("isct"), tedt::slot_words::intersection},
-        {four_cc("scen"), tedt::slot_words::scene},           {four_cc("ugui"), tedt::slot_words::gui_toolkit},
-        {four_cc("FVEC"), tedt::slot_words::float_vectors},   {four_cc("FMTX"), tedt::slot_words::float_matrices}};
     static constexpr uint32_t first_object = 41;
     static constexpr int8_t scene_terrain = 7;
     static constexpr float camera[3] = {12.5f, -40.25f, 7.75f};
 
-    TrackObjectEditorLists()
-        : EngineWorld({four_cc("DOBJ"), four_cc("isct"), four_cc("scen"), four_cc("ugui"), four_cc("GMGR")}) {
-        use_program_float_matrices();
+    TrackObjectEditorLists() : TrackObjectEditorWorld({four_cc("FVEC"), four_cc("FMTX")}) {
         module_stand_ins_ = {
-            {tedt_tag, tedt::tedt_entry_offset, register_only},
-            {tedt_tag, tedt::tedt_focusCamera_offset, stand_in<tedt::tedt_focusCamera_offset>},
-            {tedt_tag, tedt::tedt_buildMainMenu_offset, stand_in<tedt::tedt_buildMainMenu_offset>},
-            {tedt_tag, tedt::tedt_buildMarkerPanel_offset, stand_in<tedt::tedt_buildMarkerPanel_offset>},
-            {tedt_tag, tedt::tedt_buildPropPanel_offset, stand_in<tedt::tedt_buildPropPanel_offset>},
-            {tedt_tag, tedt::tedt_buildPowerUpPanel_offset, stand_in<tedt::tedt_buildPowerUpPanel_offset>},
-            {tedt_tag, tedt::tedt_buildLetterPanel_offset, stand_in<tedt::tedt_buildLetterPanel_offset>},
-            {tedt_tag, tedt::tedt_markerObjectFrame_offset, stand_in<tedt::tedt_markerObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_propObjectFrame_offset, stand_in<tedt::tedt_propObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_powerUpObjectFrame_offset, stand_in<tedt::tedt_powerUpObjectFrame_offset>},
-            {tedt_tag, tedt::tedt_letterObjectFrame_offset, stand_in<tedt::tedt_letterObjectFrame_offset>}};
+            {tedt_tag, tedt::tedt_focusCamera_offset, tedt_logged<tedt::tedt_focusCamera_offset>},
+            {tedt_tag, tedt::tedt_buildMainMenu_offset, tedt_logged<tedt::tedt_buildMainMenu_offset>},
+            {tedt_tag, tedt::tedt_buildMarkerPanel_offset, tedt_logged<tedt::tedt_buildMarkerPanel_offset>},
+            {tedt_tag, tedt::tedt_buildPropPanel_offset, tedt_logged<tedt::tedt_buildPropPanel_offset>},
+            {tedt_tag, tedt::tedt_buildPowerUpPanel_offset, tedt_logged<tedt::tedt_buildPowerUpPanel_offset>},
+            {tedt_tag, tedt::tedt_buildLetterPanel_offset, tedt_logged<tedt::tedt_buildLetterPanel_offset>},
+            {tedt_tag, tedt::tedt_markerObjectFrame_offset, tedt_logged<tedt::tedt_markerObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_propObjectFrame_offset, tedt_logged<tedt::tedt_propObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_powerUpObjectFrame_offset, tedt_logged<tedt::tedt_powerUpObjectFrame_offset>},
+            {tedt_tag, tedt::tedt_letterObjectFrame_offset, tedt_logged<tedt::tedt_letterObjectFrame_offset>}};
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
-        for (const auto& [tag, word] : neighbour_words) {
-            const uint32_t handle = acquire(tag);
-            ASSERT_NE(handle, 0u);
-            ram.write_u32(word, handle);
-        }
+        TrackObjectEditorWorld::SetUp();
         scene_ = alloc(scen::scene_record::bytes);
         ram.write_u8(scene_ + scen::scene_record::terrain_id, static_cast<uint8_t>(scene_terrain));
         ram.write_u32(ram.read_u32(tedt::slot_words::scene) + 4 * scen::slot::scene_record, scene_);
-        block_ = acquire(tedt_tag);
-        ASSERT_NE(block_, 0u);
-        image_ = image_of(tedt_tag, block_);
-        for (const tedt::ObjectList& list : tedt::lists) {
-            const uint32_t records = alloc(list.capacity * list.record_bytes);
-            const uint32_t handles = alloc(list.capacity * 4);
-            ram.write_u32(image_ + list.records, records);
-            ram.write_u32(image_ + list.handles, handles);
-            for (uint32_t i = 0; i < list.capacity; ++i) {
-                ram.write_u32(handles + 4 * i, static_cast<uint32_t>(tedt::no_handle));
-            }
-        }
+        load(false);
+        image_ = image();
         put_floats(editor(ed::position), {camera[0], camera[1], camera[2]});
         ram.write_u32(editor(ed::selected), static_cast<uint32_t>(-1));
         spy_behaviours()[{four_cc("DOBJ"), dobj_slot::alloc}] = [this](uint8_t*, trelic_context* ctx) {
@@ -234,10 +191,7 @@ protected:
     static std::string panel_name(const ListCase& c) { return routine_name(c.panel); }
 
     uint32_t scene_ = 0;
-    uint32_t block_ = 0;
     uint32_t image_ = 0;
-    uint32_t objects_made_ = 0;
-    uint32_t objects_left_ = 1000;
 };
 
 TEST_F(TrackObjectEditorLists, AddingPlacesANewSelectedItemAtTheCameraWithItsDisplayObjectAndRebuildsThePanel) {

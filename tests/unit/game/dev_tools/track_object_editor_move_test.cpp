@@ -83,7 +83,7 @@ TEST_F(TrackObjectEditorMove, EachListsItemMovesKSquaredAlongTheCamerasAxes) {
         for (const Case& c : cases) {
             const uint32_t r = select(list.mode, 3);
             const std::vector<float> before = floats_at(r + list.position, 3);
-            buttons_ = c.buttons;
+            buttons_held_ = c.buttons;
             routine(tedt::tedt_moveSelection_offset);
 
             const double k = static_cast<double>(c.k) * dt;
@@ -122,7 +122,7 @@ TEST_F(TrackObjectEditorMove, TheStickTurnsAPropAndLScalesItNeverBelowZero) {
         put_floats(r + prop::scale, {1.0f, 0.03125f, 2.0f}); // y drops below 0 in half a step
         const std::vector<uint32_t> position = words(r + prop::position, 12);
         const std::vector<uint32_t> angles = words(r + prop::angles, 12);
-        buttons_ = c.buttons;
+        buttons_held_ = c.buttons;
         stick_[0] = 1.0f;
         stick_[1] = 1.0f;
         routine(tedt::tedt_moveSelection_offset);
@@ -142,7 +142,7 @@ TEST_F(TrackObjectEditorMove, TheStickTurnsAPropAndLScalesItNeverBelowZero) {
     const uint32_t r = select(tedt::mode::props, 2);
     const std::vector<float> angles = floats_at(r + prop::angles, 3);
     const std::vector<uint32_t> scale = words(r + prop::scale, 12);
-    buttons_ = button::z;
+    buttons_held_ = button::z;
     stick_[0] = -0.5f;
     stick_[1] = 0.75f;
     routine(tedt::tedt_moveSelection_offset);
@@ -160,7 +160,7 @@ TEST_F(TrackObjectEditorMove, MarkersAndPickupsKeepAllButTheirPosition) {
             const uint32_t r = select(mode, 0);
             const uint32_t position = mode == tedt::mode::markers ? tedt::marker::position : tedt::pickup::position;
             const std::vector<uint32_t> before = words(r, list.record_bytes);
-            buttons_ = held;
+            buttons_held_ = held;
             stick_[0] = 1.0f;
             stick_[1] = -1.0f;
             routine(tedt::tedt_moveSelection_offset);
@@ -194,7 +194,7 @@ TEST_F(TrackObjectEditorMove, NothingMovesWithoutASelectionWithTheGuiOpenOrOutsi
         ram.write_u32(editor(tedt_editor::mode), static_cast<uint32_t>(c.mode));
         ram.write_u32(editor(tedt_editor::selected), static_cast<uint32_t>(c.selected));
         gui_open_ = c.gui_open;
-        buttons_ = button::c_up | button::l | button::c_right;
+        buttons_held_ = button::c_up | button::l | button::c_right;
         stick_[0] = 1.0f;
         spy_calls().clear();
         routine(tedt::tedt_moveSelection_offset);

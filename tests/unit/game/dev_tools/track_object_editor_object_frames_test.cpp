@@ -69,7 +69,7 @@ TEST_F(TrackObjectEditorObjectFrames, WhileRIsHeldTheStickTurnsEveryMarkerBySqua
     for (const Case& c : cases) {
         put_floats(cell(tedt_state::marker_yaw), {yaw0, pitch0});
         put_marker(0, {0, 0, 0}, {1, 1, 1}, 1.0f);
-        buttons_ = c.buttons;
+        buttons_held_ = c.buttons;
         stick_[0] = c.x;
         stick_[1] = c.y;
         spy_calls().clear();
@@ -82,7 +82,7 @@ TEST_F(TrackObjectEditorObjectFrames, WhileRIsHeldTheStickTurnsEveryMarkerBySqua
 
     // The turns are the module's: each marker drawn turns them once more.
     put_floats(cell(tedt_state::marker_yaw), {yaw0, pitch0});
-    buttons_ = button::r;
+    buttons_held_ = button::r;
     stick_[0] = 1.0f;
     stick_[1] = 0.0f;
     for (const uint32_t i : {0u, 1u, 2u}) {
@@ -97,7 +97,7 @@ TEST_F(TrackObjectEditorObjectFrames, AMarkerIsTurnedScaledAndPlacedAndDrawnInIt
     put_marker(5, {-1.0f, 2.0f, 3.0f}, {0.25f, 0.5f, 0.75f}, 0.5f);
     for (const uint32_t held : {0u, button::r | button::d_right, button::r}) {
         put_floats(cell(tedt_state::marker_yaw), {0.625f, -0.375f});
-        buttons_ = held;
+        buttons_held_ = held;
         given_.clear();
         spy_calls().clear();
         routine(tedt::tedt_markerObjectFrame_offset, {5});
@@ -137,7 +137,7 @@ TEST_F(TrackObjectEditorMarkerCalls, TheMarkersMatrixIsBuiltInOrderAndTheNoOpCom
     put_floats(cell(tedt_state::marker_yaw), {0.625f, -0.375f});
     put_marker(1, {1.0f, 2.0f, 3.0f}, {1, 1, 1}, 1.5f);
     for (const uint32_t held : {button::r, button::d_right, button::r | button::d_right}) {
-        buttons_ = held;
+        buttons_held_ = held;
         spy_calls().clear();
         routine(tedt::tedt_markerObjectFrame_offset, {1});
         std::vector<uint32_t> slots;

@@ -1,10 +1,10 @@
 // The editor's window, its panels and the mode callbacks, built on the program's GUI
 // toolkit: the records come from ugui's pools (labels in capitals, sliders bound to the
-// state's fields with their ranges and callbacks). ggui and tdta stand in as spies; the
-// editor's entry only registers its exports (the tests set the state themselves), and its
-// panel release and camera focus stand in here: the release frees the panel's records as
-// the toolkit's pools count them and logs the panel's name as it found it, the focus logs
-// the handle. ggui's page start resets the toolkit's root as ggui does.
+// state's fields with their ranges and callbacks), on the editor's test world with the
+// program's ugui and the entry run without a track (a test publishes tdta's spy for one).
+// The editor's own panel release runs and logs the panel's name as it found it, and the
+// camera focus is spied, logging the handle. ggui's page start resets the toolkit's root
+// as ggui does.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,24 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "engine_world.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
 #include "game/race/developer_menu.h"
 #include "game/tracks/track_data.h"
-#include "print_tables.h"
+#include "track_object_editor_world.h"
 
 namespace track_object_editor_window_test {
 namespace {
 
-using engine_test::bits;
-using engine_test::calls_to;
-using engine_test::four_cc;
-using engine_test::spy_behaviours;
-using engine_test::spy_calls;
-namespace tedt = game::dev_tools::track_object_editor;
+using namespace dev_tools_test;
 namespace ugui = game::engine::gui_toolkit;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace tdta_slot = game::tracks::track_data::slot;
@@ -40,58 +34,19 @@ namespace tdta_slot = game::tracks::track_data::slot;
 constexpr uint32_t tedt_tag = four_cc("tedt"), ugui_tag = four_cc("ugui"), ggui_tag = four_cc("ggui"),
                    tdta_tag = four_cc("tdta");
 
-/// What the stand-ins saw.
-struct StandInLog {
-    std::vector<std::string> cleared; // the name each released panel had
-    std::vector<int32_t> focused;
-};
-StandInLog& stand_ins() {
-    static StandInLog log;
-    return log;
+/// The name each panel had when the editor cleared it, in order.
+std::vector<std::string>& cleared() {
+    static std::vector<std::string> names;
+    return names;
 }
 
-std::string guest_text(uint8_t* rdram, uint32_t address, uint32_t bytes) {
-    std::string text;
-    for (uint32_t i = 0; i < bytes; ++i) {
-        const char c = static_cast<char>(game::kit::guest_u8(rdram, address + i));
-        if (c == 0) {
-            break;
-        }
-        text.push_back(c);
-    }
-    return text;
-}
-
-void register_only(uint8_t* rdram, trelic_context* ctx) {
-    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
-}
-
-// Frees every item of the panel and its slider in the toolkit's pools and empties the slots.
-void release_panel(uint8_t* rdram, trelic_context* ctx) {
+// The editor's own panel release, logging the panel's name as it found it.
+void clear_panel_logged(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t panel = game::kit::Arguments(rdram, ctx).word(0);
-    if (panel == 0) {
-        return;
+    if (panel != 0) {
+        cleared().push_back(guest_text(rdram, panel + ugui::menu::name, 30));
     }
-    stand_ins().cleared.push_back(guest_text(rdram, panel + ugui::menu::name, 30));
-    for (int32_t i = 0; i < ugui::menu::button_slots; ++i) {
-        const uint32_t slot = panel + ugui::menu::buttons + 4 * static_cast<uint32_t>(i);
-        const uint32_t item = game::kit::guest_word(rdram, slot);
-        if (item != 0) {
-            const uint32_t slider = game::kit::guest_word(rdram, item + ugui::button::slider);
-            if (slider != 0) {
-                game::kit::guest_put_u16(rdram, slider + ugui::slider::state, 0);
-            }
-            game::kit::guest_put_u16(rdram, item + ugui::button::state, 0);
-            game::kit::guest_word(rdram, item + ugui::button::slider) = 0;
-        }
-        game::kit::guest_word(rdram, slot) = 0;
-    }
-    game::kit::guest_put_u16(rdram, panel + ugui::menu::button_count, 0);
-    game::kit::guest_put_u16(rdram, panel + ugui::menu::hovered, 0xFFFF);
-}
-
-void focus_camera(uint8_t* rdram, trelic_context* ctx) {
-    stand_ins().focused.push_back(game::kit::Arguments(rdram, ctx).signed_word(0));
+    tedt_clearPanel(rdram, ctx);
 }
 
 /// One row of a panel as the toolkit's records hold it.
@@ -119,61 +74,31 @@ Row slider(const char* label, const char* slider_label, uint32_t flags, float mi
     return {label, 0, slider_label, flags, min, max, value, field, routine};
 }
 
-class TrackObjectEditorWindow : public engine_test::EngineWorld {
+class TrackObjectEditorWindow : public TrackObjectEditorWorld {
 protected:
-    TrackObjectEditorWindow()
-        : EngineWorld({ggui_tag, tdta_tag, four_cc("GMGR"), four_cc("STAT"), four_cc("FONT"), four_cc("STRG"),
-                       four_cc("CONT"), four_cc("DGEO"), four_cc("grph")}) {
-        module_stand_ins_ = {{tedt_tag, tedt::tedt_entry_offset, register_only},
-                             {tedt_tag, tedt::tedt_clearPanel_offset, release_panel},
-                             {tedt_tag, tedt::tedt_focusCamera_offset, focus_camera}};
+    TrackObjectEditorWindow() : TrackObjectEditorWorld({ugui_tag}) {
+        module_stand_ins_ = {{tedt_tag, tedt::tedt_clearPanel_offset, clear_panel_logged},
+                             {tedt_tag, tedt::tedt_focusCamera_offset, tedt_focus_logged}};
     }
 
     void SetUp() override {
-        EngineWorld::SetUp();
-        module_test::write_print_tables(ram);
-        stand_ins() = {};
-        ugui_ = acquire(ugui_tag);
-        ASSERT_NE(ugui_, 0u);
-        ram.write_u32(tedt::slot_words::gui_toolkit, ugui_);
-        const uint32_t ggui = acquire(ggui_tag);
-        ram.write_u32(tedt::slot_words::developer_menu, ggui);
-        menu_record_ = alloc(0x100);
-        ram.fill(menu_record_, 0x100, 0);
-        ram.write_u32(ggui + 4 * ggui_slot::menu_state, menu_record_);
+        TrackObjectEditorWorld::SetUp();
+        cleared().clear();
+        focused_handles().clear();
+        ugui_ = handle(ugui_tag);
+        menu_record_ = gui_record_;
         // The page starts empty as ggui starts it: the toolkit's root and pools reset.
         spy_behaviours()[{ggui_tag, ggui_slot::ensure_gui}] = [this](uint8_t* rdram, trelic_context* ctx) {
             game::kit::GuestCall(rdram, ctx).word(root()).call_export(ugui_, ugui::slot::init);
         };
         call_slot(ugui_, ugui::slot::init, {root()});
-        tdta_ = acquire(tdta_tag);
-        ram.write_u32(tedt::slot_words::track_data, 0);
-        tedt_ = acquire(tedt_tag);
-        ASSERT_NE(tedt_, 0u);
-        lists_ = alloc(0x4000);
-        ram.fill(lists_, 0x4000, 0);
-        // The state as the entry leaves it, with the lists' arrays of the test.
-        set_s32(tedt::editor::mode, 1);
-        set_s32(tedt::editor::selected, -1);
-        for (const uint32_t f : {tedt::editor::marker_red, tedt::editor::marker_green, tedt::editor::marker_blue,
-                                 tedt::editor::marker_scale}) {
-            set_f32(f, 1.0f);
-        }
-        uint32_t next = lists_;
-        for (const tedt::ObjectList& list : tedt::lists) {
-            ram.write_u32(cell(list.records), next);
-            next += list.capacity * list.record_bytes;
-            ram.write_u32(cell(list.handles), next);
-            for (uint32_t i = 0; i < list.capacity; ++i) {
-                ram.write_u32(next + 4 * i, 0xFFFFFFFFu);
-            }
-            next += 4 * list.capacity;
-        }
+        tdta_ = handle(tdta_tag);
+        load(false);
+        tedt_ = block_;
         spy_calls().clear();
     }
 
     uint32_t root() const { return menu_record_ + game::race::developer_menu::menu_record::top_menu; }
-    uint32_t cell(uint32_t offset) const { return tedt::module.address_of(offset); }
     uint32_t field(uint32_t offset) const { return cell(tedt::state::editor + offset); }
     uint32_t routine(uint32_t offset) const { return tedt::module.address_of(offset); }
     void set_s32(uint32_t f, int32_t v) { ram.write_u32(field(f), static_cast<uint32_t>(v)); }
@@ -225,7 +150,7 @@ protected:
         return n;
     }
 
-    uint32_t ugui_ = 0, tdta_ = 0, tedt_ = 0, menu_record_ = 0, lists_ = 0;
+    uint32_t ugui_ = 0, tdta_ = 0, tedt_ = 0, menu_record_ = 0;
 };
 
 namespace e = tedt::editor;
@@ -331,7 +256,7 @@ TEST_F(TrackObjectEditorWindow, EachModeFillsItsPanelAndRebuildingLeavesOneSetOf
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         set_s32(e::mode, c.mode);
-        stand_ins().cleared.clear();
+        cleared().clear();
         run(tedt::tedt_buildGui_offset);
         const uint32_t mode_panel = panel(tedt::state::mode_panel);
         // A mode without a panel leaves the record as the pool hands it out (it keeps the
@@ -341,7 +266,7 @@ TEST_F(TrackObjectEditorWindow, EachModeFillsItsPanelAndRebuildingLeavesOneSetOf
         }
         EXPECT_EQ(rows_of(mode_panel), c.rows);
         // The menu is cleared once; a panel builder clears its panel once.
-        EXPECT_EQ(stand_ins().cleared.size(), std::string(c.name).empty() ? 1u : 2u);
+        EXPECT_EQ(cleared().size(), std::string(c.name).empty() ? 1u : 2u);
 
         const int items = busy(ugui::button_pool), sliders = busy(ugui::slider_pool);
         if (!std::string(c.name).empty()) {
@@ -366,20 +291,20 @@ TEST_F(TrackObjectEditorWindow, EachModeFillsItsPanelAndRebuildingLeavesOneSetOf
 TEST_F(TrackObjectEditorWindow, BuildersNameThePanelBeforeOrAfterClearingItAndTheMarkerPanelStaysEmptyOnTheTrack) {
     set_s32(e::mode, 2);
     run(tedt::tedt_buildGui_offset);
-    stand_ins().cleared.clear();
+    cleared().clear();
     // The item panels and the pages are named first, then cleared.
     run(tedt::tedt_buildLetterPanel_offset);
     run(tedt::tedt_buildPanel7_offset);
     // The marker panel is cleared first, then named: riding the track it keeps its old name, empty.
     set_s32(e::camera_mode, 1);
     run(tedt::tedt_buildMarkerPanel_offset);
-    EXPECT_EQ(stand_ins().cleared, (std::vector<std::string>{"LETTERS", "RIDE A", "RIDE A"}));
+    EXPECT_EQ(cleared(), (std::vector<std::string>{"LETTERS", "RIDE A", "RIDE A"}));
     const uint32_t mode_panel = panel(tedt::state::mode_panel);
     EXPECT_EQ(text_at(mode_panel + ugui::menu::name, 30), "RIDE A");
     EXPECT_TRUE(rows_of(mode_panel).empty());
     set_s32(e::camera_mode, 0);
     run(tedt::tedt_buildMarkerPanel_offset);
-    EXPECT_EQ(stand_ins().cleared.back(), "RIDE A");
+    EXPECT_EQ(cleared().back(), "RIDE A");
     EXPECT_EQ(text_at(mode_panel + ugui::menu::name, 30), "MARKERS");
 }
 
@@ -494,13 +419,13 @@ TEST_F(TrackObjectEditorWindow, ModeChangeResetsEveryEditValueAndGivesTheSelecti
         set_s32(e::mode, m);
         set_s32(e::selected, 2);
         set_f32(e::marker_red, 0.5f);
-        stand_ins().cleared.clear();
+        cleared().clear();
         run(tedt::tedt_onModeChanged_offset, {mode_slider});
         EXPECT_EQ(s32(e::selected), -1);
         EXPECT_EQ(f32(e::marker_red), 1.0f);
         EXPECT_EQ(s32(e::item_count), 5);
         EXPECT_EQ(text_at(mode_slider + ugui::slider::name, 30), "PROPS");
-        EXPECT_TRUE(stand_ins().cleared.empty());
+        EXPECT_TRUE(cleared().empty());
     }
     set_s32(e::mode, 4); // no letters
     run(tedt::tedt_onModeChanged_offset, {mode_slider});
@@ -525,7 +450,7 @@ TEST_F(TrackObjectEditorWindow, SelectingAnItemLoadsItsValuesFocusesItAndRebuild
     EXPECT_EQ(f32(e::marker_scale), 2.5f);
     EXPECT_EQ(s32(e::marker_flag), 1);
     EXPECT_EQ(floats_at(field(e::marker_param_0), 3), (std::vector<float>{0.5f, -0.25f, 0.125f}));
-    EXPECT_EQ(stand_ins().focused, std::vector<int32_t>{17});
+    EXPECT_EQ(focused_handles(), std::vector<int32_t>{17});
     const std::vector<Row> rows = rows_of(panel(tedt::state::mode_panel));
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2].value, 0.75f);
@@ -538,7 +463,7 @@ TEST_F(TrackObjectEditorWindow, SelectingAnItemLoadsItsValuesFocusesItAndRebuild
     EXPECT_EQ(f32(e::marker_scale), 1.0f);
     EXPECT_EQ(f32(e::marker_param_0), 0.0f);
     EXPECT_EQ(s32(e::marker_flag), 0);
-    EXPECT_EQ(stand_ins().focused.size(), 1u);
+    EXPECT_EQ(focused_handles().size(), 1u);
 
     // The kinds: a prop's byte, a power-up's and a letter's word.
     struct Case {
@@ -561,10 +486,10 @@ TEST_F(TrackObjectEditorWindow, SelectingAnItemLoadsItsValuesFocusesItAndRebuild
         ram.write_u32(ram.read_u32(cell(c.list.handles)) + 4, 30u + static_cast<uint32_t>(c.mode));
         set_s32(e::mode, c.mode);
         set_s32(e::selected, 1);
-        stand_ins().focused.clear();
+        focused_handles().clear();
         run(tedt::tedt_onSelectionChanged_offset, {0});
         EXPECT_EQ(s32(c.kind_field), c.mode == 2 ? 3 : (c.mode == 3 ? 11 : 5));
-        EXPECT_EQ(stand_ins().focused, std::vector<int32_t>{30 + c.mode});
+        EXPECT_EQ(focused_handles(), std::vector<int32_t>{30 + c.mode});
         EXPECT_EQ(text_at(panel(tedt::state::mode_panel) + ugui::menu::name, 30), c.panel_name);
         EXPECT_EQ(rows_of(panel(tedt::state::mode_panel))[3].value, s32(c.kind_field));
         set_s32(e::selected, -1);

@@ -56,6 +56,41 @@ namespace tedt_editor = game::dev_tools::track_object_editor::editor;
 namespace tedt_words = game::dev_tools::track_object_editor::slot_words;
 namespace tedt_globals = game::dev_tools::track_object_editor::globals;
 
+/// tedt's entry registering its exports only, for a test that lays out the state itself.
+inline void tedt_register_only(uint8_t* rdram, trelic_context* ctx) {
+    tedt::module.register_exports(rdram, ctx, game::kit::Arguments(rdram, ctx).word(0));
+}
+
+/// A routine of tedt spied at its offset, to isolate its caller: it logs itself under
+/// tedt's tag, its offset as the slot, with its first argument.
+template <uint32_t Offset>
+void tedt_logged(uint8_t* rdram, trelic_context* ctx) {
+    spy_calls().push_back(
+        SpyCall{tedt::module.tag(), Offset, {game::kit::Arguments(rdram, ctx).word(0)}, 0.0f, 0.0f, 0.0, 0.0, {}});
+}
+
+/// The handles a spied tedt_focusCamera was given, in order.
+inline std::vector<int32_t>& focused_handles() {
+    static std::vector<int32_t> handles;
+    return handles;
+}
+inline void tedt_focus_logged(uint8_t* rdram, trelic_context* ctx) {
+    focused_handles().push_back(game::kit::Arguments(rdram, ctx).signed_word(0));
+}
+
+/// A zero-terminated guest text of at most `bytes` bytes.
+inline std::string guest_text(uint8_t* rdram, uint32_t address, uint32_t bytes) {
+    std::string text;
+    for (uint32_t i = 0; i < bytes; ++i) {
+        const char c = static_cast<char>(game::kit::guest_u8(rdram, address + i));
+        if (c == 0) {
+            break;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
 /// The tag under which the heap's calls join the spy log: slot 0 an allocation (its size
 /// in word 0, the block it gave in word 1), slot 1 a free (the block in word 0).
 constexpr uint32_t heap_tag = four_cc("heap");

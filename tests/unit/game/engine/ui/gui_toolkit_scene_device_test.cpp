@@ -133,32 +133,8 @@ protected:
             call_slot(get(four_cc("FONT")), game::engine::font::slot::get_text_width, {text}).v0);
     }
 
-    /// The last frame's list drawn on the device in a frame of the test's own: the
-    /// colour image filled with the background, a two-cycle shaded mode, the viewport;
-    /// the list brings its own projection and view.
-    void draw_last_frame() {
-        const std::vector<std::pair<uint32_t, uint32_t>> commands = take_commands();
-        ASSERT_FALSE(commands.empty());
-        const uint32_t list = test::view_frame::write_list(
-            ram, [this](uint32_t bytes) { return alloc(bytes); }, commands);
-        test::frame_prologue::write_matrices(ram, records_, test::frame_prologue::identity(),
-                                             test::frame_prologue::identity());
-        const uint32_t frame = alloc(0x200);
-        uint32_t at = frame;
-        const auto put = test::view_frame::emitter(ram, at);
-        at = test::frame_prologue::write(ram, frame,
-                                         {.colour_image = colour_,
-                                          .width = width,
-                                          .height = height,
-                                          .clear = test::frame_prologue::Clear::background,
-                                          .background_5551 = background_5551,
-                                          .records = records_});
-        // Two cycles, as the game's frame runs.
-        test::view_frame::two_cycle_surface(put);
-        test::view_frame::call_and_end(put, list);
-        test::GuestFrameDevice gpu(device(), library(), rdram());
-        gpu.draw(frame);
-    }
+    /// The last frame's list drawn on the device, into the test's colour image.
+    void draw_last_frame() { draw_frame(device(), library(), colour_, records_, background_5551); }
 
     /// Each spot's most inner pixel shows its colour, within a five-bit step.
     void expect_spots(const std::vector<Spot>& spots) {
