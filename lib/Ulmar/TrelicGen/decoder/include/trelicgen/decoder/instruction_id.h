@@ -244,7 +244,11 @@ namespace TrelicGen::Decoder {
     X(Cfc2, "cfc2")                                 \
     X(Mtc2, "mtc2")                                 \
     X(Dmtc2, "dmtc2")                               \
-    X(Ctc2, "ctc2")
+    X(Ctc2, "ctc2")                                 \
+    X(Bc2f, "bc2f")                                 \
+    X(Bc2t, "bc2t")                                 \
+    X(Bc2fl, "bc2fl")                               \
+    X(Bc2tl, "bc2tl")
 
 enum class InstructionId : std::uint32_t {
 #define TRELICGEN_INSTRUCTION_ID_ENUM(name, text) name,
