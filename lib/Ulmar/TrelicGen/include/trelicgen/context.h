@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -58,8 +59,10 @@ struct Function {
     std::map<std::int32_t, std::string> inserted_text;
 };
 
+// A section of the base program; symbol files name it by its ROM address.
 struct ReferenceSection {
     std::uint32_t rom_addr = 0;
+    // Kept for the program's own section tables; the translator reads neither.
     std::uint32_t ram_addr = 0;
     std::uint32_t size = 0;
     bool relocatable = false;
@@ -137,6 +140,15 @@ struct Context {
     Context& operator=(Context&&) = default;
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
+
+    // False, changing nothing, when the id is already present.
+    bool add_dependency(const std::string& id);
+    void add_import_symbol(const std::string& name, std::size_t dependency_index);
+    // False when the dependency does not exist; an event the dependency already has keeps its
+    // index.
+    bool add_dependency_event(const std::string& name, std::size_t dependency_index, std::size_t& index);
+    bool add_callback(std::size_t dependency_event_index, std::size_t function_index);
+    void add_event_symbol(const std::string& name);
 };
 
 } // namespace TrelicGen
