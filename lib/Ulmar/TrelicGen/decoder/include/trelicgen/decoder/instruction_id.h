@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Identifiers of the VR4300 CPU instructions (MIPS III with COP0, COP1 and the COP2 moves).
+// Identifiers of the VR4300 CPU instructions (MIPS III with COP0, COP1 and the COP2 moves and branches).
 // The numbering is stable: new identifiers are only ever added before Count. The text of each
 // is the assembler mnemonic (instruction_name).
 namespace TrelicGen::Decoder {
@@ -238,7 +238,7 @@ namespace TrelicGen::Decoder {
     X(CvtDW, "cvt.d.w")                             \
     X(CvtSL, "cvt.s.l")                             \
     X(CvtDL, "cvt.d.l")                             \
-    /* COP2 moves */                                \
+    /* COP2 moves and branches */                   \
     X(Mfc2, "mfc2")                                 \
     X(Dmfc2, "dmfc2")                               \
     X(Cfc2, "cfc2")                                 \
