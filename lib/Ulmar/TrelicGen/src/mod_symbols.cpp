@@ -144,8 +144,14 @@ bool is_symbol_file(std::span<const std::uint8_t> data) {
     return data.size() >= magic.size() && std::memcmp(data.data(), magic.data(), magic.size()) == 0;
 }
 
-bool read_symbol_tables(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> /*code_image*/,
-                        const std::unordered_map<std::uint32_t, std::uint16_t>& base_sections, Context& context) {
+namespace {
+
+// outside_image is set when a function reaches past the code image; such a function gets no
+// words, so that a size field of gigabytes costs nothing before the file is refused.
+bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> code_image,
+                 const std::unordered_map<std::uint32_t, std::uint16_t>& base_sections, Context& context,
+                 bool& outside_image) {
+    outside_image = false;
     if (symbol_file.size() < header_size) {
         return false;
     }
@@ -232,7 +238,11 @@ bool read_symbol_tables(std::span<const std::uint8_t> symbol_file, std::span<con
             Function function;
             function.vram = section.ram_addr + function_offset;
             function.rom = section.rom_addr + function_offset;
-            function.words.resize(function_size / 4);
+            if (static_cast<std::uint64_t>(function.rom) + function_size > code_image.size()) {
+                outside_image = true;
+            } else {
+                function.words.resize(function_size / 4);
+            }
             function.section_index = static_cast<std::uint16_t>(i);
             context.functions_at_address[function.vram].push_back(context.functions.size());
             context.functions.push_back(std::move(function));
@@ -444,6 +454,14 @@ bool read_symbol_tables(std::span<const std::uint8_t> symbol_file, std::span<con
     return reader.at_end();
 }
 
+} // namespace
+
+bool read_symbol_tables(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> code_image,
+                        const std::unordered_map<std::uint32_t, std::uint16_t>& base_sections, Context& context) {
+    bool outside_image = false;
+    return read_tables(symbol_file, code_image, base_sections, context, outside_image);
+}
+
 SymbolFileResult parse_mod_symbols(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> code_image,
                                    const std::unordered_map<std::uint32_t, std::uint16_t>& base_sections,
                                    Context& context) {
@@ -454,16 +472,16 @@ SymbolFileResult parse_mod_symbols(std::span<const std::uint8_t> symbol_file, st
     if (read_u32(symbol_file, 8) != version) {
         return SymbolFileResult::UnknownVersion;
     }
-    if (!read_symbol_tables(symbol_file, code_image, base_sections, context)) {
+    bool outside_image = false;
+    if (!read_tables(symbol_file, code_image, base_sections, context, outside_image)) {
         context = Context{};
         return SymbolFileResult::Corrupt;
     }
+    if (outside_image) {
+        context = Context{};
+        return SymbolFileResult::FunctionOutsideImage;
+    }
     for (Function& function : context.functions) {
-        const std::uint64_t end = static_cast<std::uint64_t>(function.rom) + 4 * function.words.size();
-        if (end > code_image.size()) {
-            context = Context{};
-            return SymbolFileResult::FunctionOutsideImage;
-        }
         if (!function.words.empty()) {
             std::memcpy(function.words.data(), code_image.data() + function.rom, 4 * function.words.size());
         }

@@ -28,7 +28,8 @@ SymbolFileResult parse_mod_symbols(std::span<const std::uint8_t> symbol_file, st
                                    Context& context);
 
 // The tables after magic and version. False on the first fault, whose message (if it has one)
-// is printed to standard output.
+// is printed to standard output. Functions get zeroed words, except those that reach past the
+// code image, which get none (parse_mod_symbols refuses them).
 bool read_symbol_tables(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> code_image,
                         const std::unordered_map<std::uint32_t, std::uint16_t>& base_sections, Context& context);
 
