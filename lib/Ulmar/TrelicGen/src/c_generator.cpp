@@ -84,6 +84,15 @@ Scratch& scratch() {
     return buffers;
 }
 
+// Formats into the thread's line buffer and writes it to the stream in one piece.
+template <typename... Args>
+void emit(std::ostream& output, fmt::format_string<Args...> format, Args&&... args) {
+    thread_local fmt::memory_buffer line;
+    line.clear();
+    fmt::format_to(std::back_inserter(line), format, std::forward<Args>(args)...);
+    output.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
 void append_gpr(std::string& out, std::uint32_t reg) {
     if (reg == 0) {
         out += '0';
@@ -284,7 +293,7 @@ void CGenerator::write_binary_op(const BinaryOp& op, const InstructionFields& fi
     format_operand(op.output, UnaryOpKind::Plain, fields, buffers.output);
     const std::string output_text = buffers.output;
     format_binary_expr(op.kind, op.operands, fields, output_text, buffers.expression);
-    write(fmt::format("{} = {};\n", output_text, buffers.expression));
+    emit(*output_, "{} = {};\n", output_text, buffers.expression);
 }
 
 void CGenerator::write_unary_op(const UnaryOp& op, const InstructionFields& fields) {
@@ -295,19 +304,20 @@ void CGenerator::write_unary_op(const UnaryOp& op, const InstructionFields& fiel
     format_operand(op.output, UnaryOpKind::Plain, fields, buffers.output);
     const std::string output_text = buffers.output;
     format_operand(op.input, op.operation, fields, buffers.expression);
-    write(fmt::format("{} = {};\n", output_text, buffers.expression));
+    emit(*output_, "{} = {};\n", output_text, buffers.expression);
 }
 
 void CGenerator::write_store_op(const StoreOp& op, const InstructionFields& fields) {
-    std::string base;
-    std::string offset;
-    std::string value;
+    Scratch& buffers = scratch();
+    std::string& base = buffers.first;
+    std::string& offset = buffers.second;
+    std::string& value = buffers.output;
     format_operand(OperandKind::Rs, UnaryOpKind::Plain, fields, base);
     format_operand(OperandKind::ImmS16, UnaryOpKind::Plain, fields, offset);
     format_operand(op.value, UnaryOpKind::Plain, fields, value);
     switch (op.kind) {
     case StoreOpKind::SD:
-    case StoreOpKind::SDC1: write(fmt::format("{}({}, {}, {});\n", "SD", value, offset, base)); break;
+    case StoreOpKind::SDC1: emit(*output_, "{}({}, {}, {});\n", "SD", value, offset, base); break;
     case StoreOpKind::SDL:
     case StoreOpKind::SDR:
     case StoreOpKind::SWL:
@@ -316,22 +326,23 @@ void CGenerator::write_store_op(const StoreOp& op, const InstructionFields& fiel
                                         : op.kind == StoreOpKind::SDR ? "do_sdr"
                                         : op.kind == StoreOpKind::SWL ? "do_swl"
                                                                       : "do_swr";
-        write(fmt::format("{}(rdram, {}, {}, {});\n", helper, offset, base, value));
+        emit(*output_, "{}(rdram, {}, {}, {});\n", helper, offset, base, value);
         break;
     }
     case StoreOpKind::SW:
-    case StoreOpKind::SWC1: write(fmt::format("{}({}, {}) = {};\n", "MEM_W", offset, base, value)); break;
-    case StoreOpKind::SH: write(fmt::format("{}({}, {}) = {};\n", "MEM_H", offset, base, value)); break;
-    case StoreOpKind::SB: write(fmt::format("{}({}, {}) = {};\n", "MEM_B", offset, base, value)); break;
+    case StoreOpKind::SWC1: emit(*output_, "{}({}, {}) = {};\n", "MEM_W", offset, base, value); break;
+    case StoreOpKind::SH: emit(*output_, "{}({}, {}) = {};\n", "MEM_H", offset, base, value); break;
+    case StoreOpKind::SB: emit(*output_, "{}({}, {}) = {};\n", "MEM_B", offset, base, value); break;
     default: throw std::runtime_error("Unhandled store op");
     }
 }
 
 void CGenerator::begin_function(const std::string& name, std::size_t /*function_index*/) {
-    write(fmt::format("TRELIC_FUNC void {}(uint8_t* rdram, trelic_context* ctx) {{\n"
-                      "    uint64_t hi = 0, lo = 0, result = 0;\n"
-                      "    int c1cs = 0;\n",
-                      name));
+    emit(*output_,
+         "TRELIC_FUNC void {}(uint8_t* rdram, trelic_context* ctx) {{\n"
+         "    uint64_t hi = 0, lo = 0, result = 0;\n"
+         "    int c1cs = 0;\n",
+         name);
 }
 
 void CGenerator::end_function() {
@@ -339,11 +350,11 @@ void CGenerator::end_function() {
 }
 
 void CGenerator::call_by_lookup(std::uint32_t vram) {
-    write(fmt::format("LOOKUP_FUNC(0x{:08X})(rdram, ctx);\n", vram));
+    emit(*output_, "LOOKUP_FUNC(0x{:08X})(rdram, ctx);\n", vram);
 }
 
 void CGenerator::call_by_register(std::uint32_t reg) {
-    write(fmt::format("LOOKUP_FUNC({})(rdram, ctx);\n", gpr_text(reg)));
+    emit(*output_, "LOOKUP_FUNC({})(rdram, ctx);\n", gpr_text(reg));
 }
 
 void CGenerator::call_reference_symbol(const Context& context, std::uint16_t section_index, std::size_t symbol_index,
@@ -351,33 +362,33 @@ void CGenerator::call_reference_symbol(const Context& context, std::uint16_t sec
     const std::string& name = section_index == section_index_import  ? context.import_symbols[symbol_index].base.name
                               : section_index == section_index_event ? context.event_symbols[symbol_index].name
                                                                      : context.reference_symbols[symbol_index].name;
-    write(fmt::format("{}(rdram, ctx);\n", name));
+    emit(*output_, "{}(rdram, ctx);\n", name);
 }
 
 void CGenerator::call_function(const Context& context, std::size_t function_index) {
-    write(fmt::format("{}(rdram, ctx);\n", context.functions[function_index].name));
+    emit(*output_, "{}(rdram, ctx);\n", context.functions[function_index].name);
 }
 
 void CGenerator::call_named_function(const std::string& name) {
-    write(fmt::format("{}(rdram, ctx);\n", name));
+    emit(*output_, "{}(rdram, ctx);\n", name);
 }
 
 void CGenerator::write_goto(const std::string& label) {
-    write(fmt::format("    goto {};\n", label));
+    emit(*output_, "    goto {};\n", label);
 }
 
 void CGenerator::write_label(const std::string& label) {
-    write(fmt::format("{}:\n", label));
+    emit(*output_, "{}:\n", label);
 }
 
 void CGenerator::declare_jump_table_addend(const JumpTable& table, std::uint32_t reg) {
-    write(fmt::format("gpr jr_addend_{:08X} = {};\n", table.jr_vram, gpr_text(reg)));
+    emit(*output_, "gpr jr_addend_{:08X} = {};\n", table.jr_vram, gpr_text(reg));
 }
 
 void CGenerator::open_branch(const BranchOp& op, const InstructionFields& fields) {
     Scratch& buffers = scratch();
     format_binary_expr(op.comparison, op.operands, fields, std::string(), buffers.expression);
-    write(fmt::format("if ({}) {{\n", buffers.expression));
+    emit(*output_, "if ({}) {{\n", buffers.expression);
 }
 
 void CGenerator::close_branch() {
@@ -385,15 +396,15 @@ void CGenerator::close_branch() {
 }
 
 void CGenerator::open_switch(const Context& /*context*/, const JumpTable& table, std::uint32_t /*reg*/) {
-    write(fmt::format("switch (jr_addend_{:08X} >> 2) {{\n", table.jr_vram));
+    emit(*output_, "switch (jr_addend_{:08X} >> 2) {{\n", table.jr_vram);
 }
 
 void CGenerator::write_switch_case(std::uint32_t case_index, const std::string& label) {
-    write(fmt::format("case {}: goto {}; break;\n", case_index, label));
+    emit(*output_, "case {}: goto {}; break;\n", case_index, label);
 }
 
 void CGenerator::write_switch_error(std::uint32_t vram, std::uint32_t table_vram) {
-    write(fmt::format("default: switch_error(__func__, 0x{:08X}, 0x{:08X});\n", vram, table_vram));
+    emit(*output_, "default: switch_error(__func__, 0x{:08X}, 0x{:08X});\n", vram, table_vram);
 }
 
 void CGenerator::close_switch() {
@@ -408,33 +419,33 @@ void CGenerator::write_return(const Context& context, std::size_t /*function_ind
 }
 
 void CGenerator::write_fr_check(std::uint32_t fpr) {
-    write(fmt::format("CHECK_FR(ctx, {});\n    ", fpr));
+    emit(*output_, "CHECK_FR(ctx, {});\n    ", fpr);
 }
 
 void CGenerator::write_nan_check(std::uint32_t fpr, bool is_double) {
-    write(fmt::format("NAN_CHECK(ctx->f{}.{}); ", fpr, is_double ? "d" : "fl"));
+    emit(*output_, "NAN_CHECK(ctx->f{}.{}); ", fpr, is_double ? "d" : "fl");
 }
 
 void CGenerator::read_cop0_status(std::uint32_t rt) {
     if (rt == 0) {
         return;
     }
-    write(fmt::format("{} = cop0_status_read(ctx);\n", gpr_text(rt)));
+    emit(*output_, "{} = cop0_status_read(ctx);\n", gpr_text(rt));
 }
 
 void CGenerator::write_cop0_status(std::uint32_t rt) {
-    write(fmt::format("cop0_status_write(ctx, {});", gpr_text(rt)));
+    emit(*output_, "cop0_status_write(ctx, {});", gpr_text(rt));
 }
 
 void CGenerator::read_fpu_control(std::uint32_t rt) {
     if (rt == 0) {
         return;
     }
-    write(fmt::format("{} = get_cop1_cs();\n", gpr_text(rt)));
+    emit(*output_, "{} = get_cop1_cs();\n", gpr_text(rt));
 }
 
 void CGenerator::write_fpu_control(std::uint32_t rt) {
-    write(fmt::format("set_cop1_cs({});\n", gpr_text(rt)));
+    emit(*output_, "set_cop1_cs({});\n", gpr_text(rt));
 }
 
 void CGenerator::write_mul_div(Decoder::InstructionId id, std::uint32_t rs, std::uint32_t rt) {
@@ -443,31 +454,29 @@ void CGenerator::write_mul_div(Decoder::InstructionId id, std::uint32_t rs, std:
     using Id = Decoder::InstructionId;
     switch (id) {
     case Id::Mult:
-        write(fmt::format("result = S64(S32({})) * S64(S32({})); lo = S32(result >> 0); hi = S32(result >> 32);\n", a,
-                          b));
+        emit(*output_, "result = S64(S32({})) * S64(S32({})); lo = S32(result >> 0); hi = S32(result >> 32);\n", a, b);
         break;
     case Id::Multu:
-        write(fmt::format("result = U64(U32({})) * U64(U32({})); lo = S32(result >> 0); hi = S32(result >> 32);\n", a,
-                          b));
+        emit(*output_, "result = U64(U32({})) * U64(U32({})); lo = S32(result >> 0); hi = S32(result >> 32);\n", a, b);
         break;
-    case Id::Dmult: write(fmt::format("DMULT(S64({}), S64({}), &lo, &hi);\n", a, b)); break;
-    case Id::Dmultu: write(fmt::format("DMULTU(U64({}), U64({}), &lo, &hi);\n", a, b)); break;
+    case Id::Dmult: emit(*output_, "DMULT(S64({}), S64({}), &lo, &hi);\n", a, b); break;
+    case Id::Dmultu: emit(*output_, "DMULTU(U64({}), U64({}), &lo, &hi);\n", a, b); break;
     case Id::Div:
-        write(fmt::format("lo = S32(S64(S32({0})) / S64(S32({1}))); hi = S32(S64(S32({0})) % S64(S32({1})));\n", a, b));
+        emit(*output_, "lo = S32(S64(S32({0})) / S64(S32({1}))); hi = S32(S64(S32({0})) % S64(S32({1})));\n", a, b);
         break;
-    case Id::Divu: write(fmt::format("lo = S32(U32({0}) / U32({1})); hi = S32(U32({0}) % U32({1}));\n", a, b)); break;
-    case Id::Ddiv: write(fmt::format("DDIV(S64({}), S64({}), &lo, &hi);\n", a, b)); break;
-    case Id::Ddivu: write(fmt::format("DDIVU(U64({}), U64({}), &lo, &hi);\n", a, b)); break;
+    case Id::Divu: emit(*output_, "lo = S32(U32({0}) / U32({1})); hi = S32(U32({0}) % U32({1}));\n", a, b); break;
+    case Id::Ddiv: emit(*output_, "DDIV(S64({}), S64({}), &lo, &hi);\n", a, b); break;
+    case Id::Ddivu: emit(*output_, "DDIVU(U64({}), U64({}), &lo, &hi);\n", a, b); break;
     default: break;
     }
 }
 
 void CGenerator::write_syscall(std::uint32_t vram) {
-    write(fmt::format("trelic_syscall_handler(rdram, ctx, 0x{:08X});\n", vram));
+    emit(*output_, "trelic_syscall_handler(rdram, ctx, 0x{:08X});\n", vram);
 }
 
 void CGenerator::write_break(std::uint32_t vram) {
-    write(fmt::format("do_break({});\n", vram));
+    emit(*output_, "do_break({});\n", vram);
 }
 
 void CGenerator::write_pause_self() {
@@ -475,11 +484,11 @@ void CGenerator::write_pause_self() {
 }
 
 void CGenerator::write_trigger_event(std::uint32_t event_index) {
-    write(fmt::format("trelic_trigger_event(rdram, ctx, base_event_index + {});\n", event_index));
+    emit(*output_, "trelic_trigger_event(rdram, ctx, base_event_index + {});\n", event_index);
 }
 
 void CGenerator::write_comment(const std::string& text) {
-    write(fmt::format("// {}\n", text));
+    emit(*output_, "// {}\n", text);
 }
 
 } // namespace TrelicGen
