@@ -199,7 +199,8 @@ TEST(CGenerator, EverySlotWritesItsStatement) {
     g.write_switch_case(1, "L_80000018");
     g.write_switch_error(0x80000010, 0x80000040);
     g.close_switch();
-    EXPECT_EQ(take(), "}\nswitch (jr_addend_80000010 >> 2) {\ncase 0: goto L_80000018; break;\n"
+    EXPECT_EQ(take(), "}\nif (jr_addend_80000010 & 3) switch_error(__func__, 0x80000010, 0x80000040);\n"
+                      "    switch (jr_addend_80000010 >> 2) {\ncase 0: goto L_80000018; break;\n"
                       "case 1: goto L_80000018; break;\n"
                       "default: switch_error(__func__, 0x80000010, 0x80000040);\n}\n");
     g.write_return(context, 0);

@@ -396,6 +396,10 @@ void CGenerator::close_branch() {
 }
 
 void CGenerator::open_switch(const Context& /*context*/, const JumpTable& table, std::uint32_t /*reg*/) {
+    // An offset between entries would be an unaligned load on the processor: it must not
+    // dispatch to the entry below it.
+    emit(*output_, "if (jr_addend_{0:08X} & 3) switch_error(__func__, 0x{0:08X}, 0x{1:08X});\n    ", table.jr_vram,
+         table.vram);
     emit(*output_, "switch (jr_addend_{:08X} >> 2) {{\n", table.jr_vram);
 }
 

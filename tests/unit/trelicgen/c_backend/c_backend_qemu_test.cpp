@@ -872,8 +872,8 @@ TEST(CBackendDeviations, TheTranslationKeepsToItsTablesWhereTheProcessorDiffers)
     struct DeviationCase {
         const char* name;
         std::string functions;
-        // The processor's end: a trap, or the listed registers.
-        bool processor_traps;
+        // The processor's end: the signal of a trap (0 for none), or the listed registers.
+        int processor_signal;
         std::vector<Deviation> registers;
         int translated_exit;
         const char* translated_message;
@@ -890,7 +890,7 @@ fn_main:
     nop
 fn_main_end:
 )",
-         true,
+         SIGFPE,
          {{2, 0, 0xFFFFFFFF80000000ULL}},
          0,
          ""},
@@ -913,7 +913,7 @@ fn_main:
     nop
 fn_main_end:
 )",
-         false,
+         0,
          {{2, 2, 3}, {3, static_cast<std::uint64_t>(-2), static_cast<std::uint64_t>(-3)}, {6, 4, 4}},
          0,
          ""},
@@ -951,7 +951,7 @@ n4:
     nop
 fn_main_end:
 )",
-         false,
+         0,
          {{2, 1, 0}, {3, 1, 0}, {6, 1, 0}, {7, 0, 0}},
          0,
          ""},
@@ -963,10 +963,41 @@ fn_main:
     nop
 fn_main_end:
 )",
-         false,
+         0,
          {},
          3,
          "odd float register 1 in the 32-bit FPU register mode"},
+        // The caller hands the byte offset of the case itself; 6 lies between two entries.
+        {"jump-table offset between entries",
+         R"(
+fn_main:
+    or $26, $31, $0
+    jal fn_switch
+    addiu $4, $0, 6
+    or $31, $26, $0
+    jr $31
+    nop
+fn_main_end:
+fn_switch:
+    lui $8, %hi(table)
+    addu $8, $8, $4
+    lw $8, %lo(table)($8)
+    jr $8
+    nop
+case0:
+    jr $31
+    addiu $2, $0, 1
+case1:
+    jr $31
+    addiu $2, $0, 2
+fn_switch_end:
+table:
+    .word case0, case1
+)",
+         SIGBUS,
+         {},
+         5,
+         "Switch-case out of bounds in fn_switch at 0x[0-9A-F]{8} for jump table at 0x[0-9A-F]{8}"},
     };
     std::string missing;
     if (!Toolchain().available(false, missing)) {
@@ -982,8 +1013,8 @@ fn_main_end:
         const test::ChildResult qemu = run.run_qemu();
         const test::ChildResult translated = run.run_translation(source, error);
         ASSERT_TRUE(error.empty()) << error;
-        if (item.processor_traps) {
-            EXPECT_TRUE(qemu.killed_by(SIGFPE)) << qemu.describe();
+        if (item.processor_signal != 0) {
+            EXPECT_TRUE(qemu.killed_by(item.processor_signal)) << qemu.describe();
         } else {
             ASSERT_TRUE(qemu.exited_with(0)) << qemu.describe();
         }
@@ -995,12 +1026,12 @@ fn_main_end:
         MachineState actual;
         ASSERT_TRUE(parse_state(translated.out, 8, true, actual));
         MachineState expected;
-        if (!item.processor_traps) {
+        if (item.processor_signal == 0) {
             ASSERT_TRUE(parse_state(qemu.out, 4, true, expected));
         }
         for (const Deviation& deviation : item.registers) {
             EXPECT_EQ(hex(actual.gprs[deviation.reg]), hex(deviation.translated)) << "r" << deviation.reg;
-            if (!item.processor_traps) {
+            if (item.processor_signal == 0) {
                 EXPECT_EQ(hex(expected.gprs[deviation.reg]),
                           hex(static_cast<std::uint64_t>(static_cast<std::int32_t>(deviation.processor))))
                     << "r" << deviation.reg;
@@ -1009,7 +1040,7 @@ fn_main_end:
             }
         }
         // The deviations' own FPU words differ as well; registers and window agree.
-        if (!item.processor_traps) {
+        if (item.processor_signal == 0) {
             compare(expected, actual, false);
         }
     }
