@@ -465,5 +465,57 @@ TEST(Translate, LabelsBelowTheStartAndBetweenInstructions) {
     }
 }
 
+TEST(Translate, TheCTextOfAFunctionWithHooksTraceAndALikelyBranch) {
+    ContextBuilder builder = one_section();
+    builder.add_function("f", 0, 0x80000000, {addiu(a0, a0, 1), beql(a0, zero, 2), sw(a0, 4, sp), jr(ra), nop});
+    builder.context.functions[0].inserted_text[-1] = "ENTRY_HOOK();";
+    builder.context.functions[0].inserted_text[3] = "BEFORE_JR();";
+    builder.context.trace_output = true;
+    std::vector<std::vector<std::uint32_t>> static_functions(1);
+    std::ostringstream text;
+    ASSERT_TRUE(TrelicGen::translate_function(builder.context, 0, text, static_functions, false));
+    EXPECT_EQ(text.str(), "TRELIC_FUNC void f(uint8_t* rdram, trelic_context* ctx) {\n"
+                          "    uint64_t hi = 0, lo = 0, result = 0;\n"
+                          "    int c1cs = 0;\n"
+                          "    TRACE_ENTRY()\n"
+                          "    ENTRY_HOOK();\n"
+                          "    // 0x80000000: addiu\ta0,a0,1\n"
+                          "    ctx->r4 = ADD32(ctx->r4, 0X1);\n"
+                          "    // 0x80000004: beql\ta0,zero,L_80000010\n"
+                          "    if (ctx->r4 == 0) {\n"
+                          "        // 0x80000008: sw\ta0,4(sp)\n"
+                          "        MEM_W(0X4, ctx->r29) = ctx->r4;\n"
+                          "            goto L_80000010;\n"
+                          "    }\n"
+                          "    goto skip_0;\n"
+                          "    // 0x80000008: sw\ta0,4(sp)\n"
+                          "    MEM_W(0X4, ctx->r29) = ctx->r4;\n"
+                          "    skip_0:\n"
+                          "    BEFORE_JR();\n"
+                          "    // 0x8000000C: jr\tra\n"
+                          "    // 0x80000010: nop\n"
+                          "\n"
+                          "    TRACE_RETURN()\n"
+                          "    return;\n"
+                          "L_80000010:\n"
+                          "    // 0x80000010: nop\n"
+                          "\n"
+                          ";}\n");
+}
+
+TEST(Translate, WordlessFunctionsAreCalledOnlyAtTheirFixedAddresses) {
+    ContextBuilder builder = one_section();
+    builder.add_section(0x8F000000, 0x100, false);
+    builder.add_function("caller", 0, 0x80000000, {jal(0x80000040), nop, jal(0x8F000000), nop, jr(ra), nop});
+    builder.add_function("declared", 0, 0x80000040, {});
+    builder.add_function("fixed", 1, 0x8F000000, {});
+    const Translation t = translate(builder.context, 0);
+    ASSERT_TRUE(t.ok) << t.err;
+    // A function without words inside the caller's section is no callee: the address is a
+    // static function there; at 0x8F... it is the function.
+    EXPECT_EQ(t.calls[3], "call_named static_0_80000040");
+    EXPECT_EQ(t.calls[9], "call fixed");
+}
+
 } // namespace
 } // namespace translate_test
