@@ -22,7 +22,7 @@ all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz
              scene_preset_library_fuzz hud_tag_file_fuzz
              asset_group_fuzz track_data_asset_fuzz volume_list_asset_fuzz file_access_fuzz particle_effect_asset_fuzz hud_format_fuzz
              replay_file_fuzz race_text_fuzz uidoc_markup_fuzz trelicui_color_fuzz uidoc_event_queue_fuzz uidoc_image_fuzz
-             trelicui_markup_listeners_fuzz mod_package_fuzz track_object_editor_file_fuzz mod_manifest_fuzz mod_config_schema_fuzz mods_json_fuzz bps_patch_fuzz)
+             trelicui_markup_listeners_fuzz mod_package_fuzz track_object_editor_file_fuzz mod_manifest_fuzz mod_config_schema_fuzz mods_json_fuzz bps_patch_fuzz trelicgen_decoder_fuzz trelicgen_symbols_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")

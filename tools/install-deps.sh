@@ -9,6 +9,8 @@ packages=(
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
   libsdl2-dev nlohmann-json3-dev
+  # the mod code translator's labels, names, messages and C text
+  libfmt-dev
   # the UI's text: FreeType and the fonts the document engine loads
   libfreetype-dev fonts-dejavu-core
   # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make
