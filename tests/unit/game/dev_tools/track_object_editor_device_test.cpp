@@ -1,7 +1,7 @@
 // The track object editor opened through the developer menu and drawn on lavapipe with the
 // validation layer: ggui, the GUI toolkit ugui and the utility module's rows on the real
 // CONT (one pad in port 0, fed a script of pad frames), FONT, DGEO with GEOM, STAT, FMTX
-// and FVEC (gui_scene_world.h), and tedt from the synthetic image. L and R claim the menu,
+// and FVEC (gui_scene_device_world.h), and tedt from the synthetic image. L and R claim the menu,
 // D-pad down opens the main menu, the stick takes the pointer onto the jump page and its
 // row of state 10, and A requests the state. The game module's state table names the
 // state's module; it is acquired as the state change acquires it, over the synthetic
@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "../engine/ui/gui_scene_world.h"
+#include "../engine/ui/gui_scene_device_world.h"
 #include "first_picture_scene.h"
 #include "game/car/camera.h"
 #include "game/dev_tools/track_object_editor.h"
@@ -82,9 +82,9 @@ struct Rect {
     int32_t x0, x1, y0, y1;
 };
 
-class TrackObjectEditorOnDevice : public engine_test::GuiSceneWorld {
+class TrackObjectEditorOnDevice : public engine_test::GuiSceneDeviceWorld {
 protected:
-    TrackObjectEditorOnDevice() : GuiSceneWorld(width, height, spied_neighbours()) {
+    TrackObjectEditorOnDevice() : GuiSceneDeviceWorld(width, height, spied_neighbours()) {
         // The game module is loaded for its state table alone: its entry only registers its
         // exports (the world's modules are the test's).
         module_stand_ins_.push_back({four_cc("game"), game::race::game_flow::game_init_offset, game_register_only});
@@ -118,7 +118,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
         frame_time_ = frame_seconds;
-        GuiSceneWorld::SetUp();
+        GuiSceneDeviceWorld::SetUp();
         colour_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
         records_ = alloc(0x100);
         ram.write_u32(ggui::globals::dev_tools_enabled, 1);
@@ -153,7 +153,7 @@ protected:
         behave();
     }
     void TearDown() override {
-        GuiSceneWorld::TearDown();
+        GuiSceneDeviceWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 

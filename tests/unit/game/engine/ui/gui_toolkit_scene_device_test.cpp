@@ -23,7 +23,7 @@
 #include "../../support/view_frame.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
-#include "gui_scene_world.h"
+#include "gui_scene_device_world.h"
 
 namespace engine_test {
 namespace gui_toolkit_scene_device_test {
@@ -109,9 +109,9 @@ struct Spot {
     Rgb colour;
 };
 
-class GuiSceneOnDevice : public GuiSceneWorld {
+class GuiSceneOnDevice : public GuiSceneDeviceWorld {
 protected:
-    GuiSceneOnDevice() : GuiSceneWorld(width, height) {}
+    GuiSceneOnDevice() : GuiSceneDeviceWorld(width, height) {}
 
     static void SetUpTestSuite() { Suite::SetUpTestSuite(); }
     static void TearDownTestSuite() { Suite::TearDownTestSuite(); }
@@ -119,12 +119,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Suite::gpu->ready());
         frame_time_ = 1.0f / 64.0f; // full stick moves the pointer 3.75 pixels, exactly
-        GuiSceneWorld::SetUp();
+        GuiSceneDeviceWorld::SetUp();
         colour_ = (alloc(width * height * 2 + 64) + 63) & ~63u;
         records_ = alloc(0x100);
     }
     void TearDown() override {
-        GuiSceneWorld::TearDown();
+        GuiSceneDeviceWorld::TearDown();
         EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0) << "the validation layer reported";
     }
 
