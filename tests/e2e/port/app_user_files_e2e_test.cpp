@@ -1083,6 +1083,13 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
             }
         }
     }
+    // A started game's mode is kept in the mods list, which the run writes once the game
+    // has started (at the latest as it ends); a run that starts no game leaves it alone.
+    const std::string mods_list = "VantorTrelic/mods.json";
+    if (before.count(mods_list) == 0 && after.count(mods_list) != 0) {
+        EXPECT_EQ(after[mods_list].rfind("file", 0), 0u) << after[mods_list];
+        wanted[mods_list] = after[mods_list];
+    }
     // The renderer makes its data folder beside the settings folder when it sets up, and
     // keeps nothing in it while it reads and writes no file of its own.
     if (before.count("vexo") == 0 && after.count("vexo") != 0) {

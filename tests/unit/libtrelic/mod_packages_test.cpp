@@ -572,6 +572,21 @@ TEST(ModSaveThread, AModsOptionFileIsWrittenOnceForABurstOfValues) {
     trelic::register_config_path({});
 }
 
+TEST(ModSaveThread, AGameModeSetBeforeTheFilesAreNamedIsWrittenOnceTheyAre) {
+    test::TempFolder folder("mod-save-early-");
+    {
+        ModContext context;
+        // A game started before start-up named the files: its mode waits for them.
+        context.set_latest_game_mode("early");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "mods.json"));
+        context.set_mods_json_path(folder.path() / "mods.json");
+        ASSERT_TRUE(context.wait_for_config_save([](const auto& p) { return p.mods_json_writes >= 1; },
+                                                 std::chrono::minutes(1)));
+    }
+    const nlohmann::json written = nlohmann::json::parse(read_whole(folder.path() / "mods.json"));
+    EXPECT_EQ(written["latest_game_mode"], "early");
+}
+
 TEST(ModsJson, ReadingKeyByKeyWithTheBackup) {
     test::TempFolder folder("mods-json-");
     const std::filesystem::path list = folder.path() / "mods.json";

@@ -32,6 +32,11 @@ ModConfigCommand ModConfigQueue::pop() {
     return command;
 }
 
+bool ModConfigQueue::empty() {
+    std::lock_guard lock(mutex);
+    return commands.empty();
+}
+
 bool ModConfigQueue::pop(ModConfigCommand& out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex);
     if (!arrived.wait_for(lock, timeout, [this] { return !commands.empty(); })) {
@@ -43,18 +48,24 @@ bool ModConfigQueue::pop(ModConfigCommand& out, std::chrono::milliseconds timeou
 }
 
 void ModContext::push_config_save_command(ModConfigCommand command) {
-    if (!save_thread_started.load() && !std::holds_alternative<ModConfigQueueEnd>(command)) {
-        // The thread starts with the first thing to write: until then the process has no
-        // thread of the mod runtime (so start-up leaves as many threads as it found).
-        if (!files_named.load()) {
-            return; // start-up has not named the files: nothing has a place to go
-        }
-        std::call_once(save_thread_once, [this] {
-            config_save_thread = std::thread([this] { config_save_thread_func(); });
-            save_thread_started.store(true);
-        });
-    }
+    const bool end = std::holds_alternative<ModConfigQueueEnd>(command);
     config_save_queue.push(std::move(command));
+    if (!end) {
+        start_config_save_thread();
+    }
+}
+
+void ModContext::start_config_save_thread() {
+    // The thread starts with the first thing to write once start-up has named the files
+    // (a game can be started before that: its change waits in the queue); until then the
+    // process has no thread of the mod runtime, so start-up leaves as many threads as it found.
+    if (save_thread_started.load() || !files_named.load() || config_save_queue.empty()) {
+        return;
+    }
+    std::call_once(save_thread_once, [this] {
+        config_save_thread = std::thread([this] { config_save_thread_func(); });
+        save_thread_started.store(true);
+    });
 }
 
 void ModContext::note_save_progress(const std::function<void(ModConfigSaveProgress&)>& change) {

@@ -89,6 +89,7 @@ std::optional<size_t> ModContext::find_mod_game_index(const std::string& mod_gam
 void ModContext::set_mods_json_path(const std::filesystem::path& path) {
     mods_json_path = path;
     files_named.store(!path.empty());
+    start_config_save_thread(); // for what was asked before the files had their place
 }
 
 const std::filesystem::path& ModContext::get_mods_json_path() const {

@@ -140,6 +140,7 @@ public:
     ModConfigCommand pop();
     /// False when nothing arrived within `timeout`.
     bool pop(ModConfigCommand& out, std::chrono::milliseconds timeout);
+    bool empty();
 
 private:
     std::mutex mutex;
@@ -298,9 +299,10 @@ public:
     size_t get_loaded_game_index() const { return loaded_game_index; }
 
     /// Hands a command to the save thread, which starts with the first command once
-    /// start-up named "mods.json" (set_mods_json_path); commands before that are dropped,
-    /// as no file has a place yet.
+    /// start-up named "mods.json" (set_mods_json_path); commands before that wait for it.
     void push_config_save_command(ModConfigCommand command);
+    /// Starts the save thread when something waits for it and the files have their place.
+    void start_config_save_thread();
     ModConfigSaveProgress get_config_save_progress();
     /// Waits until `done` holds for the save thread's progress (checked after each
     /// command and each write); false when `limit` passed first.
