@@ -272,6 +272,13 @@ TEST(PresetLibraryFiles, EveryRefusalSaysOneLineReturnsFalseAndLeavesTheLibraryA
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "Unable to save file to " + (folder.path() / "no" / "such.json").string() + ".\n");
     EXPECT_EQ(library.presets.size(), 1u);
+
+    // A device that opens but takes no bytes: the write itself fails.
+    ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(library.save("/dev/full"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error when saving file to /dev/full.\n");
+    EXPECT_EQ(library.presets.size(), 1u);
 }
 
 } // namespace
