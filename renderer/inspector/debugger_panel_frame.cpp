@@ -80,7 +80,25 @@ void highlightObjectGroup(Workload& workload, const ObjectGroupRecord& group) {
     }
 }
 
-void s2dCommands(Workload& workload) {
+// The recording keeps no hash with a command: its texture is the one the first tile of
+// its first draw call samples.
+uint64_t objectGroupTextureHash(const Workload& workload, const ObjectGroupRecord& group) {
+    if (group.count == 0 || group.firstFramebufferPair >= workload.fbPairs.size()) {
+        return 0;
+    }
+    const std::vector<Projection>& projections = workload.fbPairs[group.firstFramebufferPair].projections;
+    if (group.projectionIndex >= projections.size() ||
+        group.firstDrawCallIndex >= projections[group.projectionIndex].drawCalls.size()) {
+        return 0;
+    }
+    const DrawCall& first = projections[group.projectionIndex].drawCalls[group.firstDrawCallIndex];
+    return first.tileCount > 0 && first.tileIndex < workload.drawTiles.size()
+               ? workload.drawTiles[first.tileIndex].textureHash
+               : 0;
+}
+
+void s2dCommands(DebuggerPanelContext& context) {
+    Workload& workload = context.workload;
     if (workload.objectGroups.empty()) {
         return;
     }
@@ -96,9 +114,14 @@ void s2dCommands(Workload& workload) {
     ImGui::Indent();
     for (size_t i = 0; i < workload.objectGroups.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        ImGui::CollapsingHeader(("Command #" + std::to_string(i)).c_str());
+        const bool commandOpen = ImGui::CollapsingHeader(("Command #" + std::to_string(i)).c_str());
         if (ImGui::IsItemHovered()) {
             highlightObjectGroup(workload, workload.objectGroups[i]);
+        }
+        if (commandOpen) {
+            drawTextureReplacementPanel(context.replacementPanel,
+                                        objectGroupTextureHash(workload, workload.objectGroups[i]),
+                                        ReplacementShift::Auto);
         }
         ImGui::PopID();
     }
@@ -318,7 +341,7 @@ void projections(DebuggerPanelContext& context, uint32_t d, bool pairHovered, bo
 
 void drawFrameLists(DebuggerPanelContext& context) {
     warnings(context.debugger, context.workload);
-    s2dCommands(context.workload);
+    s2dCommands(context);
     drawRecords(context.workload);
 }
 

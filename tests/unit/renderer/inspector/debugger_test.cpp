@@ -21,6 +21,8 @@
 #include "../support/imgui_driver.h"
 #include "../support/rdp_fixture.h"
 #include "../support/texture_cache_device.h"
+#include "qev/hud/hud_state.h"
+#include "qev/hud/port_hud_placement.h"
 #include "renderer/app/application.h"
 #include "renderer/app/platform_services.h"
 #include "renderer/inspector/game_editor.h"
@@ -29,6 +31,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 #include "renderer/common/configuration.h"
+#include "renderer/common/hud_placement.h"
 #include "renderer/common/packed_colors.h"
 #include "renderer/inspector/debugger_panel.h"
 #include "renderer/inspector/draw_call_picking.h"
@@ -37,7 +40,9 @@
 #include "renderer/shaders/raster_shader.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/texture_cache.h"
+#include "renderer/workloads/frame_matching.h"
 #include "renderer/workloads/matrix_math.h"
+#include "renderer/workloads/wide_screen.h"
 #include "renderer/workloads/projection_processor.h"
 #include "renderer/workloads/workload.h"
 #include "temp_folder.h"
@@ -260,6 +265,71 @@ TEST(FreeCamera, TheStampCarriesTheCameraOnlyWhileEnabled) {
     EXPECT_EQ(planes[0], 1.0f);
     EXPECT_EQ(planes[1], 1000.0f);
     EXPECT_EQ(planes[2], 0.75f);
+}
+
+// The camera's stamp as the workload thread reads it: while on, the perspective
+// projections of its group are processed with its view, moved by a drag; once off, the
+// game's view is processed again.
+TEST(FreeCamera, AMovedCameraReplacesTheGamesViewInProjectionProcessingOnlyWhileOn) {
+    qev::install_hud_placement();
+    qev::hud_set_game_state(0);
+    {
+        Vexo::WorkloadQueue queue;
+        for (Workload& w : queue.workloads) {
+            w.reset();
+            w.addFramebufferPair(0x100000, 0, 2, 320, 0x200000);
+            w.fbPairs[0].scissorRect = FixedRect(0, 0, 320 * 4, 240 * 4);
+            w.viewportOrigins.push_back(Vexo::NoAlignment);
+        }
+        Workload& w = queue.workloads[0];
+        const float4x4 gameView = Vexo::matrixTranslation(float3{0.0f, -2.0f, -30.0f});
+        float4x4 gameProjection;
+        gameProjection[0][0] = 1.5f;
+        gameProjection[1][1] = 2.0f;
+        gameProjection[2][2] = -1.01f;
+        gameProjection[2][3] = -1.0f;
+        gameProjection[3][2] = -2.01f;
+        w.viewTransforms.push_back(gameView);
+        w.projTransforms.push_back(gameProjection);
+        w.viewProjTransforms.push_back(gameView * gameProjection);
+        w.viewports.push_back({{160.0f, -120.0f, 1.0f}, {160.0f, 120.0f, 0.0f}});
+        w.clipRatios.push_back({1, 1, -1, -1});
+        w.viewportOrigins.push_back(Vexo::NoAlignment);
+        w.matrixGroups.push_back(Vexo::MatrixGroup::defaults());
+        w.projectionGroupIndices.push_back(static_cast<uint32_t>(w.matrixGroups.size() - 1));
+        const auto t = static_cast<uint32_t>(w.viewTransforms.size() - 1);
+        const uint32_t index = w.fbPairs[0].addProjection(t, ProjectionType::Perspective);
+        DrawCall call;
+        call.rect = FixedRect(0, 0, 320 * 4, 240 * 4);
+        call.triangleCount = 1;
+        w.fbPairs[0].projections[index].drawCalls.push_back(call);
+        w.fbPairs[0].projections[index].rect = call.rect;
+
+        Vexo::FrameMatching current;
+        current.workloadMatchings.assign(4, Vexo::WorkloadMatching());
+        current.workloadIndices = {0};
+        current.perspectiveGroups.push_back({Vexo::ProjectionRef{0, 0, index}});
+        Vexo::ProjectionProcessorArgs args;
+        args.queue = &queue;
+        args.currentMatching = &current;
+        args.aspectRatioScale = 4.0f / 3.0f;
+        Vexo::ProjectionProcessor processor;
+
+        FreeCamera camera;
+        camera.setFromProjection(w, 0, index);
+        camera.move(float3{12.0f, 0.0f, 0.0f});
+        w.cameraBlock = camera.stamp();
+        processor.process(args);
+        EXPECT_EQ(processor.transforms(0).views[t], camera.view) << "drawn from the camera's place";
+        EXPECT_NE(camera.view, gameView);
+
+        camera.enabled = false;
+        w.cameraBlock = camera.stamp();
+        processor.process(args);
+        EXPECT_EQ(processor.transforms(0).views[t], gameView) << "the game's view is back, unchanged";
+    }
+    qev::hud_set_game_state(0);
+    Vexo::installHudPlacement(nullptr);
 }
 
 // ---------------------------------------------------------------- hand-built workloads
@@ -873,6 +943,50 @@ TEST(DebuggerPanel, DumpTMEMWritesTheCachedTexturesBytesAndEndsSilentlyWithoutOn
         view.cache = nullptr;
     }
     Vexo::FileDialog::setBackend(previous);
+}
+
+TEST(DebuggerPanel, TheFrameWideListsShowOnlyWhenRecordedAndAnS2DCommandHighlightsItsCalls) {
+    PanelView view;
+    Workload& w = view.frame.workload;
+    Vexo::Projection& rectangles = view.frame.projection(ProjectionType::Rectangle);
+    for (int i = 0; i < 3; ++i) {
+        view.frame.rectangleCall(rectangles, FixedRect(0, 0, 4, 4));
+    }
+    view.driver.frame();
+    for (const char* header : {"Warnings", "S2D Commands", "Fog", "Lights", "LookAt", "Modify"}) {
+        EXPECT_FALSE(view.driver.shows(header)) << header;
+    }
+
+    w.objectGroups.push_back({0, 0, 1, 2});
+    rectangles.drawCalls[1].tileCount = 1;
+    w.drawTiles.resize(1);
+    w.rdpTiles.resize(1);
+    w.drawTiles[0].textureHash = 0xCC;
+    w.vertexLists.fogs.push_back({2.5f, -1.0f});
+    w.vertexLists.lights.push_back({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 1.0f, 2.0f, 3.0f});
+    w.vertexLists.lookAts.push_back({{1, 0, 0}, {0, 1, 0}});
+    w.vertexLists.screenOverrides.push_back({(5u << 1) | 1u, 77});
+    w.vertexLists.screenOverrides.push_back({4u << 1, 99});
+    view.driver.frame();
+    for (const char* header : {"S2D Commands", "Fog", "Lights", "LookAt", "Modify"}) {
+        view.openHeader(header);
+    }
+    view.panel()->StateStorage.SetInt(labelScope(intScope(view.panel()->ID, 0), "Command #0"), 1);
+    view.debugger.hoveredCall = {0, 0, 9};
+    view.driver.frame();
+    const char* const lines[] = {"Fog #0: Mul 2.500000 Offset -1.000000",
+                                 "Light #0: DirPos 1.000000 2.000000 3.000000 COL 4.000000", // cut by the window
+                                 "LookAt #0: X 1.000000 0.000000 0.000000 Y 0.000000 1.000000 0.000000",
+                                 "Modify Z#5: 77 (Raw value)",
+                                 "Modify XY#4: 99 (Raw value)",
+                                 "Hash: 0x00000000000000cc"};
+    for (const char* line : lines) {
+        EXPECT_TRUE(view.driver.shows(line)) << line;
+    }
+    ASSERT_TRUE(view.driver.hover(view.item("S2D Commands"), view.panel()));
+    EXPECT_EQ(rectangles.drawCalls[0].highlightColor, 0u);
+    EXPECT_EQ(rectangles.drawCalls[1].highlightColor, Vexo::drawCallHighlightColor);
+    EXPECT_EQ(rectangles.drawCalls[2].highlightColor, Vexo::drawCallHighlightColor);
 }
 
 TEST(DebuggerPanel, AWarningRevealsItsCallAndClosesEveryOtherHeader) {
