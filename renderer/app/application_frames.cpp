@@ -37,8 +37,13 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStartAddress, u
         return;
     }
     if (state->renderingPaused != 0) {
-        // The inspector holds the picture: the task counts as done without being drawn.
+        // The inspector holds the picture: the task counts as done without being drawn,
+        // and a high-level task ends as it always does, so that the game keeps running.
+        // MENDED: a paused high-level task raised no SP interrupt.
         raiseInterrupt(core, MiInterruptDP);
+        if (isHLE) {
+            raiseInterrupt(core, MiInterruptSP);
+        }
         return;
     }
 

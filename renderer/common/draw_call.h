@@ -98,6 +98,7 @@ struct DrawCall {
     uint32_t firstVertexIndex = 0;  // its first index in the frame's index ranges
     uint8_t interpolationEnabled = 1;
     ShaderDescription shaderDescription;
+    uint32_t highlightColor = 0; // the debugger's tint, 0xRRGGBBAA; 0 = none
 
     /// The reset form. Key and convert keep their values, as the RDP keeps them; the
     /// call index and the depth-test index are not part of it.

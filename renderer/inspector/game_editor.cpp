@@ -10,6 +10,7 @@
 #include "renderer/app/window.h"
 #include "renderer/common/renderer_hooks.h"
 #include "renderer/common/target_formats.h"
+#include "renderer/inspector/game_editor_debugger.h"
 #include "renderer/inspector/game_editor_tabs.h"
 #include "renderer/interpreter/state.h"
 
@@ -45,6 +46,12 @@ void GameEditor::draw(State& state) {
     if (queue == nullptr || user == nullptr) {
         return;
     }
+    // While paused the debugger rewrites the tints of the workload the workload thread
+    // draws again: it waits until that drawing is done, before the overlay lock that the
+    // present side takes.
+    if (state.debugger.paused && state.core.workloadQueue != nullptr) {
+        state.core.workloadQueue->waitForIdle();
+    }
     // The present thread records the overlay and the application makes and destroys it
     // under this lock, so neither meets a half-built frame.
     std::unique_lock overlayLock(queue->inspectorMutex);
@@ -54,14 +61,6 @@ void GameEditor::draw(State& state) {
     }
     const int32_t sampleCountBefore = user->msaaSampleCount();
     inspector->newFrame();
-    Application* application = state.core.application;
-    if (application != nullptr && application->inspectorJustCreated) {
-        // A fresh overlay starts with the game's own camera.
-        if (!state.freeCameraBlock.empty()) {
-            state.freeCameraBlock[0] = 0;
-        }
-        application->inspectorJustCreated = false;
-    }
     const GameEditorChanges changes = drawWindow(state, GameEditorDevice::of(state));
     inspector->endFrame();
     overlayLock.unlock();
@@ -72,6 +71,7 @@ GameEditorChanges GameEditor::drawWindow(State& state, const GameEditorDevice& d
     if (RendererHooks::hudInspectorDrawHook != nullptr) {
         RendererHooks::hudInspectorDrawHook();
     }
+    const bool revealRequested = updateDebuggerInput(state);
     GameEditorChanges changes;
     if (ImGui::Begin("Game editor") && ImGui::BeginTabBar("##tabs")) {
         if (ImGui::BeginTabItem("Configuration")) {
@@ -82,9 +82,7 @@ GameEditorChanges GameEditor::drawWindow(State& state, const GameEditorDevice& d
             drawTexturesTab(state);
             ImGui::EndTabItem();
         }
-        if (ImGui::BeginTabItem("Debugger")) {
-            ImGui::EndTabItem();
-        }
+        drawDebuggerTab(state, revealRequested);
         if (ImGui::BeginTabItem("Presets")) {
             drawPresetsTab(state, presetWindows);
             ImGui::EndTabItem();

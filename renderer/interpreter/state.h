@@ -24,6 +24,7 @@
 #include "renderer/common/vector_types.h"
 #include "renderer/common/vi_history.h"
 #include "renderer/interpreter/core.h"
+#include "renderer/interpreter/debugger_state.h"
 #include "renderer/interpreter/texture_hash_tracker.h"
 #include "renderer/workloads/framebuffer_manager.h"
 #include "renderer/workloads/framebuffer_operation.h"
@@ -136,7 +137,8 @@ struct State {
     LightPresetEditorState presetLightEditor;
     PresetDrawCallEditor presetDrawCallEditor;
     PresetSceneEditor presetSceneEditor;
-    DebuggerRecord debugger;
+    DebuggerState debugger;
+    CursorPosition previousCursor;   // the free camera's mouse update of the last editor frame
     WorkloadDebugLimits debugLimits; // the inspector's limits, copied into every published frame
     std::stringstream textStream;
     ProfilingTimer displayListTimer{ProfilingHistorySize};

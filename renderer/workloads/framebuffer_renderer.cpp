@@ -338,7 +338,7 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
         for (uint32_t c = 0; c < callCount && recorded < params.drawCallBudget; ++c, ++instance) {
             const DrawCall& call = projection.drawCalls[c];
             renderIndicesList.push_back(
-                {instance, call.firstVertexIndex, call.tileIndex, call.tileCount, /*highlightColor*/ 0});
+                {instance, call.firstVertexIndex, call.tileIndex, call.tileCount, call.highlightColor});
             const uint32_t highlightColor = renderIndicesList.back().highlightColor;
 
             RasterInstruction instruction;

@@ -180,9 +180,13 @@ TEST(Application, APausedPictureTakesNoTaskAndRaisesDP) {
     const uint64_t counterBefore = app.state->displayListCounter;
 
     app.processDisplayLists(rdram.data(), 0x1000, 0, true);
-    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptDP);
-    EXPECT_EQ(interruptChecks, 1);
+    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptDP | Vexo::Application::MiInterruptSP)
+        << "a high-level task still ends with the SP interrupt";
+    EXPECT_EQ(interruptChecks, 2);
     EXPECT_EQ(app.state->displayListCounter, counterBefore);
+    miInterrupt = 0;
+    app.processDisplayLists(rdram.data(), 0x1000, 0x1008, false);
+    EXPECT_EQ(miInterrupt, Vexo::Application::MiInterruptDP) << "a raw RDP list raises DP only";
 }
 
 TEST(Application, ConfigurationUpdatesReachTheSharedCopiesAndASaveWaitsUntilApplied) {

@@ -569,9 +569,8 @@ TEST(GameEditorRender, ShowsTheAveragesTheSwitchesAndTheDevice) {
     ASSERT_TRUE(world.driver.click(test::ImGuiDriver::idIn(world.editorWindow()->ID, {"##tabs"}, "Render"),
                                    world.editorWindow()));
     EXPECT_TRUE(world.driver.shows("Frametimes"));
-    // One 4 ms sample in a ring of 120 (the text read back splits rows at each '.').
-    EXPECT_TRUE(world.driver.shows("Average Display List (CPU): 0\n"));
-    EXPECT_TRUE(world.driver.shows("033333ms (300")); // 30000 FPS, cut by the window
+    // One 4 ms sample in a ring of 120: 30000 FPS, cut by the window.
+    EXPECT_TRUE(world.driver.shows("Average Display List (CPU): 0.033333ms (300"));
     EXPECT_TRUE(world.driver.shows("Average Workload: 0"));
     EXPECT_FALSE(world.driver.shows("Texture Pool")) << "no texture cache";
     EXPECT_TRUE(world.driver.shows("Graphics API: Vulkan"));

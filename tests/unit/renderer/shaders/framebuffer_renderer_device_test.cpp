@@ -2,7 +2,7 @@
 // workload, executed into 32 x 32 render targets with the ubershader, read back and
 // compared at interior pixels with what the draws describe (edges are skipped: with one
 // sample a pixel on an edge may fall either way). Covers a clear, a shaded triangle and
-// a textured rectangle; forty textures on a device whose texture array is the fixed one;
+// a textured rectangle; the debugger's tints; forty textures on a device whose texture array is the fixed one;
 // and a resolve recorded after raster draws in the same command list.
 #include <gtest/gtest.h>
 
@@ -308,6 +308,23 @@ TEST_F(FramebufferRendererDevice, AResolveAfterRasterDrawsInOneCommandListKeepsT
             expectColor(texels, x, y, shadeColor);
         }
     }
+}
+
+TEST_F(FramebufferRendererDevice, ADrawCallTheDebuggerTintsDrawsItsTintAndAFillItsTintedClear) {
+    makeTargets(1);
+    pair().addProjection(0, ProjectionType::Rectangle);
+    DrawCall fill = Vexo::test::RasterSceneWorkload::fill(pixels(0, 0, side, side), 0x204060FF);
+    fill.highlightColor = 0x00FF0080;
+    addDraw(fill);
+    pair().addProjection(0, ProjectionType::Triangle);
+    DrawCall triangle = scene.rawDraw({{0, 0, 0, 1}, {24, 0, 0, 1}, {0, 24, 0, 1}}, {{0, 0}, {0, 0}, {0, 0}}, shade);
+    triangle.rect = pixels(0, 0, 24, 24);
+    triangle.combine = passThroughCombine(CombineShade, CombineShade);
+    triangle.highlightColor = 0xFF00FF80; // the hover highlight
+    addDraw(triangle);
+    const std::vector<uint8_t> texels = drawPair();
+    expectColor(texels, 4, 4, {255, 0, 255, 255});
+    expectColor(texels, 28, 28, {0, 255, 0, 255});
 }
 
 TEST_F(FramebufferRendererDevice, AVertexTestGroupDrawsItsTrianglesOnlyWhereTheTestedVertexIsInFront) {

@@ -34,7 +34,7 @@ public:
         io.Fonts->GetTexDataAsRGBA32(&pixels, &atlasWidth, &atlasHeight);
         for (const ImFontGlyph& glyph : io.Fonts->Fonts[0]->Glyphs) {
             if (glyph.Visible) {
-                glyphs_[{glyph.U0, glyph.V0}] = {glyph.U1, glyph.V1, char(glyph.Codepoint)};
+                glyphs_[{glyph.U0, glyph.V0}] = {glyph.U1, glyph.V1, glyph.Y0, char(glyph.Codepoint)};
             }
         }
     }
@@ -130,6 +130,7 @@ public:
 private:
     struct GlyphEnd {
         float u1, v1;
+        float y0; // the glyph's top below its line's top: rows are told apart by the line
         char character;
     };
 
@@ -146,9 +147,10 @@ private:
                 if (found == glyphs_.end() || v[i + 2].uv.x != found->second.u1 || v[i + 2].uv.y != found->second.v1) {
                     continue;
                 }
-                if (v[i].pos.y > rowY + 4.0f || v[i].pos.y < rowY - 4.0f) {
+                const float lineY = v[i].pos.y - found->second.y0;
+                if (lineY > rowY + 4.0f || lineY < rowY - 4.0f) {
                     text_ += '\n';
-                    rowY = v[i].pos.y;
+                    rowY = lineY;
                 }
                 text_ += found->second.character;
                 i += 3;
