@@ -103,6 +103,7 @@ protected:
     void TearDown() override {
         UiContextTest::TearDown();
         trelicui::forget_mod_config_modal();
+        trelicui::take_pending_mod_menu_rescan();
         trelicui::update_game_mod_id("");
         trelic::mods::close_mods();
         trelic::mods::register_mod_incompatibility("incompatible", 0, {-1, -1, -1, {}});
@@ -125,7 +126,9 @@ TEST_F(ModMenuTest, WithoutAGameModIdTheMenuIsRefused) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "ModMenu created before game mod ID was set. call update_game_mod_id() first.");
     }
-    trelicui::request_mod_menu_refresh(true); // no menu: nothing to reach
+    trelicui::request_mod_menu_refresh(true); // no menu: kept for the next one
+    EXPECT_TRUE(trelicui::take_pending_mod_menu_rescan());
+    EXPECT_FALSE(trelicui::take_pending_mod_menu_rescan());
 }
 
 TEST_F(ModMenuTest, NoModsShowsOnlyTheEmptyNotice) {
@@ -453,7 +456,8 @@ TEST_F(ModMenuTest, ARefreshRequestRescansTheModsFolderAtTheNextUpdate) {
     EXPECT_FALSE(trelic::mods::is_mod_enabled("second"));
 
     root()->remove_child(m->get_resource_id(), true);
-    trelicui::request_mod_menu_refresh(true); // the handler left with the menu
+    trelicui::request_mod_menu_refresh(true); // the handler left with the menu: kept for the next
+    EXPECT_TRUE(trelicui::take_pending_mod_menu_rescan());
     {
         std::lock_guard lock(trelic::mods::mod_context_mutex());
         trelic::mods::mod_context().set_mods_json_path({});

@@ -187,7 +187,7 @@ ModMenu::ModMenu(ResourceId id, Element* parent) : Element(require_game_mod_id(i
         mod_config_modal = Modal::create_in_new_context(ModalType::Standard);
     }
     context.open();
-    refresh_mods(false);
+    refresh_mods(take_pending_mod_menu_rescan());
 }
 
 ModMenu::~ModMenu() {
