@@ -333,8 +333,19 @@ TEST_F(ModMenuWindowRun, DropsDragsAndDisables) {
     EXPECT_TRUE(written()) << read_file(mods_json);
 
     // Where the thumbnails are, for the screenshot's check; the rows' animations rest first.
-    for (int i = 0; i < 30; i++)
+    const auto resting = [&] {
+        return with_menu([](trelicui::ModMenu* menu) {
+            for (trelicui::ModEntrySpacer* spacer : menu->get_mod_entry_spacers()) {
+                if (spacer->get_height() != spacer->get_target_height())
+                    return false;
+            }
+            return true;
+        });
+    };
+    const auto rest_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!resting() && std::chrono::steady_clock::now() < rest_deadline)
         frame(run);
+    ASSERT_TRUE(resting());
     const nlohmann::json rows = with_menu([](trelicui::ModMenu* menu) {
         nlohmann::json out;
         for (trelicui::ModEntryButton* row : menu->get_mod_entry_buttons()) {
