@@ -11,6 +11,7 @@
 #include "trelicui/config_page_controls.h"
 #include "trelicui/general_config.h"
 #include "trelicui/input_routing.h"
+#include "trelicui/mod_menu.h"
 #include "trelicui/ui_state.h"
 
 namespace qev::frontend {
@@ -49,6 +50,8 @@ void install_input_ui_services() {
     input_ui.is_context_capturing_input = trelicui::is_context_capturing_input;
     input_ui.queue_event = trelicui::queue_event;
     input_ui.is_cursor_wanted = trelicui::is_mouse_mode_active;
+    // Once the game runs, the mod menu's next Update locks what may no longer change.
+    input_ui.refresh_mod_menu_on_game_start = trelicui::request_mod_menu_update;
     trelicinput::install_input_ui_services(std::move(input_ui));
 }
 

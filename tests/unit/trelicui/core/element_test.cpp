@@ -331,15 +331,15 @@ TEST_F(ElementTest, HandlersRunInTheElementsContextAndModCallbacksAreQueued) {
     trelicui::destroy_context(other);
     id.open();
 
-    trelicui::QueuedCallback queued;
-    ASSERT_TRUE(trelicui::try_dequeue_mod_ui_callback(queued));
-    EXPECT_EQ(queued.type, EventType::Click);
+    QueuedCallback queued;
+    ASSERT_TRUE(trelicui::mod_ui_callback_queue.try_dequeue(queued));
+    EXPECT_EQ(queued.event.type, EventType::Click);
     EXPECT_EQ(queued.resource, e->get_resource_id());
-    EXPECT_EQ(queued.callback, 0x80001234u);
-    EXPECT_EQ(queued.user_data, 77u);
-    EXPECT_EQ(queued.context, id);
-    EXPECT_FLOAT_EQ(std::get<trelicui::EventClick>(queued.payload).x, 2.0f);
-    EXPECT_FALSE(trelicui::try_dequeue_mod_ui_callback(queued));
+    EXPECT_EQ(queued.callback.guest_function, 0x80001234u);
+    EXPECT_EQ(queued.callback.userdata, 77u);
+    EXPECT_EQ(queued.callback.context, id);
+    EXPECT_FLOAT_EQ(std::get<trelicui::EventClick>(queued.event.variant).x, 2.0f);
+    EXPECT_FALSE(trelicui::mod_ui_callback_queue.try_dequeue(queued));
 }
 
 TEST_F(ElementTest, InputValuesAndSelects) {

@@ -38,6 +38,36 @@ protected:
     }
 
     fs::path mods() const { return folder.path() / "app" / "mods"; }
+
+    /// An archive the zip tool makes (deflating what it can) from the entries, written
+    /// first into a scratch folder of their own; false when the tool fails.
+    bool zip_tool_archive(const fs::path& archive, const test::ZipEntries& entries) {
+        const fs::path work = folder.path() / "zip-work" / std::to_string(zips_made++);
+        std::string names;
+        for (const auto& [name, contents] : entries) {
+            fs::create_directories((work / name).parent_path());
+            test::write_text(work / name, contents);
+            names += " '" + name + "'";
+        }
+        const std::string command = "cd '" + work.string() + "' && zip -q -X '" + archive.string() + "'" + names;
+        const bool made = std::system(command.c_str()) == 0;
+        fs::remove_all(work);
+        return made;
+    }
+    /// A mod package made by the zip tool: its manifest and one file of code.
+    bool zip_tool_package(const fs::path& archive, const std::string& id, const std::string& name,
+                          const std::string& version) {
+        return zip_tool_archive(archive, {{"mod.json", test::manifest_json(id, name, version)},
+                                          {"mod_binary.bin", std::string(2000, 'c') + id}});
+    }
+    /// The package's bytes, made by the zip tool.
+    std::string zip_tool_package_bytes(const std::string& id, const std::string& name, const std::string& version) {
+        const fs::path scratch = folder.path() / ("package-" + std::to_string(zips_made) + ".zip");
+        EXPECT_TRUE(zip_tool_package(scratch, id, name, version));
+        std::string bytes = test::read_text(scratch);
+        fs::remove(scratch);
+        return bytes;
+    }
     fs::path dropped() const { return folder.path() / "dropped"; }
 
     /// Every file under the temporary folder, relative to it, sorted.
@@ -57,6 +87,7 @@ protected:
         trelic::mods::register_mod_incompatibility(id, reason, version);
     }
 
+    int zips_made = 0;
     test::TempFolder folder{"mod-installer-"};
     fs::path previous_config_path;
     std::vector<std::string> registered_incompatible;
@@ -117,21 +148,30 @@ TEST_F(ModInstallerTest, FailedRenameRestoresTheReplacedFile) {
 }
 
 // Each batch is refused with exactly these messages and leaves the mods folder empty
-// once cancelled.
+// once cancelled. The packages and containers are the zip tool's.
 TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
-    test::write_text(dropped() / "good.tlm", test::mod_package_bytes("good", "Good", "1.0.0"));
-    test::write_text(dropped() / "x.dll", "library");
-    test::write_text(dropped() / "q.tlm", test::stored_zip_bytes({{"mod.json", "{not json"}}));
-    test::write_text(dropped() / "noid.tlm",
-                     test::stored_zip_bytes({{"mod.json", R"({"game_id": "vantor", "display_name": "N"})"}}));
-    test::write_text(dropped() / "climb.tlm", test::mod_package_bytes("../outside", "Climb", "1.0.0"));
-    test::write_text(dropped() / "slash.tlm", test::mod_package_bytes("a/b", "Slash", "1.0.0"));
-    test::write_text(dropped() / "a.TLM", test::mod_package_bytes("upper", "Upper", "1.0.0"));
+    if (std::system("command -v zip >/dev/null 2>&1") != 0) {
+        SKIP_OR_FAIL_WITHOUT("the zip tool is missing (tools/install-deps.sh installs it)");
+    }
+    ASSERT_TRUE(zip_tool_package(dropped() / "good.tlm", "good", "Good", "1.0.0"));
+    test::write_text(dropped() / "x.so", "library");
+    ASSERT_TRUE(zip_tool_archive(dropped() / "q.tlm", {{"mod.json", "{not json"}}));
+    ASSERT_TRUE(
+        zip_tool_archive(dropped() / "noid.tlm", {{"mod.json", R"({"game_id": "vantor", "display_name": "N"})"}}));
+    ASSERT_TRUE(zip_tool_package(dropped() / "climb.tlm", "../outside", "Climb", "1.0.0"));
+    ASSERT_TRUE(zip_tool_package(dropped() / "slash.tlm", "a/b", "Slash", "1.0.0"));
+    ASSERT_TRUE(zip_tool_package(dropped() / "a.TLM", "upper", "Upper", "1.0.0"));
     test::write_text(dropped() / "text.tlm", "not a zip at all");
-    test::write_text(dropped() / "only_lib.zip", test::stored_zip_bytes({{"lib.dll", "library"}}));
-    test::write_text(dropped() / "bad_inner.zip", test::stored_zip_bytes({{"inner.tlm", "not a zip"}}));
-    test::write_text(dropped() / "deep.zip", test::stored_zip_bytes({{"nowhere/d.tlm", test::mod_package_bytes(
-                                                                                          "d", "D", "1.0.0")}}));
+    ASSERT_TRUE(zip_tool_archive(dropped() / "only_lib.zip", {{"lib.so", "library"}}));
+    ASSERT_TRUE(zip_tool_archive(dropped() / "bad_inner.zip", {{"inner.tlm", "not a zip"}}));
+    ASSERT_TRUE(
+        zip_tool_archive(dropped() / "deep.zip", {{"nowhere/d.tlm", zip_tool_package_bytes("d", "D", "1.0.0")}}));
+    ASSERT_TRUE(zip_tool_archive(dropped() / "no_manifest.zip", {{"inner.tlm", test::stored_zip_bytes({{"x", "y"}})}}));
+    ASSERT_TRUE(zip_tool_archive(dropped() / "windows_lib.zip",
+                                 {{"w.tlm", zip_tool_package_bytes("w", "W", "1.0.0")}, {"w.dll", "other platform"}}));
+    register_incompatible("old", 2, {-1, -1, -1, {}});
+    ASSERT_TRUE(
+        zip_tool_archive(dropped() / "old_inside.zip", {{"old.tlm", zip_tool_package_bytes("old", "Old", "1.0.0")}}));
     fs::create_directories(dropped() / "folder.tlm");
     const auto path = [this](const char* name) { return dropped() / name; };
 
@@ -142,7 +182,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     };
     const std::vector<Case> cases = {
         {"a library beside a package refuses all",
-         {path("good.tlm"), path("x.dll")},
+         {path("good.tlm"), path("x.so")},
          {"The provided mod(s) must be installed without extracting the ZIP file(s). Please install the mod ZIP "
           "file(s) directly."}},
         {"a folder", {path("folder.tlm")}, {"folder.tlm is not a valid zip or mod."}},
@@ -155,12 +195,22 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
          {path("climb.tlm"), path("slash.tlm")},
          {path("climb.tlm").string() + " is not a mod.", path("slash.tlm").string() + " is not a mod."}},
         {"the extension's case matters", {path("a.TLM")}, {"No mods found in a.TLM."}},
-        {"the same package twice", {path("good.tlm"), path("good.tlm")}, {"Unable to install good.tlm to mod directory."}},
+        {"the same package twice",
+         {path("good.tlm"), path("good.tlm")},
+         {"Unable to install good.tlm to mod directory."}},
         {"a container of a library alone", {path("only_lib.zip")}, {"No mods found in only_lib.zip."}},
-        {"a container's package that is no zip", {path("bad_inner.zip")}, {"Invalid mod (inner.tlm) in bad_inner.zip."}},
+        {"a container's package that is no zip",
+         {path("bad_inner.zip")},
+         {"Invalid mod (inner.tlm) in bad_inner.zip."}},
         {"a container's package in a folder the mods folder lacks",
          {path("deep.zip")},
          {"Unable to write to mod directory."}},
+        {"a container's package without a manifest",
+         {path("no_manifest.zip")},
+         {"Invalid mod (inner.tlm) in no_manifest.zip."}},
+        {"a container's incompatible package",
+         {path("old_inside.zip")},
+         {"Ignoring old.tlm for installation. This version of the mod is known to cause issues. Please update it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +220,14 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
         EXPECT_TRUE(errors.empty());
         EXPECT_TRUE(fs::is_empty(mods()));
     }
+
+    // Another platform's library is no native library here: it is ignored, not staged.
+    trelicui::start_mod_installation({path("windows_lib.zip")}, result);
+    EXPECT_TRUE(result.error_messages.empty());
+    ASSERT_EQ(result.pending_installations.size(), 1u);
+    EXPECT_TRUE(result.pending_installations[0].additional_files.empty());
+    trelicui::cancel_mod_installation(result, errors);
+    EXPECT_TRUE(fs::is_empty(mods()));
 }
 
 TEST_F(ModInstallerTest, ContainerEntriesLeavingTheModsFolderRefuseItWithNothingWritten) {
@@ -177,7 +235,7 @@ TEST_F(ModInstallerTest, ContainerEntriesLeavingTheModsFolderRefuseItWithNothing
     for (const char* hostile : {"../escape.tlm", "/tmp/absolute.tlm", "sub/../../escape.tlm", "..\\escape.tlm"}) {
         SCOPED_TRACE(hostile);
         const fs::path container = dropped() / "hostile.zip";
-        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {"lib.dll", "library"}});
+        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {"lib.so", "library"}});
         const std::vector<std::string> before = all_files();
         trelicui::start_mod_installation({container}, result);
         EXPECT_EQ(result.error_messages, (std::vector<std::string>{"hostile.zip holds files outside the mod directory."}));
@@ -240,19 +298,19 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     fs::create_directories(work / "docs");
     test::write_text(work / "b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0"));
     test::write_text(work / "c.tlm", test::mod_package_bytes("c_mod", "C", "2.0.0"));
-    test::write_text(work / "lib.dll", std::string(4096, 'L'));
+    test::write_text(work / "lib.so", std::string(4096, 'L'));
     test::write_text(work / "docs" / "readme.txt", "read me");
-    test::write_text(mods() / "lib.dll", "old library");
+    test::write_text(mods() / "lib.so", "old library");
     const fs::path container = dropped() / "bundle.zip";
     const std::string command =
-        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm lib.dll";
+        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm lib.so";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     trelicui::start_mod_installation({container}, result);
     ASSERT_TRUE(result.error_messages.empty()) << result.error_messages.front();
     ASSERT_EQ(result.pending_installations.size(), 2u);
     EXPECT_EQ(result.pending_installations[0].mod_id, "b_mod");
-    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / "lib.dll"}));
+    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / "lib.so"}));
     EXPECT_TRUE(result.pending_installations[0].needs_overwrite_confirmation); // the library exists
     EXPECT_EQ(result.pending_installations[1].mod_id, "c_mod");
     EXPECT_TRUE(result.pending_installations[1].additional_files.empty());
@@ -262,17 +320,17 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(test::read_text(mods() / "b.tlm"), test::read_text(work / "b.tlm"));
     EXPECT_EQ(test::read_text(mods() / "c.tlm"), test::read_text(work / "c.tlm"));
-    EXPECT_EQ(test::read_text(mods() / "lib.dll"), std::string(4096, 'L'));
+    EXPECT_EQ(test::read_text(mods() / "lib.so"), std::string(4096, 'L'));
     EXPECT_FALSE(fs::exists(mods() / "docs"));
 }
 
 TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {
     test::write_text(mods() / "b.tlm", "installed");
-    test::write_stored_zip(dropped() / "bundle.zip", {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")},
-                                                      {"lib.dll", "library"}});
+    test::write_stored_zip(dropped() / "bundle.zip",
+                           {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")}, {"lib.so", "library"}});
     trelicui::start_mod_installation({dropped() / "bundle.zip"}, result);
     ASSERT_EQ(result.pending_installations.size(), 1u);
-    EXPECT_TRUE(fs::exists(mods() / "lib.dll.new"));
+    EXPECT_TRUE(fs::exists(mods() / "lib.so.new"));
     trelicui::cancel_mod_installation(result, errors);
     EXPECT_EQ(all_files(), (std::vector<std::string>{"app/mods/b.tlm", "dropped/bundle.zip"}));
 }

@@ -21,7 +21,7 @@ struct Installation {
     std::string display_name;
     trelic::Version version{-1, -1, -1, {}};
     std::filesystem::path mod_path;                      // final path; staged as this + ".new"
-    std::vector<std::filesystem::path> additional_files; // native libraries staged with it
+    std::vector<std::filesystem::path> additional_files; // native libraries (".so", ".dll") staged with it
     bool needs_overwrite_confirmation = false;           // a final path existed when staged
 };
 

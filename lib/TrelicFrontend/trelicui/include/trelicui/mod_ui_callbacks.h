@@ -1,36 +1,59 @@
 #pragma once
-// The process-wide queue of mod UI callbacks: elements push a record for each guest
-// callback registered on them, and the mods' side runs the records on its own thread
-// with the record's context opened.
+// The hand-over of mods' UI callbacks from the UI thread to a game thread: an element
+// copies each event it handles, once per guest callback registered on it, into one
+// process-wide lock-free queue; process_mod_ui_callbacks, called from guest code, empties
+// the queue on its own thread, writes a small event record into guest memory and calls
+// each guest function with the callback's context open.
 #include <cstdint>
 
+#include <concurrentqueue.h>
+
+#include "trelic/abi.h"
 #include "trelicui/element.h"
 #include "trelicui/ui_handles.h"
 
 namespace trelicui {
 
 /// A guest callback registered on an element.
-struct ModCallbackEntry {
-    ContextId context;
-    uint32_t callback = 0;
-    uint32_t user_data = 0;
+struct UICallback {
+    ContextId context;           // open while the callback runs
+    uint32_t guest_function = 0; // guest address of the function
+    uint32_t userdata = 0;       // passed through unchanged
 };
 
-/// One event waiting for its guest callback: a copy of everything the callback needs,
-/// so the element may be gone by the time it runs.
+/// The record a guest callback receives, as four guest words (host byte order).
+struct GuestEvent {
+    uint32_t kind;
+    uint32_t word1; // click and drag x, focus/hover/enable active, menu action
+    uint32_t word2; // click and drag y
+    uint32_t word3; // drag phase; not written for other kinds
+};
+static_assert(sizeof(GuestEvent) == 16);
+
+} // namespace trelicui
+
+/// One event waiting for its guest callback: copies only, so the element and even its
+/// context may be gone by the time it runs.
 struct QueuedCallback {
-    EventType type = EventType::Update;
-    ResourceId resource;
-    decltype(Event::variant) payload;
-    ContextId context;
-    uint32_t callback = 0;
-    uint32_t user_data = 0;
+    trelicui::ResourceId resource;
+    trelicui::Event event;
+    trelicui::UICallback callback;
 };
 
-/// Pushed from the calling thread's own producer; dropped without notice when the queue
-/// cannot get one.
-void queue_mod_ui_callback(ResourceId element, const Event& event, const ModCallbackEntry& entry);
-/// The oldest record of some producer, for the consumer; false when the queue is empty.
-bool try_dequeue_mod_ui_callback(QueuedCallback& out);
+namespace trelicui {
+
+/// Blocks of 32 records, 1024 of them made at start so the UI thread normally allocates none.
+extern moodycamel::ConcurrentQueue<QueuedCallback> mod_ui_callback_queue;
+
+/// Queued through the calling thread's implicit producer; dropped without notice when
+/// none can be had.
+void queue_mod_ui_callback(ResourceId resource, const Event& event, const UICallback& callback);
+/// Fills the record's words for the kinds that are delivered; false for the others
+/// (text, navigation, mouse buttons). Word 3 is written for drags only.
+bool write_guest_event(const Event& event, GuestEvent* out);
+/// Guest-callable: runs every queued callback on this thread with r4 = the element's
+/// resource id, r5 = the guest address of the event record (the caller's argument save
+/// area at sp), r6 = the user data; sp is lowered by 16 around the calls.
+void process_mod_ui_callbacks(uint8_t* rdram, trelic_context* ctx);
 
 } // namespace trelicui
