@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "mods/mod_manifest_summary.h"
 #include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
 #include "trelicui/mod_installer.h"
@@ -68,9 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(count_files(root) == files_before);
     }
 
-    trelicui::ModManifestSummary summary;
-    if (trelicui::read_mod_manifest_summary(std::vector<uint8_t>(data, data + size), summary)) {
-        FUZZ_CHECK(!trelicui::is_unsafe_mod_id(summary.mod_id));
+    trelic::mods::ModManifest manifest;
+    std::string error_param;
+    if (trelic::mods::parse_manifest(manifest, std::vector<char>(data, data + size), error_param, nullptr) ==
+            trelic::mods::ModOpenError::Good &&
+        !manifest.mod_id.empty()) {
+        FUZZ_CHECK(trelic::mods::name_stays_inside(manifest.mod_id, true));
     }
     return 0;
 }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // is reported.
     const std::vector<uint8_t> bytes(data, data + size);
     for (const char* prefix : {"", "pack/"}) {
-        const Vexo::ZipDirectory directory = Vexo::readZipDirectory(bytes.data(), bytes.size(), prefix, "fuzz.vxz");
+        const Vexo::ZipDirectory directory =
+            Vexo::readZipDirectory(bytes.data(), bytes.size(), prefix, "Texture pack fuzz.vxz");
         if (!directory.valid) {
             FUZZ_CHECK(directory.entries.empty());
             continue;
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             }
             std::vector<uint8_t> out(entry.uncompressedSize);
-            Vexo::decodeZipEntry(bytes.data(), entry, out.data(), "fuzz.vxz", name);
+            Vexo::decodeZipEntry(bytes.data(), entry, out.data(), "Texture pack fuzz.vxz", name);
         }
     }
     return 0;

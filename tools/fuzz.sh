@@ -21,7 +21,7 @@ all_targets=(rom_import_fuzz save_file_fuzz option_store_fuzz graphics_json_fuzz
              spirv_module_fuzz material_preset_library_fuzz light_preset_library_fuzz hud_tag_file_fuzz
              asset_group_fuzz track_data_asset_fuzz volume_list_asset_fuzz file_access_fuzz particle_effect_asset_fuzz hud_format_fuzz
              replay_file_fuzz race_text_fuzz uidoc_markup_fuzz trelicui_color_fuzz uidoc_event_queue_fuzz uidoc_image_fuzz
-             trelicui_markup_listeners_fuzz mod_package_fuzz trelicgen_decoder_fuzz trelicgen_symbols_fuzz)
+             trelicui_markup_listeners_fuzz mod_package_fuzz trelicgen_decoder_fuzz trelicgen_symbols_fuzz mod_manifest_fuzz mod_config_schema_fuzz mods_json_fuzz bps_patch_fuzz)
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=("${all_targets[@]}")
@@ -55,6 +55,7 @@ max_len_of() {
     terrain_asset_fuzz | chunk_asset_fuzz | raw_data_asset_fuzz) echo 65536 ;; # a terrain, chunk or raw data file
     pack_zip_fuzz) echo 65536 ;;                            # a small zip texture pack
     mod_package_fuzz) echo 65536 ;;                         # a small container of mod packages
+    bps_patch_fuzz) echo 65536 ;;                           # a small source and its patch
     pack_index_fuzz) echo 65536 ;;                          # a pack's database and its file names
     *) echo 16384 ;;                                        # a settings file (and its .bak)
   esac

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printable_name.h"
+
 namespace Vexo {
 
 class FileSystemIteratorImplementation {
@@ -43,11 +45,8 @@ public:
 std::string pathToUtf8(const std::filesystem::path& path);
 std::filesystem::path utf8ToPath(const std::string& text);
 
-/// ASCII case folding for names from packs made where case does not count.
-std::string foldCase(std::string_view name);
-
-/// A name from a pack as messages print it: control bytes would reach the terminal as
-/// they are, so each becomes '?'.
-std::string printableName(const std::string& text);
+// Names from packs made where case does not count, and names as messages print them.
+using platform::foldCase;
+using platform::printableName;
 
 } // namespace Vexo

@@ -30,7 +30,7 @@ std::unique_ptr<FileSystemZip> FileSystemZip::openArchive(const std::filesystem:
     }
     archive->prefix = archiveFolder.empty() ? std::string() : archiveFolder + '/';
     ZipDirectory directory = readZipDirectory(archive->mapping.data(), static_cast<uint64_t>(archive->mapping.size()),
-                                              archive->prefix, pathToUtf8(path));
+                                              archive->prefix, "Texture pack " + pathToUtf8(path));
     archive->valid = directory.valid;
     if (!archive->valid) {
         return nullptr;
@@ -72,7 +72,8 @@ bool FileSystemZip::load(const std::string& relativePath, void* buffer, uint64_t
     if (found == nullptr || bufferSize < found->second.uncompressedSize) {
         return false;
     }
-    return decodeZipEntry(archive->mapping.data(), found->second, buffer, pathToUtf8(archive->path), found->first);
+    return decodeZipEntry(archive->mapping.data(), found->second, buffer, "Texture pack " + pathToUtf8(archive->path),
+                          found->first);
 }
 
 uint64_t FileSystemZip::getSize(const std::string& relativePath) {

@@ -11,23 +11,12 @@
 
 #include "renderer/textures/pack_file_system.h"
 #include "renderer/textures/pack_file_system_mapping.h"
+#include "platform/zip_directory.h"
 
 namespace Vexo {
 
-enum class ZipEntryKind : uint32_t {
-    Stored = 0,
-    Deflate = 1,
-    Zstandard = 2,
-};
-
-struct ZipEntry {
-    uint64_t localHeaderOffset = 0;
-    uint64_t compressedSize = 0;
-    uint64_t uncompressedSize = 0;
-    uint32_t crc32 = 0; // as the directory says; not verified
-    ZipEntryKind kind = ZipEntryKind::Stored;
-    uint64_t dataOffset = 0; // past the local header, checked to lie in the file
-};
+using platform::ZipEntry;
+using platform::ZipEntryKind;
 
 struct ZipArchive {
     std::unordered_map<std::string, ZipEntry> entries; // '/' separators, archive folder removed

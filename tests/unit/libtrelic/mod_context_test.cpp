@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "temp_folder.h"
 #include "trelic/mods/mod_context.h"
 
 namespace mod_context_test {
@@ -77,10 +79,40 @@ std::vector<std::string> auto_enabled_ids(const ModContext& context, const std::
     return ids;
 }
 
-size_t count_list_saves(const std::vector<ModConfigCommand>& commands) {
-    return std::count_if(commands.begin(), commands.end(),
-                         [](const ModConfigCommand& c) { return std::holds_alternative<ModConfigQueueSave>(c); });
-}
+// What the save thread was asked since the last look: a game-mode command pushed last
+// marks the end, as the thread takes commands in order.
+class SaveWatch {
+public:
+    explicit SaveWatch(ModContext& context) : context(context), seen(context.get_config_save_progress()) {
+        context.set_mods_json_path(folder.path() / "mods.json"); // starts its save thread
+    }
+
+    /// The list saves asked since the last look.
+    size_t list_saves() { return look().list_saves_asked; }
+    size_t mod_saves() { return look().mod_saves_asked; }
+    bool nothing() {
+        const trelic::mods::ModConfigSaveProgress asked = look();
+        return asked.list_saves_asked == 0 && asked.mod_saves_asked == 0;
+    }
+
+private:
+    trelic::mods::ModConfigSaveProgress look() {
+        context.push_config_save_command(trelic::mods::ModConfigSetLatestGamemode{});
+        const size_t marker = seen.game_mode_changes + 1;
+        EXPECT_TRUE(context.wait_for_config_save([&](const auto& p) { return p.game_mode_changes >= marker; },
+                                                 std::chrono::minutes(1)));
+        const trelic::mods::ModConfigSaveProgress now = context.get_config_save_progress();
+        trelic::mods::ModConfigSaveProgress asked;
+        asked.list_saves_asked = now.list_saves_asked - seen.list_saves_asked;
+        asked.mod_saves_asked = now.mod_saves_asked - seen.mod_saves_asked;
+        seen = now;
+        return asked;
+    }
+
+    test::TempFolder folder{"mod-context-"};
+    ModContext& context;
+    trelic::mods::ModConfigSaveProgress seen;
+};
 
 std::vector<std::string> ids_of(const std::vector<trelic::mods::ModDetails>& details) {
     std::vector<std::string> ids;
@@ -90,7 +122,7 @@ std::vector<std::string> ids_of(const std::vector<trelic::mods::ModDetails>& det
 
 TEST(ModContextTables, DetailsCarryTheManifestAndTheToggleState) {
     ModContext context;
-    context.add_mod_game_id("qev");
+    context.register_mod_game_id("qev");
     add_mod(context, {.id = "code", .dependencies = {needs("lib"), optionally("extra")}, .content_types = {0}});
     add_mod(context, {.id = "plain"});
 
@@ -112,8 +144,8 @@ TEST(ModContextTables, DetailsCarryTheManifestAndTheToggleState) {
 
 TEST(ModContextTables, GamesFilterTheModsInLoadOrder) {
     ModContext context;
-    context.add_mod_game_id("qev");
-    context.add_mod_game_id("other");
+    context.register_mod_game_id("qev");
+    context.register_mod_game_id("other");
     add_mod(context, {.id = "a", .game_indices = {0}, .custom_gamemode = true});
     add_mod(context, {.id = "b", .game_indices = {1}, .custom_gamemode = true});
     add_mod(context, {.id = "c", .game_indices = {1, 0}, .custom_gamemode = true});
@@ -155,7 +187,7 @@ TEST(ModContextTables, LookupsByFileNameOrderAndThumbnail) {
 
 TEST(ModContextTables, CloseForgetsModsButKeepsRegistrations) {
     ModContext context;
-    context.add_mod_game_id("qev");
+    context.register_mod_game_id("qev");
     context.register_mod_incompatibility("a", 1, {-1, -1, -1, {}});
     add_mod(context, {.id = "a"});
     add_mod(context, {.id = "b", .dependencies = {needs("c")}});
@@ -175,6 +207,7 @@ TEST(ModContextTables, CloseForgetsModsButKeepsRegistrations) {
 
 TEST(ModContextOptions, ValuesBySetterAndTheSaveTheyAskFor) {
     ModContext context;
+    SaveWatch asked(context);
     trelic::config::Config config;
     config.add_bool_option("flag", "Flag", "", false);
     add_mod(context, {.id = "m"}, std::move(config));
@@ -191,16 +224,14 @@ TEST(ModContextOptions, ValuesBySetterAndTheSaveTheyAskFor) {
 
     context.set_mod_config_value_by_index(1, "flag", false); // one past the last mod: nothing
     context.set_mod_config_value("nobody", "flag", false);
-    const std::vector<ModConfigCommand> commands = context.take_config_save_commands();
-    ASSERT_EQ(commands.size(), 1u);
-    ASSERT_TRUE(std::holds_alternative<ModConfigQueueSaveMod>(commands[0]));
-    EXPECT_EQ(std::get<ModConfigQueueSaveMod>(commands[0]).mod_id, "m");
+    EXPECT_EQ(asked.mod_saves(), 1u) << "one save, for the mod that is opened";
 }
 
 const std::vector<std::string> all_ids = {"A", "B", "C", "D", "E", "X"};
 
 TEST(ModContextEnabling, RequiredDependenciesFollowAndOptionalOnesDoNot) {
     ModContext context;
+    SaveWatch asked(context);
     add_mod(context, {.id = "A", .dependencies = {needs("B")}});
     add_mod(context, {.id = "B", .dependencies = {needs("C"), optionally("D")}});
     add_mod(context, {.id = "C"});
@@ -208,10 +239,10 @@ TEST(ModContextEnabling, RequiredDependenciesFollowAndOptionalOnesDoNot) {
     context.enable_mod("A", true, true);
     EXPECT_EQ(enabled_ids(context, all_ids), (std::vector<std::string>{"A"}));
     EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B", "C"}));
-    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+    EXPECT_EQ(asked.list_saves(), 1u);
 
     context.enable_mod("A", true, true); // no change, still a save
-    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+    EXPECT_EQ(asked.list_saves(), 1u);
 
     context.enable_mod("B", false, true); // only auto-enabled: stays so
     EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B", "C"}));
@@ -219,11 +250,12 @@ TEST(ModContextEnabling, RequiredDependenciesFollowAndOptionalOnesDoNot) {
     context.enable_mod("A", false, true);
     EXPECT_TRUE(enabled_ids(context, all_ids).empty());
     EXPECT_TRUE(auto_enabled_ids(context, all_ids).empty());
-    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 2u);
+    EXPECT_EQ(asked.list_saves(), 2u);
 }
 
 TEST(ModContextEnabling, DisablingKeepsWhatAnotherEnabledModRequires) {
     ModContext context;
+    SaveWatch asked(context);
     add_mod(context, {.id = "A", .dependencies = {needs("B")}});
     add_mod(context, {.id = "E", .dependencies = {needs("B")}});
     add_mod(context, {.id = "B"});
@@ -232,7 +264,7 @@ TEST(ModContextEnabling, DisablingKeepsWhatAnotherEnabledModRequires) {
     context.enable_mod("A", false, false);
     EXPECT_EQ(enabled_ids(context, all_ids), (std::vector<std::string>{"E"}));
     EXPECT_EQ(auto_enabled_ids(context, all_ids), (std::vector<std::string>{"B"}));
-    EXPECT_TRUE(context.take_config_save_commands().empty()) << "no save asked for";
+    EXPECT_TRUE(asked.nothing()) << "no save asked for";
 }
 
 TEST(ModContextEnabling, CyclesEndAndUnopenedOrIncompatibleDependencies) {
@@ -254,18 +286,19 @@ TEST(ModContextEnabling, CyclesEndAndUnopenedOrIncompatibleDependencies) {
 
 TEST(ModContextEnabling, RefusalsChangeNothingAndAskNoSave) {
     ModContext context;
+    SaveWatch asked(context);
     add_mod(context, {.id = "A"});
     context.enable_mod("A", true, false);
     context.register_mod_incompatibility("A", 2, {1, 2, 3, {}});
     context.enable_mod("nobody", true, true);
     context.enable_mod("A", false, true); // incompatible: can be neither enabled nor disabled
     EXPECT_TRUE(context.is_mod_enabled("A"));
-    EXPECT_TRUE(context.take_config_save_commands().empty());
+    EXPECT_TRUE(asked.nothing());
 
     context.register_mod_incompatibility("A", 2, {1, 2, 2, {}}); // the mod's 1.2.3 is newer
     context.enable_mod("A", false, true);
     EXPECT_FALSE(context.is_mod_enabled("A"));
-    EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u);
+    EXPECT_EQ(asked.list_saves(), 1u);
 }
 
 struct OrderMove {
@@ -284,8 +317,9 @@ TEST(ModContextLoadOrder, MovesAmongTheGamesModsAndAsksForASave) {
     };
     for (const OrderMove& move : moves) {
         ModContext context;
-        context.add_mod_game_id("qev");
-        context.add_mod_game_id("other");
+        SaveWatch asked(context);
+        context.register_mod_game_id("qev");
+        context.register_mod_game_id("other");
         const size_t reorder_type = context.register_content_type({.content_file = "x", .on_reorder = count_reorder});
         add_mod(context, {.id = "O", .game_indices = {1}}); // another game's mod keeps its place
         for (const char* id : {"A", "B", "C", "D"}) add_mod(context, {.id = id, .content_types = {reorder_type}});
@@ -295,9 +329,9 @@ TEST(ModContextLoadOrder, MovesAmongTheGamesModsAndAsksForASave) {
         EXPECT_EQ(context.get_mod_order_index("O"), 0u);
         EXPECT_EQ(context.get_mod_order_index(move.order[0]), 1u);
         EXPECT_EQ(reorders, 1);
-        EXPECT_EQ(count_list_saves(context.take_config_save_commands()), 1u) << "also when nothing moved";
+        EXPECT_EQ(asked.list_saves(), 1u) << "also when nothing moved";
         context.set_mod_order_index("qev", "nobody", 0);
-        EXPECT_TRUE(context.take_config_save_commands().empty());
+        EXPECT_TRUE(asked.nothing());
     }
 }
 
@@ -323,8 +357,6 @@ TEST(ModContextWrappers, ReadAndSwitchTheGlobalContext) {
     EXPECT_FALSE(trelic::mods::has_mod_config_options("wrapped"));
     EXPECT_FALSE(trelic::mods::has_mod_config_options("nobody"));
     trelic::mods::close_mods();
-    std::lock_guard lock(trelic::mods::mod_context_mutex());
-    EXPECT_EQ(count_list_saves(trelic::mods::mod_context().take_config_save_commands()), 1u);
 }
 
 } // namespace

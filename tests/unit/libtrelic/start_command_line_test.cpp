@@ -182,7 +182,7 @@ TEST(StartModContext, LoadErrorTexts) {
         {42, "Unknown mod loading error 42"},
     };
     for (const auto& [code, text] : cases) {
-        EXPECT_EQ(trelic::mods::mod_load_error_text(static_cast<ModLoadError>(code)), text) << code;
+        EXPECT_EQ(trelic::mods::error_to_string(static_cast<ModLoadError>(code)), text) << code;
     }
 }
 

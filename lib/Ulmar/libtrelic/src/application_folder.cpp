@@ -5,8 +5,10 @@
 namespace trelic {
 
 namespace {
-std::mutex application_folder_mutex;
-std::filesystem::path application_folder;
+// Never destroyed: the mod-config save thread still names files under the folder while
+// static objects are destroyed at exit.
+std::mutex& application_folder_mutex = *new std::mutex;
+std::filesystem::path& application_folder = *new std::filesystem::path;
 } // namespace
 
 void register_config_path(std::filesystem::path path) {

@@ -28,7 +28,7 @@ void register_game(const GameEntry& entry) {
     // Taken only after the registry mutex is released: the two are never held together.
     if (!entry.mod_game_id.empty()) {
         std::lock_guard lock(mods::mod_context_mutex());
-        mods::mod_context().add_mod_game_id(entry.mod_game_id);
+        mods::mod_context().register_mod_game_id(entry.mod_game_id);
     }
 }
 

@@ -66,7 +66,7 @@ std::string mod_load_failure_text(const std::vector<mods::ModLoadErrorDetails>& 
     for (const mods::ModLoadErrorDetails& error : errors) {
         const std::optional<mods::ModDetails> details = mods::mod_context().get_mod_details(error.mod_id);
         text += details ? details->display_name : error.mod_id;
-        text += ": " + mods::mod_load_error_text(error.error);
+        text += ": " + mods::error_to_string(error.error);
         if (!error.detail.empty()) {
             text += " (" + error.detail + ")";
         }

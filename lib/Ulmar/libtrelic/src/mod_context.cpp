@@ -10,17 +10,6 @@ std::mutex the_mod_context_mutex;
 ModContext the_mod_context;
 } // namespace
 
-std::string mod_load_error_text(ModLoadError error) {
-    switch (error) {
-        case ModLoadError::Good: return "Good";
-        case ModLoadError::InvalidGame: return "Invalid game";
-        case ModLoadError::MinimumVersionNotMet: return "Mod requires a newer version of this project";
-        case ModLoadError::MissingDependency: return "Missing dependency";
-        case ModLoadError::WrongDependencyVersion: return "Wrong dependency version";
-    }
-    return "Unknown mod loading error " + std::to_string(static_cast<int32_t>(error));
-}
-
 ModHandle::ModHandle(ModManifest manifest, config::Config config, std::vector<ModContentTypeId> content_types,
                      std::vector<size_t> game_indices, std::vector<char> thumbnail, bool runtime_toggleable)
     : manifest(std::move(manifest)), config(std::move(config)), content_types(std::move(content_types)),
@@ -46,7 +35,38 @@ ModContext::ModContext() {
     // Code and ROM patches are woven into the game as it loads, so neither can change
     // while mods are loaded.
     register_content_type(ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false});
-    register_content_type(ModContentType{.content_file = "patch.bps", .runtime_toggle = false});
+    rom_patch_content_type =
+        register_content_type(ModContentType{.content_file = "patch.bps", .runtime_toggle = false});
+    register_container_type("tlm", {}, true);
+}
+
+ModContext::~ModContext() {
+    if (save_thread_started.load()) {
+        push_config_save_command(ModConfigQueueEnd{});
+        config_save_thread.join();
+    }
+}
+
+bool ModContext::register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& types,
+                                         bool requires_manifest) {
+    for (const ModContentTypeId id : types) {
+        if (id >= content_types.size()) {
+            return false;
+        }
+    }
+    if (extension.find('.') != std::string::npos) {
+        return false;
+    }
+    return container_types.try_emplace("." + extension, ModContainerType{types, requires_manifest}).second;
+}
+
+const ModContainerType* ModContext::find_container_type(const std::string& dotted_extension) const {
+    const auto found = container_types.find(dotted_extension);
+    return found == container_types.end() ? nullptr : &found->second;
+}
+
+void ModContext::register_embedded_mod(const std::string& mod_id, std::span<const uint8_t> bytes) {
+    embedded_mods.try_emplace(mod_id, bytes);
 }
 
 ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
@@ -54,7 +74,7 @@ ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
     return content_types.size() - 1;
 }
 
-void ModContext::add_mod_game_id(const std::string& mod_game_id) {
+void ModContext::register_mod_game_id(const std::string& mod_game_id) {
     mod_game_indices.try_emplace(mod_game_id, mod_game_indices.size());
 }
 
@@ -68,6 +88,7 @@ std::optional<size_t> ModContext::find_mod_game_index(const std::string& mod_gam
 
 void ModContext::set_mods_json_path(const std::filesystem::path& path) {
     mods_json_path = path;
+    files_named.store(!path.empty());
 }
 
 const std::filesystem::path& ModContext::get_mods_json_path() const {
@@ -115,6 +136,7 @@ void ModContext::close_mods() {
     opened_mods.clear();
     mod_order.clear();
     mod_order_positions.clear();
+    opened_mod_ids.clear();
     enabled_mods.clear();
     auto_enabled_mods.clear();
 }
@@ -127,10 +149,15 @@ void ModContext::update_mod_order_positions() {
 }
 
 void ModContext::set_latest_game_mode(const std::string& game_mode_id) {
-    latest_game_mode = game_mode_id;
+    {
+        std::lock_guard lock(latest_game_mode_mutex);
+        latest_game_mode = game_mode_id;
+    }
+    push_config_save_command(ModConfigSetLatestGamemode{});
 }
 
-const std::string& ModContext::get_latest_game_mode() const {
+std::string ModContext::get_latest_game_mode() {
+    std::lock_guard lock(latest_game_mode_mutex);
     return latest_game_mode;
 }
 
@@ -141,19 +168,6 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, co
     return {};
 }
 
-void ModContext::push_config_save_command(ModConfigCommand command) {
-    std::lock_guard lock(config_save_queue_mutex);
-    config_save_queue.push_back(std::move(command));
-}
-
-std::vector<ModConfigCommand> ModContext::take_config_save_commands() {
-    std::lock_guard lock(config_save_queue_mutex);
-    std::vector<ModConfigCommand> commands(std::make_move_iterator(config_save_queue.begin()),
-                                           std::make_move_iterator(config_save_queue.end()));
-    config_save_queue.clear();
-    return commands;
-}
-
 ModContext& mod_context() {
     return the_mod_context;
 }
@@ -162,10 +176,20 @@ std::mutex& mod_context_mutex() {
     return the_mod_context_mutex;
 }
 
-void scan_mods() {
+void register_embedded_mod(const std::string& mod_id, std::span<const uint8_t> bytes) {
     std::lock_guard lock(the_mod_context_mutex);
-    // Opening mod packages and folders is not built yet: the mod list stays as it is
-    // and there is no failure to report.
+    the_mod_context.register_embedded_mod(mod_id, bytes);
+}
+
+ModContentTypeId register_mod_content_type(const ModContentType& type) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return the_mod_context.register_content_type(type);
+}
+
+bool register_mod_container_type(const std::string& extension, const std::vector<ModContentTypeId>& types,
+                                 bool requires_manifest) {
+    std::lock_guard lock(the_mod_context_mutex);
+    return the_mod_context.register_container_type(extension, types, requires_manifest);
 }
 
 std::filesystem::path get_mods_directory() {

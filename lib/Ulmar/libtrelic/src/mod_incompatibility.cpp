@@ -46,6 +46,16 @@ int32_t ModContext::get_mod_incompatibility_reason(const std::string& mod_id) co
                                                 : found->second.reason;
 }
 
+Version ModContext::get_mod_incompatible_version(const std::string& mod_id) const {
+    const auto found = mod_incompatibilities.find(mod_id);
+    return found == mod_incompatibilities.end() ? Version{-1, -1, -1, {}} : found->second.version;
+}
+
+Version get_mod_incompatible_version(const std::string& mod_id) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_incompatible_version(mod_id);
+}
+
 void register_mod_incompatibility(const std::string& mod_id, int32_t reason, const Version& version) {
     std::lock_guard lock(mod_context_mutex());
     mod_context().register_mod_incompatibility(mod_id, reason, version);

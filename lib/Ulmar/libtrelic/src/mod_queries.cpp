@@ -129,7 +129,78 @@ bool ModContext::is_mod_auto_enabled(const std::string& mod_id) const {
     return mod_indices.contains(mod_id) && auto_enabled_mods.contains(mod_id);
 }
 
+std::string ModContext::get_mod_display_name_by_index(size_t mod_index) const {
+    return opened_mods[mod_index].manifest.display_name;
+}
+
+std::string ModContext::get_mod_id_by_index(size_t mod_index) const {
+    return opened_mods[mod_index].manifest.mod_id;
+}
+
+Version ModContext::get_mod_version_by_index(size_t mod_index) const {
+    return opened_mods[mod_index].manifest.version;
+}
+
+std::filesystem::path ModContext::get_mod_path_by_index(size_t mod_index) const {
+    return opened_mods[mod_index].manifest.mod_root_path;
+}
+
 // The wrappers: each call whole under the mod-context mutex.
+
+size_t get_mod_order(size_t mod_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_order(mod_index);
+}
+
+std::string get_mod_display_name_by_index(size_t mod_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_display_name_by_index(mod_index);
+}
+
+std::string get_mod_id_by_index(size_t mod_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_id_by_index(mod_index);
+}
+
+Version get_mod_version_by_index(size_t mod_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_version_by_index(mod_index);
+}
+
+std::filesystem::path get_mod_path_by_index(size_t mod_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_path_by_index(mod_index);
+}
+
+const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_config_schema(mod_id);
+}
+
+config::Config* get_mod_config(const std::string& mod_id) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_config(mod_id);
+}
+
+config::OptionValue get_mod_config_value(const std::string& mod_id, const std::string& option_id) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_config_value(mod_id, option_id);
+}
+
+config::OptionValue get_mod_config_value_by_index(size_t mod_index, const std::string& option_id) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_config_value_by_index(mod_index, option_id);
+}
+
+void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const config::OptionValue& value) {
+    std::lock_guard lock(mod_context_mutex());
+    mod_context().set_mod_config_value(mod_id, option_id, value);
+}
+
+void set_mod_config_value_by_index(size_t mod_index, const std::string& option_id, const config::OptionValue& value) {
+    std::lock_guard lock(mod_context_mutex());
+    mod_context().set_mod_config_value_by_index(mod_index, option_id, value);
+}
 
 std::filesystem::path get_mod_filename(const std::string& mod_id) {
     std::lock_guard lock(mod_context_mutex());

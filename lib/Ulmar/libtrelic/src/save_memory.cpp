@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "pallix/errors.h"
 #include "platform/log.h"
 #include "save_internal.h"
+#include "trelic/file_names.h"
 #include "trelic/abi.h"
 #include "trelic/backup_file.h"
 #include "trelic/game_registry.h"
@@ -222,11 +224,18 @@ void save_fill(uint32_t offset, uint32_t count, uint8_t value) {
     signal_save_changed();
 }
 
-void change_save_file(const std::string& subfolder, const std::string& name) {
+bool change_save_file(const std::string& subfolder, const std::string& name) {
+    // The names come from mod code: neither may reach outside the saves folder.
+    if (!name_stays_inside(name, true) || (!subfolder.empty() && !name_stays_inside(subfolder, true))) {
+        std::fprintf(stderr, "Refusing the save file %s/%s: it would lie outside the saves folder.\n",
+                     subfolder.c_str(), name.c_str());
+        return false;
+    }
     wait_until_writer_idle();
     std::lock_guard file_lock(save_file_mutex);
     set_save_file_path(subfolder, name);
     read_save_file_locked();
+    return true;
 }
 
 } // namespace trelic

@@ -33,8 +33,9 @@ bool parse_version_number(std::string_view digits, int32_t& value) {
     return true;
 }
 
-std::mutex project_version_mutex;
-Version project_version;
+// Never destroyed: the mod-config save thread writes it into option files at exit.
+std::mutex& project_version_mutex = *new std::mutex;
+Version& project_version = *new Version;
 
 } // namespace
 

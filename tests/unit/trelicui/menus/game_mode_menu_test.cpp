@@ -58,7 +58,7 @@ protected:
 
         std::lock_guard lock(trelic::mods::mod_context_mutex());
         trelic::mods::ModContext& context = trelic::mods::mod_context();
-        context.add_mod_game_id("modes");
+        context.register_mod_game_id("modes");
         for (const ModRow& mod : mods) {
             ModManifest manifest;
             manifest.mod_id = mod.id;

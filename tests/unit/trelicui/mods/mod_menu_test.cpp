@@ -1,10 +1,12 @@
 // The mod manager page over mods registered as opened in the runtime's mod context: the
 // empty page, the list in load order with the first entry selected, the details panel
 // driven by the mod's state, the switch reaching the runtime with dependencies following,
-// the refresh request, and the "mods" tab that the launcher's entry selects. The mods are
+// the refresh request rescanning a real mods folder, and the "mods" tab that the launcher's entry selects. The mods are
 // closed again after each case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "../core/prompt_overlay_fixture.h"
 #include "../core/ui_test_context.h"
 #include "../elements/element_test_support.h"
+#include "temp_folder.h"
+#include "trelic/game_registry.h"
 #include "trelic/game_status.h"
 #include "trelic/mods/mod_context.h"
 #include "trelicui/button.h"
@@ -54,7 +58,7 @@ struct MenuMod {
 void open_mods(const std::vector<MenuMod>& mods) {
     std::lock_guard lock(trelic::mods::mod_context_mutex());
     trelic::mods::ModContext& context = trelic::mods::mod_context();
-    context.add_mod_game_id(game_id);
+    context.register_mod_game_id(game_id);
     const size_t game_index = *context.find_mod_game_index(game_id);
     for (const MenuMod& mod : mods) {
         trelic::mods::ModManifest manifest;
@@ -84,8 +88,6 @@ protected:
         trelic::mods::close_mods();
         trelic::mods::register_mod_incompatibility("incompatible", 0, {-1, -1, -1, {}});
         trelic::set_game_status(trelic::GameStatus::None);
-        std::lock_guard lock(trelic::mods::mod_context_mutex());
-        trelic::mods::mod_context().take_config_save_commands();
     }
     ModMenu* menu() { return id.create_element<ModMenu>(root()); }
     static void click(trelicui::Element* e) { e->process_event({trelicui::EventType::Click, trelicui::EventClick{}}); }
@@ -166,22 +168,47 @@ TEST_F(ModMenuTest, ACodeModsSwitchLocksOnceAGameHasStarted) {
     EXPECT_FALSE(m->get_details_panel()->get_enable_toggle()->is_enabled());
 }
 
-TEST_F(ModMenuTest, ARefreshRequestRebuildsTheListAtTheNextUpdate) {
-    open_mods({{.id = "first"}});
+void write_manifest(const std::filesystem::path& folder, const std::string& id, bool enabled_by_default) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "mod.json") << R"({"game_id": ")" << game_id << R"(", "id": ")" << id
+                                       << R"(", "display_name": "Mod", "version": "1.0.0", "authors": [],
+        "minimum_trelic_version": "0.0.1", "enabled_by_default": )"
+                                       << (enabled_by_default ? "true" : "false") << "}";
+}
+
+TEST_F(ModMenuTest, ARefreshRequestRescansTheModsFolderAtTheNextUpdate) {
+    test::TempFolder folder("mod-menu-");
+    const std::filesystem::path application_folder = trelic::get_config_path();
+    trelic::register_config_path(folder.path());
+    write_manifest(folder.path() / "mods" / "first", "first", false);
+    std::ofstream(folder.path() / "mods.json") << R"({"enabled_mods": ["first"], "mod_order": ["first"]})";
+    {
+        std::lock_guard lock(trelic::mods::mod_context_mutex());
+        trelic::mods::mod_context().register_mod_game_id(game_id);
+        trelic::mods::mod_context().set_mods_json_path(folder.path() / "mods.json");
+    }
+    testing::internal::CaptureStdout();
+    trelic::mods::scan_mods();
     ModMenu* m = menu();
     frame();
-    click(m->get_details_panel()->get_enable_toggle());
-    open_mods({{.id = "second"}});
+    write_manifest(folder.path() / "mods" / "second", "second", false);
     EXPECT_EQ(m->get_listed_mods().size(), 1u);
     trelicui::request_mod_menu_refresh(true);
     frame();
+    testing::internal::GetCapturedStdout();
     ASSERT_EQ(m->get_listed_mods().size(), 2u);
-    EXPECT_EQ(m->get_listed_mods()[1].mod_id, "second");
-    EXPECT_EQ(m->get_active_mod_index(), 0);
-    EXPECT_TRUE(m->get_details_panel()->get_enable_toggle()->is_checked()) << "the choice outlives the rebuild";
+    EXPECT_EQ(m->get_listed_mods()[0].mod_id, "second") << "a new mod comes first in the load order";
+    EXPECT_EQ(m->get_listed_mods()[1].mod_id, "first");
+    EXPECT_TRUE(trelic::mods::is_mod_enabled("first")) << "the choice saved in mods.json outlives the rescan";
+    EXPECT_FALSE(trelic::mods::is_mod_enabled("second"));
 
     root()->remove_child(m->get_resource_id(), true);
     trelicui::request_mod_menu_refresh(true); // the handler left with the menu
+    {
+        std::lock_guard lock(trelic::mods::mod_context_mutex());
+        trelic::mods::mod_context().set_mods_json_path({});
+    }
+    trelic::register_config_path(application_folder);
 }
 
 class ModsTabTest : public ui_test::PromptOverlayFixture {

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "mods/mod_installer_steps.h"
-#include "mods/mod_manifest_summary.h"
 #include "mods/mod_package_archive.h"
 #include "trelic/mods/mod_context.h"
 
@@ -52,13 +51,18 @@ std::optional<ModInstaller::Installation> describe_package(const ModPackageArchi
     }
     std::vector<uint8_t> manifest_bytes;
     if (archive.read_file("mod.json", manifest_bytes)) {
-        ModManifestSummary summary;
-        if (!read_mod_manifest_summary(manifest_bytes, summary)) {
+        // Read as the runtime reads it, options only checked; an id that would leave the
+        // mod's folders is refused there, and an empty one names no file of its own here.
+        trelic::mods::ModManifest manifest;
+        std::string error_param;
+        if (trelic::mods::parse_manifest(manifest, std::vector<char>(manifest_bytes.begin(), manifest_bytes.end()),
+                                         error_param, nullptr) != trelic::mods::ModOpenError::Good ||
+            manifest.mod_id.empty()) {
             return std::nullopt; // the parse error is not reported: the package is simply not a mod
         }
-        installation.mod_id = std::move(summary.mod_id);
-        installation.display_name = std::move(summary.display_name);
-        installation.version = summary.version;
+        installation.mod_id = std::move(manifest.mod_id);
+        installation.display_name = std::move(manifest.display_name);
+        installation.version = manifest.version;
     } else if (target.extension() == ".vxz" && archive.has_entry_ignoring_case("vexo.json")) {
         installation.mod_id = target.stem().string();
         installation.display_name = installation.mod_id;

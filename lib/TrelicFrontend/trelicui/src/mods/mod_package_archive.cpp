@@ -40,7 +40,7 @@ std::unique_ptr<ModPackageArchive> ModPackageArchive::open_bytes(std::vector<uin
 }
 
 bool ModPackageArchive::read_directory() {
-    directory = Vexo::readZipDirectory(data, size, "", name);
+    directory = Vexo::readZipDirectory(data, size, "", "Mod package " + name);
     return directory.valid;
 }
 
@@ -68,7 +68,8 @@ bool ModPackageArchive::read_file(const std::string& entry_name, std::vector<uin
         return false;
     }
     contents.assign(entry->second.uncompressedSize, 0);
-    return Vexo::decodeZipEntry(data, entry->second, contents.data(), name, entry->first);
+    return Vexo::decodeZipEntry(data, entry->second, contents.data(), "Mod package " + name, entry->first) &&
+           platform::zipEntryCrcMatches(entry->second, contents.data());
 }
 
 bool ModPackageArchive::has_entry_ignoring_case(const std::string& entry_name) const {

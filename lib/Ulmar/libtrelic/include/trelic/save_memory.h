@@ -49,8 +49,10 @@ void save_write_from_rdram(uint8_t* rdram, uint32_t guest_address, uint32_t offs
 void save_read_to_rdram(uint8_t* rdram, uint32_t guest_address, uint32_t offset, uint32_t count);
 void save_fill(uint32_t offset, uint32_t count, uint8_t value);
 
-/// Switches to another save file once the writer is between writes, then loads it.
-void change_save_file(const std::string& subfolder, const std::string& name);
+/// Switches to another save file once the writer is between writes, then loads it. A
+/// name or subfolder that would leave the saves folder (see name_stays_inside) is refused:
+/// false, and the save file stays.
+bool change_save_file(const std::string& subfolder, const std::string& name);
 
 /// Joins the writer thread at shut-down (it ends once the exit flag is set).
 void join_save_thread();

@@ -3,12 +3,19 @@
 // mod_context_mutex(); the object keeps its own locks only for the tables the
 // mod-list save reads.
 //
-// Mods reach the tables through add_opened_mod. Opening packages, reading and writing
-// "mods.json" and loading mod code into the game are not built yet: scan_mods finds no
-// mod and load_mods places nothing.
+// A scan opens the mods folder's packages and folders (and the packages the program holds
+// in memory) into the tables and settles order and enabled state from "mods.json"; the
+// save thread writes the player's choices back. Loading mod code into the game is not
+// built yet: load_mods places nothing.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <span>
+#include <thread>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -22,6 +29,7 @@
 #include "trelic/config/option_schema.h"
 #include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
+#include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_manifest.h"
 #include "trelic/version.h"
 
@@ -56,24 +64,12 @@ struct ModIncompatibility {
     Version version{-1, -1, -1, {}};
 };
 
-/// Why a mod could not be loaded.
-enum class ModLoadError : int32_t {
-    Good = 0,
-    InvalidGame = 1,
-    MinimumVersionNotMet = 2,
-    MissingDependency = 3,
-    WrongDependencyVersion = 4,
-};
-
 /// One mod that failed to load.
 struct ModLoadErrorDetails {
     std::string mod_id;
     ModLoadError error = ModLoadError::Good;
     std::string detail; // may be empty
 };
-
-/// The English text of a load error; unknown codes get a text naming the value.
-std::string mod_load_error_text(ModLoadError error);
 
 class ModContext;
 struct ModHandle;
@@ -105,28 +101,81 @@ struct ModHandle {
     bool runtime_toggleable = true;
 };
 
-/// Commands for the writer of "mods.json" and of the mods' option files.
-struct ModConfigQueueSave {};
-struct ModConfigQueueSaveMod {
-    std::string mod_id;
+/// A registered file extension of mod packages.
+struct ModContainerType {
+    std::vector<ModContentTypeId> content_types; // those a package may carry; empty: every type
+    bool requires_manifest = true;               // false: a package without "mod.json" is named after its file
 };
-using ModConfigCommand = std::variant<ModConfigQueueSaveMod, ModConfigQueueSave>;
+
+/// One mod that a scan could not open.
+struct ModOpenErrorDetails {
+    std::filesystem::path mod_path; // the folder entry, or a path made from an in-memory package's id
+    ModOpenError error = ModOpenError::Good;
+    std::string error_param;
+};
+
+/// Commands for the writer of "mods.json" and of the mods' option files.
+struct ModConfigQueueSaveMod {
+    std::string mod_id; // write this mod's option file
+};
+struct ModConfigQueueSave {};         // write "mods.json"
+struct ModConfigQueueEnd {};          // the thread writes what it gathered and ends
+struct ModConfigSetLatestGamemode {}; // write "mods.json" (its game mode is read when it is written)
+using ModConfigCommand =
+    std::variant<ModConfigQueueSaveMod, ModConfigQueueSave, ModConfigQueueEnd, ModConfigSetLatestGamemode>;
+
+/// What the save thread has done so far, for callers that wait for a write.
+struct ModConfigSaveProgress {
+    size_t mod_saves_asked = 0;   // ModConfigQueueSaveMod commands taken
+    size_t list_saves_asked = 0;  // ModConfigQueueSave commands taken
+    size_t game_mode_changes = 0; // ModConfigSetLatestGamemode commands taken
+    size_t mods_json_writes = 0;  // attempts, whether the file could be replaced or not
+    size_t mod_config_writes = 0; // the same, one per mod option file
+};
+
+/// The save thread's queue: any thread pushes, the save thread alone pops.
+class ModConfigQueue {
+public:
+    void push(ModConfigCommand command);
+    ModConfigCommand pop();
+    /// False when nothing arrived within `timeout`.
+    bool pop(ModConfigCommand& out, std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<ModConfigCommand> commands;
+};
 
 /// "All bits set": no position, no game, no loaded game.
 inline constexpr size_t no_index = static_cast<size_t>(-1);
 
 class ModContext {
 public:
-    /// Registers the content types "mod_syms.bin" (code, id 0) and "patch.bps" (ROM patch, id 1).
+    /// Registers the content types "mod_syms.bin" (code, id 0) and "patch.bps" (ROM patch,
+    /// id 1) and the container type "tlm".
     ModContext();
     ModContext(const ModContext&) = delete;
     ModContext& operator=(const ModContext&) = delete;
+    /// Ends the save thread; what it gathered and had not written yet is written first.
+    ~ModContext();
 
     ModContentTypeId register_content_type(const ModContentType& type);
+    const std::vector<ModContentType>& get_content_types() const { return content_types; }
+    /// False for a content type id that does not exist, an extension with a dot in it, or
+    /// an extension already registered.
+    bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& types,
+                                 bool requires_manifest);
+    /// The container of ".ext"; null when none is registered.
+    const ModContainerType* find_container_type(const std::string& dotted_extension) const;
+    /// A whole zip package held in memory, opened by the next scan unless a mod of that id
+    /// was opened from the folder; the bytes must outlive the context. The first
+    /// registration of an id stays.
+    void register_embedded_mod(const std::string& mod_id, std::span<const uint8_t> bytes);
 
     /// Gives `mod_game_id` the next game index (the number of ids known before it);
     /// an id that is already known keeps its index.
-    void add_mod_game_id(const std::string& mod_game_id);
+    void register_mod_game_id(const std::string& mod_game_id);
 
     /// The game index of `mod_game_id`; nothing when the id was never added.
     std::optional<size_t> find_mod_game_index(const std::string& mod_game_id) const;
@@ -139,11 +188,36 @@ public:
     void set_mod_config_folder(const std::filesystem::path& path);
     const std::filesystem::path& get_mod_config_folder() const;
 
+    // Opening mods. Each returns Good or the reason with `error_param` naming what failed;
+    // a bad mod is never thrown.
+    /// A package file (opened as a zip) or a folder.
+    ModOpenError open_mod(const std::filesystem::path& path, std::string& error_param,
+                          const std::vector<ModContentTypeId>& supported_content_types, bool requires_manifest);
+    /// A zip package in memory; the bytes must outlive the mod.
+    ModOpenError open_mod_from_memory(std::span<const uint8_t> bytes, std::string& error_param,
+                                      const std::vector<ModContentTypeId>& supported_content_types,
+                                      bool requires_manifest);
+    /// The common tail: the manifest holds the path and the file handle.
+    ModOpenError open_mod_from_manifest(ModManifest& manifest, std::string& error_param,
+                                        const std::vector<ModContentTypeId>& supported_content_types,
+                                        bool requires_manifest);
+    /// The step a load runs for each mod it takes: the minimum program version, then the
+    /// content types' load actions.
+    ModLoadError load_mod(ModHandle& mod, std::string& error_param);
+
+    /// Closes every mod and opens every mod of `folder` and every embedded package; the
+    /// failures in the order they happened.
+    std::vector<ModOpenErrorDetails> scan_mod_folder(const std::filesystem::path& folder);
+    /// Settles the load order and the enabled state of the mods just opened from "mods.json".
+    void apply_mods_json();
+
     /// Appends an opened mod to the tables and to the end of the load order. An id or
     /// file name already in the tables keeps pointing at its first mod.
     void add_opened_mod(ModManifest manifest, config::Config config, std::vector<size_t> game_indices,
                         std::vector<ModContentTypeId> content_types, std::vector<char> thumbnail);
     size_t get_num_opened_mods() const;
+    /// The opened mod of that index (no check: indices come from the context).
+    ModHandle& get_opened_mod(size_t mod_index) { return opened_mods[mod_index]; }
 
     /// The opened mods of a game, in load order (every opened mod for an empty id).
     std::vector<ModDetails> get_mods_for_game(const std::string& mod_game_id) const;
@@ -200,10 +274,19 @@ public:
     bool is_mod_incompatible(const std::string& mod_id, const Version& version) const;
     /// The registered reason; 0 (None) for an id without one.
     int32_t get_mod_incompatibility_reason(const std::string& mod_id) const;
+    /// The registered newest bad version; -1.-1.-1 for an id without one.
+    Version get_mod_incompatible_version(const std::string& mod_id) const;
 
-    /// Records the game mode started last.
+    // By mod index, unchecked: indices come from the context itself.
+    size_t get_mod_order(size_t mod_index) const { return mod_order_positions[mod_index]; }
+    std::string get_mod_display_name_by_index(size_t mod_index) const;
+    std::string get_mod_id_by_index(size_t mod_index) const;
+    Version get_mod_version_by_index(size_t mod_index) const;
+    std::filesystem::path get_mod_path_by_index(size_t mod_index) const;
+
+    /// Records the game mode started last and asks for "mods.json" to be written.
     void set_latest_game_mode(const std::string& game_mode_id);
-    const std::string& get_latest_game_mode() const;
+    std::string get_latest_game_mode();
 
     /// Loads the enabled mods of the game mode, placing their code from `code_address`
     /// and adding the bytes placed to `code_size`. Returns one entry per mod that
@@ -214,8 +297,15 @@ public:
     /// The game index whose mods are loaded; no_index while none are.
     size_t get_loaded_game_index() const { return loaded_game_index; }
 
-    /// Takes the commands queued for the mod-list writer, oldest first.
-    std::vector<ModConfigCommand> take_config_save_commands();
+    /// Hands a command to the save thread, which starts with the first command once
+    /// start-up named "mods.json" (set_mods_json_path); commands before that are dropped,
+    /// as no file has a place yet.
+    void push_config_save_command(ModConfigCommand command);
+    ModConfigSaveProgress get_config_save_progress();
+    /// Waits until `done` holds for the save thread's progress (checked after each
+    /// command and each write); false when `limit` passed first.
+    bool wait_for_config_save(const std::function<bool(const ModConfigSaveProgress&)>& done,
+                              std::chrono::milliseconds limit);
 
 private:
     std::optional<size_t> find_mod_index(const std::string& mod_id) const;
@@ -225,29 +315,53 @@ private:
     void run_disable_actions(ModHandle& mod);
     /// Inserts into `into` the required dependencies reached from `mod_id`, returning those added.
     std::vector<std::string> follow_dependencies(const std::string& mod_id, std::unordered_set<std::string>& into) const;
-    void push_config_save_command(ModConfigCommand command);
+    void config_save_thread_func();
+    void write_gathered(std::unordered_set<std::string>& mods_to_write, bool& write_list);
+    void note_save_progress(const std::function<void(ModConfigSaveProgress&)>& change);
 
     std::vector<ModContentType> content_types;
+    std::unordered_map<std::string, ModContainerType> container_types;
     std::unordered_map<std::string, size_t> mod_game_indices;
+    std::unordered_map<std::string, std::span<const uint8_t>> embedded_mods;
     std::vector<ModHandle> opened_mods;
     std::unordered_map<std::string, size_t> mod_indices;
     std::unordered_map<std::filesystem::path::string_type, size_t> mod_file_name_indices;
     std::vector<size_t> mod_order;
     std::vector<size_t> mod_order_positions;
     std::mutex opened_mods_mutex;
+    std::unordered_set<std::string> opened_mod_ids;
     std::unordered_set<std::string> enabled_mods;
     std::unordered_set<std::string> auto_enabled_mods;
     std::unordered_map<std::string, ModIncompatibility> mod_incompatibilities;
     std::filesystem::path mods_json_path;
     std::filesystem::path mod_config_folder;
     mutable std::mutex mod_config_mutex;
-    std::mutex config_save_queue_mutex;
-    std::deque<ModConfigCommand> config_save_queue;
+    ModConfigQueue config_save_queue;
     config::ConfigSchema empty_config_schema;
     std::vector<char> empty_thumbnail;
+    ModContentTypeId rom_patch_content_type = 1;
     size_t loaded_game_index = no_index;
     std::string latest_game_mode;
+    std::mutex latest_game_mode_mutex;
+    std::mutex save_progress_mutex;
+    std::condition_variable save_progress_changed;
+    ModConfigSaveProgress save_progress;
+    std::atomic<bool> files_named{false};
+    std::atomic<bool> save_thread_started{false};
+    std::once_flag save_thread_once;
+    std::thread config_save_thread;
 };
+
+// "mods.json" and the mods' option files.
+/// Reads "mods.json" (or its ".bak" when it is missing or does not parse); false when
+/// neither could be read, with the outputs untouched. Keys of the wrong type are ignored
+/// one by one.
+bool read_mods_json(const std::filesystem::path& path, std::string& latest_game_mode,
+                    std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order);
+/// True when the file was replaced (the previous one kept as ".bak").
+bool write_mods_json(const std::filesystem::path& path, const std::string& latest_game_mode,
+                     const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order);
+bool write_json_file(const std::filesystem::path& path, const nlohmann::json& document);
 
 /// The single mod context, created at static initialisation.
 ModContext& mod_context();
@@ -256,8 +370,14 @@ ModContext& mod_context();
 std::mutex& mod_context_mutex();
 
 /// Opens every mod in the application folder's "mods" folder and settles the mod
-/// list; takes the mod-context mutex itself. Never fails as a whole.
+/// list; takes the mod-context mutex itself. Failures are printed, one line each.
 void scan_mods();
+
+/// The registration operations of the same names, under the mod-context mutex.
+void register_embedded_mod(const std::string& mod_id, std::span<const uint8_t> bytes);
+ModContentTypeId register_mod_content_type(const ModContentType& type);
+bool register_mod_container_type(const std::string& extension, const std::vector<ModContentTypeId>& types,
+                                 bool requires_manifest);
 
 /// The path of an opened mod's file or folder; empty for an id no opened mod has.
 /// Takes the mod-context mutex itself.
@@ -279,6 +399,19 @@ std::optional<ModDetails> get_details_for_mod(const std::string& mod_id);
 void register_mod_incompatibility(const std::string& mod_id, int32_t reason, const Version& version);
 bool is_mod_incompatible(const std::string& mod_id, const Version& version);
 int32_t get_mod_incompatibility_reason(const std::string& mod_id);
+Version get_mod_incompatible_version(const std::string& mod_id);
+size_t get_mod_order(size_t mod_index);
+std::string get_mod_display_name_by_index(size_t mod_index);
+std::string get_mod_id_by_index(size_t mod_index);
+Version get_mod_version_by_index(size_t mod_index);
+std::filesystem::path get_mod_path_by_index(size_t mod_index);
+/// References and pointers into the context stay valid until the next scan or close_mods.
+const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id);
+config::Config* get_mod_config(const std::string& mod_id);
+config::OptionValue get_mod_config_value(const std::string& mod_id, const std::string& option_id);
+config::OptionValue get_mod_config_value_by_index(size_t mod_index, const std::string& option_id);
+void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const config::OptionValue& value);
+void set_mod_config_value_by_index(size_t mod_index, const std::string& option_id, const config::OptionValue& value);
 /// The player's text for a ModIncompatibilityReason; needs no context.
 std::string get_incompatibility_reason_text(int32_t reason);
 

@@ -1,4 +1,4 @@
-#include "renderer/textures/pack_file_system_mapping.h"
+#include "platform/file_mapping.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Vexo {
+namespace platform {
 
 ReadOnlyFileMapping::~ReadOnlyFileMapping() {
     close();
@@ -59,4 +59,4 @@ bool ReadOnlyFileMapping::open(const std::filesystem::path& path) {
     return true;
 }
 
-} // namespace Vexo
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "renderer/textures/pack_file_system_zip_directory.h"
+#include "platform/zip_directory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,9 @@
 #include <zlib.h>
 #include <zstd.h>
 
-namespace Vexo {
+#include "platform/printable_name.h"
+
+namespace platform {
 
 namespace {
 
@@ -47,8 +49,8 @@ private:
     uint64_t size;
 };
 
-void refuse(const std::string& packName, const std::string& entryName, const char* reason) {
-    std::fprintf(stderr, "Texture pack %s: zip entry %s %s; it is skipped.\n", printableName(packName).c_str(),
+void refuse(const std::string& label, const std::string& entryName, const char* reason) {
+    std::fprintf(stderr, "%s: zip entry %s %s; it is skipped.\n", printableName(label).c_str(),
                  printableName(entryName).c_str(), reason);
 }
 
@@ -94,8 +96,8 @@ std::optional<EndRecord> findEndRecord(const Bytes& bytes, uint64_t size) {
             return std::nullopt; // spread over several disks
         }
         EndRecord record{bytes.u16(at + 10), bytes.u32(at + 16), bytes.u32(at + 12), at};
-        const bool zip64 = record.entryCount == 0xFFFF || record.directoryOffset == 0xFFFFFFFF ||
-                           record.directorySize == 0xFFFFFFFF;
+        const bool zip64 =
+            record.entryCount == 0xFFFF || record.directoryOffset == 0xFFFFFFFF || record.directorySize == 0xFFFFFFFF;
         if (zip64 && at >= zip64LocatorSize && bytes.u32(at - zip64LocatorSize) == zip64LocatorSignature) {
             const uint64_t zip64At = bytes.u64(at - zip64LocatorSize + 8);
             if (!bytes.fits(zip64At, zip64EndRecordSize) || bytes.u32(zip64At) != zip64EndRecordSignature ||
@@ -155,8 +157,7 @@ const char* checkSizes(const Bytes& bytes, const ZipEntry& entry) {
     }
     switch (entry.kind) {
     case ZipEntryKind::Stored:
-        return entry.compressedSize == entry.uncompressedSize ? nullptr
-                                                              : "claims a size other than the one it stores";
+        return entry.compressedSize == entry.uncompressedSize ? nullptr : "claims a size other than the one it stores";
     case ZipEntryKind::Deflate:
         return entry.uncompressedSize / deflateMaxRatio > entry.compressedSize
                    ? "claims more bytes than its deflate data can hold"
@@ -214,8 +215,7 @@ const char* checkLocalHeader(const Bytes& bytes, ZipEntry& entry, uint64_t& end)
 
 } // namespace
 
-ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::string& prefix,
-                              const std::string& packName) {
+ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::string& prefix, const std::string& label) {
     ZipDirectory directory;
     const Bytes bytes(data, size);
     const std::optional<EndRecord> end = findEndRecord(bytes, size);
@@ -229,9 +229,8 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
     // MENDED: a directory cut short keeps the entries before the cut instead of refusing the whole archive.
     auto reportCut = [&](uint64_t read) {
         std::fprintf(stderr,
-                     "Texture pack %s: the zip directory ends after %" PRIu64 " of %" PRIu64
-                     " entries; the rest are skipped.\n",
-                     printableName(packName).c_str(), read, end->entryCount);
+                     "%s: the zip directory ends after %" PRIu64 " of %" PRIu64 " entries; the rest are skipped.\n",
+                     printableName(label).c_str(), read, end->entryCount);
     };
     std::vector<Candidate> candidates;
     uint64_t at = end->directoryOffset;
@@ -284,13 +283,14 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
             directory.leavingNames.push_back(name);
         } else if ((bytes.u16(record + 8) & 1) != 0) {
             problem = "is encrypted";
+            directory.encryptedNames.push_back(name);
         } else if (!readZip64Extra(bytes, record + centralHeaderSize + nameLength, extraLength, entry)) {
             problem = "lacks the 64-bit sizes its record asks for";
         } else if ((problem = checkLocalHeader(bytes, entry, dataEnd)) == nullptr) {
             problem = checkSizes(bytes, entry);
         }
         if (problem != nullptr) {
-            refuse(packName, name, problem);
+            refuse(label, name, problem);
             continue;
         }
         candidates.push_back({std::move(name), entry, dataEnd, candidates.size()});
@@ -315,7 +315,7 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
     }
     for (Candidate& candidate : candidates) {
         if (overlapping[candidate.order]) {
-            refuse(packName, candidate.name, "overlaps another entry");
+            refuse(label, candidate.name, "overlaps another entry");
         } else {
             directory.entries.emplace_back(std::move(candidate.name), candidate.entry);
         }
@@ -350,8 +350,8 @@ bool inflateRaw(const uint8_t* source, uint64_t sourceSize, uint8_t* out, uint64
         const uInt before = stream.avail_out;
         status = inflate(&stream, Z_NO_FLUSH);
         written += before - stream.avail_out;
-        if (status == Z_BUF_ERROR && ((stream.avail_in == 0 && consumed < sourceSize) ||
-                                      (stream.avail_out == 0 && written < outSize))) {
+        if (status == Z_BUF_ERROR &&
+            ((stream.avail_in == 0 && consumed < sourceSize) || (stream.avail_out == 0 && written < outSize))) {
             status = Z_OK; // only a piece ran out
         }
     }
@@ -361,7 +361,7 @@ bool inflateRaw(const uint8_t* source, uint64_t sourceSize, uint8_t* out, uint64
 
 } // namespace
 
-bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, const std::string& packName,
+bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, const std::string& label,
                     const std::string& entryName) {
     const uint8_t* source = data + entry.dataOffset;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -376,7 +376,7 @@ bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, co
         // MENDED: an entry that inflates to another size than it claims fails its load instead of passing.
         if (!inflateRaw(source, entry.compressedSize, out, entry.uncompressedSize, written) ||
             written != entry.uncompressedSize) {
-            refuse(packName, entryName, "does not inflate to the size it claims");
+            refuse(label, entryName, "does not inflate to the size it claims");
             return false;
         }
         return true;
@@ -384,7 +384,7 @@ bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, co
     case ZipEntryKind::Zstandard: {
         const size_t result = ZSTD_decompress(out, entry.uncompressedSize, source, entry.compressedSize);
         if (ZSTD_isError(result) || result != entry.uncompressedSize) {
-            refuse(packName, entryName, "does not decompress to the size it claims");
+            refuse(label, entryName, "does not decompress to the size it claims");
             return false;
         }
         return true;
@@ -393,4 +393,17 @@ bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, co
     return false;
 }
 
-} // namespace Vexo
+bool zipEntryCrcMatches(const ZipEntry& entry, const void* decoded) {
+    // zlib counts in 32 bits: feed it in pieces.
+    constexpr uint64_t piece = uint64_t{1} << 30;
+    const auto* bytes = static_cast<const Bytef*>(decoded);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t done = 0; done < entry.uncompressedSize;) {
+        const uint64_t length = std::min(piece, entry.uncompressedSize - done);
+        crc = crc32(crc, bytes + done, static_cast<uInt>(length));
+        done += length;
+    }
+    return static_cast<uint32_t>(crc) == entry.crc32;
+}
+
+} // namespace platform
