@@ -370,5 +370,7 @@ TEST_P(LiveIntegerFuzz, RandomSequencesEndInTheProcessorsRegisters) {
 INSTANTIATE_TEST_SUITE_P(Widths, LiveIntegerFuzz, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "mips3_64" : "mips_32"; });
 
+#undef LIVE_REQUIRE_TOOLCHAIN
+
 } // namespace
 } // namespace live_generator_test
