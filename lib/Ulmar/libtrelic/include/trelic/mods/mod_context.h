@@ -29,6 +29,7 @@
 #include "trelic/config/option_schema.h"
 #include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
+#include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_manifest.h"
 #include "trelic/version.h"
@@ -99,6 +100,28 @@ struct ModHandle {
     std::vector<char> thumbnail; // "thumb.dds" or "thumb.png", undecoded
     std::vector<size_t> game_indices;
     bool runtime_toggleable = true;
+
+    // The mod's code (mod_exports.cpp). Declared so that destruction unloads the native
+    // libraries first, then frees the tables, the translator context and the code handle.
+    std::unique_ptr<ModCodeHandle> code_handle;
+    TrelicGen::Context translator_context;
+    std::unordered_map<std::string, size_t> exported_functions; // export name -> function index
+    std::unordered_map<std::string, size_t> events;             // event name -> the mod's own event index
+    std::unordered_map<std::string, trelic_func_t*> native_library_exports;
+    std::vector<std::unique_ptr<NativeLibrary>> native_libraries; // in the order they were opened
+
+    /// Fills the tables from the translator context; a repeated name keeps its first entry.
+    void index_exports();
+    void index_events();
+    size_t export_count() const { return translator_context.exports.size(); }
+    size_t event_count() const { return translator_context.event_symbols.size(); }
+    /// A translated export first, then a native library's; nothing when neither has the name.
+    std::optional<FunctionRef> find_export_function(const std::string& name) const;
+    /// The global index of the mod's event; nothing for a name the mod does not declare.
+    std::optional<uint32_t> find_event_index(const std::string& name) const;
+    /// Opens the manifest entry's library beside the mod's file or folder and collects the
+    /// functions it names; Good, or the first problem with `detail` naming it.
+    CodeModLoadError open_native_library(const NativeLibraryEntry& entry, std::string& detail);
 };
 
 /// A registered file extension of mod packages.
