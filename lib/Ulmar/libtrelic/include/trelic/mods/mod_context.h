@@ -307,6 +307,13 @@ public:
     Version get_mod_version_by_index(size_t mod_index) const;
     std::filesystem::path get_mod_path_by_index(size_t mod_index) const;
 
+    /// The state of a dependency of the mod: 0 met, 1 not a dependency of the mod, 2 not
+    /// loaded, 3 loaded in a version older than required (suffixes ignored).
+    int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id) const;
+    /// The ids of the mods a load took; emptied when the load is undone.
+    void add_loaded_mod_id(const std::string& mod_id) { loaded_mod_ids.insert(mod_id); }
+    void clear_loaded_mod_ids() { loaded_mod_ids.clear(); }
+
     /// Records the game mode started last and asks for "mods.json" to be written.
     void set_latest_game_mode(const std::string& game_mode_id);
     std::string get_latest_game_mode();
@@ -355,6 +362,7 @@ private:
     std::unordered_set<std::string> opened_mod_ids;
     std::unordered_set<std::string> enabled_mods;
     std::unordered_set<std::string> auto_enabled_mods;
+    std::unordered_set<std::string> loaded_mod_ids;
     std::unordered_map<std::string, ModIncompatibility> mod_incompatibilities;
     std::filesystem::path mods_json_path;
     std::filesystem::path mod_config_folder;
@@ -428,6 +436,7 @@ std::string get_mod_display_name_by_index(size_t mod_index);
 std::string get_mod_id_by_index(size_t mod_index);
 Version get_mod_version_by_index(size_t mod_index);
 std::filesystem::path get_mod_path_by_index(size_t mod_index);
+int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id);
 /// References and pointers into the context stay valid until the next scan or close_mods.
 const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id);
 config::Config* get_mod_config(const std::string& mod_id);
