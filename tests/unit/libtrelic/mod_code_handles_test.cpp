@@ -300,6 +300,9 @@ TEST(ModExports, NativeLibrariesLendTheirFunctionsByName) {
         std::string detail;
     } cases[] = {
         {{{"mod_native_complete", {"lib_a", "lib_b"}}}, CodeModLoadError::Good, ""},
+        {{{std::string("mod_native_complete") + trelic::mods::native_library_suffix, {"lib_b"}}},
+         CodeModLoadError::Good,
+         ""},
         {{{"mod_native_complete", {"lib_a", "lib_c"}}},
          CodeModLoadError::NativeExportNotFound,
          "mod_native_complete:lib_c"},

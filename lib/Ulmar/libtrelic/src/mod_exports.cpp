@@ -37,7 +37,10 @@ std::optional<uint32_t> ModHandle::find_event_index(const std::string& name) con
 }
 
 CodeModLoadError ModHandle::open_native_library(const NativeLibraryEntry& entry, std::string& detail) {
-    const std::string file_name = entry.name + native_library_suffix;
+    // The manifest may name the library with the platform's suffix or without it.
+    const std::string suffix = native_library_suffix;
+    const bool suffixed = entry.name.size() > suffix.size() && entry.name.ends_with(suffix);
+    const std::string file_name = suffixed ? entry.name : entry.name + suffix;
     const std::filesystem::path path = manifest.mod_root_path.parent_path() / file_name;
     native_libraries.push_back(std::make_unique<NativeLibrary>(path));
     const NativeLibrary& library = *native_libraries.back();
