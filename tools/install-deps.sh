@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev nlohmann-json3-dev
   # the mod code translator's labels, names, messages and C text
   libfmt-dev
+  # the mod code translator's live machine-code emitter
+  libasmjit-dev
   # the UI's text: FreeType and the fonts the document engine loads
   libfreetype-dev fonts-dejavu-core
   # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make

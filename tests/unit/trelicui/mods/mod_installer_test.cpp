@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Native mod libraries carry the platform's suffix.
+const std::string library_file = std::string("lib") + trelic::mods::native_library_suffix;
+const std::string other_library_file = std::string("x") + trelic::mods::native_library_suffix;
+
 class ModInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,7 +158,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
         SKIP_OR_FAIL_WITHOUT("the zip tool is missing (tools/install-deps.sh installs it)");
     }
     ASSERT_TRUE(zip_tool_package(dropped() / "good.tlm", "good", "Good", "1.0.0"));
-    test::write_text(dropped() / "x.so", "library");
+    test::write_text(dropped() / other_library_file, "library");
     ASSERT_TRUE(zip_tool_archive(dropped() / "q.tlm", {{"mod.json", "{not json"}}));
     ASSERT_TRUE(
         zip_tool_archive(dropped() / "noid.tlm", {{"mod.json", R"({"game_id": "vantor", "display_name": "N"})"}}));
@@ -162,7 +166,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     ASSERT_TRUE(zip_tool_package(dropped() / "slash.tlm", "a/b", "Slash", "1.0.0"));
     ASSERT_TRUE(zip_tool_package(dropped() / "a.TLM", "upper", "Upper", "1.0.0"));
     test::write_text(dropped() / "text.tlm", "not a zip at all");
-    ASSERT_TRUE(zip_tool_archive(dropped() / "only_lib.zip", {{"lib.so", "library"}}));
+    ASSERT_TRUE(zip_tool_archive(dropped() / "only_lib.zip", {{library_file, "library"}}));
     ASSERT_TRUE(zip_tool_archive(dropped() / "bad_inner.zip", {{"inner.tlm", "not a zip"}}));
     ASSERT_TRUE(
         zip_tool_archive(dropped() / "deep.zip", {{"nowhere/d.tlm", zip_tool_package_bytes("d", "D", "1.0.0")}}));
@@ -182,7 +186,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     };
     const std::vector<Case> cases = {
         {"a library beside a package refuses all",
-         {path("good.tlm"), path("x.so")},
+         {path("good.tlm"), path(other_library_file.c_str())},
          {"The provided mod(s) must be installed without extracting the ZIP file(s). Please install the mod ZIP "
           "file(s) directly."}},
         {"a folder", {path("folder.tlm")}, {"folder.tlm is not a valid zip or mod."}},
@@ -235,7 +239,7 @@ TEST_F(ModInstallerTest, ContainerEntriesLeavingTheModsFolderRefuseItWithNothing
     for (const char* hostile : {"../escape.tlm", "/tmp/absolute.tlm", "sub/../../escape.tlm", "..\\escape.tlm"}) {
         SCOPED_TRACE(hostile);
         const fs::path container = dropped() / "hostile.zip";
-        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {"lib.so", "library"}});
+        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {library_file, "library"}});
         const std::vector<std::string> before = all_files();
         trelicui::start_mod_installation({container}, result);
         EXPECT_EQ(result.error_messages, (std::vector<std::string>{"hostile.zip holds files outside the mod directory."}));
@@ -298,19 +302,19 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     fs::create_directories(work / "docs");
     test::write_text(work / "b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0"));
     test::write_text(work / "c.tlm", test::mod_package_bytes("c_mod", "C", "2.0.0"));
-    test::write_text(work / "lib.so", std::string(4096, 'L'));
+    test::write_text(work / library_file, std::string(4096, 'L'));
     test::write_text(work / "docs" / "readme.txt", "read me");
-    test::write_text(mods() / "lib.so", "old library");
+    test::write_text(mods() / library_file, "old library");
     const fs::path container = dropped() / "bundle.zip";
     const std::string command =
-        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm lib.so";
+        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm " + library_file;
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     trelicui::start_mod_installation({container}, result);
     ASSERT_TRUE(result.error_messages.empty()) << result.error_messages.front();
     ASSERT_EQ(result.pending_installations.size(), 2u);
     EXPECT_EQ(result.pending_installations[0].mod_id, "b_mod");
-    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / "lib.so"}));
+    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / library_file}));
     EXPECT_TRUE(result.pending_installations[0].needs_overwrite_confirmation); // the library exists
     EXPECT_EQ(result.pending_installations[1].mod_id, "c_mod");
     EXPECT_TRUE(result.pending_installations[1].additional_files.empty());
@@ -320,14 +324,14 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(test::read_text(mods() / "b.tlm"), test::read_text(work / "b.tlm"));
     EXPECT_EQ(test::read_text(mods() / "c.tlm"), test::read_text(work / "c.tlm"));
-    EXPECT_EQ(test::read_text(mods() / "lib.so"), std::string(4096, 'L'));
+    EXPECT_EQ(test::read_text(mods() / library_file), std::string(4096, 'L'));
     EXPECT_FALSE(fs::exists(mods() / "docs"));
 }
 
 TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {
     test::write_text(mods() / "b.tlm", "installed");
     test::write_stored_zip(dropped() / "bundle.zip",
-                           {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")}, {"lib.so", "library"}});
+                           {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")}, {library_file, "library"}});
     trelicui::start_mod_installation({dropped() / "bundle.zip"}, result);
     ASSERT_EQ(result.pending_installations.size(), 1u);
     EXPECT_TRUE(fs::exists(mods() / "lib.so.new"));

@@ -29,6 +29,7 @@
 #include "trelic/config/option_schema.h"
 #include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
+#include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_manifest.h"
 #include "trelic/version.h"
@@ -99,6 +100,28 @@ struct ModHandle {
     std::vector<char> thumbnail; // "thumb.dds" or "thumb.png", undecoded
     std::vector<size_t> game_indices;
     bool runtime_toggleable = true;
+
+    // The mod's code (mod_exports.cpp). Declared so that destruction unloads the native
+    // libraries first, then frees the tables, the translator context and the code handle.
+    std::unique_ptr<ModCodeHandle> code_handle;
+    TrelicGen::Context translator_context;
+    std::unordered_map<std::string, size_t> exported_functions; // export name -> function index
+    std::unordered_map<std::string, size_t> events;             // event name -> the mod's own event index
+    std::unordered_map<std::string, trelic_func_t*> native_library_exports;
+    std::vector<std::unique_ptr<NativeLibrary>> native_libraries; // in the order they were opened
+
+    /// Fills the tables from the translator context; a repeated name keeps its first entry.
+    void index_exports();
+    void index_events();
+    size_t export_count() const { return translator_context.exports.size(); }
+    size_t event_count() const { return translator_context.event_symbols.size(); }
+    /// A translated export first, then a native library's; nothing when neither has the name.
+    std::optional<FunctionRef> find_export_function(const std::string& name) const;
+    /// The global index of the mod's event; nothing for a name the mod does not declare.
+    std::optional<uint32_t> find_event_index(const std::string& name) const;
+    /// Opens the manifest entry's library beside the mod's file or folder and collects the
+    /// functions it names; Good, or the first problem with `detail` naming it.
+    CodeModLoadError open_native_library(const NativeLibraryEntry& entry, std::string& detail);
 };
 
 /// A registered file extension of mod packages.
@@ -285,6 +308,13 @@ public:
     Version get_mod_version_by_index(size_t mod_index) const;
     std::filesystem::path get_mod_path_by_index(size_t mod_index) const;
 
+    /// The state of a dependency of the mod: 0 met, 1 not a dependency of the mod, 2 not
+    /// loaded, 3 loaded in a version older than required (suffixes ignored).
+    int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id) const;
+    /// The ids of the mods a load took; emptied when the load is undone.
+    void add_loaded_mod_id(const std::string& mod_id) { loaded_mod_ids.insert(mod_id); }
+    void clear_loaded_mod_ids() { loaded_mod_ids.clear(); }
+
     /// Records the game mode started last and asks for "mods.json" to be written.
     void set_latest_game_mode(const std::string& game_mode_id);
     std::string get_latest_game_mode();
@@ -334,6 +364,7 @@ private:
     std::unordered_set<std::string> opened_mod_ids;
     std::unordered_set<std::string> enabled_mods;
     std::unordered_set<std::string> auto_enabled_mods;
+    std::unordered_set<std::string> loaded_mod_ids;
     std::unordered_map<std::string, ModIncompatibility> mod_incompatibilities;
     std::filesystem::path mods_json_path;
     std::filesystem::path mod_config_folder;
@@ -407,6 +438,7 @@ std::string get_mod_display_name_by_index(size_t mod_index);
 std::string get_mod_id_by_index(size_t mod_index);
 Version get_mod_version_by_index(size_t mod_index);
 std::filesystem::path get_mod_path_by_index(size_t mod_index);
+int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id);
 /// References and pointers into the context stay valid until the next scan or close_mods.
 const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id);
 config::Config* get_mod_config(const std::string& mod_id);
