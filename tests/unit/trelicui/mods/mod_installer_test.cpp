@@ -334,7 +334,7 @@ TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {
                            {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")}, {library_file, "library"}});
     trelicui::start_mod_installation({dropped() / "bundle.zip"}, result);
     ASSERT_EQ(result.pending_installations.size(), 1u);
-    EXPECT_TRUE(fs::exists(mods() / "lib.so.new"));
+    EXPECT_TRUE(fs::exists(mods() / (library_file + ".new")));
     trelicui::cancel_mod_installation(result, errors);
     EXPECT_EQ(all_files(), (std::vector<std::string>{"app/mods/b.tlm", "dropped/bundle.zip"}));
 }
