@@ -2,10 +2,9 @@
 // texture row and the six value rows, and the texture slider's change, which moves the
 // shown texture into the history and takes the nearest id with an asset in the
 // direction of the request.
-#include <bit>
 #include <cstdint>
-#include <initializer_list>
 
+#include "game/dev_tools/developer_gui.h"
 #include "game/dev_tools/texture_viewer.h"
 #include "game/engine/render_core/console_float.h"
 #include "game/engine/ui/gui_toolkit.h"
@@ -26,31 +25,7 @@ namespace ms = game::main_segment;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 namespace ugui_slider = game::engine::gui_toolkit::slider;
 namespace ggui_slot = game::race::developer_menu::slot;
-namespace ggui_menu = game::race::developer_menu::menu_record;
-
-kit::CallResult toolkit(uint8_t* rdram, trelic_context* ctx, uint32_t slot,
-                        std::initializer_list<uint32_t> words = {}) {
-    return kit::call_module_slot(rdram, ctx, slot_words::gui_toolkit, slot, words);
-}
-
-/// A record of one of the toolkit's pools: its address, or 0 when the pool is full.
-uint32_t new_record(uint8_t* rdram, trelic_context* ctx, uint32_t new_slot, uint32_t get_slot) {
-    const int16_t index = static_cast<int16_t>(toolkit(rdram, ctx, new_slot).v0);
-    if (index < 0) {
-        return 0;
-    }
-    return toolkit(rdram, ctx, get_slot, {static_cast<uint32_t>(static_cast<int32_t>(index))}).v0;
-}
-
-/// An item with its label, added to the panel; 0 when the item pool is full.
-uint32_t add_row(uint8_t* rdram, trelic_context* ctx, uint32_t panel, uint32_t label) {
-    const uint32_t item = new_record(rdram, ctx, ugui_slot::alloc_button, ugui_slot::get_button);
-    if (item != 0) {
-        toolkit(rdram, ctx, ugui_slot::set_button_label, {item, module.address_of(label)});
-        toolkit(rdram, ctx, ugui_slot::add_button, {panel, item});
-    }
-    return item;
-}
+namespace gui = game::dev_tools::developer_gui;
 
 /// The highest texture id (-1 with none), the texture slider's maximum.
 int32_t last_id(uint8_t* rdram, trelic_context* ctx) {
@@ -90,55 +65,43 @@ TRELIC_FUNC void txtv_open(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void txtv_buildWindow(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    kit::call_module_slot(rdram, ctx, slot_words::developer_menu, ggui_slot::ensure_gui);
-    const uint32_t root =
-        kit::export_slot(rdram, kit::guest_word(rdram, slot_words::developer_menu), ggui_slot::menu_state) +
-        ggui_menu::top_menu;
-    // A full pool ends the page where it stands: an index of -1 names no record.
-    const uint32_t window = new_record(rdram, ctx, ugui_slot::alloc_menu_strip, ugui_slot::get_menu_strip);
+    const uint32_t root = gui::begin_page(rdram, ctx, slot_words::developer_menu);
+    const gui::Toolkit ugui{rdram, ctx, slot_words::gui_toolkit};
+    // A full pool ends the page where it stands.
+    const uint32_t window = ugui.add_window(root, module.address_of(state::window_title));
     if (window == 0) {
         return;
     }
-    toolkit(rdram, ctx, ugui_slot::set_menu_strip_name, {window, module.address_of(state::window_title)});
-    toolkit(rdram, ctx, ugui_slot::add_strip, {root, window});
-    const uint32_t panel = new_record(rdram, ctx, ugui_slot::alloc_menu, ugui_slot::get_menu);
+    const uint32_t panel = ugui.add_panel(window, module.address_of(state::panel_name));
     if (panel == 0) {
         return;
     }
-    toolkit(rdram, ctx, ugui_slot::set_menu_name, {panel, module.address_of(state::panel_name)});
-    toolkit(rdram, ctx, ugui_slot::add_menu, {window, panel});
 
-    const uint32_t texture_item = add_row(rdram, ctx, panel, state::texture_row);
+    const uint32_t texture_item = ugui.add_item(panel, module.address_of(state::texture_row));
     if (texture_item == 0) {
         return;
     }
     const float last = static_cast<float>(last_id(rdram, ctx));
-    const uint32_t texture_slider = new_record(rdram, ctx, ugui_slot::alloc_slider, ugui_slot::get_slider);
+    const uint32_t texture_slider = ugui.new_slider(texture_slider_flags);
     if (texture_slider == 0) {
         return;
     }
-    toolkit(rdram, ctx, ugui_slot::set_slider_flags, {texture_slider, texture_slider_flags});
-    toolkit(rdram, ctx, ugui_slot::set_slider_value,
-            {texture_slider, std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(last),
-             std::bit_cast<uint32_t>(0.0f), 0});
-    toolkit(rdram, ctx, ugui_slot::set_slider_callback, {texture_slider, module.address_of(txtv_selectTexture_offset)});
-    toolkit(rdram, ctx, ugui_slot::set_slider_name, {texture_slider, module.address_of(state::texture_slider)});
-    toolkit(rdram, ctx, ugui_slot::attach_slider, {texture_item, texture_slider});
+    ugui.set_range(texture_slider, 0.0f, last, 0.0f, 0);
+    ugui.call(ugui_slot::set_slider_callback, {texture_slider, module.address_of(txtv_selectTexture_offset)});
+    ugui.call(ugui_slot::set_slider_name, {texture_slider, module.address_of(state::texture_slider)});
+    ugui.call(ugui_slot::attach_slider, {texture_item, texture_slider});
 
     for (const ValueRow& row : value_rows) {
-        const uint32_t item = add_row(rdram, ctx, panel, row.label);
+        const uint32_t item = ugui.add_item(panel, module.address_of(row.label));
         if (item == 0) {
             return;
         }
-        const uint32_t slider = new_record(rdram, ctx, ugui_slot::alloc_slider, ugui_slot::get_slider);
+        const uint32_t slider = ugui.new_slider(value_slider_flags);
         if (slider == 0) {
             return;
         }
-        toolkit(rdram, ctx, ugui_slot::set_slider_flags, {slider, value_slider_flags});
-        toolkit(rdram, ctx, ugui_slot::set_slider_value,
-                {slider, std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(row.maximum),
-                 std::bit_cast<uint32_t>(0.0f), module.address_of(row.variable)});
-        toolkit(rdram, ctx, ugui_slot::attach_slider, {item, slider});
+        ugui.set_range(slider, 0.0f, row.maximum, 0.0f, module.address_of(row.variable));
+        ugui.call(ugui_slot::attach_slider, {item, slider});
     }
 }
 
@@ -182,10 +145,9 @@ TRELIC_FUNC void txtv_selectTexture(uint8_t* rdram, trelic_context* ctx) {
         .word(module.address_of(state::number_format))
         .word(static_cast<uint32_t>(found))
         .call(ms::c_library::sprintf_address);
-    toolkit(rdram, ctx, ugui_slot::set_slider_value,
-            {slider, std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(static_cast<float>(last_id(rdram, ctx))),
-             std::bit_cast<uint32_t>(static_cast<float>(found)), 0});
-    toolkit(rdram, ctx, ugui_slot::set_slider_name, {slider, label});
+    const gui::Toolkit ugui{rdram, ctx, slot_words::gui_toolkit};
+    ugui.set_range(slider, 0.0f, static_cast<float>(last_id(rdram, ctx)), static_cast<float>(found), 0);
+    ugui.call(ugui_slot::set_slider_name, {slider, label});
 }
 
 } // namespace texture_viewer_page_cpp

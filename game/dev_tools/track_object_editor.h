@@ -290,9 +290,6 @@ namespace kind_labels {
 constexpr uint32_t marker_flag[] = {0x7074, 0x7084};
 constexpr uint32_t power_up[] = {0x7090, 0x7098, 0x70A0, 0x70AC, 0x70B4};
 constexpr uint32_t letter[] = {0x70BC, 0x70C4, 0x70CC, 0x70D4, 0x70E0, 0x70EC};
-/// The label callbacks' jump tables, the last two of the six.
-constexpr uint32_t power_up_table = 0x7174;
-constexpr uint32_t letter_table = 0x7188;
 /// The buffer a label is formatted into.
 constexpr uint32_t buffer_bytes = 32;
 } // namespace kind_labels

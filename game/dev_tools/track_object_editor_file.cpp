@@ -4,6 +4,7 @@
 // reads the whole file into a scratch block first and replaces the lists, with their
 // display objects, only when every list fits and every read went through.
 #include <algorithm>
+#include <initializer_list>
 
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/objects/display_objects.h"
@@ -86,15 +87,31 @@ void format_name(uint8_t* rdram, trelic_context* ctx, uint32_t name, uint32_t fo
         .call(game::main_segment::c_library::sprintf_address);
 }
 
+/// Export `slot` of the file interface in `fileModule`.
+kit::CallResult file_call(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
+    return kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), slot, words);
+}
+
+/// Opens the file whose name `format_name` makes into `name` with the open flags: its
+/// handle, or a negative one when it does not open, the file module then given back.
+int32_t open_file(uint8_t* rdram, trelic_context* ctx, uint32_t name, uint32_t format, uint32_t part, uint32_t flags) {
+    format_name(rdram, ctx, name, format, part);
+    const auto handle =
+        static_cast<int32_t>(file_call(rdram, ctx, filr_slot::open, {name, flags, editor_file::open_mode}).v0);
+    if (handle < 0) {
+        give_file_module_back(rdram, ctx);
+    }
+    return handle;
+}
+
 void write_list(uint8_t* rdram, trelic_context* ctx, const ObjectList& list) {
     const uint32_t handle = kit::Arguments(rdram, ctx).word(0);
     const kit::GuestRecord s = module.cells(rdram);
     const uint32_t count = module.address_of(state::editor + list.count);
-    kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::write, {handle, count, 1});
+    file_call(rdram, ctx, filr_slot::write, {handle, count, 1});
     const uint32_t records = s.u32(list.records);
     for (uint32_t i = 0; i < kit::guest_u8(rdram, count); ++i) {
-        kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::write,
-                              {handle, records + list.record_bytes * i, list.record_bytes});
+        file_call(rdram, ctx, filr_slot::write, {handle, records + list.record_bytes * i, list.record_bytes});
     }
 }
 
@@ -157,18 +174,15 @@ bool read_sections(uint8_t* rdram, trelic_context* ctx, uint32_t handle, uint32_
     for (uint32_t k = 0; k < std::size(file_lists); ++k) {
         const ObjectList& list = file_lists[k].list;
         const uint32_t section = scratch + section_at(k);
-        if (kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::read,
-                                  {handle, section, 1})
-                .v0 != 0) {
+        if (file_call(rdram, ctx, filr_slot::read, {handle, section, 1}).v0 != 0) {
             return false;
         }
         const uint8_t count = kit::guest_u8(rdram, section);
         if (count > list.capacity) {
             return false;
         }
-        if (count != 0 && kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::read,
-                                                {handle, section + records_at, list.record_bytes * count})
-                                  .v0 != 0) {
+        if (count != 0 &&
+            file_call(rdram, ctx, filr_slot::read, {handle, section + records_at, list.record_bytes * count}).v0 != 0) {
             return false;
         }
     }
@@ -181,24 +195,18 @@ TRELIC_FUNC void tedt_saveFile(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, editor_file::name_bytes + 8);
     const uint32_t name = frame.reserve(editor_file::name_bytes);
     const uint32_t version = frame.reserve(4);
-    format_name(rdram, ctx, name, editor_file::save_format, editor_file::save_part);
-    const auto handle =
-        static_cast<int32_t>(kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::open,
-                                                   {name, editor_file::save_flags, editor_file::open_mode})
-                                 .v0);
+    const int32_t handle =
+        open_file(rdram, ctx, name, editor_file::save_format, editor_file::save_part, editor_file::save_flags);
     if (handle < 0) {
-        give_file_module_back(rdram, ctx);
         return;
     }
     kit::guest_put_u8(rdram, version, editor_file::version);
-    kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::write,
-                          {static_cast<uint32_t>(handle), version, 1});
+    file_call(rdram, ctx, filr_slot::write, {static_cast<uint32_t>(handle), version, 1});
     for (const uint32_t writer :
          {tedt_writeMarkers_offset, tedt_writeProps_offset, tedt_writePowerUps_offset, tedt_writeLetters_offset}) {
         module.call(rdram, ctx, writer, {static_cast<uint32_t>(handle)});
     }
-    kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::close,
-                          {static_cast<uint32_t>(handle)});
+    file_call(rdram, ctx, filr_slot::close, {static_cast<uint32_t>(handle)});
     give_file_module_back(rdram, ctx);
 }
 
@@ -208,13 +216,9 @@ TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx) {
     kit::GuestStackFrame frame(ctx, editor_file::name_bytes + 8);
     const uint32_t name = frame.reserve(editor_file::name_bytes);
     const uint32_t version = frame.reserve(4);
-    format_name(rdram, ctx, name, editor_file::load_format, editor_file::load_part);
-    const auto handle =
-        static_cast<int32_t>(kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::open,
-                                                   {name, editor_file::load_flags, editor_file::open_mode})
-                                 .v0);
+    const int32_t handle =
+        open_file(rdram, ctx, name, editor_file::load_format, editor_file::load_part, editor_file::load_flags);
     if (handle < 0) {
-        give_file_module_back(rdram, ctx);
         return;
     }
     const auto file = static_cast<uint32_t>(handle);
@@ -222,17 +226,15 @@ TRELIC_FUNC void tedt_loadFile(uint8_t* rdram, trelic_context* ctx) {
     // so a file too short or with a count above a list's capacity left lists half
     // replaced, filled with what lay past the file or written past their arrays; now the
     // whole file is read and checked first, and a file that fails changes nothing.
-    const bool read_version =
-        kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::read, {file, version, 1})
-            .v0 == 0;
+    const bool read_version = file_call(rdram, ctx, filr_slot::read, {file, version, 1}).v0 == 0;
     if (!read_version || kit::guest_u8(rdram, version) != editor_file::version) {
-        kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::close, {file});
+        file_call(rdram, ctx, filr_slot::close, {file});
         give_file_module_back(rdram, ctx);
         return;
     }
     const uint32_t scratch = kit::engine_heap_allocate(rdram, ctx, scratch_bytes);
     const bool sound = scratch != 0 && read_sections(rdram, ctx, file, scratch);
-    kit::call_module_slot(rdram, ctx, module.address_of(state::file_module), filr_slot::close, {file});
+    file_call(rdram, ctx, filr_slot::close, {file});
     if (sound) {
         const uint32_t readers[] = {tedt_readMarkers_offset, tedt_readProps_offset, tedt_readPowerUps_offset,
                                     tedt_readLetters_offset};

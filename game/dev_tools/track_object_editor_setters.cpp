@@ -3,7 +3,7 @@
 // chosen kind or flag in the slider's label. The item's display callback shows the change
 // at its next draw.
 #include <cstdint>
-#include <iterator>
+#include <span>
 
 #include "game/dev_tools/track_object_editor.h"
 #include "game/engine/ui/gui_toolkit.h"
@@ -14,7 +14,6 @@
 #include "game/kit/guest_stack_frame.h"
 #include "game/main_segment/formatted_output.h"
 #include "qev/translated_function.h"
-#include "trelic/abi.h"
 
 namespace track_object_editor_setters_cpp {
 
@@ -24,12 +23,6 @@ namespace ms = game::main_segment;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 
 static_assert(4 * ugui_slot::set_slider_name == 0xC4);
-
-/// The address the module is linked at: the switch error names the game's addresses.
-constexpr uint32_t link_base = 0x00400000;
-/// Where the label callbacks' table jumps lie in their routines.
-constexpr uint32_t power_up_label_jump = tedt_updatePowerUpLabel_offset + 0x34;
-constexpr uint32_t letter_label_jump = tedt_updateLetterLabel_offset + 0x34;
 
 /// The selected item's record of `list`, or 0 when nothing is selected.
 uint32_t selected_record(uint8_t* rdram, const ObjectList& list) {
@@ -57,8 +50,30 @@ void format_name(uint8_t* rdram, trelic_context* ctx, uint32_t buffer, uint32_t 
         .call(ms::c_library::sprintf_address);
 }
 
-void set_label(uint8_t* rdram, trelic_context* ctx, uint32_t slider, uint32_t buffer) {
+/// The slider's label naming kind `value` from `names`; a kind past them (a flag other
+/// than 0 and 1, a kind without a name) shows an empty label.
+void label_kind(uint8_t* rdram, trelic_context* ctx, uint32_t slider, int32_t value, std::span<const uint32_t> names) {
+    kit::GuestStackFrame frame(ctx, kind_labels::buffer_bytes);
+    const uint32_t buffer = frame.reserve(kind_labels::buffer_bytes);
+    kit::guest_put_u8(rdram, buffer, 0);
+    const auto index = static_cast<uint32_t>(value);
+    if (index < names.size()) {
+        format_name(rdram, ctx, buffer, names[index]);
+    }
     kit::call_module_slot(rdram, ctx, slot_words::gui_toolkit, ugui_slot::set_slider_name, {slider, buffer});
+}
+
+/// A pickup list's label callback: the kind in the editor's `field` names the slider's
+/// label and becomes the selected pickup's kind.
+void update_pickup_label(uint8_t* rdram, trelic_context* ctx, uint32_t field, std::span<const uint32_t> names,
+                         const ObjectList& list) {
+    const uint32_t slider = kit::Arguments(rdram, ctx).word(0);
+    const int32_t value = module.record(rdram, state::editor).s32(field);
+    label_kind(rdram, ctx, slider, value, names);
+    const uint32_t record = selected_record(rdram, list);
+    if (record != 0) {
+        kit::guest_word(rdram, record + pickup::kind) = static_cast<uint32_t>(value);
+    }
 }
 
 TRELIC_FUNC void tedt_setMarkerRed(uint8_t* rdram, trelic_context* ctx) {
@@ -110,15 +125,7 @@ TRELIC_FUNC void tedt_updateMarkerLabel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const uint32_t slider = kit::Arguments(rdram, ctx).word(0);
     const int32_t value = module.record(rdram, state::editor).s32(editor::marker_flag);
-    kit::GuestStackFrame frame(ctx, kind_labels::buffer_bytes);
-    const uint32_t buffer = frame.reserve(kind_labels::buffer_bytes);
-    kit::guest_put_u8(rdram, buffer, 0); // any other value shows an empty label
-    if (value == 0) {
-        format_name(rdram, ctx, buffer, kind_labels::marker_flag[0]);
-    } else if (value == 1) {
-        format_name(rdram, ctx, buffer, kind_labels::marker_flag[1]);
-    }
-    set_label(rdram, ctx, slider, buffer);
+    label_kind(rdram, ctx, slider, value, kind_labels::marker_flag);
     const uint32_t record = selected_record(rdram, markers);
     if (record != 0) {
         kit::guest_put_u8(rdram, record + marker::flag, static_cast<uint8_t>(value));
@@ -127,55 +134,12 @@ TRELIC_FUNC void tedt_updateMarkerLabel(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void tedt_updatePowerUpLabel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t slider = kit::Arguments(rdram, ctx).word(0);
-    const int32_t value = module.record(rdram, state::editor).s32(editor::power_up_kind);
-    kit::GuestStackFrame frame(ctx, kind_labels::buffer_bytes);
-    const uint32_t buffer = frame.reserve(kind_labels::buffer_bytes);
-    kit::guest_put_u8(rdram, buffer, 0); // a kind without a name shows an empty label
-    const auto index = static_cast<uint32_t>(value);
-    if (index < std::size(kind_labels::power_up)) {
-        switch (index) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4: format_name(rdram, ctx, buffer, kind_labels::power_up[index]); break;
-        default:
-            switch_error("func_ted_0040607C", link_base + power_up_label_jump, link_base + kind_labels::power_up_table);
-        }
-    }
-    set_label(rdram, ctx, slider, buffer);
-    const uint32_t record = selected_record(rdram, power_ups);
-    if (record != 0) {
-        kit::guest_word(rdram, record + pickup::kind) = static_cast<uint32_t>(value);
-    }
+    update_pickup_label(rdram, ctx, editor::power_up_kind, kind_labels::power_up, power_ups);
 }
 
 TRELIC_FUNC void tedt_updateLetterLabel(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    const uint32_t slider = kit::Arguments(rdram, ctx).word(0);
-    const int32_t value = module.record(rdram, state::editor).s32(editor::letter_kind);
-    kit::GuestStackFrame frame(ctx, kind_labels::buffer_bytes);
-    const uint32_t buffer = frame.reserve(kind_labels::buffer_bytes);
-    kit::guest_put_u8(rdram, buffer, 0);
-    const auto index = static_cast<uint32_t>(value);
-    if (index < std::size(kind_labels::letter)) {
-        switch (index) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5: format_name(rdram, ctx, buffer, kind_labels::letter[index]); break;
-        default:
-            switch_error("func_ted_004069F0", link_base + letter_label_jump, link_base + kind_labels::letter_table);
-        }
-    }
-    set_label(rdram, ctx, slider, buffer);
-    const uint32_t record = selected_record(rdram, letters);
-    if (record != 0) {
-        kit::guest_word(rdram, record + pickup::kind) = static_cast<uint32_t>(value);
-    }
+    update_pickup_label(rdram, ctx, editor::letter_kind, kind_labels::letter, letters);
 }
 
 } // namespace track_object_editor_setters_cpp

@@ -3,37 +3,21 @@
 // holds the camera mode (only over a loaded track), the mode, the selected item and
 // the Load and Save rows.
 #include <cstdint>
-#include <initializer_list>
 
+#include "game/dev_tools/developer_gui.h"
 #include "game/dev_tools/track_object_editor.h"
 #include "game/dev_tools/track_object_editor_rows.h"
 #include "game/engine/ui/gui_toolkit.h"
 #include "game/kit/engine_services.h"
 #include "game/kit/guest_memory.h"
-#include "game/race/developer_menu.h"
 #include "qev/translated_function.h"
 
 namespace track_object_editor_window_cpp {
 
 using namespace game::dev_tools::track_object_editor;
 namespace kit = game::kit;
-namespace ugui = game::engine::gui_toolkit;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
-namespace ggui = game::race::developer_menu;
-
-kit::CallResult toolkit(uint8_t* rdram, trelic_context* ctx, uint32_t slot, std::initializer_list<uint32_t> words) {
-    return kit::call_module_slot(rdram, ctx, slot_words::gui_toolkit, slot, words);
-}
-
-/// A window or panel of the toolkit's pools, or 0 when its pool has none left (the
-/// toolkit then answers -1 or the pool's size).
-uint32_t new_record(uint8_t* rdram, trelic_context* ctx, uint32_t alloc, uint32_t get, int32_t capacity) {
-    const auto index = static_cast<int16_t>(toolkit(rdram, ctx, alloc, {}).v0);
-    if (index < 0 || index >= capacity) {
-        return 0;
-    }
-    return toolkit(rdram, ctx, get, {static_cast<uint32_t>(static_cast<int32_t>(index))}).v0;
-}
+namespace gui = game::dev_tools::developer_gui;
 
 /// The panel a mode's builder fills (modes 5 and 6 have none).
 uint32_t panel_builder(uint32_t index) {
@@ -51,30 +35,25 @@ uint32_t panel_builder(uint32_t index) {
 TRELIC_FUNC void tedt_buildGui(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord cells = module.cells(rdram);
-    kit::call_module_slot(rdram, ctx, slot_words::developer_menu, ggui::slot::ensure_gui);
-    const uint32_t root =
-        kit::export_slot(rdram, kit::guest_word(rdram, slot_words::developer_menu), ggui::slot::menu_state) +
-        ggui::menu_record::top_menu;
+    const uint32_t root = gui::begin_page(rdram, ctx, slot_words::developer_menu);
+    const gui::Toolkit ugui{rdram, ctx, slot_words::gui_toolkit};
 
     // A pool with no record left leaves the window out (or without its panels): the cells
     // then hold 0, which the builders take as no panel.
-    const uint32_t window =
-        new_record(rdram, ctx, ugui_slot::alloc_menu_strip, ugui_slot::get_menu_strip, ugui::menu_strip_pool.count);
+    const uint32_t window = ugui.add_window(root, module.address_of(texts::window_title));
     cells.set_u32(state::editor_window, window);
     cells.set_u32(state::menu_panel, 0);
     cells.set_u32(state::mode_panel, 0);
     if (window == 0) {
         return;
     }
-    toolkit(rdram, ctx, ugui_slot::set_menu_strip_name, {window, module.address_of(texts::window_title)});
-    toolkit(rdram, ctx, ugui_slot::add_strip, {root, window});
 
     for (const uint32_t cell : {state::menu_panel, state::mode_panel}) {
-        const uint32_t panel =
-            new_record(rdram, ctx, ugui_slot::alloc_menu, ugui_slot::get_menu, ugui::menu_pool.count);
+        // Unnamed here: the main menu and the panel builders name their panel.
+        const uint32_t panel = ugui.new_record(gui::pools::panels);
         cells.set_u32(cell, panel);
         if (panel != 0) {
-            toolkit(rdram, ctx, ugui_slot::add_menu, {window, panel});
+            ugui.call(ugui_slot::add_menu, {window, panel});
         }
     }
 
@@ -97,7 +76,8 @@ TRELIC_FUNC void tedt_buildMainMenu(uint8_t* rdram, trelic_context* ctx) {
     if (panel == 0) {
         return;
     }
-    toolkit(rdram, ctx, ugui_slot::set_menu_name, {panel, module.address_of(texts::menu_panel_name)});
+    kit::call_module_slot(rdram, ctx, slot_words::gui_toolkit, ugui_slot::set_menu_name,
+                          {panel, module.address_of(texts::menu_panel_name)});
     module.call(rdram, ctx, tedt_clearPanel_offset, {panel});
 
     if (kit::guest_word(rdram, slot_words::track_data) != 0) {

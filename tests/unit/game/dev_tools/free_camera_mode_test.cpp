@@ -38,6 +38,7 @@ namespace st = game::dev_tools::free_camera_mode::state;
 namespace ufov = game::dev_tools::free_camera_view;
 namespace aimd_slot = game::ai::drivers::slot;
 namespace udyn_slot = game::engine::dynamics::slot;
+namespace ugui = game::engine::gui_toolkit;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 namespace scrn_slot = game::front_end::screen_layout::slot;
@@ -83,7 +84,7 @@ protected:
         for (uint32_t k = 0; k < 4; ++k) {
             const auto [alloc_slot, get_slot] = pools[k];
             behave[{four_cc("ugui"), alloc_slot}] = [this, k](uint8_t*, trelic_context* ctx) {
-                game::kit::return_unsigned(ctx, full_pool_ == k ? 0xFFFFu : 3);
+                game::kit::return_unsigned(ctx, full_pool_ == k ? full_answer_ : 3);
             };
             behave[{four_cc("ugui"), get_slot}] = [k](uint8_t* rdram, trelic_context* ctx) {
                 game::kit::return_unsigned(ctx, record_of(k, game::kit::Arguments(rdram, ctx).word(0)));
@@ -125,6 +126,7 @@ protected:
     std::vector<uint32_t> views_;
     uint32_t scene_ = 0, menu_ = 0, block_ = 0;
     uint32_t full_pool_ = 99;
+    uint32_t full_answer_ = 0xFFFFu; // what the full pool answers
 };
 
 TEST_F(FreeCameraMode, TwoPlayersGetTwoViewsAtTheStartAndTheScreenTheirCamerasInPortOrder) {
@@ -283,6 +285,24 @@ TEST_F(FreeCameraMode, ThePageIsAWindowWithAnUnboundSliderAndTheAiModulesContent
                                  ugui_slot::get_slider};
         EXPECT_TRUE(calls_to(four_cc("ugui"), gets[pool]).empty());
         EXPECT_TRUE(calls_to(aimd).empty());
+    }
+}
+
+TEST_F(FreeCameraMode, APoolAnsweringItsSizeWhenFullEndsThePageToo) {
+    // The toolkit's full panel, item and slider pools answer their size, not -1.
+    load(1);
+    const uint32_t page = calls_to(four_cc("ggui"), ggui_slot::set_tuning_callback).at(0).word(0);
+    const std::array<std::pair<uint32_t, int32_t>, 3> full = {{{ugui_slot::get_menu, ugui::menu_pool.count},
+                                                               {ugui_slot::get_button, ugui::button_pool.count},
+                                                               {ugui_slot::get_slider, ugui::slider_pool.count}}};
+    for (uint32_t k = 0; k < full.size(); ++k) {
+        SCOPED_TRACE(k);
+        full_pool_ = k + 1;
+        full_answer_ = static_cast<uint32_t>(full[k].second);
+        spy_calls().clear();
+        game::kit::GuestCall(rdram(), &ctx_).call(page);
+        EXPECT_TRUE(calls_to(four_cc("ugui"), full[k].first).empty());
+        EXPECT_TRUE(calls_to(four_cc("ugui"), ugui_slot::attach_slider).empty());
     }
 }
 

@@ -37,6 +37,7 @@ namespace st = game::dev_tools::texture_viewer::state;
 namespace geom_slot = game::engine::geometry_builder::slot;
 namespace gmgr_slot = game::engine::graphics_manager::slot;
 namespace stat_slot = game::engine::render_state::slot;
+namespace ugui = game::engine::gui_toolkit;
 namespace ugui_slot = game::engine::gui_toolkit::slot;
 namespace ggui_slot = game::race::developer_menu::slot;
 
@@ -117,7 +118,7 @@ protected:
         for (uint32_t k = 0; k < 4; ++k) {
             const auto [alloc_slot, get_slot] = pools[k];
             behave[{four_cc("ugui"), alloc_slot}] = [this, k](uint8_t*, trelic_context* ctx) {
-                game::kit::return_unsigned(ctx, full_pool_ == k ? 0xFFFFu : made_[k]++);
+                game::kit::return_unsigned(ctx, full_pool_ == k ? full_answer_ : made_[k]++);
             };
             behave[{four_cc("ugui"), get_slot}] = [k](uint8_t* rdram, trelic_context* ctx) {
                 game::kit::return_unsigned(ctx, record_of(k, game::kit::Arguments(rdram, ctx).word(0)));
@@ -155,6 +156,7 @@ protected:
     uint32_t block_ = 0, menu_ = 0, list_ = 0, list_word_ = 0, slider_ = 0;
     std::array<uint32_t, 4> made_{};
     uint32_t full_pool_ = 99;
+    uint32_t full_answer_ = 0xFFFFu; // what the full pool answers
 };
 
 TEST_F(TextureViewer, TheEntryHoldsTextureZeroAtFullScaleUntintedWithAnEmptyHistory) {
@@ -312,6 +314,22 @@ TEST_F(TextureViewer, ThePageHasTheTextureRowAndSixRowsBoundToTheScalesAndTint) 
         spy_calls().clear();
         game::kit::GuestCall(rdram(), &ctx_).call(cell(txtv::txtv_buildWindow_offset));
         EXPECT_TRUE(calls_to(four_cc("ugui"), gets[pool]).empty());
+    }
+}
+
+TEST_F(TextureViewer, APoolAnsweringItsSizeWhenFullEndsThePageToo) {
+    // The toolkit's full panel, item and slider pools answer their size, not -1.
+    const std::array<std::pair<uint32_t, int32_t>, 3> full = {{{ugui_slot::get_menu, ugui::menu_pool.count},
+                                                               {ugui_slot::get_button, ugui::button_pool.count},
+                                                               {ugui_slot::get_slider, ugui::slider_pool.count}}};
+    for (uint32_t k = 0; k < full.size(); ++k) {
+        SCOPED_TRACE(k);
+        full_pool_ = k + 1;
+        full_answer_ = static_cast<uint32_t>(full[k].second);
+        spy_calls().clear();
+        game::kit::GuestCall(rdram(), &ctx_).call(cell(txtv::txtv_buildWindow_offset));
+        EXPECT_TRUE(calls_to(four_cc("ugui"), full[k].first).empty());
+        EXPECT_TRUE(calls_to(four_cc("ugui"), ugui_slot::attach_slider).empty());
     }
 }
 
