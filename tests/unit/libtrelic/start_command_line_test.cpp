@@ -192,6 +192,7 @@ TEST(StartModContext, WithoutOpenedModsNothingLoadsAndNothingFails) {
     trelic::mods::ModContext& context = trelic::mods::mod_context();
     trelic::GameEntry game;
     game.mod_game_id = "qev";
+    context.register_mod_game_id("qev"); // as registering the game does
     uint32_t code_size = 0;
     EXPECT_TRUE(context.load_mods(game, "", nullptr, trelic::mod_code_address, code_size).empty());
     EXPECT_EQ(code_size, 0u);

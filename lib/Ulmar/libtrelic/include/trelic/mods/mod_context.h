@@ -5,8 +5,9 @@
 //
 // A scan opens the mods folder's packages and folders (and the packages the program holds
 // in memory) into the tables and settles order and enabled state from "mods.json"; the
-// save thread writes the player's choices back. Loading mod code into the game is not
-// built yet: load_mods places nothing.
+// save thread writes the player's choices back. A game start loads the enabled mods into the
+// emulated machine (load_mods): their ROM patch, their dependencies checked, their code
+// placed in guest memory; unload_mod_code undoes whatever a load did.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,9 +30,12 @@
 #include "trelic/config/option_schema.h"
 #include "trelic/config/option_value.h"
 #include "trelic/game_registry.h"
+#include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_manifest.h"
+#include "trelic/overlays.h"
 #include "trelic/version.h"
+#include "trelicgen/context.h"
 
 namespace trelic::mods {
 
@@ -99,6 +103,12 @@ struct ModHandle {
     std::vector<char> thumbnail; // "thumb.dds" or "thumb.png", undecoded
     std::vector<size_t> game_indices;
     bool runtime_toggleable = true;
+
+    // Filled when its code is placed at a game start.
+    TrelicGen::Context translator_context;                      // rebuilt from "mod_syms.bin" by every load
+    std::vector<uint32_t> section_addresses;                    // guest load address of each section
+    std::unordered_map<std::string, size_t> exported_functions; // name -> function index
+    std::unordered_map<std::string, size_t> events;             // name -> the mod's own event index
 };
 
 /// A registered file extension of mod packages.
@@ -294,6 +304,29 @@ public:
     std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, const std::string& game_mode_id,
                                                uint8_t* rdram, uint32_t code_address, uint32_t& code_size);
 
+    /// Whether the mod's required dependencies are loaded in a version high enough;
+    /// one entry per failed dependency, in manifest order.
+    std::vector<std::pair<ModLoadError, std::string>> check_dependencies(ModHandle& mod);
+    /// Places the mod's code and data in guest memory from `load_address`, with the
+    /// 32-bit words that point into its own sections moved along; `used_size` is the
+    /// guest bytes taken. Also numbers its events and gives its hooked places slots.
+    CodeModLoadError load_mod_code(uint8_t* rdram, const overlays::RomSectionMap& section_map, ModHandle& mod,
+                                   uint32_t load_address, bool hooks_available, uint32_t& used_size);
+    /// Replaces a game function by mod code: its first 16 bytes are kept for the undo,
+    /// then the entry jump is written.
+    void replace_base_function(trelic_func_t* function, const FunctionRef& replacement, const std::string& mod_id);
+    /// Undoes what a load changed: every replaced game function gets its bytes back and
+    /// the tables of the load are emptied.
+    void unload_mod_code();
+
+    const std::unordered_map<trelic_func_t*, PatchedBaseFunction>& get_patched_base_functions() const {
+        return patched_base_functions;
+    }
+    const std::unordered_map<std::string, size_t>& get_loaded_mod_ids() const { return loaded_mod_ids; }
+    const std::vector<size_t>& get_code_mods() const { return code_mods; }
+    const std::unordered_map<HookDefinition, size_t, HookDefinitionHash>& get_hook_slots() const { return hook_slots; }
+    uint32_t get_next_event_index() const { return next_event_index; }
+
     /// The game index whose mods are loaded; no_index while none are.
     size_t get_loaded_game_index() const { return loaded_game_index; }
 
@@ -315,6 +348,7 @@ private:
     void run_disable_actions(ModHandle& mod);
     /// Inserts into `into` the required dependencies reached from `mod_id`, returning those added.
     std::vector<std::string> follow_dependencies(const std::string& mod_id, std::unordered_set<std::string>& into) const;
+    static void add_code_mod(ModContext& context, ModHandle& mod);
     void config_save_thread_func();
     void write_gathered(std::unordered_set<std::string>& mods_to_write, bool& write_list);
     void note_save_progress(const std::function<void(ModConfigSaveProgress&)>& change);
@@ -341,6 +375,13 @@ private:
     std::vector<char> empty_thumbnail;
     ModContentTypeId rom_patch_content_type = 1;
     size_t loaded_game_index = no_index;
+    // The state of a load, kept while the game runs.
+    std::vector<size_t> code_mods; // mod indices, in the order their code loads
+    std::unordered_map<std::string, size_t> loaded_mod_ids;
+    std::unordered_map<trelic_func_t*, PatchedBaseFunction> patched_base_functions;
+    uint32_t next_event_index = 0;
+    std::unordered_map<HookDefinition, size_t, HookDefinitionHash> hook_slots;
+    std::vector<bool> hook_slots_in_mod_code;
     std::string latest_game_mode;
     std::mutex latest_game_mode_mutex;
     std::mutex save_progress_mutex;
