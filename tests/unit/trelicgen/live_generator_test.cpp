@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "c_backend/qemu_end_to_end.h"
+#include "child_process.h"
+#include "mips_function_builder.h"
 #include "trelicgen/live_generator.h"
 
 namespace live_generator_test {
@@ -369,6 +371,348 @@ TEST_P(LiveIntegerFuzz, RandomSequencesEndInTheProcessorsRegisters) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, LiveIntegerFuzz, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "mips3_64" : "mips_32"; });
+
+// ---- Defined cases ---------------------------------------------------------------------
+
+// Runs fn_main of assembled functions live from the corpus's start state.
+bool run_live(const std::string& functions, bool bits64, Machine& machine, Program& program, std::string& error) {
+    EndToEnd run(bits64, functions);
+    if (!build_live(run, program, error)) {
+        return false;
+    }
+    machine.reset(bits64);
+    machine.run(program, program.function("fn_main"));
+    return true;
+}
+
+TEST(LiveBackendCases, DivisionByZeroAndTheWidestProductsAreDefined) {
+    LIVE_REQUIRE_TOOLCHAIN(false);
+    Machine machine;
+    Program program;
+    std::string error;
+    ASSERT_TRUE(run_live(R"(
+fn_main:
+    addiu $8, $0, 5
+    div $0, $8, $0
+    mflo $2
+    mfhi $3
+    addiu $8, $0, -5
+    div $0, $8, $0
+    mflo $6
+    mfhi $7
+    divu $0, $8, $0
+    mflo $9
+    mfhi $10
+    lui $11, 0x7FFF
+    ori $11, $11, 0xFFFF
+    addiu $12, $0, 2
+    mult $11, $12
+    mflo $13
+    mfhi $14
+    addu $0, $11, $12
+    lw $0, 0($0)
+    jr $31
+    nop
+fn_main_end:
+)",
+                         false, machine, program, error))
+        << error;
+    const trelic_context& ctx = machine.ctx;
+    EXPECT_EQ(ctx.r2, ~0ULL);
+    EXPECT_EQ(ctx.r3, 5u);
+    EXPECT_EQ(ctx.r6, 1u);
+    EXPECT_EQ(ctx.r7, static_cast<std::uint64_t>(-5));
+    EXPECT_EQ(ctx.r9, ~0ULL);
+    EXPECT_EQ(ctx.r10, static_cast<std::uint64_t>(-5));
+    EXPECT_EQ(ctx.r13, 0xFFFFFFFFFFFFFFFEULL);
+    EXPECT_EQ(ctx.r14, 0u);
+    // The write to r0 and the load into it (from an address outside any memory) did nothing.
+    EXPECT_EQ(ctx.r0, 0u);
+
+    LIVE_REQUIRE_TOOLCHAIN(true);
+    Machine wide;
+    Program wide_program;
+    ASSERT_TRUE(run_live(R"(
+fn_main:
+    daddiu $8, $0, 1
+    dsll32 $8, $8, 31
+    daddiu $9, $0, -1
+    ddiv $0, $8, $9
+    mflo $2
+    mfhi $3
+    ddivu $0, $8, $0
+    mflo $6
+    mfhi $7
+    ddiv $0, $9, $0
+    mflo $10
+    jr $31
+    nop
+fn_main_end:
+)",
+                         true, wide, wide_program, error))
+        << error;
+    EXPECT_EQ(wide.ctx.r2, 0x8000000000000000ULL);
+    EXPECT_EQ(wide.ctx.r3, 0u);
+    EXPECT_EQ(wide.ctx.r6, ~0ULL);
+    EXPECT_EQ(wide.ctx.r7, 0x8000000000000000ULL);
+    EXPECT_EQ(wide.ctx.r10, 1u);
+}
+
+TEST(LiveBackendCases, TheFpuControlRegisterKeepsOnlyTheRoundingMode) {
+    LIVE_REQUIRE_TOOLCHAIN(false);
+    Machine machine;
+    Program program;
+    std::string error;
+    ASSERT_TRUE(run_live(R"(
+fn_main:
+    addiu $8, $0, 1
+    ctc1 $8, $31
+    cfc1 $2, $31
+    lui $8, 0xFFFF
+    ori $8, $8, 0xFFFE
+    ctc1 $8, $31
+    cfc1 $3, $31
+    ctc1 $0, $31
+    cfc1 $6, $31
+    jr $31
+    nop
+fn_main_end:
+)",
+                         false, machine, program, error))
+        << error;
+    EXPECT_EQ(machine.ctx.r2, 1u);
+    EXPECT_EQ(machine.ctx.r3, 2u);
+    EXPECT_EQ(machine.ctx.r6, 0u);
+}
+
+constexpr const char* three_way_switch = R"(
+fn_main:
+    or $26, $31, $0
+    jal fn_switch
+    nop
+    or $31, $26, $0
+    jr $31
+    nop
+fn_main_end:
+fn_switch:
+    lui $8, %hi(table)
+    addu $8, $8, $4
+    lw $8, %lo(table)($8)
+    jr $8
+    nop
+case0:
+    jr $31
+    addiu $2, $0, 1
+case1:
+    jr $31
+    addiu $2, $0, 2
+case2:
+    jr $31
+    addiu $2, $0, 3
+fn_switch_end:
+table:
+    .word case0, case1, case2
+)";
+
+TEST(LiveBackendCases, AJumpTableOffsetOutsideItsEntriesReportsTheTable) {
+    LIVE_REQUIRE_TOOLCHAIN(false);
+    EndToEnd run(false, three_way_switch);
+    Program program;
+    std::string error;
+    ASSERT_TRUE(build_live(run, program, error)) << error;
+    ASSERT_EQ(program.output.jump_tables.size(), 1u);
+    const TrelicGen::Function* function = nullptr;
+    for (const TrelicGen::Function& candidate : program.context.functions) {
+        if (candidate.name == "fn_switch") {
+            function = &candidate;
+        }
+    }
+    ASSERT_NE(function, nullptr);
+    const std::uint32_t jr_address = function->vram + 12;
+    const std::uint32_t table_address = function->vram + 4 * static_cast<std::uint32_t>(function->words.size());
+
+    Machine machine;
+    machine.reset(false);
+    machine.ctx.r4 = 8;
+    machine.run(program, program.function("fn_main"));
+    EXPECT_EQ(machine.ctx.r2, 3u) << "an offset of 8 selects the third case";
+
+    char expected[128];
+    std::snprintf(expected, sizeof(expected),
+                  "Switch-case out of bounds in fn_switch at 0x%08X for jump table at 0x%08X", jr_address,
+                  table_address);
+    for (const std::uint64_t offset : {12ULL, 6ULL, ~0ULL - 3}) {
+        const test::ChildResult child = test::run_in_child([&] {
+            Machine inner;
+            inner.reset(false);
+            inner.ctx.r4 = offset;
+            inner.run(program, program.function("fn_main"));
+        });
+        EXPECT_TRUE(child.exited_with(1)) << "offset " << offset << ": " << child.describe();
+        EXPECT_NE(child.out.find(expected), std::string::npos) << child.describe();
+    }
+}
+
+// A lui and addiu pair relocated to an address whose low half is 0x8000 or more.
+TEST(LiveBackendCases, RelocatedUpperHalvesRoundSoThatTheLowerHalfAddsBack) {
+    using namespace trelicgen_test;
+    ContextBuilder builder;
+    builder.add_section(0x80100000, 0x100);
+    const std::uint32_t lui_t1 = lui(reg::t1, 0);
+    builder.add_function(
+        "fn_main", 0, 0x80100000,
+        {lui(reg::v0, 0), addiu(reg::v0, reg::v0, 0), lui_t1, lw(reg::t2, 0, reg::t1), jr(reg::ra), nop});
+    auto& relocs = builder.context.sections[0].relocs;
+    relocs.push_back({0x80100000, 0xB010, 0, 0, 5, false});
+    relocs.push_back({0x80100004, 0xB010, 0, 0, 6, false});
+    relocs.push_back({0x80100008, 0x10, 0, 0, 5, false});
+    relocs.push_back({0x8010000C, 0x10, 0, 0, 6, false});
+    Program program;
+    program.context = std::move(builder.context);
+    std::int32_t sections[1] = {0};
+    TrelicGen::LiveGeneratorInputs inputs = test_inputs();
+    inputs.local_section_addresses = sections;
+    translate(program, std::move(inputs));
+    ASSERT_TRUE(program.output.good) << program.messages;
+
+    // The section is read at run time: it moved to just below the window, so that the
+    // second pair reaches the window's first word and the first pair's low half is 0xB000.
+    Machine machine;
+    machine.reset(false);
+    sections[0] = static_cast<std::int32_t>(window_base - 0x10);
+    machine.run(program, program.function("fn_main"));
+    EXPECT_EQ(machine.ctx.r2, window_base - 0x10 + 0xB010);
+    EXPECT_EQ(machine.ctx.r9, window_base);
+    EXPECT_EQ(machine.ctx.r10, trelic::sign_extend_word(*reinterpret_cast<const std::uint32_t*>(machine.window)));
+}
+
+TEST(LiveBackendCases, CallSitesAreListedAndRefusalsLeaveNoCode) {
+    using namespace trelicgen_test;
+    ContextBuilder builder;
+    builder.add_section(0x80100000, 0x100);
+    builder.add_function("first", 0, 0x80100000, {jr(reg::ra), addiu(reg::v0, reg::zero, 1)});
+    builder.add_function("second", 0, 0x80100008, {jr(reg::ra), addiu(reg::v0, reg::zero, 2)});
+    builder.add_function("with_syscall", 0, 0x80100010, {syscall_word, jr(reg::ra), nop});
+    {
+        Program program;
+        program.context = std::move(builder.context);
+        program.context.functions.pop_back();
+        translate(program, test_inputs());
+        ASSERT_TRUE(program.output.good);
+        EXPECT_TRUE(program.output.reference_calls.empty());
+        EXPECT_TRUE(program.output.import_calls.empty());
+        EXPECT_TRUE(program.output.jump_tables.empty());
+        ASSERT_EQ(program.output.functions.size(), 2u);
+        trelic_context ctx{};
+        program.output.functions[1](nullptr, &ctx);
+        EXPECT_EQ(ctx.r2, 2u);
+        builder.context = std::move(program.context);
+        builder.add_function("with_syscall", 0, 0x80100010, {syscall_word, jr(reg::ra), nop});
+    }
+    // A syscall without a handler refuses the translation; with one, it calls the handler
+    // with the instruction's address and returns.
+    {
+        Program program;
+        program.context = std::move(builder.context);
+        translate(program, test_inputs());
+        EXPECT_TRUE(program.every_function_translated);
+        EXPECT_FALSE(program.output.good);
+        EXPECT_EQ(program.output.code.get(), nullptr);
+        TrelicGen::LiveGeneratorInputs inputs = test_inputs();
+        inputs.syscall_handler = [](std::uint8_t*, trelic_context*, std::uint32_t vram) { syscalls.push_back(vram); };
+        translate(program, std::move(inputs));
+        ASSERT_TRUE(program.output.good);
+        syscalls.clear();
+        trelic_context ctx{};
+        program.output.functions[2](nullptr, &ctx);
+        EXPECT_EQ(syscalls, std::vector<std::uint32_t>{0x80100010});
+        builder.context = std::move(program.context);
+    }
+    // Any refused call, or a call of a function that never began, leaves the output unusable.
+    {
+        TrelicGen::LiveGenerator generator(2, test_inputs());
+        generator.begin_function("a", 0);
+        generator.call_named_function("static_0_80100000");
+        generator.end_function();
+        EXPECT_TRUE(generator.failed());
+        EXPECT_FALSE(generator.finish().good);
+    }
+    {
+        TrelicGen::LiveGenerator generator(2, test_inputs());
+        generator.begin_function("a", 0);
+        generator.call_function(builder.context, 1);
+        generator.end_function();
+        EXPECT_FALSE(generator.failed());
+        EXPECT_FALSE(generator.finish().good);
+    }
+}
+
+TEST(LiveBackendCases, HooksEventsAndThunksReachTheRuntime) {
+    using namespace trelicgen_test;
+    ContextBuilder builder;
+    builder.add_section(0x80100000, 0x100);
+    builder.add_function("hooked", 0, 0x80100000, {jr(reg::ra), addiu(reg::a0, reg::zero, 5)});
+    Program program;
+    program.context = std::move(builder.context);
+    TrelicGen::LiveGeneratorInputs inputs = test_inputs();
+    inputs.hooks_at_entry = {{0, 7}};
+    inputs.hooks_at_return = {{0, 8}};
+    translate(program, std::move(inputs));
+    ASSERT_TRUE(program.output.good);
+    hook_calls.clear();
+    trelic_context ctx{};
+    ctx.r4 = 1;
+    program.output.functions[0](nullptr, &ctx);
+    // The entry hook sees the arguments, the return hook the delay slot's write.
+    const std::vector<std::uint64_t> expected = {7, 1, 8, 5};
+    EXPECT_EQ(hook_calls, expected);
+
+    static std::uint64_t bound = 0;
+    static trelic_context* passed = nullptr;
+    TrelicGen::HostThunk thunk = TrelicGen::make_host_thunk(
+        [](std::uint8_t*, trelic_context* c, std::uint64_t value) {
+            bound = value;
+            passed = c;
+        },
+        0x1122334455667788ULL);
+    ASSERT_NE(thunk.entry, nullptr);
+    thunk.entry(nullptr, &ctx);
+    EXPECT_EQ(bound, 0x1122334455667788ULL);
+    EXPECT_EQ(passed, &ctx);
+}
+
+// The code's pages are executable and never writable; nothing in the process is both.
+TEST(LiveBackendCases, CodePagesAreNeverWritableAndExecutableAtOnce) {
+    using namespace trelicgen_test;
+    ContextBuilder builder;
+    builder.add_section(0x80100000, 0x100);
+    builder.add_function("f", 0, 0x80100000, {jr(reg::ra), nop});
+    Program program;
+    program.context = std::move(builder.context);
+    translate(program, test_inputs());
+    ASSERT_TRUE(program.output.good);
+    const auto code = reinterpret_cast<std::uintptr_t>(program.output.code.get());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    bool found = false;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range;
+        std::string permissions;
+        fields >> range >> permissions;
+        EXPECT_FALSE(permissions.find('w') != std::string::npos && permissions.find('x') != std::string::npos) << line;
+        const std::size_t dash = range.find('-');
+        const std::uintptr_t start = std::stoull(range.substr(0, dash), nullptr, 16);
+        const std::uintptr_t end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        if (code >= start && code < end) {
+            found = true;
+            EXPECT_EQ(permissions.substr(0, 3), "r-x") << line;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+#undef LIVE_REQUIRE_TOOLCHAIN
 
 } // namespace
 } // namespace live_generator_test

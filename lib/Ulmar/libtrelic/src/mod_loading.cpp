@@ -97,12 +97,8 @@ CodeModLoadError ModContext::load_mod_code(uint8_t* rdram, const overlays::RomSe
     context.reference_sections_always_relocatable = true;
     context.accept_call_addends = true;
 
-    for (const size_t function_index : context.exports) {
-        mod.exported_functions.try_emplace(context.functions[function_index].name, function_index);
-    }
-    for (size_t i = 0; i < context.event_symbols.size(); ++i) {
-        mod.events.try_emplace(context.event_symbols[i].name, i);
-    }
+    mod.index_exports();
+    mod.index_events();
     for (const auto& [name, index] : context.dependencies_by_name) {
         if (name != "*" && name != "." && !mod.manifest.dependencies_by_id.contains(name)) {
             return CodeModLoadError::MissingDependencyInManifest;

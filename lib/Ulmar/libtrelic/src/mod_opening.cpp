@@ -8,7 +8,7 @@ namespace trelic::mods {
 
 namespace {
 
-std::string utf8_of(const std::filesystem::path& path) {
+std::string opened_path_utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
@@ -81,7 +81,7 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
         ModManifest made_up;
         made_up.mod_root_path = std::move(manifest.mod_root_path);
         made_up.file_handle = std::move(manifest.file_handle);
-        made_up.mod_id = utf8_of(made_up.mod_root_path.stem());
+        made_up.mod_id = opened_path_utf8(made_up.mod_root_path.stem());
         made_up.display_name = made_up.mod_id;
         made_up.authors = {"Unknown"};
         made_up.version = {0, 0, 0, {}};

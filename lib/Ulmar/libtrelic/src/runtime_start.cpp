@@ -18,6 +18,8 @@
 #include "trelic/game_registry.h"
 #include "trelic/heap.h"
 #include "trelic/mods/mod_context.h"
+#include "trelic/mods/mod_hooks.h"
+#include "trelic/mods/runtime_exports.h"
 #include "trelic/rdram.h"
 #include "trelic/rsp.h"
 #include "trelic/runtime_start.h"
@@ -88,6 +90,8 @@ void start(const Configuration& config) {
     }
 
     register_heap_exports();
+    register_hook_return_exports();
+    register_config_exports();
 
     std::thread game_start_thread(game_start_thread_func, rdram, window);
 

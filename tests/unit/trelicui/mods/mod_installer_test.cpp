@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Native mod libraries carry the platform's suffix.
+const std::string library_file = std::string("lib") + trelic::mods::native_library_suffix;
+const std::string other_library_file = std::string("x") + trelic::mods::native_library_suffix;
+
 class ModInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,7 +124,7 @@ TEST_F(ModInstallerTest, FailedRenameRestoresTheReplacedFile) {
 // once cancelled.
 TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     test::write_text(dropped() / "good.tlm", test::mod_package_bytes("good", "Good", "1.0.0"));
-    test::write_text(dropped() / "x.dll", "library");
+    test::write_text(dropped() / other_library_file, "library");
     test::write_text(dropped() / "q.tlm", test::stored_zip_bytes({{"mod.json", "{not json"}}));
     test::write_text(dropped() / "noid.tlm",
                      test::stored_zip_bytes({{"mod.json", R"({"game_id": "vantor", "display_name": "N"})"}}));
@@ -128,7 +132,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     test::write_text(dropped() / "slash.tlm", test::mod_package_bytes("a/b", "Slash", "1.0.0"));
     test::write_text(dropped() / "a.TLM", test::mod_package_bytes("upper", "Upper", "1.0.0"));
     test::write_text(dropped() / "text.tlm", "not a zip at all");
-    test::write_text(dropped() / "only_lib.zip", test::stored_zip_bytes({{"lib.dll", "library"}}));
+    test::write_text(dropped() / "only_lib.zip", test::stored_zip_bytes({{library_file, "library"}}));
     test::write_text(dropped() / "bad_inner.zip", test::stored_zip_bytes({{"inner.tlm", "not a zip"}}));
     test::write_text(dropped() / "deep.zip", test::stored_zip_bytes({{"nowhere/d.tlm", test::mod_package_bytes(
                                                                                           "d", "D", "1.0.0")}}));
@@ -142,7 +146,7 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
     };
     const std::vector<Case> cases = {
         {"a library beside a package refuses all",
-         {path("good.tlm"), path("x.dll")},
+         {path("good.tlm"), path(other_library_file.c_str())},
          {"The provided mod(s) must be installed without extracting the ZIP file(s). Please install the mod ZIP "
           "file(s) directly."}},
         {"a folder", {path("folder.tlm")}, {"folder.tlm is not a valid zip or mod."}},
@@ -155,9 +159,13 @@ TEST_F(ModInstallerTest, RefusedBatchesReportEveryProblem) {
          {path("climb.tlm"), path("slash.tlm")},
          {path("climb.tlm").string() + " is not a mod.", path("slash.tlm").string() + " is not a mod."}},
         {"the extension's case matters", {path("a.TLM")}, {"No mods found in a.TLM."}},
-        {"the same package twice", {path("good.tlm"), path("good.tlm")}, {"Unable to install good.tlm to mod directory."}},
+        {"the same package twice",
+         {path("good.tlm"), path("good.tlm")},
+         {"Unable to install good.tlm to mod directory."}},
         {"a container of a library alone", {path("only_lib.zip")}, {"No mods found in only_lib.zip."}},
-        {"a container's package that is no zip", {path("bad_inner.zip")}, {"Invalid mod (inner.tlm) in bad_inner.zip."}},
+        {"a container's package that is no zip",
+         {path("bad_inner.zip")},
+         {"Invalid mod (inner.tlm) in bad_inner.zip."}},
         {"a container's package in a folder the mods folder lacks",
          {path("deep.zip")},
          {"Unable to write to mod directory."}},
@@ -177,7 +185,7 @@ TEST_F(ModInstallerTest, ContainerEntriesLeavingTheModsFolderRefuseItWithNothing
     for (const char* hostile : {"../escape.tlm", "/tmp/absolute.tlm", "sub/../../escape.tlm", "..\\escape.tlm"}) {
         SCOPED_TRACE(hostile);
         const fs::path container = dropped() / "hostile.zip";
-        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {"lib.dll", "library"}});
+        test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {library_file, "library"}});
         const std::vector<std::string> before = all_files();
         trelicui::start_mod_installation({container}, result);
         EXPECT_EQ(result.error_messages, (std::vector<std::string>{"hostile.zip holds files outside the mod directory."}));
@@ -240,19 +248,19 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     fs::create_directories(work / "docs");
     test::write_text(work / "b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0"));
     test::write_text(work / "c.tlm", test::mod_package_bytes("c_mod", "C", "2.0.0"));
-    test::write_text(work / "lib.dll", std::string(4096, 'L'));
+    test::write_text(work / library_file, std::string(4096, 'L'));
     test::write_text(work / "docs" / "readme.txt", "read me");
-    test::write_text(mods() / "lib.dll", "old library");
+    test::write_text(mods() / library_file, "old library");
     const fs::path container = dropped() / "bundle.zip";
     const std::string command =
-        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm lib.dll";
+        "cd '" + work.string() + "' && zip -q -r '" + container.string() + "' b.tlm docs c.tlm " + library_file;
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     trelicui::start_mod_installation({container}, result);
     ASSERT_TRUE(result.error_messages.empty()) << result.error_messages.front();
     ASSERT_EQ(result.pending_installations.size(), 2u);
     EXPECT_EQ(result.pending_installations[0].mod_id, "b_mod");
-    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / "lib.dll"}));
+    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / library_file}));
     EXPECT_TRUE(result.pending_installations[0].needs_overwrite_confirmation); // the library exists
     EXPECT_EQ(result.pending_installations[1].mod_id, "c_mod");
     EXPECT_TRUE(result.pending_installations[1].additional_files.empty());
@@ -262,17 +270,17 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(test::read_text(mods() / "b.tlm"), test::read_text(work / "b.tlm"));
     EXPECT_EQ(test::read_text(mods() / "c.tlm"), test::read_text(work / "c.tlm"));
-    EXPECT_EQ(test::read_text(mods() / "lib.dll"), std::string(4096, 'L'));
+    EXPECT_EQ(test::read_text(mods() / library_file), std::string(4096, 'L'));
     EXPECT_FALSE(fs::exists(mods() / "docs"));
 }
 
 TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {
     test::write_text(mods() / "b.tlm", "installed");
-    test::write_stored_zip(dropped() / "bundle.zip", {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")},
-                                                      {"lib.dll", "library"}});
+    test::write_stored_zip(dropped() / "bundle.zip",
+                           {{"b.tlm", test::mod_package_bytes("b_mod", "B", "1.0.0")}, {library_file, "library"}});
     trelicui::start_mod_installation({dropped() / "bundle.zip"}, result);
     ASSERT_EQ(result.pending_installations.size(), 1u);
-    EXPECT_TRUE(fs::exists(mods() / "lib.dll.new"));
+    EXPECT_TRUE(fs::exists(mods() / (library_file + ".new")));
     trelicui::cancel_mod_installation(result, errors);
     EXPECT_EQ(all_files(), (std::vector<std::string>{"app/mods/b.tlm", "dropped/bundle.zip"}));
 }

@@ -103,7 +103,7 @@ EntryWrite write_entry(const ModPackageArchive& archive, const std::string& entr
 } // namespace
 
 bool is_native_library_path(const std::filesystem::path& path) {
-    return path.extension() == ".dll";
+    return path.extension() == trelic::mods::native_library_suffix;
 }
 
 void stage_mod_package(const std::filesystem::path& source, const ModPackageArchive& archive,

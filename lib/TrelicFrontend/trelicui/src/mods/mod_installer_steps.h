@@ -18,7 +18,7 @@ void stage_mods_in_zip(const std::filesystem::path& source, const ModPackageArch
                        ModInstaller::Result& result);
 /// The staged file takes the final name; a replaced file comes back when that fails.
 void commit_staged_file(std::vector<std::string>& errors, const std::filesystem::path& path);
-/// The extension is exactly ".dll".
+/// The extension is exactly the platform's native library suffix (".so" here, ".dll" on Windows).
 bool is_native_library_path(const std::filesystem::path& path);
 
 } // namespace trelicui

@@ -104,11 +104,28 @@ struct ModHandle {
     std::vector<size_t> game_indices;
     bool runtime_toggleable = true;
 
-    // Filled when its code is placed at a game start.
-    TrelicGen::Context translator_context;                      // rebuilt from "mod_syms.bin" by every load
+    // The mod's code (mod_exports.cpp). Declared so that destruction unloads the native
+    // libraries first, then frees the tables, the translator context and the code handle.
+    std::unique_ptr<ModCodeHandle> code_handle;
+    TrelicGen::Context translator_context;
+    std::unordered_map<std::string, size_t> exported_functions; // export name -> function index
+    std::unordered_map<std::string, size_t> events;             // event name -> the mod's own event index
     std::vector<uint32_t> section_addresses;                    // guest load address of each section
-    std::unordered_map<std::string, size_t> exported_functions; // name -> function index
-    std::unordered_map<std::string, size_t> events;             // name -> the mod's own event index
+    std::unordered_map<std::string, trelic_func_t*> native_library_exports;
+    std::vector<std::unique_ptr<NativeLibrary>> native_libraries; // in the order they were opened
+
+    /// Fills the tables from the translator context; a repeated name keeps its first entry.
+    void index_exports();
+    void index_events();
+    size_t export_count() const { return translator_context.exports.size(); }
+    size_t event_count() const { return translator_context.event_symbols.size(); }
+    /// A translated export first, then a native library's; nothing when neither has the name.
+    std::optional<FunctionRef> find_export_function(const std::string& name) const;
+    /// The global index of the mod's event; nothing for a name the mod does not declare.
+    std::optional<uint32_t> find_event_index(const std::string& name) const;
+    /// Opens the manifest entry's library beside the mod's file or folder and collects the
+    /// functions it names; Good, or the first problem with `detail` naming it.
+    CodeModLoadError open_native_library(const NativeLibraryEntry& entry, std::string& detail);
 };
 
 /// A registered file extension of mod packages.
@@ -294,6 +311,15 @@ public:
     Version get_mod_version_by_index(size_t mod_index) const;
     std::filesystem::path get_mod_path_by_index(size_t mod_index) const;
 
+    /// The state of a dependency of the mod: 0 met, 1 not a dependency of the mod, 2 not
+    /// loaded, 3 loaded in a version older than required (suffixes ignored).
+    int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id) const;
+    /// The ids of the mods a load took, with their mod index; emptied when the load is undone.
+    void add_loaded_mod_id(const std::string& mod_id, size_t mod_index = no_index) {
+        loaded_mod_ids.try_emplace(mod_id, mod_index);
+    }
+    void clear_loaded_mod_ids() { loaded_mod_ids.clear(); }
+
     /// Records the game mode started last and asks for "mods.json" to be written.
     void set_latest_game_mode(const std::string& game_mode_id);
     std::string get_latest_game_mode();
@@ -446,6 +472,7 @@ std::string get_mod_display_name_by_index(size_t mod_index);
 std::string get_mod_id_by_index(size_t mod_index);
 Version get_mod_version_by_index(size_t mod_index);
 std::filesystem::path get_mod_path_by_index(size_t mod_index);
+int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id);
 /// References and pointers into the context stay valid until the next scan or close_mods.
 const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id);
 config::Config* get_mod_config(const std::string& mod_id);
