@@ -1,6 +1,6 @@
 // The game start's mod load: choosing the enabled mods of the game, their ROM patch, the
-// dependency check and the placement of their code, with everything undone when a stage
-// fails.
+// dependency check, the placement, initialisation and linking of their code and the hooked
+// game functions translated again, with everything undone when a stage fails.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -8,6 +8,8 @@
 #include "trelic/game_registry.h"
 #include "trelic/mods/bps_patch.h"
 #include "trelic/mods/mod_context.h"
+#include "trelic/mods/mod_events.h"
+#include "trelic/mods/mod_hooks.h"
 #include "trelic/overlays.h"
 #include "trelic/rdram.h"
 #include "trelicgen/mod_symbols.h"
@@ -184,6 +186,9 @@ void ModContext::unload_mod_code() {
     loaded_mod_ids.clear();
     hook_slots.clear();
     hook_slots_in_mod_code.clear();
+    host_thunks.clear();
+    clear_event_table();
+    clear_hook_slots();
     next_event_index = static_cast<uint32_t>(overlays::num_base_events());
     loaded_game_index = no_index;
 }
@@ -308,18 +313,53 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, co
     if (!errors.empty()) {
         return fail();
     }
+    resize_event_table(next_event_index);
+    resize_hook_slots(hook_slots.size());
     hook_slots_in_mod_code.assign(hook_slots.size(), false);
 
-    // Placed code does not run until the mod has a code handle, which this build cannot
-    // make yet: a code mod stops the start rather than booting the game without it.
     for (const size_t i : code_mods) {
-        errors.push_back({opened_mods[i].manifest.mod_id, ModLoadError::FailedToLoadCode,
-                          code_error_text(CodeModLoadError::TranslationFailed, {})});
+        std::string detail;
+        const CodeModLoadError result = init_mod_code(opened_mods[i], first_event_indices[i], detail);
+        if (result != CodeModLoadError::Good) {
+            errors.push_back(
+                {opened_mods[i].manifest.mod_id, ModLoadError::FailedToLoadCode, code_error_text(result, detail)});
+        }
     }
     if (!errors.empty()) {
         return fail();
     }
 
+    for (const size_t i : code_mods) {
+        std::string detail;
+        const CodeModLoadError result = link_mod_code(opened_mods[i], i, runtime_patched, detail);
+        if (result != CodeModLoadError::Good) {
+            errors.push_back(
+                {opened_mods[i].manifest.mod_id, ModLoadError::FailedToLoadCode, code_error_text(result, detail)});
+        }
+    }
+    if (!errors.empty()) {
+        return fail();
+    }
+
+    std::vector<PendingHook> pending;
+    for (const auto& [definition, slot] : hook_slots) {
+        set_hook_slot_at_return(slot, definition.at_return);
+        if (!hook_slots_in_mod_code[slot]) {
+            pending.push_back({definition.section_rom, definition.function_vram, definition.at_return, slot});
+        }
+    }
+    if (!pending.empty()) {
+        std::sort(pending.begin(), pending.end(), [](const PendingHook& a, const PendingHook& b) {
+            return a.section_rom != b.section_rom ? a.section_rom < b.section_rom : a.function_vram < b.function_vram;
+        });
+        errors = apply_base_hooks(pending, overlays::get_rom_section_map(), runtime_patched, code_image);
+        if (!errors.empty()) {
+            return fail();
+        }
+    }
+
+    sort_event_callbacks(*this);
+    sort_hook_callbacks(*this);
     loaded_game_index = *game_index;
     return {};
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -189,5 +190,56 @@ void write_entry_jump(trelic_func_t* function, const FunctionRef& target);
 void restore_entry_bytes(trelic_func_t* function, const std::array<uint8_t, entry_patch_bytes>& saved);
 /// The 16 bytes at the start of `function`.
 std::array<uint8_t, entry_patch_bytes> read_entry_bytes(const trelic_func_t* function);
+
+/// A group of functions built with the program, translated again with hook calls built in.
+struct RegenerationSet {
+    struct Section {
+        uint32_t rom_addr = 0;
+        uint32_t ram_addr = 0;
+        uint16_t section_index = 0; // the game section it stands for
+        size_t first_function = 0;
+        size_t first_reloc = 0;
+        uint8_t relocatable = 0;
+    };
+    struct Function {
+        uint32_t section_offset = 0;
+        uint32_t size = 0;
+    };
+    struct Reloc {
+        uint32_t section_offset = 0;
+        uint32_t target_section = 0; // a section index or a pseudo-section such as 0xFFFC
+        uint32_t target_section_offset = 0;
+        uint8_t type = 0;
+    };
+    std::vector<Section> sections;
+    std::vector<Function> functions;                 // grouped by section, in section order
+    std::vector<Reloc> relocs;                       // the same
+    std::vector<trelic_func_t*> host_functions;      // one per function
+    std::unordered_map<size_t, size_t> entry_hooks;  // function index -> hook slot
+    std::unordered_map<size_t, size_t> return_hooks; // the same
+};
+
+/// A hook waiting for its game function to be translated again.
+struct PendingHook {
+    uint32_t section_rom = 0;
+    uint32_t function_vram = 0;
+    bool at_return = false;
+    size_t slot = 0;
+};
+
+/// A hook on a game function whose code the runtime's patch sections supply.
+struct PatchFunctionHook {
+    uint16_t patch_section = 0;
+    size_t patch_function = 0;
+    PendingHook hook;
+};
+
+/// The translator's context of a set: sections "patch_section_N", functions
+/// "patch_function_N" with their words from `code_bytes` at their ROM addresses.
+TrelicGen::Context build_regeneration_context(const RegenerationSet& set, std::span<const uint8_t> code_bytes);
+/// Translates the set again and points each of its host functions at its new translation;
+/// nothing (and no jump written) when translation or the game-function calls fail.
+std::unique_ptr<LiveTranslatorCodeHandle> regenerate_functions(const RegenerationSet& set,
+                                                               std::span<const uint8_t> code_bytes);
 
 } // namespace trelic::mods

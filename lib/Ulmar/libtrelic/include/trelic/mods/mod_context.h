@@ -338,6 +338,21 @@ public:
     /// guest bytes taken. Also numbers its events and gives its hooked places slots.
     CodeModLoadError load_mod_code(uint8_t* rdram, const overlays::RomSectionMap& section_map, ModHandle& mod,
                                    uint32_t load_address, bool hooks_available, uint32_t& used_size);
+    /// Gives the placed mod its code handle (its library, or its code translated now) and
+    /// registers each of its functions at its guest address.
+    CodeModLoadError init_mod_code(ModHandle& mod, uint32_t first_event_index, std::string& detail);
+    /// Binds the mod's calls, imports, event callbacks, hooks and section addresses, and
+    /// makes its replacements of game functions.
+    CodeModLoadError link_mod_code(ModHandle& mod, size_t mod_index, const overlays::HostFunctionMap& runtime_patched,
+                                   std::string& detail);
+    /// Translates again the game (and patch) functions that hooks not served in mod code
+    /// target, with the hook calls built in.
+    std::vector<ModLoadErrorDetails> apply_base_hooks(const std::vector<PendingHook>& hooks,
+                                                      const overlays::RomSectionMap& section_map,
+                                                      const overlays::HostFunctionMap& runtime_patched,
+                                                      std::span<const uint8_t> code_image);
+    /// {dependency id, function name} of the mod's import; empty strings when out of range.
+    std::pair<std::string, std::string> get_mod_import_by_index(size_t mod_index, size_t import_index) const;
     /// Replaces a game function by mod code: its first 16 bytes are kept for the undo,
     /// then the entry jump is written.
     void replace_base_function(trelic_func_t* function, const FunctionRef& replacement, const std::string& mod_id);
@@ -352,6 +367,8 @@ public:
     const std::vector<size_t>& get_code_mods() const { return code_mods; }
     const std::unordered_map<HookDefinition, size_t, HookDefinitionHash>& get_hook_slots() const { return hook_slots; }
     uint32_t get_next_event_index() const { return next_event_index; }
+    const std::vector<bool>& get_hook_slots_in_mod_code() const { return hook_slots_in_mod_code; }
+    const LiveTranslatorCodeHandle* get_hooked_base_code() const { return hooked_base_code.get(); }
 
     /// The game index whose mods are loaded; no_index while none are.
     size_t get_loaded_game_index() const { return loaded_game_index; }
@@ -408,6 +425,12 @@ private:
     uint32_t next_event_index = 0;
     std::unordered_map<HookDefinition, size_t, HookDefinitionHash> hook_slots;
     std::vector<bool> hook_slots_in_mod_code;
+    std::vector<TrelicGen::HostThunk> host_thunks;
+    std::unique_ptr<LiveTranslatorCodeHandle> hooked_base_code;
+    std::unique_ptr<LiveTranslatorCodeHandle> hooked_patch_code;
+    // Regenerations a later load replaced or a failed one dropped: game functions may
+    // still jump into them, so their code lives as long as the context.
+    std::vector<std::unique_ptr<LiveTranslatorCodeHandle>> retired_regenerations;
     std::string latest_game_mode;
     std::mutex latest_game_mode_mutex;
     std::mutex save_progress_mutex;
