@@ -12,7 +12,9 @@
 
 #include "../trelicgen/mips_function_builder.h"
 #include "trelic/mods/mod_code.h"
+#include "emulated_ram.h"
 #include "trelic/mods/mod_context.h"
+#include "trelic/mods/mod_events.h"
 #include "trelic/mods/mod_hooks.h"
 #include "trelic/overlays.h"
 
@@ -282,6 +284,40 @@ TEST(LiveCodeHandle, HookedFunctionsRunTheirSlotsAtEntryAndBeforeReturning) {
     EXPECT_EQ(hook_trace, expected);
     EXPECT_EQ(ctx.r2, 42u);
     trelic::mods::clear_hook_slots();
+}
+
+// Mod "a" (events from 4) triggers its event 1; mod "b"'s translated callback for it stores a0
+// in memory. The trigger's registers come back unchanged.
+TEST(LiveCodeHandle, AnEventOfOneModRunsTheCallbackOfAnother) {
+    test::EmulatedRam ram;
+    ContextBuilder a_builder;
+    a_builder.add_section(mod_base, 0x100);
+    a_builder.add_function("a_main", 0, mod_base, {jal(0), nop, jr(reg::ra), nop});
+    TrelicGen::Context a = std::move(a_builder.context);
+    a.add_event_symbol("started");
+    a.add_event_symbol("finished");
+    a.sections[0].relocs.push_back({mod_base, 0, 1, TrelicGen::section_index_event, 4, true});
+    ContextBuilder b_builder;
+    b_builder.add_section(mod_base + 0x1000, 0x100);
+    b_builder.add_function("b_on_finished", 0, mod_base + 0x1000,
+                           {lui(reg::t0, 0x8030), sw(reg::a0, 0, reg::t0), jr(reg::ra), addiu(reg::a0, reg::zero, 0)});
+
+    LiveTranslatorCodeHandle mod_a(a, test_links(4), {}, {}, {}, false);
+    LiveTranslatorCodeHandle mod_b(b_builder.context, test_links(6), {}, {}, {}, false);
+    ASSERT_TRUE(mod_a.is_usable());
+    ASSERT_TRUE(mod_b.is_usable());
+    trelic::mods::clear_event_table();
+    trelic::mods::resize_event_table(6);
+    trelic::mods::add_event_callback(mod_a.first_event_index() + 1, 1, mod_b.function_at(0));
+
+    trelic_context ctx{};
+    ctx.r4 = 0x1234;
+    ctx.r8 = 0x77;
+    std::get<trelic_func_t*>(mod_a.function_at(0))(ram.rdram(), &ctx);
+    EXPECT_EQ(ram.read_u32(0x80300000), 0x1234u);
+    EXPECT_EQ(ctx.r4, 0x1234u);
+    EXPECT_EQ(ctx.r8, 0x77u);
+    trelic::mods::clear_event_table();
 }
 
 // ---- A mod's exports, events and native libraries ---------------------------------------

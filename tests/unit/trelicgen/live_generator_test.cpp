@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -710,6 +711,74 @@ TEST(LiveBackendCases, CodePagesAreNeverWritableAndExecutableAtOnce) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// Every identifier the translator handles renders as machine code; only the branch-and-link
+// forms that call into their own function's middle (named static calls) are refused. Each
+// function goes through a generator of its own, so that one refusal shows alone.
+TEST(LiveBackendCases, EveryInstructionTheTranslatorHandlesRenders) {
+    using Id = TrelicGen::Decoder::InstructionId;
+    const auto words = word_per_identifier();
+    const std::set<Id> refused = {Id::Bgezal, Id::Bltzal, Id::Bgezall, Id::Bltzall};
+    TrelicGen::Context context;
+    TrelicGen::Section section;
+    section.ram_addr = 0x80000000;
+    section.size = 0x10 * static_cast<std::uint32_t>(words.size());
+    section.relocatable = true;
+    context.sections.push_back(section);
+    context.code_bytes.resize(section.size);
+    std::vector<Id> ids;
+    std::uint32_t vram = section.ram_addr;
+    for (auto [id, word] : words) {
+        // Transfers point into their own function, coprocessor moves at the modelled registers.
+        if (TrelicGen::Decoder::decode(word, vram).is_branch()) {
+            word = (word & 0xFFFF0000U) | 1U;
+        } else if (id == Id::J || id == Id::Jal) {
+            word = (word & 0xFC000000U) | ((vram >> 2) & 0x03FFFFFFU);
+        } else if (id == Id::Jalr || id == Id::Cfc1 || id == Id::Ctc1) {
+            word = (word & ~(31U << 11)) | (31U << 11);
+        } else if (id == Id::Mfc0 || id == Id::Mtc0) {
+            word = (word & ~(31U << 11)) | (12U << 11);
+        }
+        const std::uint32_t body[4] = {word, 0, 0x03E00008U, 0};
+        TrelicGen::Function function;
+        function.vram = vram;
+        function.rom = vram - section.ram_addr;
+        function.name = "fn_" + std::to_string(static_cast<int>(id));
+        for (int i = 0; i < 4; ++i) {
+            for (int b = 0; b < 4; ++b) {
+                context.code_bytes[function.rom + 4 * i + b] = static_cast<std::uint8_t>(body[i] >> (24 - 8 * b));
+            }
+        }
+        function.words.resize(4);
+        std::memcpy(function.words.data(), context.code_bytes.data() + function.rom, 16);
+        context.functions_at_address[vram].push_back(context.functions.size());
+        context.functions.push_back(std::move(function));
+        ids.push_back(id);
+        vram += 0x10;
+    }
+    int rendered = 0;
+    for (std::size_t i = 0; i < context.functions.size(); ++i) {
+        TrelicGen::LiveGeneratorInputs inputs = test_inputs();
+        inputs.syscall_handler = [](std::uint8_t*, trelic_context*, std::uint32_t) {};
+        TrelicGen::LiveGenerator generator(context.functions.size(), std::move(inputs));
+        std::ostringstream discarded;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool translated = TrelicGen::translate_function_live(generator, context, i, discarded, {}, true);
+        std::fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        if (!translated) {
+            continue;
+        }
+        const TrelicGen::LiveGeneratorOutput output = generator.finish();
+        const std::string name(TrelicGen::Decoder::instruction_name(ids[i]));
+        EXPECT_EQ(output.good, !refused.contains(ids[i])) << name;
+        rendered += output.good ? 1 : 0;
+    }
+    // As many as the C text back end translates, less the four named static calls.
+    EXPECT_EQ(rendered, 92 + 35 + 20 + 10 + 20 - 4);
 }
 
 #undef LIVE_REQUIRE_TOOLCHAIN

@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "missing_tool.h"
 #include "temp_folder.h"
+#include "trelicgen/decoder/decoder.h"
 #include "trelicgen/translate.h"
 
 namespace trelicgen_qemu {
@@ -813,6 +814,61 @@ void compare(const MachineState& expected, const MachineState& actual, bool fprs
         EXPECT_EQ(static_cast<int>(actual.window[i]), static_cast<int>(expected.window[i]))
             << "window byte " << hex(window_base + i);
     }
+}
+
+// A word for every decoder identifier, found the way the decoder's objdump corpus finds them:
+// each opcode class with its other fields filled at random, some of them cleared.
+std::map<TrelicGen::Decoder::InstructionId, std::uint32_t> word_per_identifier() {
+    std::map<TrelicGen::Decoder::InstructionId, std::uint32_t> words;
+    std::uint32_t state = 0x4300;
+    const auto random = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return state ^ (state >> 15);
+    };
+    const std::uint32_t cleared[] = {0U,
+                                     31U << 6,
+                                     (31U << 11) | (31U << 6),
+                                     (31U << 16) | (31U << 11) | (31U << 6),
+                                     0x7FFU,
+                                     31U << 16,
+                                     31U << 21,
+                                     0x03FFFFC0U,
+                                     0x01FFFFC0U,
+                                     (31U << 21) | (31U << 6)};
+    const auto add_class = [&](std::uint32_t fixed, std::uint32_t fixed_mask) {
+        for (const std::uint32_t zero : cleared) {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const std::uint32_t word = fixed | (random() & ~fixed_mask & ~zero);
+                words.emplace(TrelicGen::Decoder::decode(word, 0).id, word);
+            }
+        }
+    };
+    for (std::uint32_t op = 0; op < 64; ++op) {
+        add_class(op << 26, 0xFC000000U);
+    }
+    for (std::uint32_t function = 0; function < 64; ++function) {
+        add_class(function, 0xFC00003FU);
+    }
+    for (std::uint32_t rt = 0; rt < 32; ++rt) {
+        add_class((1U << 26) | (rt << 16), 0xFC1F0000U);
+    }
+    for (std::uint32_t cop = 0; cop < 3; ++cop) {
+        for (std::uint32_t rs = 0; rs < 32; ++rs) {
+            add_class(((0x10U + cop) << 26) | (rs << 21), 0xFFE00000U);
+        }
+        for (std::uint32_t rt = 0; rt < 32; ++rt) {
+            add_class(((0x10U + cop) << 26) | (8U << 21) | (rt << 16), 0xFFFF0000U);
+        }
+    }
+    for (std::uint32_t function = 0; function < 64; ++function) {
+        add_class(0x42000000U | function, 0xFE00003FU);
+        for (const std::uint32_t fmt : {0x10U, 0x11U, 0x14U, 0x15U}) {
+            add_class(0x44000000U | (fmt << 21) | function, 0xFFE0003FU);
+        }
+    }
+    words[TrelicGen::Decoder::InstructionId::Nop] = 0;
+    words[TrelicGen::Decoder::InstructionId::B] = 0x10000001U;
+    return words;
 }
 
 } // namespace
