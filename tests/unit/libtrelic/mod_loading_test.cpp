@@ -557,5 +557,39 @@ TEST(ModLoading, CodeModsArePlacedOneAfterAnotherAndAFailureUndoesTheLoad) {
     pipeline.expect_unloaded();
 }
 
+TEST(ModRegeneration, ContextOfASetNamesItsSectionsAndFunctionsInOrder) {
+    trelic::mods::RegenerationSet set;
+    set.sections = {{0x1000, 0x80100000, 4, 0, 0, 1}, {0x2000, 0x80200000, 7, 3, 2, 0}};
+    set.functions = {{0x0, 8}, {0x8, 4}, {0x10, 4}, {0x0, 4}, {0x4, 4}};
+    set.relocs = {{0x0, 0xFFFC, 5, 4}, {0x8, 2, 0x40, 5}, {0x4, 4, 0x10, 6}};
+    std::vector<uint8_t> code(0x3000);
+    for (size_t i = 0; i < code.size(); ++i) {
+        code[i] = static_cast<uint8_t>(i * 13);
+    }
+    const TrelicGen::Context context = trelic::mods::build_regeneration_context(set, code);
+    ASSERT_EQ(context.sections.size(), 2u);
+    EXPECT_EQ(context.sections[0].name, "patch_section_0");
+    EXPECT_EQ(context.sections[1].name, "patch_section_1");
+    EXPECT_TRUE(context.sections[0].relocatable);
+    EXPECT_FALSE(context.sections[1].relocatable);
+    EXPECT_EQ(context.section_functions[1], (std::vector<size_t>{3, 4}));
+    ASSERT_EQ(context.functions.size(), 5u);
+    EXPECT_EQ(context.functions[4].name, "patch_function_4");
+    EXPECT_EQ(context.functions[4].vram, 0x80200004u);
+    EXPECT_EQ(context.functions[4].rom, 0x2004u);
+    EXPECT_EQ(context.functions[0].words.size(), 2u);
+    uint32_t word = 0;
+    std::memcpy(&word, &code[0x2004], 4);
+    EXPECT_EQ(context.functions[4].words[0], word) << "words copied unchanged from the code bytes";
+    EXPECT_EQ(context.functions_at_address.at(0x80100008u), std::vector<size_t>{1});
+    ASSERT_EQ(context.sections[0].relocs.size(), 2u);
+    ASSERT_EQ(context.sections[1].relocs.size(), 1u);
+    EXPECT_EQ(context.sections[0].relocs[0].symbol_index, 5u) << "an event keeps its index";
+    EXPECT_EQ(context.sections[0].relocs[1].symbol_index, 0u);
+    EXPECT_EQ(context.sections[0].relocs[1].address, 0x80100008u);
+    EXPECT_EQ(context.sections[1].relocs[0].target_section, 4u);
+    EXPECT_TRUE(context.sections[1].relocs[0].reference_symbol);
+}
+
 } // namespace
 } // namespace mod_loading_test
