@@ -343,5 +343,34 @@ h:
     }
 }
 
+TEST(ModCodeEndToEnd, AFunctionTheRuntimesPatchesSupplyIsReplacedOnlyWhenForced) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    // The runtime's own patch code stands for the game function that doubles.
+    const trelic::overlays::SectionFunction patch_functions[] = {{&mod_e2e_game_twice, 0x0, 0x10}};
+    const trelic::overlays::CodeSection patch_sections[] = {
+        {0x5000, 0x8F000000, 0x10, patch_functions, 1, nullptr, 0, 0}};
+    for (const uint32_t flags : {0u, 1u}) {
+        SCOPED_TRACE(flags);
+        ModGame game;
+        trelic::overlays::register_patches(game_code.data(), 0x10, patch_sections, 1);
+        ModSource forced = alpha_source();
+        forced.replacements[0].flags = flags;
+        game.add("alpha", forced);
+        const auto errors = game.load();
+        if (flags == 0) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].detail,
+                      trelic::mods::error_to_string(trelic::mods::CodeModLoadError::BasePatchedFunctionReplaced) +
+                          ":section: 0x1000 func: 0x80100000");
+            EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
+        } else {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 70);
+        }
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+    }
+}
+
 } // namespace
 } // namespace mod_code_e2e_test
