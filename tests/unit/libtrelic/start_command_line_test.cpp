@@ -199,6 +199,7 @@ TEST(StartModContext, WithoutOpenedModsNothingLoadsAndNothingFails) {
     EXPECT_TRUE(context.get_mods_for_game("qev").empty());
     EXPECT_FALSE(context.get_mod_details("any").has_value());
     EXPECT_FALSE(context.is_mod_enabled("any"));
+    context.unload_mod_code(); // the process's context is left with no game loaded
 }
 
 } // namespace
