@@ -17,6 +17,12 @@ uint8_t* reserve_address_space(size_t bytes);
 /// Changes the protection of [address, address + bytes); both must be page aligned.
 bool set_protection(void* address, size_t bytes, Protection protection);
 
+/// The protection of the page holding `address`; false when no mapping holds it.
+bool query_protection(const void* address, Protection& out);
+
+/// Makes code written to [address, address + bytes) the code that runs there.
+bool flush_instruction_cache(void* address, size_t bytes);
+
 /// Releases a reservation made by reserve_address_space.
 bool release_address_space(void* address, size_t bytes);
 

@@ -192,12 +192,14 @@ TEST(StartModContext, WithoutOpenedModsNothingLoadsAndNothingFails) {
     trelic::mods::ModContext& context = trelic::mods::mod_context();
     trelic::GameEntry game;
     game.mod_game_id = "qev";
+    context.register_mod_game_id("qev"); // as registering the game does
     uint32_t code_size = 0;
     EXPECT_TRUE(context.load_mods(game, "", nullptr, trelic::mod_code_address, code_size).empty());
     EXPECT_EQ(code_size, 0u);
     EXPECT_TRUE(context.get_mods_for_game("qev").empty());
     EXPECT_FALSE(context.get_mod_details("any").has_value());
     EXPECT_FALSE(context.is_mod_enabled("any"));
+    context.unload_mod_code(); // the process's context is left with no game loaded
 }
 
 } // namespace

@@ -34,7 +34,8 @@ ModDetails ModHandle::get_details() const {
 ModContext::ModContext() {
     // Code and ROM patches are woven into the game as it loads, so neither can change
     // while mods are loaded.
-    register_content_type(ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false});
+    register_content_type(
+        ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false, .on_enable = &add_code_mod});
     rom_patch_content_type =
         register_content_type(ModContentType{.content_file = "patch.bps", .runtime_toggle = false});
     register_container_type("tlm", {}, true);
@@ -160,13 +161,6 @@ void ModContext::set_latest_game_mode(const std::string& game_mode_id) {
 std::string ModContext::get_latest_game_mode() {
     std::lock_guard lock(latest_game_mode_mutex);
     return latest_game_mode;
-}
-
-std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, const std::string& game_mode_id,
-                                                       uint8_t* rdram, uint32_t code_address, uint32_t& code_size) {
-    // Placing mod code in the game is not built yet: no mod is taken, so no code is
-    // placed and mods stay switchable as before the start.
-    return {};
 }
 
 ModContext& mod_context() {

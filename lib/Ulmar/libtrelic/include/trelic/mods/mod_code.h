@@ -2,11 +2,14 @@
 // The code of a code mod as the loader sees it: a code handle over either the mod's MIPS
 // code translated to machine code at load time or a native library translated ahead of time,
 // behind one interface through which the loader binds imports, resolves calls into the base
-// game, tells the code where its sections lie and fetches each function's host entry point.
+// game, tells the code where its sections lie and fetches each function's host entry point;
+// and the entry jumps that redirect a game function built with the program to such code.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -144,5 +147,99 @@ private:
     std::unique_ptr<TrelicGen::LiveGeneratorOutput> generated;
     bool usable = false;
 };
+
+// ---- game functions redirected to code made while mods load ----
+
+/// A hooked place: one game function, at its entry or at its return.
+struct HookDefinition {
+    uint32_t section_rom = 0;
+    uint32_t function_vram = 0;
+    bool at_return = false;
+
+    bool operator==(const HookDefinition&) const = default;
+};
+
+struct HookDefinitionHash {
+    size_t operator()(const HookDefinition& hook) const {
+        return static_cast<size_t>((uint64_t{hook.section_rom} << 32) | hook.function_vram |
+                                   static_cast<uint64_t>(hook.at_return));
+    }
+};
+
+/// Bytes an entry jump may cover at the start of a host function (the jump itself is 12).
+inline constexpr size_t entry_patch_bytes = 16;
+/// mov rax, imm64; jmp rax.
+inline constexpr size_t entry_jump_bytes = 12;
+
+/// A game function a mod replaced: what stood at its start, and who replaced it.
+struct PatchedBaseFunction {
+    std::array<uint8_t, entry_patch_bytes> original_bytes{};
+    std::string mod_id;
+};
+
+/// Makes the 16 bytes at `function` readable, writable and executable; the previous
+/// protection of the pages they lie on, for restore_entry_protection. Throws
+/// std::runtime_error when the protection cannot be changed.
+uint64_t make_entry_writable(const void* function);
+/// Puts the pages back to `previous` and makes the new bytes visible to instruction fetch.
+void restore_entry_protection(const void* function, uint64_t previous);
+/// Writes the 12-byte jump to `target` over the start of `function`; bytes 12 to 15 stay.
+/// A valueless target throws std::bad_variant_access before anything is written.
+void write_entry_jump(trelic_func_t* function, const FunctionRef& target);
+/// Copies the saved 16 bytes back to the start of `function`.
+void restore_entry_bytes(trelic_func_t* function, const std::array<uint8_t, entry_patch_bytes>& saved);
+/// The 16 bytes at the start of `function`.
+std::array<uint8_t, entry_patch_bytes> read_entry_bytes(const trelic_func_t* function);
+
+/// A group of functions built with the program, translated again with hook calls built in.
+struct RegenerationSet {
+    struct Section {
+        uint32_t rom_addr = 0;
+        uint32_t ram_addr = 0;
+        uint16_t section_index = 0; // the game section it stands for
+        size_t first_function = 0;
+        size_t first_reloc = 0;
+        uint8_t relocatable = 0;
+    };
+    struct Function {
+        uint32_t section_offset = 0;
+        uint32_t size = 0;
+    };
+    struct Reloc {
+        uint32_t section_offset = 0;
+        uint32_t target_section = 0; // a section index or a pseudo-section such as 0xFFFC
+        uint32_t target_section_offset = 0;
+        uint8_t type = 0;
+    };
+    std::vector<Section> sections;
+    std::vector<Function> functions;                 // grouped by section, in section order
+    std::vector<Reloc> relocs;                       // the same
+    std::vector<trelic_func_t*> host_functions;      // one per function
+    std::unordered_map<size_t, size_t> entry_hooks;  // function index -> hook slot
+    std::unordered_map<size_t, size_t> return_hooks; // the same
+};
+
+/// A hook waiting for its game function to be translated again.
+struct PendingHook {
+    uint32_t section_rom = 0;
+    uint32_t function_vram = 0;
+    bool at_return = false;
+    size_t slot = 0;
+};
+
+/// A hook on a game function whose code the runtime's patch sections supply.
+struct PatchFunctionHook {
+    uint16_t patch_section = 0;
+    size_t patch_function = 0;
+    PendingHook hook;
+};
+
+/// The translator's context of a set: sections "patch_section_N", functions
+/// "patch_function_N" with their words from `code_bytes` at their ROM addresses.
+TrelicGen::Context build_regeneration_context(const RegenerationSet& set, std::span<const uint8_t> code_bytes);
+/// Translates the set again and points each of its host functions at its new translation;
+/// nothing (and no jump written) when translation or the game-function calls fail.
+std::unique_ptr<LiveTranslatorCodeHandle> regenerate_functions(const RegenerationSet& set,
+                                                               std::span<const uint8_t> code_bytes);
 
 } // namespace trelic::mods

@@ -5,8 +5,9 @@
 //
 // A scan opens the mods folder's packages and folders (and the packages the program holds
 // in memory) into the tables and settles order and enabled state from "mods.json"; the
-// save thread writes the player's choices back. Loading mod code into the game is not
-// built yet: load_mods places nothing.
+// save thread writes the player's choices back. A game start loads the enabled mods into the
+// emulated machine (load_mods): their ROM patch, their dependencies checked, their code
+// placed in guest memory; unload_mod_code undoes whatever a load did.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -32,7 +33,9 @@
 #include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_errors.h"
 #include "trelic/mods/mod_manifest.h"
+#include "trelic/overlays.h"
 #include "trelic/version.h"
+#include "trelicgen/context.h"
 
 namespace trelic::mods {
 
@@ -107,6 +110,7 @@ struct ModHandle {
     TrelicGen::Context translator_context;
     std::unordered_map<std::string, size_t> exported_functions; // export name -> function index
     std::unordered_map<std::string, size_t> events;             // event name -> the mod's own event index
+    std::vector<uint32_t> section_addresses;                    // guest load address of each section
     std::unordered_map<std::string, trelic_func_t*> native_library_exports;
     std::vector<std::unique_ptr<NativeLibrary>> native_libraries; // in the order they were opened
 
@@ -311,8 +315,10 @@ public:
     /// The state of a dependency of the mod: 0 met, 1 not a dependency of the mod, 2 not
     /// loaded, 3 loaded in a version older than required (suffixes ignored).
     int32_t get_dependency_status(size_t mod_index, const std::string& dependency_id) const;
-    /// The ids of the mods a load took; emptied when the load is undone.
-    void add_loaded_mod_id(const std::string& mod_id) { loaded_mod_ids.insert(mod_id); }
+    /// The ids of the mods a load took, with their mod index; emptied when the load is undone.
+    void add_loaded_mod_id(const std::string& mod_id, size_t mod_index = no_index) {
+        loaded_mod_ids.try_emplace(mod_id, mod_index);
+    }
     void clear_loaded_mod_ids() { loaded_mod_ids.clear(); }
 
     /// Records the game mode started last and asks for "mods.json" to be written.
@@ -324,6 +330,46 @@ public:
     /// failed; empty on success.
     std::vector<ModLoadErrorDetails> load_mods(const GameEntry& game, const std::string& game_mode_id,
                                                uint8_t* rdram, uint32_t code_address, uint32_t& code_size);
+
+    /// Whether the mod's required dependencies are loaded in a version high enough;
+    /// one entry per failed dependency, in manifest order.
+    std::vector<std::pair<ModLoadError, std::string>> check_dependencies(ModHandle& mod);
+    /// Places the mod's code and data in guest memory from `load_address`, with the
+    /// 32-bit words that point into its own sections moved along; `used_size` is the
+    /// guest bytes taken. Also numbers its events and gives its hooked places slots.
+    CodeModLoadError load_mod_code(uint8_t* rdram, const overlays::RomSectionMap& section_map, ModHandle& mod,
+                                   uint32_t load_address, bool hooks_available, uint32_t& used_size);
+    /// Gives the placed mod its code handle (its library, or its code translated now) and
+    /// registers each of its functions at its guest address.
+    CodeModLoadError init_mod_code(ModHandle& mod, uint32_t first_event_index, std::string& detail);
+    /// Binds the mod's calls, imports, event callbacks, hooks and section addresses, and
+    /// makes its replacements of game functions.
+    CodeModLoadError link_mod_code(ModHandle& mod, size_t mod_index, const overlays::HostFunctionMap& runtime_patched,
+                                   std::string& detail);
+    /// Translates again the game (and patch) functions that hooks not served in mod code
+    /// target, with the hook calls built in.
+    std::vector<ModLoadErrorDetails> apply_base_hooks(const std::vector<PendingHook>& hooks,
+                                                      const overlays::RomSectionMap& section_map,
+                                                      const overlays::HostFunctionMap& runtime_patched,
+                                                      std::span<const uint8_t> code_image);
+    /// {dependency id, function name} of the mod's import; empty strings when out of range.
+    std::pair<std::string, std::string> get_mod_import_by_index(size_t mod_index, size_t import_index) const;
+    /// Replaces a game function by mod code: its first 16 bytes are kept for the undo,
+    /// then the entry jump is written.
+    void replace_base_function(trelic_func_t* function, const FunctionRef& replacement, const std::string& mod_id);
+    /// Undoes what a load changed: every replaced game function gets its bytes back and
+    /// the tables of the load are emptied.
+    void unload_mod_code();
+
+    const std::unordered_map<trelic_func_t*, PatchedBaseFunction>& get_patched_base_functions() const {
+        return patched_base_functions;
+    }
+    const std::unordered_map<std::string, size_t>& get_loaded_mod_ids() const { return loaded_mod_ids; }
+    const std::vector<size_t>& get_code_mods() const { return code_mods; }
+    const std::unordered_map<HookDefinition, size_t, HookDefinitionHash>& get_hook_slots() const { return hook_slots; }
+    uint32_t get_next_event_index() const { return next_event_index; }
+    const std::vector<bool>& get_hook_slots_in_mod_code() const { return hook_slots_in_mod_code; }
+    const LiveTranslatorCodeHandle* get_hooked_base_code() const { return hooked_base_code.get(); }
 
     /// The game index whose mods are loaded; no_index while none are.
     size_t get_loaded_game_index() const { return loaded_game_index; }
@@ -347,6 +393,7 @@ private:
     void run_disable_actions(ModHandle& mod);
     /// Inserts into `into` the required dependencies reached from `mod_id`, returning those added.
     std::vector<std::string> follow_dependencies(const std::string& mod_id, std::unordered_set<std::string>& into) const;
+    static void add_code_mod(ModContext& context, ModHandle& mod);
     void config_save_thread_func();
     void write_gathered(std::unordered_set<std::string>& mods_to_write, bool& write_list);
     void note_save_progress(const std::function<void(ModConfigSaveProgress&)>& change);
@@ -364,7 +411,6 @@ private:
     std::unordered_set<std::string> opened_mod_ids;
     std::unordered_set<std::string> enabled_mods;
     std::unordered_set<std::string> auto_enabled_mods;
-    std::unordered_set<std::string> loaded_mod_ids;
     std::unordered_map<std::string, ModIncompatibility> mod_incompatibilities;
     std::filesystem::path mods_json_path;
     std::filesystem::path mod_config_folder;
@@ -374,6 +420,19 @@ private:
     std::vector<char> empty_thumbnail;
     ModContentTypeId rom_patch_content_type = 1;
     size_t loaded_game_index = no_index;
+    // The state of a load, kept while the game runs.
+    std::vector<size_t> code_mods; // mod indices, in the order their code loads
+    std::unordered_map<std::string, size_t> loaded_mod_ids;
+    std::unordered_map<trelic_func_t*, PatchedBaseFunction> patched_base_functions;
+    uint32_t next_event_index = 0;
+    std::unordered_map<HookDefinition, size_t, HookDefinitionHash> hook_slots;
+    std::vector<bool> hook_slots_in_mod_code;
+    std::vector<TrelicGen::HostThunk> host_thunks;
+    std::unique_ptr<LiveTranslatorCodeHandle> hooked_base_code;
+    std::unique_ptr<LiveTranslatorCodeHandle> hooked_patch_code;
+    // Regenerations a later load replaced or a failed one dropped: game functions may
+    // still jump into them, so their code lives as long as the context.
+    std::vector<std::unique_ptr<LiveTranslatorCodeHandle>> retired_regenerations;
     std::string latest_game_mode;
     std::mutex latest_game_mode_mutex;
     std::mutex save_progress_mutex;

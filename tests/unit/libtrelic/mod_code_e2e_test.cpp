@@ -1,0 +1,376 @@
+// Mod code in a game end to end: mods built from MIPS assembly by the cross toolchain,
+// loaded into a game section of two functions whose MIPS code is the code image: a
+// replaced function, entry and return hooks on a game function translated again, an event
+// of one mod with a callback in another, an import between them, the conflict errors, and
+// the undo of every patched byte.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "emulated_ram.h"
+#include "missing_tool.h"
+#include "mod_builder.h"
+#include "temp_folder.h"
+#include "trelic/function_lookup.h"
+#include "trelic/game_registry.h"
+#include "trelic/mods/mod_code.h"
+#include "trelic/mods/mod_context.h"
+#include "trelic/overlays.h"
+
+namespace mod_code_e2e_test {
+
+// The game's two functions as the program built them.
+TRELIC_FUNC void mod_e2e_game_twice(uint8_t* rdram, trelic_context* ctx) {
+    ctx->r2 = trelic::sign_extend_word(static_cast<uint32_t>(ctx->r4) * 2);
+}
+TRELIC_FUNC void mod_e2e_game_plus_three(uint8_t* rdram, trelic_context* ctx) {
+    ctx->r2 = trelic::sign_extend_word(static_cast<uint32_t>(ctx->r4) + 3);
+}
+
+namespace {
+
+using test::ModSource;
+using trelic::mods::ModLoadError;
+
+constexpr uint32_t game_rom = 0x1000, game_ram = 0x80100000;
+constexpr uint32_t twice_vram = game_ram, plus_three_vram = game_ram + 0x10;
+constexpr uint32_t marks = 0x80200000; // where the mods leave what they saw
+
+// Their MIPS code in the code image: addu v0,a0,a0; jr ra; nop; nop and jr ra;
+// addiu v0,a0,3; nop; nop.
+const std::vector<uint8_t> game_code = {0x00, 0x84, 0x10, 0x21, 0x03, 0xE0, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0x03, 0xE0, 0x00, 0x08, 0x24, 0x82, 0x00, 0x03, 0, 0, 0, 0, 0, 0, 0, 0};
+
+const trelic::overlays::SectionFunction game_functions[] = {{&mod_e2e_game_twice, 0x0, 0x10},
+                                                            {&mod_e2e_game_plus_three, 0x10, 0x10}};
+
+ModSource alpha_source() {
+    ModSource alpha;
+    alpha.assembly = R"(
+.text
+.globl alpha_times_ten
+.type alpha_times_ten, @function
+alpha_times_ten:
+    sll $v0, $a0, 3
+    sll $t0, $a0, 1
+    jr $ra
+    addu $v0, $v0, $t0
+.size alpha_times_ten, .-alpha_times_ten
+.type alpha_add_hundred, @function
+alpha_add_hundred:
+    jr $ra
+    addiu $v0, $a0, 100
+.size alpha_add_hundred, .-alpha_add_hundred
+.type alpha_fire, @function
+alpha_fire:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    jal alpha_ready
+    nop
+    move $v0, $zero
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size alpha_fire, .-alpha_fire
+)";
+    alpha.events = {"alpha_ready"};
+    alpha.exports = {"alpha_add_hundred", "alpha_fire"};
+    alpha.replacements = {{"alpha_times_ten", game_rom, twice_vram, 0}};
+    return alpha;
+}
+
+ModSource beta_source() {
+    ModSource beta;
+    beta.assembly = R"(
+.text
+.type beta_call_import, @function
+beta_call_import:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    jal alpha_add_hundred
+    nop
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size beta_call_import, .-beta_call_import
+.type beta_on_ready, @function
+beta_on_ready:
+    lui $t0, %hi(beta_seen)
+    li $t1, 0x1234
+    jr $ra
+    sw $t1, %lo(beta_seen)($t0)
+.size beta_on_ready, .-beta_on_ready
+.type beta_entry_hook, @function
+beta_entry_hook:
+    lui $t0, 0x8020
+    jr $ra
+    sw $a0, 4($t0)
+.size beta_entry_hook, .-beta_entry_hook
+.type beta_return_hook, @function
+beta_return_hook:
+    lui $t0, 0x8020
+    lui $t1, %hi(beta_seen)
+    lw $t1, %lo(beta_seen)($t1)
+    sw $t1, 0($t0)
+    jr $ra
+    sw $v0, 8($t0)
+.size beta_return_hook, .-beta_return_hook
+.data
+.globl beta_seen
+beta_seen:
+    .word 0
+)";
+    beta.imports = {{"alpha_add_hundred", "alpha"}};
+    beta.exports = {"beta_call_import"};
+    beta.callbacks = {{"beta_on_ready", "alpha", "alpha_ready"}};
+    beta.hooks = {{"beta_entry_hook", game_rom, plus_three_vram, 0},
+                  {"beta_return_hook", game_rom, plus_three_vram, 1}};
+    return beta;
+}
+
+class ModGame {
+public:
+    ModGame() {
+        sections_[0] = {game_rom, game_ram, 0x20, game_functions, 2, nullptr, 0, 0};
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+        trelic::overlays::register_overlays({sections_, 1, 1}, {nullptr, 0});
+        trelic::overlays::init_overlays();
+        trelic::overlays::load_overlays(game_rom, game_ram, 0x20);
+        std::vector<uint8_t> rom(0x2000, 0);
+        std::copy(game_code.begin(), game_code.end(), rom.begin() + game_rom);
+        trelic::set_rom_contents(std::move(rom));
+        context_.register_mod_game_id("qev");
+        game_.mod_game_id = "qev";
+        game_.display_name = "Test";
+        twice_bytes_ = trelic::mods::read_entry_bytes(&mod_e2e_game_twice);
+        plus_three_bytes_ = trelic::mods::read_entry_bytes(&mod_e2e_game_plus_three);
+    }
+    ~ModGame() {
+        context_.unload_mod_code();
+        // Regenerated functions keep their jumps by design; this process goes on without them.
+        trelic::mods::restore_entry_bytes(&mod_e2e_game_plus_three, plus_three_bytes_);
+        trelic::set_rom_contents({});
+        trelic::overlays::register_overlays({nullptr, 0, 0}, {nullptr, 0});
+        trelic::overlays::init_overlays();
+    }
+
+    void add(const std::string& id, const ModSource& source, const std::string& manifest_extra = "") {
+        const std::filesystem::path mod = folder_.path() / "mods" / id;
+        const test::BuiltMod built = test::build_mod(source, folder_.path() / "build" / id);
+        std::filesystem::create_directories(mod);
+        std::ofstream(mod / "mod.json") << R"({"game_id": "qev", "id": ")" << id << R"(", "display_name": "Mod )" << id
+                                        << R"(", "version": "1.0.0", "authors": [],
+            "minimum_trelic_version": "0.0.0")"
+                                        << manifest_extra << "}";
+        std::ofstream(mod / "mod_binary.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(built.binary.data()),
+                   static_cast<std::streamsize>(built.binary.size()));
+        std::ofstream(mod / "mod_syms.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(built.syms.data()), static_cast<std::streamsize>(built.syms.size()));
+    }
+
+    std::vector<trelic::mods::ModLoadErrorDetails> load() {
+        testing::internal::CaptureStdout();
+        context_.scan_mod_folder(folder_.path() / "mods");
+        for (size_t i = 0; i < context_.get_num_opened_mods(); ++i) {
+            context_.enable_mod(context_.get_mod_id_by_index(i), true, false);
+        }
+        auto errors = context_.load_mods(game_, "", ram_.rdram(), 0x81000000, used_);
+        testing::internal::GetCapturedStdout();
+        return errors;
+    }
+
+    int64_t call(trelic_func_t* function, int64_t argument) {
+        trelic_context ctx{};
+        ctx.r4 = argument;
+        ctx.r29 = trelic::sign_extend_word(test::default_stack_top);
+        function(ram_.rdram(), &ctx);
+        return static_cast<int64_t>(ctx.r2);
+    }
+
+    // The guest address the mod's function was loaded at.
+    uint32_t address_of(const std::string& mod_id, const std::string& function) {
+        for (size_t i = 0; i < context_.get_num_opened_mods(); ++i) {
+            trelic::mods::ModHandle& mod = context_.get_opened_mod(i);
+            if (mod.manifest.mod_id != mod_id) {
+                continue;
+            }
+            for (const TrelicGen::Function& f : mod.translator_context.functions) {
+                if (f.name == function) {
+                    const TrelicGen::Section& section = mod.translator_context.sections[f.section_index];
+                    return f.vram - section.ram_addr + mod.section_addresses[f.section_index];
+                }
+            }
+        }
+        ADD_FAILURE() << mod_id << " has no function " << function;
+        return 0;
+    }
+
+    trelic::mods::ModContext& context() { return context_; }
+    test::EmulatedRam& ram() { return ram_; }
+    const std::array<uint8_t, 16>& twice_bytes() const { return twice_bytes_; }
+
+private:
+    test::TempFolder folder_{"mod-e2e-"};
+    trelic::overlays::CodeSection sections_[1];
+    trelic::mods::ModContext context_;
+    trelic::GameEntry game_;
+    test::EmulatedRam ram_;
+    uint32_t used_ = 0;
+    std::array<uint8_t, 16> twice_bytes_{};
+    std::array<uint8_t, 16> plus_three_bytes_{};
+};
+
+bool have_toolchain() {
+    return std::filesystem::exists("/usr/bin/mips-linux-gnu-as") &&
+           std::filesystem::exists("/usr/bin/mips-linux-gnu-ld");
+}
+
+TEST(ModCodeEndToEnd, TwoModsReplaceHookTriggerAndImportThenUnloadRestores) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModGame game;
+    game.add("alpha", alpha_source());
+    game.add("beta", beta_source(), R"(, "dependencies": ["alpha"])");
+    const auto errors = game.load();
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.mod_id << ": " << trelic::mods::error_to_string(error.error) << " " << error.detail;
+    }
+    ASSERT_TRUE(errors.empty());
+
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 70) << "the game function lands in the mod's replacement";
+    EXPECT_EQ(game.call(get_function(static_cast<int32_t>(twice_vram)), 3), 30) << "and so does a guest call";
+
+    game.ram().write_u32(marks + 4, 0);
+    EXPECT_EQ(game.call(&mod_e2e_game_plus_three, 5), 8) << "translated again from its MIPS code";
+    EXPECT_EQ(game.ram().read_u32(marks + 4), 5u) << "the entry hook saw the argument";
+    EXPECT_EQ(game.ram().read_u32(marks + 8), 8u) << "the return hook saw the result";
+
+    EXPECT_EQ(game.call(get_function(static_cast<int32_t>(game.address_of("beta", "beta_call_import"))), 1), 101)
+        << "beta's import of alpha's export";
+    EXPECT_EQ(game.call(get_function(static_cast<int32_t>(game.address_of("alpha", "alpha_fire"))), 0), 0)
+        << "alpha triggers its event";
+    game.call(&mod_e2e_game_plus_three, 1);
+    EXPECT_EQ(game.ram().read_u32(marks), 0x1234u) << "alpha's event ran beta's callback, which set beta's data";
+
+    game.context().unload_mod_code();
+    EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
+}
+
+TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    {
+        ModGame game;
+        game.add("alpha", alpha_source());
+        ModSource second = alpha_source();
+        second.events.clear();
+        second.assembly = R"(
+.text
+.type other_times_ten, @function
+other_times_ten:
+    jr $ra
+    move $v0, $zero
+.size other_times_ten, .-other_times_ten
+)";
+        second.game_functions.clear();
+        second.exports.clear();
+        second.replacements = {{"other_times_ten", game_rom, twice_vram, 0}};
+        game.add("other", second);
+        const auto errors = game.load();
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string first = game.context().get_mod_id_by_index(0);
+        EXPECT_EQ(errors[0].mod_id, game.context().get_mod_id_by_index(1));
+        EXPECT_EQ(errors[0].error, ModLoadError::FailedToLoadCode);
+        EXPECT_EQ(errors[0].detail,
+                  trelic::mods::error_to_string(trelic::mods::CodeModLoadError::ModConflict) + ":" + first);
+        EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
+        EXPECT_TRUE(game.context().get_loaded_mod_ids().empty());
+    }
+    {
+        ModGame game;
+        game.add("alpha", alpha_source());
+        ModSource missing = beta_source();
+        missing.imports = {{"alpha_add_hundred", "*"}}; // the runtime exports no such function
+        missing.callbacks.clear();
+        missing.hooks.clear();
+        game.add("missing", missing);
+        const auto errors = game.load();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].mod_id, "missing");
+        EXPECT_EQ(errors[0].detail, trelic::mods::error_to_string(trelic::mods::CodeModLoadError::ImportNotFound) +
+                                        ":*:alpha_add_hundred");
+        EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes())
+            << "alpha's replacement, made before the failure, is undone";
+        EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
+        EXPECT_TRUE(game.context().get_patched_base_functions().empty());
+    }
+    {
+        ModGame game;
+        ModSource nowhere = alpha_source();
+        nowhere.replacements = {{"alpha_times_ten", game_rom, twice_vram + 4, 0}};
+        game.add("alpha", nowhere);
+        const auto errors = game.load();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].detail,
+                  trelic::mods::error_to_string(trelic::mods::CodeModLoadError::ReplacedFunctionNotFound) +
+                      ":section: 0x1000 func: 0x80100004");
+        ModGame hooked;
+        ModSource hook_nowhere = beta_source();
+        hook_nowhere.imports.clear();
+        hook_nowhere.callbacks.clear();
+        hook_nowhere.assembly = R"(
+.text
+.type h, @function
+h:
+    jr $ra
+    nop
+.size h, .-h
+)";
+        hook_nowhere.exports.clear();
+        hook_nowhere.hooks = {{"h", game_rom, game_ram + 0x8, 0}};
+        hooked.add("hooker", hook_nowhere);
+        const auto hook_errors = hooked.load();
+        ASSERT_EQ(hook_errors.size(), 1u);
+        EXPECT_EQ(hook_errors[0].mod_id, "");
+        EXPECT_EQ(hook_errors[0].detail,
+                  trelic::mods::error_to_string(trelic::mods::CodeModLoadError::HookedFunctionNotFound) +
+                      ":section: 0x1000 func: 0x80100008");
+    }
+}
+
+TEST(ModCodeEndToEnd, AFunctionTheRuntimesPatchesSupplyIsReplacedOnlyWhenForced) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    // The runtime's own patch code stands for the game function that doubles.
+    const trelic::overlays::SectionFunction patch_functions[] = {{&mod_e2e_game_twice, 0x0, 0x10}};
+    const trelic::overlays::CodeSection patch_sections[] = {
+        {0x5000, 0x8F000000, 0x10, patch_functions, 1, nullptr, 0, 0}};
+    for (const uint32_t flags : {0u, 1u}) {
+        SCOPED_TRACE(flags);
+        ModGame game;
+        trelic::overlays::register_patches(game_code.data(), 0x10, patch_sections, 1);
+        ModSource forced = alpha_source();
+        forced.replacements[0].flags = flags;
+        game.add("alpha", forced);
+        const auto errors = game.load();
+        if (flags == 0) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].detail,
+                      trelic::mods::error_to_string(trelic::mods::CodeModLoadError::BasePatchedFunctionReplaced) +
+                          ":section: 0x1000 func: 0x80100000");
+            EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
+        } else {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 70);
+        }
+        trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+    }
+}
+
+} // namespace
+} // namespace mod_code_e2e_test
