@@ -28,8 +28,8 @@ ChunkLayout synthetic_chunk(ChunkKind kind) {
     chunk.triangles = {{0, 1, 2, 0xFFFF}, {0, 2, 3, 0xFFFF}};
     switch (kind) {
     case ChunkKind::flat:
-        chunk.pieces = {quad({vertex(-50, -50, 0, 0, 0, 0x30A030FFu), vertex(50, -50, 0, 0, 0, 0x30A030FFu),
-                              vertex(50, 50, 0, 0, 0, 0x30A030FFu), vertex(-50, 50, 0, 0, 0, 0x30A030FFu)},
+        chunk.pieces = {quad({vertex(-50, -50, 0, 0, 0, floor_colour), vertex(50, -50, 0, 0, 0, floor_colour),
+                              vertex(50, 50, 0, 0, 0, floor_colour), vertex(-50, 50, 0, 0, 0, floor_colour)},
                              0xFFF)};
         break;
     case ChunkKind::ramp: // rising along X from 0 to 50

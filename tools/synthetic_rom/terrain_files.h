@@ -22,6 +22,8 @@ constexpr uint8_t large_terrain_cells = 64;
 constexpr uint32_t course_terrain_id = 2;
 
 enum class ChunkKind : uint16_t { flat = 0, ramp = 1, wall = 2 };
+/// The flat chunk's vertex colour (RGBA): the floor a camera over the course sees.
+constexpr uint32_t floor_colour = 0x30A030FFu;
 
 TerrainLayout synthetic_terrain();
 TerrainLayout large_terrain();

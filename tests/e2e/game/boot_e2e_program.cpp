@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,10 +23,12 @@
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
 #include "first_picture_ucode.h"
+#include "game/ai/drivers.h"
 #include "game/battle/battle.h"
 #include "game/front_end/attract_intro.h"
 #include "game/race/attract_demo.h"
 #include "game/vehicle/car_motion.h"
+#include "game/vehicle/player.h"
 #include "game/engine/render_core/callback_lists.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/audio/ears.h"
@@ -165,10 +168,103 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
 /// leaves the file race_phase_file(folder, phase) for the parent to wait on.
 TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ctx) {
     race_update(rdram, ctx);
-    const int32_t phase = game::race::race::module.cells(rdram).s32(game::race::race::state::phase);
+    namespace race = game::race::race;
+    namespace player = game::vehicle::player::record;
+    const game::kit::GuestRecord cells = race::module.cells(rdram);
+    const int32_t phase = cells.s32(race::state::phase);
+    // The player's view: its viewport and where its camera stands.
+    const auto view_of = [&](uint32_t view) {
+        if (view == 0) {
+            return nlohmann::json();
+        }
+        const game::kit::GuestRecord v(rdram, view);
+        nlohmann::json matrix = nlohmann::json::array();
+        for (uint32_t k = 0; k < 16; ++k) {
+            matrix.push_back(v.f32(race::player_view::matrix + 4 * k));
+        }
+        return nlohmann::json{{"viewport", {v.s16(race::player_view::x0), v.s16(race::player_view::x1),
+                                            v.s16(race::player_view::y0), v.s16(race::player_view::y1)}},
+                              {"matrix", matrix}};
+    };
+    // What each player of the race is: a computer driver or not, where its car is, how far
+    // along the course, its lap, its finishing place and time.
+    const auto players = [&] {
+        nlohmann::json list = nlohmann::json::array();
+        const int32_t count = cells.s32(race::state::player_table + race::player_table::count);
+        for (int32_t p = 0; p < count && p < static_cast<int32_t>(race::player_table::capacity); ++p) {
+            const uint32_t record = cells.u32(race::state::player_table + 4 * static_cast<uint32_t>(p));
+            const game::kit::GuestRecord r(rdram, record);
+            const uint32_t motion = r.u32(player::motion);
+            nlohmann::json at = nlohmann::json::array();
+            for (uint32_t k = 0; motion != 0 && k < 3; ++k) {
+                at.push_back(game::kit::guest_f32(rdram, motion + game::vehicle::car_motion::car::position + 4 * k));
+            }
+            list.push_back({{"driver", r.u32(race::player_record::driver) != 0},
+                            {"position", at},
+                            {"progress", motion != 0 ? game::kit::guest_f32(rdram, motion + race::motion_record::progress)
+                                                     : 0.0f},
+                            {"lap", r.s32(player::lap)},
+                            {"place", r.s32(player::finish_position)},
+                            {"time", game::kit::guest_f64(rdram, record + player::race_time)},
+                            {"throttle", r.s32(player::throttle)},
+                            {"knocked_out", r.u8(player::knocked_out)},
+                            {"finish_shown", r.s32(race::player_record::finish_shown)},
+                            {"view", view_of(r.u32(race::player_record::view))}});
+        }
+        return list;
+    };
+    // The computer's cars, when the scene races them: each one's place on the course.
+    const auto opponents = [&] {
+        namespace aimd = game::ai::drivers;
+        nlohmann::json list = nlohmann::json::array();
+        if (game::kit::guest_word(rdram, race::slot_words::drivers) == 0) {
+            return list;
+        }
+        const game::kit::GuestRecord drivers = aimd::module.cells(rdram);
+        const int32_t count = drivers.s32(aimd::state::driver_count);
+        for (int32_t d = 0; d < count && d < aimd::max_drivers; ++d) {
+            const uint32_t driver = aimd::state::drivers + aimd::driver::size * static_cast<uint32_t>(d);
+            list.push_back({drivers.f32(driver + aimd::driver::position), drivers.f32(driver + aimd::driver::position + 4),
+                            drivers.f32(driver + aimd::driver::position + 8)});
+        }
+        return list;
+    };
+    // The pause: each change of it, with the race's phase as it stands.
+    static int16_t last_paused = 0;
+    const int16_t paused = game::kit::guest_s16(rdram, race::globals::paused);
+    if (paused != last_paused) {
+        last_paused = paused;
+        trace().add("race_paused", {{"paused", paused}, {"phase", phase}});
+        std::ofstream{race_pause_file(run_folder, paused)};
+    }
+    // Once racing, the first player's car driven a car's length from where the race went live.
+    static bool moved = false;
+    static std::array<float, 3> live_at{};
+    const uint32_t first = cells.u32(race::state::player_table);
+    const uint32_t first_motion = first != 0 ? game::kit::guest_word(rdram, first + race::player_record::motion) : 0;
+    const auto first_at = [&] {
+        std::array<float, 3> at{};
+        for (uint32_t k = 0; first_motion != 0 && k < 3; ++k) {
+            at[k] = game::kit::guest_f32(rdram, first_motion + game::vehicle::car_motion::car::position + 4 * k);
+        }
+        return at;
+    };
+    if (phase == race::phase::racing && race_phase != race::phase::racing) {
+        live_at = first_at();
+    } else if (phase == race::phase::racing && !moved) {
+        const std::array<float, 3> at = first_at();
+        if (std::hypot(at[0] - live_at[0], at[1] - live_at[1]) > moved_distance) {
+            moved = true;
+            trace().add("player_moved", {{"from", live_at}, {"to", at}, {"players", players()}});
+            std::ofstream{player_moved_file(run_folder)};
+        }
+    }
     if (phase != race_phase) {
         race_phase = phase;
-        trace().add("race_phase", {{"phase", phase}});
+        trace().add("race_phase", {{"phase", phase},
+                                   {"opponent_count", game::kit::guest_s32(rdram, game::ai::drivers::game_settings::requested_drivers)},
+                                   {"players", players()},
+                                   {"opponents", opponents()}});
         std::ofstream{race_phase_file(run_folder, phase)};
     }
 }
@@ -565,6 +661,14 @@ const bool fresh_program_run_installed = [] {
 
 } // namespace
 } // namespace boot_e2e_program
+
+std::filesystem::path race_pause_file(const std::filesystem::path& folder, int paused) {
+    return folder / ("race-paused-" + std::to_string(paused));
+}
+
+std::filesystem::path player_moved_file(const std::filesystem::path& folder) {
+    return folder / "player-moved";
+}
 
 std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase) {
     return folder / ("race-phase-" + std::to_string(phase));

@@ -51,6 +51,13 @@ struct ProgramRun {
 /// In a run that goes on into the race: the file the run leaves once the race module has
 /// entered `phase` (its phase numbers, 1 the intro to 5 the finish).
 std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase);
+/// In a run that goes on into the race: the file the run leaves once the pause word has become
+/// `paused` (1 when the pause menu opens, 0 when the race goes on).
+std::filesystem::path race_pause_file(const std::filesystem::path& folder, int paused);
+/// In a run that goes on into the race: the file the run leaves once the first player's car has
+/// gone `moved_distance` from where it stood when the race went live.
+std::filesystem::path player_moved_file(const std::filesystem::path& folder);
+constexpr float moved_distance = 40.0f;
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
 /// returns how it ended: nothing an earlier test left in this process, a switch read

@@ -4,7 +4,10 @@
 # models, the terrain selectors, the two song lists and the mode choices; then the
 # zero-initialised data to 0x2EF8, the scene record at 0x2DF8. The values are deliberately
 # uneven. Scene 0 is the synthetic track's scene: the image's terrain 0 and environment 0,
-# no track module, song 3. A scene's name lies in the tail of its AI block.
+# no track module, song 3. Scene 7, the first of the track list and so the one a fresh save
+# races on, is the course raced through the program: the course's terrain 2, environment 0,
+# tk03 (whose set-up loads 'QZTT' id 0) and the AI module. A scene's name lies in the tail of
+# its AI block.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "scen"
     .popsection
@@ -131,17 +134,25 @@ scene_name_5: .asciz "SCENE 05"
     .space  0x70 - 4
 scene_name_6: .asciz "SCENE 06"
     .space  0x10 - 9
-    .half   17, 2           # scene 7: terrain, environment
-    .word   0
+    .half   2, 0            # scene 7: terrain, environment: the course's floor and the image's sky
+    .ascii  "tk03"           # its track module, which loads the course ('QZTT' id 0)
     .word   scene_name_7
-    .ascii  "S007"
+    .ascii  "stad"           # the tag that names the course's placement file
     .half   7
-    .byte   0, 0, 255, 0, 0, 0
+    .byte   0, 1, 255, 0, 0, 0   # no glare; the AI module for the opponents
     .word   2
-    .word   0xA1000700        # the AI block
-    .space  0x70 - 4
-scene_name_7: .asciz "SCENE 07"
-    .space  0x10 - 9
+    # The AI block: the starting grid, a GridEntry (lateral share of the half width, distance
+    # along the course, 8 bytes unused) per car, the human's first. The computer's cars start
+    # ahead of the player, a car's length apart and to either side in turn. The name lies
+    # after the mode choices, the grid taking the whole block.
+    .float  0.0, 0.0, 0.0, 0.0
+    .float  -0.5, 50.0, 0.0, 0.0
+    .float  0.5, 100.0, 0.0, 0.0
+    .float  -0.5, 150.0, 0.0, 0.0
+    .float  0.5, 200.0, 0.0, 0.0
+    .float  -0.5, 250.0, 0.0, 0.0
+    .float  0.5, 300.0, 0.0, 0.0
+    .float  -0.5, 350.0, 0.0, 0.0
     .half   18, 3           # scene 8: terrain, environment
     .word   0
     .word   scene_name_8
@@ -447,4 +458,5 @@ scene_name_33: .asciz "SCENE 33"
     .word   2, 4, 6, 8, 10, 12, 14, 16  # the second song list
     .org    0x2DD8
     .word   choice_off, choice_fog, choice_table  # the mode entry's choices
+scene_name_7: .asciz "SCENE 07"
     .org    0x2DF0

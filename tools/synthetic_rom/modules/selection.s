@@ -4668,6 +4668,14 @@
     .word   module_entry + 0x11528   # slct_callout13
     .word   0x0200   # callout 12: button mask
     .word   module_entry + 0x11574   # slct_callout14
+    # 0x21768: the button of each button index, in the order a capture looks for presses (L, up,
+    # left, down, right, Z, C-left, R, C-up, C-right, C-down, A, B); START has none.
+    .word   0x0020, 0x0800, 0x0200, 0x0400, 0x0100, 0x2000, 0x0002
+    .word   0x0010, 0x0008, 0x0001, 0x0004, 0x8000, 0x4000
+    # 0x2179C: the default layout, a button index per action (throttle A, brake B, C-down, shift
+    # up R, shift down Z, horn C-right, then C-up, C-left and L), then the two fixed rows (left, right).
+    .word   11, 12, 10, 7, 5, 9, 8, 6, 0
+    .word   2, 4
     .org    0x217C8 - 0x1B470
     .word   module_entry + 0x1E060   # control label 0, variant 0
     .word   module_entry + 0x1E068   # control label 1, variant 0

@@ -139,11 +139,14 @@ TEST_F(SelectionButtonLayouts, TheEntryResetsBothCustomLayoutsWhenMainDataAsks) 
     release(slct::module.tag());
     mark_neighbourhood();
     ram.write_u8(slct_globals::layout_reset, 1);
-    load(); // the synthetic image's tables hold zeros: every action gets mask 0
+    load(); // with the synthetic image's own tables: its default layout
+    // Throttle A, brake B, C-down, shift up R, shift down Z, horn C-right, C-up, C-left, L.
+    constexpr std::array<uint32_t, 9> image_layout = {0x8000, 0x4000, 0x0004, 0x0010, 0x2000,
+                                                      0x0001, 0x0008, 0x0002, 0x0020};
     for (uint32_t player = 0; player < 2; ++player) {
         for (uint32_t i = 0; i < 9; ++i) {
-            EXPECT_EQ(ram.read_u32(active(player, i)), 0u) << player << ", " << i;
-            EXPECT_EQ(ram.read_u32(custom(player, i)), 0u) << player << ", " << i;
+            EXPECT_EQ(ram.read_u32(active(player, i)), image_layout[i]) << player << ", " << i;
+            EXPECT_EQ(ram.read_u32(custom(player, i)), image_layout[i]) << player << ", " << i;
         }
     }
     EXPECT_NE(ram.read_u32(active(2, 0)), 0u) << "the third player's map is left";

@@ -158,8 +158,9 @@ TEST_F(Scene, Terrain34RainsAndTheGlareFlagAcquiresGlareWithTheTerrainsSun) {
 
 TEST_F(Scene, TheSelectorSceneTakesItsColumnAndStateThreeClearsIt) {
     set_global(globals::opponent_count, 3);
-    set_up(7);
-    EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 123u) << "row 2, column 8";
+    // Scene 6, a selector scene without a track module (scene 7, the course, loads one).
+    set_up(6);
+    EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 113u) << "row 1, column 8";
     set_global(globals::opponent_count, 0);
     set_global(globals::players, 2);
     set_up(5);

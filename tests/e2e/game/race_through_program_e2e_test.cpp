@@ -1,0 +1,217 @@
+// The race through the whole program: the synthetic image booted with the program's own
+// modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted
+// pad in port 0. The pad takes the selection pages to the track page and starts the race
+// there, as the race request run does, but this run goes on past the request: the game
+// leaves the selection for the race state on the image's course (the first track of the
+// list, whose scene loads the course's terrain, track module and track data and races the
+// game's computer cars), whose own view replaces the pages' frame. A held on the intro skips
+// it; the race goes through its ready phase and its countdown, where the view shows the
+// course's floor, into the race itself, where A is held on; Start opens the pause page, whose
+// first item goes on with the race, and the program ends when asked, without a fault. Each
+// stage is a screenshot of the race's view taken once the race module has entered its phase
+// or the pause word has changed (the run leaves a file for each), before the next step; no
+// step waits a fixed time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
+#include "child_process.h"
+#include "game/front_end/selection.h"
+#include "game/race/race.h"
+#include "json_file.h"
+#include "missing_tool.h"
+#include "private_xvfb.h"
+#include "quit_trigger.h"
+#include "selection_pages_shots.h"
+#include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/track_files.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace race_through_program_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace boot_e2e::selection_pages;
+using nlohmann::json;
+
+using test::read_json;
+
+/// The race's own view: none of the selection pages' frame corners is left.
+std::string race_view(const Shot& shot) {
+    const Rgb corner = rgb(assets::frame_corners.colour());
+    std::string differences;
+    for (const auto& [x, y] : {std::pair{6, 6}, std::pair{313, 6}, std::pair{6, 233}, std::pair{313, 233}}) {
+        if (Shot::near(shot.at(x, y), corner)) {
+            differences += "\n  a frame corner at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return differences;
+}
+
+/// Screen pixels, one in four each way, that differ from `before`'s.
+int changed_pixels(const Shot& shot, const Shot& before) {
+    int changed = 0;
+    for (int y = 0; y < screen_height; y += 4) {
+        for (int x = 0; x < screen_width; x += 4) {
+            changed += Shot::near(shot.at(x, y), before.at(x, y)) ? 0 : 1;
+        }
+    }
+    return changed;
+}
+/// The race's view, changed from the one in `before`.
+std::string race_view_changed_from(const Shot& shot, const fs::path& before) {
+    constexpr int enough = 20;
+    const int changed = changed_pixels(shot, Shot(before));
+    return race_view(shot) + (changed >= enough ? "" : "\n  only " + std::to_string(changed) + " pixels changed");
+}
+
+/// The first player's view as the race's one-view layout (screen layout 1's first viewport)
+/// leaves it: the game's viewports count rows from the bottom of the screen.
+constexpr int view_top = screen_height - 236, view_bottom = screen_height - 123;
+
+/// The course's floor seen in the first player's view: the terrain's flat chunks under the course.
+std::string course_in_view(const Shot& shot) {
+    constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
+    constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
+    constexpr int enough = 40;
+    int seen = 0;
+    for (int y = view_top; y < view_bottom; y += 2) {
+        for (int x = 0; x < screen_width; x += 2) {
+            seen += Shot::near(shot.at(x, y), floor) ? 1 : 0;
+        }
+    }
+    return seen >= enough ? "" : "\n  only " + std::to_string(seen) + " pixels of the course's floor in the view";
+}
+
+/// How far (x, y) lies from the course's centre line: the least distance to its chords.
+double off_centre_line(double x, double y) {
+    const std::vector<synthetic_rom::track::Vec3> points =
+        synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
+    double least = 1e30;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const auto& a = points[k];
+        const auto& b = points[(k + 1) % points.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        least = std::min(least, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
+    }
+    return least;
+}
+
+namespace phase = game::race::race::phase;
+/// Empty once the race module has entered `phase`.
+std::string in_phase(const fs::path& folder, int32_t phase) {
+    return fs::exists(boot_e2e::race_phase_file(folder, phase))
+               ? ""
+               : "\n  the race has not entered phase " + std::to_string(phase);
+}
+
+/// Empty once the pause word has become `paused`.
+std::string in_pause(const fs::path& folder, int paused) {
+    return fs::exists(boot_e2e::race_pause_file(folder, paused))
+               ? ""
+               : "\n  the pause word has not become " + std::to_string(paused);
+}
+
+TEST(RaceThroughProgramEndToEnd, TheRaceOnTheCourseRunsFromItsIntroThroughTheCountdownIntoTheRaceAndThroughThePause) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder temp("race-through-program-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.whole_program = true;
+    run.selection_pad = true;
+    run.race_runs = true;
+
+    // After the last step the run asks the program to quit.
+    ScriptedRun script(
+        folder,
+        {{"new_save", new_save_page, "A"},
+         {"title", title_page, ""},
+         {"title_released", title_page, "A"},
+         {"mode", mode_page, ""},
+         {"mode_released", mode_page, "A"},
+         {"setup", race_setup_page, ""},
+         {"setup_released", race_setup_page, "A"},
+         {"car", car_page, ""},
+         {"car_released", car_page, "B"},
+         {"track", track_page, ""},
+         {"track_released", track_page, "A"},
+         {"race", race_view, ""},
+         {"intro", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); }, "A"},
+         {"ready", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); }, ""},
+         {"countdown",
+          [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::countdown) + course_in_view(shot); },
+          ""},
+         {"racing", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "A"},
+         {"pause", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "Start"},
+         {"paused", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, ""},
+         {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
+         {"resumed", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); }, "A"}});
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    ASSERT_EQ(script.steps_done(), 20u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+
+    // The race's view is no longer the intro's.
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("racing")), script.kept("intro")), "");
+    const json trace = read_json(folder / boot_e2e::trace_file_name);
+    ASSERT_TRUE(trace.is_object()) << result.describe();
+    const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
+    ASSERT_EQ(requested.size(), 1u) << result.describe();
+    EXPECT_EQ(requested[0]["requested_game_state"], game::front_end::selection::game_state::race);
+    EXPECT_EQ(requested[0]["players"], 1);
+    // The race request no longer ends the run: the quit asked for after the race's shots does.
+    const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0]["status"], 0);
+    EXPECT_NE(result.err.find(test::quit_trigger_line), std::string::npos) << result.describe();
+    // The phases in their order, each entered once; the quit comes while the race runs.
+    std::vector<int32_t> phases;
+    for (const json& entered : boot_e2e::events_named(trace, "race_phase")) {
+        phases.push_back(entered["phase"].get<int32_t>());
+    }
+    EXPECT_EQ(phases, (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing}));
+    // The race is on the course: the player on its start line, the game's seven computer cars
+    // (its opponent count at start-up) on its centre line, spread along the grid.
+    const std::vector<json> entered = boot_e2e::events_named(trace, "race_phase");
+    ASSERT_EQ(entered.size(), 4u);
+    const json& live = entered[3];
+    const std::vector<synthetic_rom::track::Vec3> course =
+        synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
+    ASSERT_EQ(live["players"].size(), 1u);
+    EXPECT_NEAR(live["players"][0]["position"][0].get<double>(), course[0].x, 0.5);
+    EXPECT_NEAR(live["players"][0]["position"][1].get<double>(), course[0].y, 0.5);
+    EXPECT_EQ(live["opponent_count"], 7);
+    ASSERT_EQ(live["opponents"].size(), 7u) << live.dump();
+    for (const json& car : live["opponents"]) {
+        const double x = car[0].get<double>(), y = car[1].get<double>();
+        EXPECT_LT(off_centre_line(x, y), synthetic_rom::track::synthetic_course().width / 2.0) << car.dump();
+        EXPECT_GT(std::hypot(x - course[0].x, y - course[0].y), 20.0) << "ahead of the player: " << car.dump();
+    }
+    // Start during the race opens the pause; its first item goes on with the race.
+    std::vector<std::pair<int, int>> pauses;
+    for (const json& change : boot_e2e::events_named(trace, "race_paused")) {
+        pauses.emplace_back(change["paused"].get<int>(), change["phase"].get<int>());
+    }
+    EXPECT_EQ(pauses, (std::vector<std::pair<int, int>>{{1, phase::racing}, {0, phase::racing}}));
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
+
+} // namespace
+} // namespace race_through_program_e2e_test
