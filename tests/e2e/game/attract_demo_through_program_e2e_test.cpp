@@ -24,7 +24,7 @@
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 
-namespace attract_run_through_program_e2e_test {
+namespace attract_demo_through_program_e2e_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
 }
 
 } // namespace
-} // namespace attract_run_through_program_e2e_test
+} // namespace attract_demo_through_program_e2e_test
