@@ -49,8 +49,9 @@ packages=(
   zlib1g-dev
   # the dense solver's oracle and benchmark baseline (LAPACK's LU solve)
   liblapack-dev
-  # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports
-  clang libclang-rt-14-dev llvm
+  # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports, and
+  # LLVM's linker, which links the instrumented game in a fortieth of GNU ld's time
+  clang libclang-rt-14-dev llvm lld
 )
 
 # test-only: the document engine's layout oracle (headless Chromium)
