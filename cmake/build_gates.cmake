@@ -33,9 +33,6 @@ if(VANTOR_FUZZ)
   # The fuzz build is made anew on every CI run: light optimisation and line tables
   # (enough for symbolized reports) build it in far less time than -O2 -g.
   add_compile_options(-O1 -gline-tables-only)
-  # The targets that link the whole game are over 100 MB of instrumented code: GNU ld
-  # takes about 40 s for each, LLVM's lld about 1 s.
-  add_link_options(-fuse-ld=lld)
   # clang has no noipa (TRELIC_FUNC): its entries are never patched in a fuzz run.
   add_compile_options(-Wno-unknown-attributes)
 endif()

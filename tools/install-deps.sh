@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # build
-  cmake ninja-build g++ pkg-config ccache
+  # build; lld links every program (CMakeLists.txt says why)
+  cmake ninja-build g++ lld pkg-config ccache
   # libraries
   libgtest-dev libgmock-dev libbenchmark-dev libxxhash-dev libconcurrentqueue-dev
   libsdl2-dev nlohmann-json3-dev
@@ -49,9 +49,8 @@ packages=(
   zlib1g-dev
   # the dense solver's oracle and benchmark baseline (LAPACK's LU solve)
   liblapack-dev
-  # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports, and
-  # LLVM's linker, which links the instrumented game in a fortieth of GNU ld's time
-  clang libclang-rt-14-dev llvm lld
+  # fuzz targets: clang, its sanitizer and libFuzzer runtimes, symbolized reports
+  clang libclang-rt-14-dev llvm
 )
 
 # test-only: the document engine's layout oracle (headless Chromium)
