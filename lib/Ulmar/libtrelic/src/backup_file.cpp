@@ -43,7 +43,16 @@ std::ifstream open_input_backup_file(const std::filesystem::path& path, std::ios
 }
 
 std::ofstream open_output_file_with_backup(const std::filesystem::path& path, std::ios_base::openmode mode) {
-    return std::ofstream(with_suffix(path, ".temp"), mode | std::ios_base::out);
+    // MENDED: whatever stood at the ".temp" name was opened: a FIFO blocked the writer
+    // for ever, a link had its target overwritten. Only a plain file left over by an
+    // earlier write is reused; anything else fails the write and stays as it is.
+    const std::filesystem::path temporary = with_suffix(path, ".temp");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(temporary, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return std::ofstream();
+    }
+    return std::ofstream(temporary, mode | std::ios_base::out);
 }
 
 bool finalize_output_file_with_backup(const std::filesystem::path& path) {
