@@ -310,6 +310,12 @@ bool write_input_config(const InputConfig& config) {
     if (platform::is_other_than_regular_file(target)) {
         return false;
     }
+    // MENDED: a file the user made read-only (or unreadable) was replaced all the same,
+    // the rename needing only the folder's permission, and no copy of it is kept. It
+    // stays, as a read-only Controller Pak does, until the user makes it writable.
+    if (platform::is_read_only_file(target)) {
+        return false;
+    }
     fs::path temp = target;
     temp += ".temp";
     bool written = false;

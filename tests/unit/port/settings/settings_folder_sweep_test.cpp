@@ -255,6 +255,39 @@ TEST(SettingsFolderSweep, WhatStandsAtTheWritersTemporaryNameIsLeftAndTheSaveFai
     }
 }
 
+// A file the user made read-only, or unreadable, as the program would have written it.
+// Where the superuser ignores the bits, only the program's own care keeps the file.
+TEST(SettingsFolderSweep, AReadOnlyOrUnreadableFileIsNeverLost) {
+    const std::pair<const char*, fs::perms> modes[] = {
+        {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
+        {"unreadable", fs::perms::none},
+    };
+    for (const SettingsFile& file : settings_files) {
+        if (!file.failure_is_told) {
+            continue; // cheats.cfg is rewritten in place, or not at all, by design
+        }
+        for (const auto& [mode_name, mode] : modes) {
+            in_child(std::string(file.name) + " " + mode_name, [&](const fs::path& folder, const fs::path&) {
+                file.write_valid(folder);
+                const fs::path path = file_in(folder, file);
+                fs::permissions(path, mode);
+                const std::string before = test::fingerprint(path);
+                const bool taken = file.save(folder);
+                // Refused and left, or replaced with the previous file kept as the ".bak".
+                fs::path backup = path;
+                backup += ".bak";
+                if (taken) {
+                    ASSERT_TRUE(fs::exists(backup)) << "the file was replaced and no copy of it kept";
+                    fs::permissions(backup, mode);
+                    EXPECT_EQ(test::fingerprint(backup), before);
+                } else {
+                    EXPECT_EQ(test::fingerprint(path), before);
+                }
+            });
+        }
+    }
+}
+
 // ---- reading what is not a settings file -------------------------------------------
 
 TEST(SettingsFolderSweep, AHugeLayoutFileIsIgnoredAndLeftAsItIs) {
