@@ -66,9 +66,14 @@ bool finalize_output_file_with_backup(const std::filesystem::path& path) {
         if (error || size > platform::settings_file_limit) {
             return false;
         }
+        // MENDED: a link at the ".bak" name had the file it points at overwritten with the
+        // copy; the link goes instead, and the copy takes its name.
+        const std::filesystem::path backup = with_suffix(path, ".bak");
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(backup, error))) {
+            std::filesystem::remove(backup, error);
+        }
         // Copy rather than move: the previous file stays in place until the new one replaces it.
-        std::filesystem::copy_file(path, with_suffix(path, ".bak"), std::filesystem::copy_options::overwrite_existing,
-                                   error);
+        std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
             return false;
         }

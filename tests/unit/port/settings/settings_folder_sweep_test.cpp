@@ -288,6 +288,27 @@ TEST(SettingsFolderSweep, AReadOnlyOrUnreadableFileIsNeverLost) {
     }
 }
 
+// The copy of the previous file goes under "<file>.bak": a link there is replaced by
+// the copy, and the file it points at, someone else's, stays as it was.
+TEST(SettingsFolderSweep, ALinkAtTheBackupNameIsReplacedNotWrittenThrough) {
+    for (const std::size_t writer : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+        const SettingsFile& file = settings_files[writer];
+        in_child(std::string(file.name) + ".bak as a link", [&](const fs::path& folder, const fs::path& aside) {
+            file.write_valid(folder);
+            const fs::path path = file_in(folder, file);
+            fs::path backup = path;
+            backup += ".bak";
+            write_file(aside / "other.txt", "someone else's\n");
+            fs::create_symlink(aside / "other.txt", backup);
+            const std::string previous = read_file(path);
+            EXPECT_TRUE(file.save(folder));
+            EXPECT_EQ(read_file(aside / "other.txt"), "someone else's\n");
+            EXPECT_FALSE(fs::is_symlink(backup));
+            EXPECT_EQ(read_file(backup), previous);
+        });
+    }
+}
+
 // ---- reading what is not a settings file -------------------------------------------
 
 TEST(SettingsFolderSweep, AHugeLayoutFileIsIgnoredAndLeftAsItIs) {
