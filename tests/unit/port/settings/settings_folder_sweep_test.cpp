@@ -129,10 +129,14 @@ qev::input_config::InputConfig changed_input() {
     return config;
 }
 
-// The input.json and player layout writers take their folder from the process;
-// each is pointed at the case's folder in the child.
+// The input.json writer takes its folder from the process (a temporary one in this
+// test program, chosen from LOCALAPPDATA): a link there points it at the case's folder.
 void use_folder_for_input(const fs::path& folder) {
     const fs::path own = qev::get_config_dir();
+    if (own.string().rfind(fs::temp_directory_path().string(), 0) != 0) {
+        std::fprintf(stderr, "the configuration folder %s is not a temporary one: not touched\n", own.c_str());
+        std::_Exit(1);
+    }
     if (own != folder) {
         fs::remove_all(own / "input.json");
         fs::create_symlink(folder / "input.json", own / "input.json");
