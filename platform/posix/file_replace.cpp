@@ -138,4 +138,12 @@ bool is_read_only_file(const std::filesystem::path& path) {
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+bool is_other_than_regular_file(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    return !S_ISREG(info.st_mode);
+}
+
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -53,12 +54,24 @@ void readPresetLibrary(std::map<std::string, P>& presets, const nlohmann::json& 
     }
 }
 
+/// Whether a FIFO stands at `path` (after links). It counts as a file that cannot be
+/// opened: its open would wait until another program came to its other end, and the
+/// tools' thread with it.
+inline bool presetLibraryPathIsAFifo(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_fifo(std::filesystem::status(path, error));
+}
+
 /// Reads the library at `path` and adds its presets. A file that cannot be opened,
 /// parsed or read leaves `presets` as it was, says why on standard error and gives
 /// false: nothing a file holds escapes as an exception to the thread drawing the tools.
 template <class P>
 bool loadPresetLibrary(std::map<std::string, P>& presets, const std::filesystem::path& path) {
-    std::ifstream in(path);
+    // MENDED: a FIFO picked in the file dialog blocked the open for ever.
+    std::ifstream in;
+    if (!presetLibraryPathIsAFifo(path)) {
+        in.open(path);
+    }
     if (!in.is_open()) {
         std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
         return false;
@@ -81,7 +94,11 @@ bool loadPresetLibrary(std::map<std::string, P>& presets, const std::filesystem:
 /// a message on standard error, when the file cannot be opened or written.
 template <class P>
 bool savePresetLibrary(const std::map<std::string, P>& presets, const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    // MENDED: saving to a FIFO blocked the open for ever.
+    std::ofstream out;
+    if (!presetLibraryPathIsAFifo(path)) {
+        out.open(path, std::ios::out | std::ios::trunc);
+    }
     if (!out.is_open()) {
         std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
         return false;

@@ -6,6 +6,7 @@
 
 #include "qev/cheats/cheats.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "qev/settings/config_folder.h"
 
 namespace qev::cheats {
@@ -25,6 +26,11 @@ void load_cheats() {
 void save_cheats_to(const std::filesystem::path& path) {
     // Losing the choice only means the cheats start off next time, so a failed
     // write is not worth a message.
+    // MENDED: a FIFO at the name blocked the open until a reader came, for ever in
+    // practice; what is not a regular file is left alone.
+    if (platform::is_other_than_regular_file(path)) {
+        return;
+    }
     std::ofstream file(path, std::ios::out | std::ios::trunc);
     if (!file.is_open()) {
         return;

@@ -1,6 +1,8 @@
 #include "qev/debug/hang_watchdog.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -133,8 +135,17 @@ void report_hang(const WatchdogSettings& settings, double stalled_seconds, uint6
     const std::string path = settings.report_folder.empty() ? name : settings.report_folder + "/" + name;
     if (FILE* file = std::fopen(path.c_str(), "w")) {
         write_hang_report(file, thread_records, count, stalled_seconds, heartbeat);
-        std::fclose(file);
-        platform::log_line(platform::LogChannel::app, "hang report written to %s", path.c_str());
+        // MENDED: a full disk cut the report short and it was said to be written all the same.
+        int failure = std::ferror(file) != 0 || std::fflush(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+        if (std::fclose(file) != 0 && failure == 0) {
+            failure = errno;
+        }
+        if (failure == 0) {
+            platform::log_line(platform::LogChannel::app, "hang report written to %s", path.c_str());
+        } else {
+            platform::log_line(platform::LogChannel::app, "hang report could not be written to %s (%s)", path.c_str(),
+                               std::strerror(failure));
+        }
     }
     write_hang_report(stderr, thread_records, count, stalled_seconds, heartbeat);
 }

@@ -87,6 +87,11 @@ bool write_pak_file(uint32_t port, std::string& problem) {
         problem = "the file is read-only";
         return false;
     }
+    // MENDED: a FIFO or a device at the name (or at the end of its link) was replaced by the image.
+    if (platform::is_other_than_regular_file(target)) {
+        problem = "not a regular file";
+        return false;
+    }
     // MENDED: written under "<image>.tmp", a name every program shared: two programs saving one pak wrote into one file.
     const std::filesystem::path temporary = platform::temporary_path_for(target);
     std::FILE* out = std::fopen(temporary.c_str(), "wb");

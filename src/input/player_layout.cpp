@@ -14,6 +14,7 @@
 #include "qev/input/input_config.h"
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
+#include "platform/file_read.h"
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "trelic/backup_file.h"
@@ -136,12 +137,16 @@ bool has_legacy_profiles() {
 
 std::optional<std::array<LayoutFilePort, 4>> read_layout_file() {
     const std::filesystem::path path = get_player_layout_path();
-    std::ifstream file = trelic::open_regular_input(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    // MENDED: read whole with no bound, a huge (sparse) file in its place exhausted memory and ended the
+    // program; what is larger than a settings file can be is not the layout.
+    const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
+    if (file.status != platform::FileReadStatus::read && file.status != platform::FileReadStatus::too_large) {
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    std::optional<std::array<LayoutFilePort, 4>> ports = parse_player_layout(text);
+    std::optional<std::array<LayoutFilePort, 4>> ports;
+    if (file.ok()) {
+        ports = parse_player_layout(file.text());
+    }
     if (!ports) {
         platform::log_line(platform::LogChannel::app, "ignoring unreadable %s", path.string().c_str());
     }

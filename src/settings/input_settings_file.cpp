@@ -304,6 +304,18 @@ bool write_input_config(const InputConfig& config) {
     // MENDED: written beside the file and moved over it; written in place, an interrupted write lost the file.
     // A link named input.json keeps pointing at its file.
     const fs::path target = platform::final_link_target(path);
+    // MENDED: a link to a device or a FIFO had its target replaced by a file (as the
+    // superuser even /dev/null); only a regular file, or nothing, is ever replaced.
+    // Like a file that does not open, this fails the write quietly.
+    if (platform::is_other_than_regular_file(target)) {
+        return false;
+    }
+    // MENDED: a file the user made read-only (or unreadable) was replaced all the same,
+    // the rename needing only the folder's permission, and no copy of it is kept. It
+    // stays, as a read-only Controller Pak does, until the user makes it writable.
+    if (platform::is_read_only_file(target)) {
+        return false;
+    }
     fs::path temp = target;
     temp += ".temp";
     bool written = false;

@@ -33,4 +33,9 @@ std::filesystem::path final_link_target(const std::filesystem::path& path);
 /// count on their own because the superuser may write any file.
 bool is_read_only_file(const std::filesystem::path& path);
 
+/// Whether something other than a regular file stands at `path` after links (a
+/// folder, a FIFO, a device): a writer that put its file there in its place, or
+/// renamed one over it, would destroy what the user put there, or wait for ever.
+bool is_other_than_regular_file(const std::filesystem::path& path);
+
 } // namespace platform

@@ -555,6 +555,17 @@ const Case cases[] = {
          return {"[VantorTrelic] cannot read graphics.json (larger than 16777216 bytes); using defaults\n"};
      },
      no_changes},
+    // Read whole, such a file ran the first controller pass out of memory.
+    {"HugePlayerLayoutJson",
+     [](const Folders& f) {
+         users_earlier_run(f);
+         test::make_huge_sparse_stand_in(f.settings() / "player_layout.json");
+     },
+     no_arguments, nullptr, false,
+     [](const Folders& f) -> std::vector<std::string> {
+         return {"[VantorTrelic] ignoring unreadable " + (f.settings() / "player_layout.json").string() + "\n"};
+     },
+     no_changes},
     // ROM imports that fail, each saying what is wrong with the file; nothing is stored, and
     // with no launcher to choose another ROM in, the run ends with status 1.
     {"EmptyRom",

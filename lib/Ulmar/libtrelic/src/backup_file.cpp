@@ -43,7 +43,16 @@ std::ifstream open_input_backup_file(const std::filesystem::path& path, std::ios
 }
 
 std::ofstream open_output_file_with_backup(const std::filesystem::path& path, std::ios_base::openmode mode) {
-    return std::ofstream(with_suffix(path, ".temp"), mode | std::ios_base::out);
+    // MENDED: whatever stood at the ".temp" name was opened: a FIFO blocked the writer
+    // for ever, a link had its target overwritten. Only a plain file left over by an
+    // earlier write is reused; anything else fails the write and stays as it is.
+    const std::filesystem::path temporary = with_suffix(path, ".temp");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(temporary, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return std::ofstream();
+    }
+    return std::ofstream(temporary, mode | std::ios_base::out);
 }
 
 bool finalize_output_file_with_backup(const std::filesystem::path& path) {
@@ -57,9 +66,14 @@ bool finalize_output_file_with_backup(const std::filesystem::path& path) {
         if (error || size > platform::settings_file_limit) {
             return false;
         }
+        // MENDED: a link at the ".bak" name had the file it points at overwritten with the
+        // copy; the link goes instead, and the copy takes its name.
+        const std::filesystem::path backup = with_suffix(path, ".bak");
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(backup, error))) {
+            std::filesystem::remove(backup, error);
+        }
         // Copy rather than move: the previous file stays in place until the new one replaces it.
-        std::filesystem::copy_file(path, with_suffix(path, ".bak"), std::filesystem::copy_options::overwrite_existing,
-                                   error);
+        std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
             return false;
         }

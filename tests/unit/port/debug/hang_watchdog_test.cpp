@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,6 +300,28 @@ TEST_F(HangWatchdog, FiveSeparateStallsGiveFourReportsNumberedOneToFour) {
     }
     std::sort(counters.begin(), counters.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
     EXPECT_EQ(counters, (std::vector<std::string>{"150", "300", "450", "600"}));
+}
+
+// A settings folder that fills while the report is written (a file-size limit stands
+// in for the full disk): the report is not said to be written, the copy on standard
+// error stays whole.
+[[noreturn]] void stall_once_with_a_full_disk() {
+    configure_watchdog("1", "1", nullptr);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = 256;
+    limit.rlim_max = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    run_stalls(1, milliseconds(2300), 1);
+}
+
+TEST_F(HangWatchdog, AReportCutShortByAFullDiskIsNotSaidToBeWritten) {
+    EXPECT_EXIT(stall_once_with_a_full_disk(), testing::ExitedWithCode(0),
+                "\\[VantorTrelic\\] hang report could not be written to [^\n]*hang-report-[^\n]*\\(File too "
+                "large\\)\n\\[VantorTrelic\\] \\*\\*\\* HANG");
+    const std::vector<fs::path> found = reports();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(fs::file_size(found[0]), 256u);
 }
 
 TEST_F(HangWatchdog, ThresholdBelowOneSecondKeepsFiveSeconds) {

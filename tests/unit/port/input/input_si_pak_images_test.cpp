@@ -320,6 +320,46 @@ TEST(PakImageFiles, AWriteCutShortByAFullDiskKeepsThePreviousImage) {
                 "\\[VantorTrelic\\] saved Controller Pak [^\n]*mempak_p1\\.pak after 1 failed write\n$");
 }
 
+// Runs in the death test's child: after the image was loaded, the player puts a FIFO
+// at its name (port 0) and links the name to a FIFO (port 1). A flush must neither
+// wait on either nor put a file in the FIFO's place.
+[[noreturn]] void what_replaced_a_loaded_image_is_left_alone(const fs::path& root) {
+    enter_config_folder(root);
+    Tally tally;
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (uint32_t port = 0; port < 2; ++port) {
+        tally.check(read_block(port, 0) == block_of(0), "port %u: new pak", port);
+        fs::remove(pak_file(root, static_cast<int>(port)));
+    }
+    ::mkfifo(pak_file(root, 0).c_str(), 0644);
+    ::mkfifo((elsewhere / "fifo").c_str(), 0644);
+    fs::create_symlink(elsewhere / "fifo", pak_file(root, 1));
+    for (uint32_t port = 0; port < 2; ++port) {
+        tally.check(write_block(port, 9, 0x21), "port %u: block write refused", port);
+    }
+    qev::flush_controller_paks();
+    tally.check(fs::is_fifo(fs::symlink_status(pak_file(root, 0))), "port 0: the FIFO was replaced");
+    tally.check(fs::is_symlink(pak_file(root, 1)) && fs::is_fifo(fs::symlink_status(elsewhere / "fifo")),
+                "port 1: the linked FIFO was replaced");
+    tally.check(read_block(0, 9) == block_of(0x21), "port 0: the change is not kept in memory");
+    tally.finish();
+}
+
+TEST(PakImageFiles, WhatReplacedALoadedImageIsNeitherWaitedOnNorReplaced) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SharedTempFolder root("pak_replaced");
+    const std::string refused = "\\[VantorTrelic\\] cannot write Controller Pak [^\n]*mempak_p%\\.pak \\(not a "
+                                "regular file\\); keeping it in memory and trying again\n";
+    auto for_port = [&](char port) {
+        std::string line = refused;
+        line.replace(line.find('%'), 1, 1, port);
+        return line;
+    };
+    EXPECT_EXIT(what_replaced_a_loaded_image_is_left_alone(root.path()), ::testing::ExitedWithCode(0),
+                "^" + for_port('0') + for_port('1') + "$");
+}
+
 // Ports 0 and 1 link to images kept elsewhere (absolute and relative links), port 2
 // to one that does not exist yet.
 [[noreturn]] void links_are_written_through(const fs::path& root) {

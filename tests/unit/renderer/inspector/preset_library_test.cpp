@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -12,6 +13,8 @@
 #include "../support/imgui_driver.h"
 #include "renderer/common/presets.h"
 #include "renderer/inspector/material_presets.h"
+#include "child_process.h"
+#include "file_stand_ins.h"
 #include "temp_folder.h"
 
 namespace preset_library_test {
@@ -125,6 +128,43 @@ TEST(PresetLibraryFile, TextAfterTheDocumentIsIgnoredAndAnUnwritableFileIsReport
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Vexo::savePresetLibrary(presets, folder.path() / "no" / "such.json"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to save file to "), std::string::npos);
+}
+
+// A FIFO the file dialog hands over, itself or through a link, is refused as a file
+// that does not open, at once (its open would wait for a writer or a reader for ever),
+// and left as it was. Each case runs in a child that a hang cannot outlive.
+TEST(PresetLibraryFile, AFifoIsRefusedAtOnceAndLeftAsItIs) {
+    using namespace std::chrono_literals;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link to a FIFO" : "a FIFO");
+        test::TempFolder folder("preset_library_");
+        const auto path = folder.path() / "library.json";
+        test::make_fifo_stand_in(folder.path() / "fifo");
+        if (linked) {
+            std::filesystem::create_symlink(folder.path() / "fifo", path);
+        } else {
+            std::filesystem::rename(folder.path() / "fifo", path);
+        }
+        const std::string before = test::fingerprint(path);
+        const test::ChildResult result = test::run_in_child(
+            [&] {
+                Presets presets{{"mine", withScale(7.0f)}};
+                testing::internal::CaptureStderr();
+                EXPECT_FALSE(Vexo::loadPresetLibrary(presets, path));
+                EXPECT_FALSE(Vexo::savePresetLibrary(presets, path));
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open file at " + path.string() +
+                                                                      ".\nUnable to save file to " + path.string() +
+                                                                      ".\n");
+                EXPECT_EQ(presets.size(), 1u);
+            },
+            test::ChildOptions().time_limit(60s));
+        EXPECT_FALSE(result.timed_out) << "the library's open waited: " << result.describe();
+        EXPECT_TRUE(test::exited_with(result, 0));
+        EXPECT_EQ(test::fingerprint(path), before);
+        if (linked) {
+            EXPECT_EQ(test::fingerprint(folder.path() / "fifo"), "fifo");
+        }
+    }
 }
 
 // Answers the library dialogs with the paths queued, in turn.
