@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "file_stand_ins.h"
 #include "missing_tool.h"
 #include "temp_folder.h"
 #include "trelic/mods/mod_context.h"
+#include "trelic/mods/mod_file_handle.h"
 
 namespace mods_folder_damage_test {
 namespace {
@@ -264,6 +266,36 @@ TEST_F(ModsFolderDamage, ADamagedModsListLeavesEveryModInItsDefaultState) {
         EXPECT_TRUE(context.is_mod_enabled("loose")) << "enabled by default";
         EXPECT_EQ(test::fingerprint(list), before);
     }
+}
+
+// A package cut while the program holds it open, as copying another version over it
+// does: its files past the cut are not there, where reading them from the mapping
+// raised SIGBUS. In a child, which the signal would end.
+TEST_F(ModsFolderDamage, APackageCutWhileOpenFailsItsReadsAndTheProgramGoesOn) {
+    std::string data(512 * 1024, '\0');
+    for (size_t i = 0; i < data.size(); i++) {
+        data[i] = static_cast<char>((i * 2654435761u) >> 13); // little for deflate to find
+    }
+    write_file(source / "data.bin", data);
+    const fs::path package = folder.path() / "big.tlm";
+    const std::string command = "cd '" + source.string() + "' && zip -q -0 ../big.tlm mod.json data.bin";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const test::ChildResult result = test::run_in_child([&] {
+        ModOpenError error = ModOpenError::Good;
+        trelic::mods::ZipModFileHandle handle(package, error);
+        if (error != ModOpenError::Good) {
+            std::exit(2);
+        }
+        fs::resize_file(package, 4096);
+        bool exists = true;
+        const std::vector<char> read = handle.read_file("data.bin", exists);
+        bool manifest_exists = false;
+        const std::vector<char> manifest_bytes = handle.read_file("mod.json", manifest_exists);
+        std::exit(!exists && read.empty() && manifest_exists && !manifest_bytes.empty() ? 0 : 3);
+    });
+    EXPECT_TRUE(test::exited_with(result, 0,
+                                  "^Mod package big.tlm: zip entry data.bin cannot be read: the file was cut short "
+                                  "since it was opened; it is skipped.\n$"));
 }
 
 } // namespace

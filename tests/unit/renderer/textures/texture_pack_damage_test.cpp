@@ -23,8 +23,10 @@
 
 #include "../support/texture_cache_device.h"
 #include "../support/zip_archive_builder.h"
+#include "child_process.h"
 #include "file_stand_ins.h"
 #include "renderer/shaders/shader_library.h"
+#include "renderer/textures/pack_file_system_zip.h"
 #include "renderer/textures/texture_cache.h"
 #include "temp_folder.h"
 
@@ -216,6 +218,40 @@ TEST_F(TexturePackDamage, AFileOfAFolderPackThatCannotBeReadIsNamedAndTheRestOfT
             EXPECT_EQ(test::fingerprint(pack / role.file), before);
         }
     }
+}
+
+// A zip pack cut while it is open, as copying another pack over it does: the entries
+// past the cut fail their reads with a message, where reading them from the mapping
+// raised SIGBUS; the entry before the cut still reads. In a child, which the signal
+// would end.
+TEST(TexturePackCutWhileOpen, EntriesPastTheCutFailTheirReadsAndTheProgramGoesOn) {
+    test::TempFolder folder{"vexo-pack-cut-"};
+    const fs::path pack = folder.path() / "pack.vxz";
+    const std::string first(100, 'a');
+    std::string stored(256 * 1024, '\0');
+    std::string deflated(256 * 1024, '\0');
+    for (size_t i = 0; i < stored.size(); i++) {
+        stored[i] = static_cast<char>(i * 7 + i / 4096);
+        deflated[i] = static_cast<char>(i % 251 < 128 ? i / 1024 : 'z');
+    }
+    writeFile(pack, test::buildZip({test::storedEntry("first.png", first), test::storedEntry("stored.dds", stored),
+                                    test::deflatedEntry("deflated.dds", deflated)}));
+    const std::string label = "Texture pack " + pack.string() + ": zip entry ";
+    const std::string cut = " cannot be read: the file was cut short since it was opened; it is skipped.\n";
+    const test::ChildResult result = test::run_in_child([&] {
+        const std::unique_ptr<Vexo::FileSystemZip> zip = Vexo::FileSystemZip::openArchive(pack, "");
+        if (zip == nullptr) {
+            std::exit(2);
+        }
+        fs::resize_file(pack, 4096);
+        std::vector<uint8_t> bytes(deflated.size());
+        const bool firstRead = zip->load("first.png", bytes.data(), first.size()) &&
+                               std::string(bytes.begin(), bytes.begin() + 100) == first;
+        const bool storedRead = zip->load("stored.dds", bytes.data(), stored.size());
+        const bool deflatedRead = zip->load("deflated.dds", bytes.data(), deflated.size());
+        std::exit(firstRead && !storedRead && !deflatedRead ? 0 : 3);
+    });
+    EXPECT_TRUE(test::exited_with(result, 0, "^" + label + "stored.dds" + cut + label + "deflated.dds" + cut + "$"));
 }
 
 } // namespace
