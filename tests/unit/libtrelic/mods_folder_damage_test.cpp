@@ -22,6 +22,7 @@
 #include "file_stand_ins.h"
 #include "missing_tool.h"
 #include "temp_folder.h"
+#include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
 #include "trelic/mods/mod_file_handle.h"
 
@@ -266,6 +267,44 @@ TEST_F(ModsFolderDamage, ADamagedModsListLeavesEveryModInItsDefaultState) {
         EXPECT_TRUE(context.is_mod_enabled("loose")) << "enabled by default";
         EXPECT_EQ(test::fingerprint(list), before);
     }
+}
+
+// A mod's option file ("mod_config/<id>.json") that cannot be read leaves its options at
+// their defaults; the mod opens, and what stands at the file's name is left as it was.
+TEST_F(ModsFolderDamage, ADamagedOptionFileLeavesTheModsOptionsAtTheirDefaults) {
+    const std::string with_option =
+        manifest("opt").substr(0, manifest("opt").size() - 1) +
+        R"(, "config_schema": {"options": [{"id": "b", "name": "B", "type": "Bool", "default": true}]}})";
+    write_file(mods / "opt" / "mod.json", with_option);
+    trelic::register_config_path(folder.path());
+    const fs::path options = folder.path() / "mod_config" / "opt.json";
+    const struct {
+        const char* damage;
+        void (*make)(const fs::path& path);
+    } cases[] = {
+        {"cut short", [](const fs::path& path) { write_file(path, R"({"mod_id": "opt", "storage": {"b": fa)"); }},
+        {"a folder", test::make_folder_stand_in},
+        {"a FIFO with no writer", test::make_fifo_stand_in},
+        {"a link to /dev/zero", test::make_endless_device_stand_in},
+        {"a link to itself (unreadable)", [](const fs::path& path) { fs::create_symlink(path, path); }},
+        {"a 64 GiB sparse file", test::make_huge_sparse_stand_in},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        fs::remove_all(options.parent_path());
+        fs::create_directories(options.parent_path());
+        c.make(options);
+        const std::string before = test::fingerprint(options);
+        ModContext context;
+        context.register_mod_game_id("qev");
+        testing::internal::CaptureStdout();
+        const auto failures = without_hanging(folder.path(), [&] { return context.scan_mod_folder(mods); });
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(context.get_mod_config_value("opt", "b"), trelic::config::OptionValue(true));
+        EXPECT_EQ(test::fingerprint(options), before);
+    }
+    trelic::register_config_path({});
 }
 
 // A package cut while the program holds it open, as copying another version over it
