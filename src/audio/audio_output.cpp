@@ -42,6 +42,11 @@ int64_t retry_at_ns = 0;
 int64_t retry_interval_ns = first_retry_ns;
 int64_t opened_at_ns = 0;
 bool reopening = false;
+// A reopened device is said to be back only once it has played this long: one that is
+// lost again at once (its server still gone) never was.
+constexpr int64_t trial_ns = 1'000'000'000;
+bool on_trial = false;
+bool loss_said = false; // until the device is back, a loss is said once
 
 std::FILE* capture_file = nullptr; // left open for the program's life
 uint64_t capture_bytes = 0;
@@ -112,6 +117,11 @@ void check_device() {
     const int64_t now = platform::monotonic_ns();
     if (device != 0) {
         if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) {
+            if (on_trial && now - opened_at_ns >= trial_ns) {
+                on_trial = false;
+                loss_said = false;
+                platform::log_line(platform::LogChannel::app, "the audio device is back (%u Hz)", device_rate);
+            }
             return;
         }
         const uint32_t rate = device_rate;
@@ -120,8 +130,13 @@ void check_device() {
         close_device();
         lost_rate = rate;
         retry_at_ns = now + retry_interval_ns;
-        platform::log_line(platform::LogChannel::app,
-                           "the audio device was lost; the game goes on without sound and the device is tried again");
+        on_trial = false;
+        if (!loss_said) {
+            loss_said = true;
+            platform::log_line(
+                platform::LogChannel::app,
+                "the audio device was lost; the game goes on without sound and the device is tried again");
+        }
         return;
     }
     if (lost_rate == 0 || now < retry_at_ns) {
@@ -136,7 +151,7 @@ void check_device() {
         return;
     }
     lost_rate = 0;
-    platform::log_line(platform::LogChannel::app, "the audio device is back (%u Hz)", device_rate);
+    on_trial = true;
 }
 
 void capture(const int16_t* samples, size_t count) {
@@ -162,8 +177,10 @@ void set_frequency(uint32_t rate) {
     }
     // Whatever the old device still held is lost with it.
     close_device();
-    lost_rate = 0;
     open_device(rate);
+    // After a loss the device opened here is on trial too, or tried again when it fails.
+    lost_rate = device == 0 && loss_said ? rate : 0;
+    on_trial = device != 0 && loss_said;
 }
 
 void queue_samples(const int16_t* samples, size_t count) {
@@ -221,7 +238,7 @@ void set_main_volume(double percent) {
 void set_mute_in_background(bool on) { mute_in_background.store(on, std::memory_order_relaxed); }
 
 bool audio_device_playing() {
-    return device != 0;
+    return device != 0 && !on_trial;
 }
 
 bool muted_for_focus() { return !window_has_focus() && mute_in_background.load(std::memory_order_relaxed); }
