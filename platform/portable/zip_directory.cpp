@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
+#include <vector>
 
 #include <zlib.h>
 #include <zstd.h>
 
+#include "platform/file_mapping.h"
 #include "platform/printable_name.h"
 
 namespace platform {
@@ -391,6 +394,34 @@ bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, co
     }
     }
     return false;
+}
+
+// MENDED: entries were decoded straight from the mapping, and a package cut while the
+// program ran (copied over in place) ended it with SIGBUS at the first entry past the cut.
+bool decodeMappedZipEntry(const ReadOnlyFileMapping& mapping, const ZipEntry& entry, void* buffer,
+                          const std::string& label, const std::string& entryName) {
+    constexpr const char* cut = "cannot be read: the file was cut short since it was opened";
+    if (entry.kind == ZipEntryKind::Stored) {
+        if (!mapping.read(entry.dataOffset, buffer, entry.uncompressedSize)) {
+            refuse(label, entryName, cut);
+            return false;
+        }
+        return true;
+    }
+    std::vector<uint8_t> packed;
+    try {
+        packed.resize(static_cast<size_t>(entry.compressedSize));
+    } catch (const std::bad_alloc&) {
+        refuse(label, entryName, "is too large to be held in memory");
+        return false;
+    }
+    if (!mapping.read(entry.dataOffset, packed.data(), packed.size())) {
+        refuse(label, entryName, cut);
+        return false;
+    }
+    ZipEntry copied = entry;
+    copied.dataOffset = 0;
+    return decodeZipEntry(packed.data(), copied, buffer, label, entryName);
 }
 
 bool zipEntryCrcMatches(const ZipEntry& entry, const void* decoded) {

@@ -59,4 +59,24 @@ bool ReadOnlyFileMapping::open(const std::filesystem::path& path) {
     return true;
 }
 
+bool ReadOnlyFileMapping::read(uint64_t offset, void* out, uint64_t count) const {
+    if (file < 0 || offset > static_cast<uint64_t>(fileSize) || count > static_cast<uint64_t>(fileSize) - offset) {
+        return false;
+    }
+    auto* bytes = static_cast<uint8_t*>(out);
+    while (count > 0) {
+        const ssize_t got = pread(file, bytes, static_cast<size_t>(count), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false; // an error, or the end of a file cut short
+        }
+        bytes += got;
+        offset += static_cast<uint64_t>(got);
+        count -= static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/printable_name.h"
 
@@ -40,6 +41,18 @@ public:
     /// The path the pack itself stores the file under; empty when there is none.
     virtual std::string makeCanonical(const std::string& relativePath) = 0;
 };
+
+/// No file of a pack is larger: a bigger size is a damaged entry or a sparse file, and
+/// allocating it would end the program.
+inline constexpr uint64_t LargestPackFile = uint64_t{4} << 30;
+
+/// Reads the whole of a pack's file into `bytes` (resized to fit). False with an empty
+/// `failure` when the pack has no such file; false with the reason when it has one that
+/// cannot be read: empty, a folder, a pipe or a device in its place, a link that leads
+/// nowhere it can follow, a failed read, or a size past LargestPackFile.
+bool readPackFile(FileSystem& fileSystem, const std::string& relativePath, std::string& bytes, std::string& failure);
+bool readPackFile(FileSystem& fileSystem, const std::string& relativePath, std::vector<uint8_t>& bytes,
+                  std::string& failure);
 
 /// Paths on disk and the UTF-8 text the interface speaks.
 std::string pathToUtf8(const std::filesystem::path& path);

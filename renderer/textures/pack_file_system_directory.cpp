@@ -97,7 +97,11 @@ void FileSystemDirectoryIterator::skipToRegularFile() {
     while (walk != fs::recursive_directory_iterator()) {
         std::error_code error;
         const fs::file_status status = walk->status(error); // follows links
-        if (error && error != std::errc::no_such_file_or_directory && status.type() != fs::file_type::unknown) {
+        // MENDED: a link that loops threw out of the walk, and its whole pack lost its index;
+        // like a link to nothing it leads to no file, and is passed over.
+        const bool leadsNowhere =
+            error == std::errc::no_such_file_or_directory || error == std::errc::too_many_symbolic_link_levels;
+        if (error && !leadsNowhere && status.type() != fs::file_type::unknown) {
             throw fs::filesystem_error("directory_entry::status", walk->path(), error);
         }
         if (!error && status.type() == fs::file_type::regular) {

@@ -72,8 +72,8 @@ bool FileSystemZip::load(const std::string& relativePath, void* buffer, uint64_t
     if (found == nullptr || bufferSize < found->second.uncompressedSize) {
         return false;
     }
-    return decodeZipEntry(archive->mapping.data(), found->second, buffer, "Texture pack " + pathToUtf8(archive->path),
-                          found->first);
+    return platform::decodeMappedZipEntry(archive->mapping, found->second, buffer,
+                                          "Texture pack " + pathToUtf8(archive->path), found->first);
 }
 
 uint64_t FileSystemZip::getSize(const std::string& relativePath) {

@@ -106,15 +106,15 @@ bool TextureCache::openPackSources(const std::vector<PackSource>& sources, PackL
 
 void TextureCache::readPackDatabase(uint32_t pack, PackLoad& load) {
     FileSystem& fileSystem = *load.fileSystems[pack];
-    const uint64_t size = fileSystem.getSize(DatabaseFileName);
-    if (size == 0) {
-        return;
-    }
-    std::string text(size, '\0');
-    if (!fileSystem.load(DatabaseFileName, text.data(), size)) {
-        return;
-    }
     const std::string where = load.names[pack] + ": " + DatabaseFileName + ": ";
+    std::string text;
+    std::string failure;
+    if (!readPackFile(fileSystem, DatabaseFileName, text, failure)) {
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s%s\n", where.c_str(), failure.c_str());
+        }
+        return;
+    }
     ReplacementDatabase database;
     try {
         // Comments are not JSON: a pack that has them is refused, as elsewhere.
@@ -145,16 +145,16 @@ void TextureCache::readPackDatabase(uint32_t pack, PackLoad& load) {
 
 void TextureCache::readPackLowMipCache(uint32_t pack, PackLoad& load) {
     FileSystem& fileSystem = *load.fileSystems[pack];
-    const uint64_t size = fileSystem.getSize(LowMipCacheFileName);
-    if (size == 0) {
-        return;
-    }
-    std::vector<uint8_t> bytes(size);
-    if (!fileSystem.load(LowMipCacheFileName, bytes.data(), size)) {
+    std::vector<uint8_t> bytes;
+    std::string failure;
+    if (!readPackFile(fileSystem, LowMipCacheFileName, bytes, failure)) {
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s: %s: %s\n", load.names[pack].c_str(), LowMipCacheFileName, failure.c_str());
+            std::fprintf(stderr, "Failed to load low mip cache.\n");
+        }
         return;
     }
     load.uploadResources.emplace_back();
-    std::string failure;
     if (!loadLowMipCache(copyWorker->device, loaderCommandList.get(), bytes, load.uploadResources.back(),
                          textureMap.replacementRegistry.lowMipTextures, load.lowMipBytes, &failure)) {
         std::fprintf(stderr, "%s: %s: %s\n", load.names[pack].c_str(), LowMipCacheFileName, failure.c_str());

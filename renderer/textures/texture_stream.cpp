@@ -73,12 +73,9 @@ void TextureCache::StreamThread::loop() {
 void TextureCache::StreamThread::load(const StreamRequest& request) {
     const auto start = std::chrono::steady_clock::now();
     bool read = false;
+    std::string readFailure;
     if (request.fileSystem != nullptr) {
-        const uint64_t size = request.fileSystem->getSize(request.relativePath);
-        if (size != 0) {
-            bytes.assign(size, 0);
-            read = request.fileSystem->load(request.relativePath, bytes.data(), size);
-        }
+        read = readPackFile(*request.fileSystem, request.relativePath, bytes, readFailure);
     }
     {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -89,6 +86,9 @@ void TextureCache::StreamThread::load(const StreamRequest& request) {
         cache->streamCount++;
     }
     if (!read) {
+        if (!readFailure.empty()) {
+            reportRefusedPackFile(request.packName, request.relativePath, readFailure);
+        }
         return; // the checks waiting for the file stay pending
     }
 

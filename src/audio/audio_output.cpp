@@ -31,6 +31,23 @@ constexpr uint16_t chunk_frames = 1024;
 SDL_AudioDeviceID device = 0;
 uint32_t device_rate = 0;
 
+// A device that went away (unplugged, its server gone) is tried again at this rate,
+// ever less often while it keeps failing, so that sound comes back without a restart.
+constexpr int64_t first_retry_ns = 1'000'000'000;
+constexpr int64_t longest_retry_ns = 32'000'000'000;
+// A device that played this long counts as back for good: the next loss retries soon.
+constexpr int64_t settled_ns = 10'000'000'000;
+uint32_t lost_rate = 0; // non-zero while the device is lost
+int64_t retry_at_ns = 0;
+int64_t retry_interval_ns = first_retry_ns;
+int64_t opened_at_ns = 0;
+bool reopening = false;
+// A reopened device is said to be back only once it has played this long: one that is
+// lost again at once (its server still gone) never was.
+constexpr int64_t trial_ns = 1'000'000'000;
+bool on_trial = false;
+bool loss_said = false; // until the device is back, a loss is said once
+
 std::FILE* capture_file = nullptr; // left open for the program's life
 uint64_t capture_bytes = 0;
 bool capture_tried = false;
@@ -83,12 +100,58 @@ void open_device(uint32_t rate) {
     SDL_AudioSpec obtained{};
     const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (opened == 0) {
-        platform::log_line(platform::LogChannel::app, "SDL_OpenAudioDevice failed: %s", SDL_GetError());
+        if (!reopening) { // a retry that fails again has nothing new to say
+            platform::log_line(platform::LogChannel::app, "SDL_OpenAudioDevice failed: %s", SDL_GetError());
+        }
         return;
     }
     device = opened;
     device_rate = static_cast<uint32_t>(obtained.freq);
+    opened_at_ns = platform::monotonic_ns();
     SDL_PauseAudioDevice(device, 0);
+}
+
+// MENDED: a device that SDL saw disconnected stayed open and silent for the rest of the
+// run, and nothing said so; it is now closed with a line, and opened again later.
+void check_device() {
+    const int64_t now = platform::monotonic_ns();
+    if (device != 0) {
+        if (SDL_GetAudioDeviceStatus(device) != SDL_AUDIO_STOPPED) {
+            if (on_trial && now - opened_at_ns >= trial_ns) {
+                on_trial = false;
+                loss_said = false;
+                platform::log_line(platform::LogChannel::app, "the audio device is back (%u Hz)", device_rate);
+            }
+            return;
+        }
+        const uint32_t rate = device_rate;
+        const bool settled = now - opened_at_ns >= settled_ns;
+        retry_interval_ns = settled ? first_retry_ns : std::min(retry_interval_ns * 2, longest_retry_ns);
+        close_device();
+        lost_rate = rate;
+        retry_at_ns = now + retry_interval_ns;
+        on_trial = false;
+        if (!loss_said) {
+            loss_said = true;
+            platform::log_line(
+                platform::LogChannel::app,
+                "the audio device was lost; the game goes on without sound and the device is tried again");
+        }
+        return;
+    }
+    if (lost_rate == 0 || now < retry_at_ns) {
+        return;
+    }
+    reopening = true;
+    open_device(lost_rate);
+    reopening = false;
+    if (device == 0) {
+        retry_interval_ns = std::min(retry_interval_ns * 2, longest_retry_ns);
+        retry_at_ns = now + retry_interval_ns;
+        return;
+    }
+    lost_rate = 0;
+    on_trial = true;
 }
 
 void capture(const int16_t* samples, size_t count) {
@@ -115,6 +178,9 @@ void set_frequency(uint32_t rate) {
     // Whatever the old device still held is lost with it.
     close_device();
     open_device(rate);
+    // After a loss the device opened here is on trial too, or tried again when it fails.
+    lost_rate = device == 0 && loss_said ? rate : 0;
+    on_trial = device != 0 && loss_said;
 }
 
 void queue_samples(const int16_t* samples, size_t count) {
@@ -122,6 +188,7 @@ void queue_samples(const int16_t* samples, size_t count) {
         return;
     }
     capture(samples, count);
+    check_device();
     if (device == 0) {
         return;
     }
@@ -140,6 +207,7 @@ void queue_samples(const int16_t* samples, size_t count) {
 }
 
 uint32_t get_frames_remaining() {
+    check_device();
     if (device == 0) {
         return 0;
     }
@@ -168,6 +236,10 @@ void set_main_volume(double percent) {
 }
 
 void set_mute_in_background(bool on) { mute_in_background.store(on, std::memory_order_relaxed); }
+
+bool audio_device_playing() {
+    return device != 0 && !on_trial;
+}
 
 bool muted_for_focus() { return !window_has_focus() && mute_in_background.load(std::memory_order_relaxed); }
 

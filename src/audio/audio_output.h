@@ -24,6 +24,11 @@ void set_main_volume(double percent);
 /// The Sound tab's mute-when-unfocused option.
 void set_mute_in_background(bool on);
 
+/// Whether a device is open and playing: false without audio, and from the moment a
+/// lost device is noticed (by the next queue_samples or get_frames_remaining) until a
+/// reopened one has played for a second and been said to be back.
+bool audio_device_playing();
+
 /// Whether the output is silent because the window lacks focus.
 bool muted_for_focus();
 

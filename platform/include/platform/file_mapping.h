@@ -20,6 +20,10 @@ public:
     const uint8_t* data() const { return view; }
     int64_t size() const { return fileSize; }
     bool isOpen() const { return view != nullptr; }
+    /// Copies `count` bytes from `offset` into `out` through the file, not the view: false
+    /// when the file no longer holds them. A file cut since it was mapped (a package copied
+    /// over while the program runs) makes a touch of the view past its new end a SIGBUS.
+    bool read(uint64_t offset, void* out, uint64_t count) const;
 
 private:
     void close();

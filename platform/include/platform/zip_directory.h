@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class ReadOnlyFileMapping;
+
 enum class ZipEntryKind : uint32_t {
     Stored = 0,
     Deflate = 1,
@@ -47,6 +49,11 @@ ZipDirectory readZipDirectory(const uint8_t* data, uint64_t size, const std::str
 /// decode to exactly that size.
 bool decodeZipEntry(const uint8_t* data, const ZipEntry& entry, void* buffer, const std::string& label,
                     const std::string& entryName);
+
+/// The same for an entry of the archive `mapping` holds, read through the file: false,
+/// with a message, when the file no longer holds the entry's bytes.
+bool decodeMappedZipEntry(const ReadOnlyFileMapping& mapping, const ZipEntry& entry, void* buffer,
+                          const std::string& label, const std::string& entryName);
 
 /// Whether the decoded bytes of the entry (its uncompressed size of them) have the CRC-32
 /// its directory record gives.

@@ -533,7 +533,8 @@ nlohmann::json run_to_json(const ProgramRun& run) {
             {"controls_play", run.controls_play},
             {"selection_pad", run.selection_pad},
             {"second_pad", run.second_pad},
-            {"race_runs", run.race_runs}};
+            {"race_runs", run.race_runs},
+            {"audio_driver", run.audio_driver}};
 }
 
 [[noreturn]] void run_program(const ProgramRun& run) {
@@ -546,7 +547,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     setenv("QEV_TEST_QUIT_AFTER_MS",
            run.selection_pad ? selection_quit_fallback_ms : played ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", run.audio_driver, 1);
     unsetenv("QEV_WATCHDOG");
     // The game's end closes the window; while it runs, a plain SDL_QUIT would ask first.
     const std::filesystem::path quit_trigger = run.folder / "quit_trigger";
@@ -620,6 +621,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             return;
         }
         static std::string display;
+        static std::string audio_driver;
         static ProgramRun run;
         try {
             const nlohmann::json given = nlohmann::json::parse(text);
@@ -635,6 +637,8 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.scenario.engine_sound = s.at("engine_sound").get<bool>();
             run.scenario.whole_program = s.at("whole_program").get<bool>();
             run.scenario.pad_polls = s.at("pad_polls").get<bool>();
+            audio_driver = given.at("audio_driver").get<std::string>();
+            run.audio_driver = audio_driver.c_str();
             run.from_launcher = given.at("from_launcher").get<bool>();
             run.controls_play = given.at("controls_play").get<bool>();
             run.selection_pad = given.at("selection_pad").get<bool>();

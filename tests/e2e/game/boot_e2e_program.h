@@ -46,6 +46,8 @@ struct ProgramRun {
     /// With the selection pages' pad: the game's race request is traced and the program goes
     /// on into the race state, instead of ending there.
     bool race_runs = false;
+    /// SDL's audio driver for the run (SDL_AUDIODRIVER): the dummy one plays nothing.
+    const char* audio_driver = "dummy";
 };
 
 /// In a run that goes on into the race: the file the run leaves once the race module has

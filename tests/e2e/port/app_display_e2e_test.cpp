@@ -64,7 +64,8 @@ void guest_main(uint8_t* rdram, trelic_context*) {
 
 constexpr const char* display_variable = "QEV_DISPLAY_E2E_DISPLAY";
 
-[[noreturn]] void run_program(const fs::path& home, const test::QuitTrigger& quit) {
+/// With `start_game` false the program is started without --game, and shows the launcher.
+[[noreturn]] void run_program(const fs::path& home, const test::QuitTrigger& quit, bool start_game) {
     if (const char* display = test::environment_value(display_variable)) {
         setenv("DISPLAY", display, 1);
     } else {
@@ -94,7 +95,7 @@ constexpr const char* display_variable = "QEV_DISPLAY_E2E_DISPLAY";
     std::string game_id = entry.mod_game_id;
     char* argv[] = {program.data(), option.data(), game_id.data(), nullptr};
     const trelic::GameEntry entries[] = {entry};
-    const int status = qev::run_port(3, argv, environ, qev::PortGames{entries});
+    const int status = qev::run_port(start_game ? 3 : 1, argv, environ, qev::PortGames{entries});
     std::fflush(stderr);
     std::_Exit(status);
 }
@@ -117,13 +118,13 @@ std::string read_bytes(const fs::path& path) {
 class AppDisplayEndToEnd : public testing::Test {
 protected:
     /// Runs the program on `display` (none: unset), with `options` for its output and environment.
-    test::ChildResult run(const std::string& display, test::ChildOptions options) {
+    test::ChildResult run(const std::string& display, test::ChildOptions options, bool start_game = true) {
         if (display.empty()) {
             options.unset(display_variable);
         } else {
             options.set(display_variable, display);
         }
-        return test::run_in_child([&] { run_program(home_, quit_); }, options);
+        return test::run_in_child([&] { run_program(home_, quit_, start_game); }, options);
     }
 
     fs::path pak() const { return home_ / "VantorTrelic" / "mempak_p0.pak"; }
@@ -184,6 +185,30 @@ TEST_F(AppDisplayEndToEnd, TheXServerGoingAwayEndsTheProgramInOrderWithItsSavesK
     EXPECT_EQ(occurrences(result.err, shutdown_line), 1u) << result.err;
     EXPECT_EQ(result.err.find("XIO"), std::string::npos) << result.err;
     EXPECT_TRUE(pak_holds_the_written_block());
+}
+
+// The same while the launcher is shown and no game has started: the server is stopped
+// once the launcher's window has its renderer.
+TEST_F(AppDisplayEndToEnd, TheXServerGoingAwayWhileTheLauncherIsShownEndsTheProgramInOrder) {
+    test::PrivateXvfb server;
+    if (!server.running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    bool stopped = false;
+    const test::ChildResult result =
+        run(server.display(), test::ChildOptions().watch([&](const test::ChildResult& so_far) {
+            if (!stopped && so_far.err.find("[frontend] create_render_context: ok") != std::string::npos) {
+                stopped = true;
+                server.stop();
+            }
+        }),
+            false);
+    ASSERT_TRUE(stopped) << result.describe();
+    EXPECT_TRUE(test::exited_with(result, 1)) << result.describe();
+    EXPECT_EQ(occurrences(result.err, display_lost_message), 1u) << result.err;
+    EXPECT_EQ(occurrences(result.err, shutdown_line), 1u) << result.err;
+    EXPECT_EQ(result.err.find("[display-e2e]"), std::string::npos) << "no game was started:\n" << result.err;
+    EXPECT_EQ(result.err.find("XIO"), std::string::npos) << result.err;
 }
 
 } // namespace

@@ -251,6 +251,62 @@ TEST(RomImport, WhatCannotBeACartridgeIsRefusedUnreadBeforeItIsRead) {
     }
 }
 
+// The ROM the user names through a link: to nothing, to itself (which, as root, stands
+// in for a file the user may not read), to a FIFO with no writer, or to a folder. Each is
+// refused with its reason and without blocking; a link to the game's ROM imports it.
+TEST(RomImport, ALinkThatLeadsToNoReadableRomIsRefusedWithItsReason) {
+    AppFolder folder;
+    const std::vector<uint8_t> image = make_big_endian_image(0x1000);
+    const trelic::GameEntry game = register_test_game("links", xxhsum_h3_of(image, folder));
+    write_file(folder.path() / "real.rom", image);
+    const struct {
+        const char* description;
+        void (*make)(const fs::path& link, const fs::path& folder);
+        trelic::RomImportResult expected;
+        const char* reason;
+    } cases[] = {
+        {"a link to nothing",
+         [](const fs::path& link, const fs::path& folder) { fs::create_symlink(folder / "gone.rom", link); },
+         trelic::unreadable, "No such file or directory"},
+        {"a link to itself", [](const fs::path& link, const fs::path&) { fs::create_symlink(link, link); },
+         trelic::unreadable, "Too many levels of symbolic links"},
+        {"a link to a FIFO with no writer",
+         [](const fs::path& link, const fs::path& folder) {
+             make_fifo_stand_in(folder / "pipe");
+             fs::create_symlink(folder / "pipe", link);
+         },
+         trelic::not_a_file, ""},
+        {"a link to a folder",
+         [](const fs::path& link, const fs::path& folder) {
+             make_folder_stand_in(folder / "a_folder");
+             fs::create_symlink(folder / "a_folder", link);
+         },
+         trelic::not_a_file, ""},
+        {"a link to the game's ROM",
+         [](const fs::path& link, const fs::path& folder) { fs::create_symlink(folder / "real.rom", link); },
+         trelic::ok, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const fs::path link = folder.path() / "picked.rom";
+        fs::remove_all(link);
+        std::error_code ignored;
+        fs::remove(folder.stored_rom(game.game_id), ignored);
+        c.make(link, folder.path());
+        const std::string before = fingerprint(link);
+        trelic::RomImportDetail detail;
+        auto result = std::async(std::launch::async, [&] { return trelic::select_rom(link, game.game_id, detail); });
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "select_rom is blocked";
+            close(open((folder.path() / "pipe").c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_EQ(result.get(), c.expected);
+        EXPECT_EQ(detail.reason, c.reason);
+        EXPECT_EQ(fingerprint(link), before);
+        EXPECT_EQ(fs::exists(folder.stored_rom(game.game_id)), c.expected == trelic::ok);
+    }
+}
+
 // The largest cartridge itself is imported.
 TEST(RomImport, ImageOfTheLargestCartridgeSizeIsImported) {
     AppFolder folder;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <system_error>
 
 #include "trelic/game_registry.h"
 #include "trelic/mods/mod_context.h"
@@ -35,30 +36,35 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
     std::error_code open_error;
     std::filesystem::directory_iterator entries(folder, open_error);
     if (open_error) {
+        if (open_error != std::errc::no_such_file_or_directory) {
+            std::printf("Cannot read the mods folder %s: %s\n", folder.c_str(), open_error.message().c_str());
+        }
         entries = std::filesystem::directory_iterator(); // missing or unreadable: nothing to open
     }
+    // MENDED: an entry whose kind could not be read (a link that loops) or a folder that
+    // failed half-way threw out of the scan and ended the program; now the entry is
+    // reported like any mod that cannot be opened, and the scan keeps what it found.
     for (; entries != std::filesystem::directory_iterator(); entries.increment(open_error)) {
         if (open_error) {
-            throw std::filesystem::filesystem_error("directory_iterator::operator++", folder, open_error);
+            std::printf("Cannot read the mods folder %s: %s\n", folder.c_str(), open_error.message().c_str());
+            break;
         }
         const std::filesystem::directory_entry& entry = *entries;
         std::error_code status_error;
         const std::filesystem::file_status status = entry.status(status_error);
-        if (status_error && status_error != std::errc::no_such_file_or_directory) {
-            throw std::filesystem::filesystem_error("directory_entry::status", entry.path(), status_error);
-        }
         const std::filesystem::path name = entry.path().filename();
         std::vector<ModContentTypeId> types;
         bool requires_manifest = true;
         bool is_mod = false;
-        if (std::filesystem::is_regular_file(status)) {
-            const std::filesystem::path extension(extension_of(name));
-            if (const ModContainerType* container = find_container_type(extension.string())) {
-                types = container->content_types;
-                requires_manifest = container->requires_manifest;
-                is_mod = true;
-            }
-        } else if (std::filesystem::is_directory(status)) {
+        if (std::filesystem::is_directory(status) ||
+            (status_error && status_error != std::errc::no_such_file_or_directory)) {
+            is_mod = true; // a folder, or an entry that may be one but cannot be read
+        } else if (const ModContainerType* container =
+                       find_container_type(std::filesystem::path(extension_of(name)).string())) {
+            // MENDED: a package's name that holds no file (a dangling link, a link to a pipe)
+            // was skipped as no mod at all; it is a mod that cannot be opened, and says so.
+            types = container->content_types;
+            requires_manifest = container->requires_manifest;
             is_mod = true;
         }
         const std::filesystem::path stem(stem_of(name));

@@ -73,8 +73,11 @@ std::vector<char> ZipModFileHandle::read_file(const std::string& relative_name, 
     } catch (const std::length_error&) {
         return {};
     }
-    if (!platform::decodeZipEntry(data, entry->second, contents.data(), label, entry->first) ||
-        !platform::zipEntryCrcMatches(entry->second, contents.data())) {
+    // A package from a file is read through it: one cut while the program runs fails the read.
+    const bool decoded =
+        mapping.isOpen() ? platform::decodeMappedZipEntry(mapping, entry->second, contents.data(), label, entry->first)
+                         : platform::decodeZipEntry(data, entry->second, contents.data(), label, entry->first);
+    if (!decoded || !platform::zipEntryCrcMatches(entry->second, contents.data())) {
         return {};
     }
     exists = true;

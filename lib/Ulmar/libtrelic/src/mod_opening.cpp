@@ -1,6 +1,7 @@
 // Opening one mod package into the context's tables, and the first step a load runs for
 // each mod it takes.
 #include <cstdio>
+#include <system_error>
 
 #include "trelic/mods/mod_context.h"
 
@@ -33,6 +34,12 @@ ModOpenError ModContext::open_mod(const std::filesystem::path& path, std::string
     manifest.mod_root_path = path;
     std::error_code status_error;
     const std::filesystem::file_status status = std::filesystem::status(path, status_error);
+    // A link that loops, or one the system cannot follow, is there but cannot be read.
+    if (status_error && status_error != std::errc::no_such_file_or_directory &&
+        status_error != std::errc::not_a_directory) {
+        error_param = status_error.message();
+        return ModOpenError::FileError;
+    }
     if (status_error || !std::filesystem::exists(status)) {
         return ModOpenError::DoesNotExist;
     }

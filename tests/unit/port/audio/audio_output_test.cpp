@@ -4,6 +4,7 @@
 // so each run happens in a child process; the parent owns the folder.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,6 +284,58 @@ TEST_F(AudioOutput, ACaptureFileThatCannotBeOpenedIsReportedNotAnnounced) {
             result, 0, "^\\[VantorTrelic\\] audio capture: cannot open " + c.path.string() + " \\(" + c.reason + "\\)\n$"));
     }
     EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+// A device that goes away mid-run: the disk driver's file meets the size limit and
+// SDL disconnects the device on the short write, as it does for an unplugged one. The
+// loss is said, the game's calls go on without a device, and once the file can grow
+// again the device is opened again and said to be back.
+TEST_F(AudioOutput, ADeviceLostMidRunIsSaidAndOpenedAgainOnceItCanBe) {
+    const test::ChildResult result = test::run_in_child([&] {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (folder_ / "device.raw").c_str(), 1);
+        unsetenv("QEV_AUDIO_CAPTURE");
+        unsetenv("QEV_NO_AUDIO");
+        quiet_sdl_log();
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the child
+        rlimit unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        rlimit limited = unlimited;
+        limited.rlim_cur = 64 * 1024; // a third of a second of sound
+        setrlimit(RLIMIT_FSIZE, &limited);
+        qev::set_frequency(rate);
+        if (!qev::audio_device_playing()) {
+            std::exit(2);
+        }
+        // The game's audio thread: tops the queue up to a tenth of a second.
+        const std::vector<int16_t> buffer(2 * frames_per_buffer, 1000);
+        const auto feed_until = [&](bool playing) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (qev::audio_device_playing() != playing) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    return false;
+                }
+                if (qev::get_frames_remaining() < rate / 10) {
+                    qev::queue_samples(buffer.data(), buffer.size());
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+            return true;
+        };
+        if (!feed_until(false)) {
+            std::exit(3);
+        }
+        if (qev::get_frames_remaining() != 0) {
+            std::exit(4);
+        }
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::exit(feed_until(true) ? 0 : 5);
+    });
+    EXPECT_TRUE(test::exited_with(result, 0,
+                                  "^\\[VantorTrelic\\] the audio device was lost; the game goes on without sound "
+                                  "and the device is tried again\n"
+                                  "\\[VantorTrelic\\] the audio device is back \\(48000 Hz\\)\n$"));
 }
 
 } // namespace

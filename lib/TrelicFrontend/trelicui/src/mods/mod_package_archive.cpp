@@ -68,8 +68,12 @@ bool ModPackageArchive::read_file(const std::string& entry_name, std::vector<uin
         return false;
     }
     contents.assign(entry->second.uncompressedSize, 0);
-    return Vexo::decodeZipEntry(data, entry->second, contents.data(), "Mod package " + name, entry->first) &&
-           platform::zipEntryCrcMatches(entry->second, contents.data());
+    const std::string label = "Mod package " + name;
+    // MENDED: decoded from the mapping, a package cut during the install ended the program with SIGBUS.
+    const bool decoded =
+        mapping.isOpen() ? platform::decodeMappedZipEntry(mapping, entry->second, contents.data(), label, entry->first)
+                         : Vexo::decodeZipEntry(data, entry->second, contents.data(), label, entry->first);
+    return decoded && platform::zipEntryCrcMatches(entry->second, contents.data());
 }
 
 bool ModPackageArchive::has_entry_ignoring_case(const std::string& entry_name) const {
