@@ -80,7 +80,6 @@ kit::CallResult call(uint8_t* rdram, trelic_context* ctx, uint32_t slot_word, ui
                      std::initializer_list<uint32_t> words = {}) {
     return kit::call_module_slot(rdram, ctx, slot_word, slot, words);
 }
-/// A random choice among `n` values: the integer part of n times MATH_random, clamped to 0..n-1.
 void set_model(uint8_t* rdram, trelic_context* ctx, uint32_t object, uint32_t model) {
     call(rdram, ctx, slot_words::display_objects, dobj_slot::set_model, {object, model});
 }

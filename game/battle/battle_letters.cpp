@@ -60,7 +60,6 @@ void hide(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& l) {
     kit::call_module_slot(rdram, ctx, slot_words::display_objects, dobj_slot::clear_flags,
                           {object_of(l), dobj_flag::queried});
 }
-/// A random choice among `n`: the integer part of n times MATH_random, clamped to 0 .. n - 1.
 /// Whether a new letter may take spawn point `h`: not the point of the letter taken last,
 /// and no managed letter on the field lies there.
 bool point_free(uint8_t* rdram, int32_t h) {
