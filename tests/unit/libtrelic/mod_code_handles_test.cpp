@@ -203,7 +203,8 @@ TrelicGen::Context live_context(bool with_syscall_function) {
     }
     TrelicGen::Context context = std::move(builder.context);
     context.import_symbols.push_back({{"helper", TrelicGen::section_index_import, 0, true}, 0});
-    context.reference_symbols.push_back({"game_function", 0xFFFE, game_function_address, true});
+    // As the loader leaves it: no reference-symbol table; the game function is named by its
+    // relocation's section and offset alone.
     context.add_event_symbol("first");
     context.add_event_symbol("second");
     auto& relocs = context.sections[0].relocs;

@@ -304,6 +304,33 @@ TEST(ModSymbols, HeaderEdgesAndTheFunctionImageCheck) {
     EXPECT_EQ(context.dependency_events_by_name.size(), 1U);
 }
 
+// The file numbers dependencies and dependency events as it lists them, repeats included; the
+// context keeps one entry of each, and imports and callbacks name the entry the file meant.
+TEST(ModSymbols, RepeatedDependenciesAndEventsAreOneEntryUnderEveryIndex) {
+    SymbolFile file = full_file();
+    const NameRef dep_c = file.name("mod_c");
+    const NameRef import_c = file.name("c_func");
+    const NameRef event_c = file.name("on_end");
+    file.dependencies = {file.dependencies[0], file.dependencies[0], dep_c};
+    file.imports = {{file.imports[0].first, 1}, {import_c, 2}};
+    file.dependency_events = {{file.dependency_events[0].first, 0}, {file.dependency_events[0].first, 1}, {event_c, 2}};
+    file.callbacks = {{2, 0}, {1, 1}};
+    Context context;
+    const ParseOutcome outcome = parse(file.bytes(), code_image(0x28), context);
+    ASSERT_EQ(outcome.result, SymbolFileResult::Ok) << outcome.out;
+    EXPECT_EQ(context.dependencies, (std::vector<std::string>{"mod_a", "mod_c"}));
+    ASSERT_EQ(context.import_symbols.size(), 2U);
+    EXPECT_EQ(context.import_symbols[0].dependency_index, 0U);
+    EXPECT_EQ(context.import_symbols[1].dependency_index, 1U);
+    EXPECT_EQ(context.dependency_imports_by_name[1].at("c_func"), 1U);
+    ASSERT_EQ(context.dependency_events.size(), 2U);
+    EXPECT_EQ(context.dependency_events[1].dependency_index, 1U);
+    EXPECT_EQ(context.dependency_events[1].event_name, "on_end");
+    ASSERT_EQ(context.callbacks.size(), 2U);
+    EXPECT_EQ(context.callbacks[0].dependency_event_index, 1U);
+    EXPECT_EQ(context.callbacks[1].dependency_event_index, 0U);
+}
+
 struct Corruption {
     const char* name;
     std::function<void(SymbolFile&)> edit_records;
@@ -393,13 +420,6 @@ TEST(ModSymbols, EveryReaderFaultPrintsItsMessageAndLeavesTheContextEmpty) {
          "48\n"},
         {"import dependency", [](SymbolFile& f) { f.imports[1].second = 2; }, no_bytes,
          "Import 1 belongs to dependency 2, but only 2 dependencies were specified\n"},
-        {"import of a repeated dependency",
-         [](SymbolFile& f) {
-             f.dependencies[1] = f.dependencies[0];
-             f.dependency_events.clear();
-             f.callbacks.clear();
-         },
-         no_bytes, "Import 1 belongs to dependency 1, but only 1 distinct dependencies were stored\n"},
         {"export function", [](SymbolFile& f) { f.exports[0].first = 3; }, no_bytes,
          "Export 0 has a function index of 3, but the symbol file only has 3 functions\n"},
         {"exported twice",
@@ -409,13 +429,12 @@ TEST(ModSymbols, EveryReaderFaultPrintsItsMessageAndLeavesTheContextEmpty) {
          no_bytes, "Function 2 is exported twice (exported and again)\n"},
         {"callback event", [](SymbolFile& f) { f.callbacks[0][0] = 1; }, no_bytes,
          "Callback 0 is connected to dependency event 1, but only 1 dependency events were specified\n"},
-        {"callback of a repeated event",
+        {"callback of an event of no dependency",
          [](SymbolFile& f) {
-             f.dependency_events.push_back(f.dependency_events[0]);
+             f.dependency_events.push_back({f.dependency_events[0].first, 2});
              f.callbacks[0][0] = 1;
          },
-         no_bytes,
-         "Callback 0 is connected to dependency event 1, but only 1 distinct dependency events were stored\n"},
+         no_bytes, "Callback 0 is connected to dependency event 1, whose dependency 2 does not exist\n"},
         {"callback function", [](SymbolFile& f) { f.callbacks[0][1] = 9; }, no_bytes,
          "Callback 0 uses function 9, but only 3 functions were specified\n"},
         {"trailing byte", no_records, [](std::vector<std::uint8_t>& bytes) { bytes.push_back(0); }, ""},

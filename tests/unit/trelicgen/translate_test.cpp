@@ -211,6 +211,12 @@ TEST(Translate, CallTargetsResolveByAddressRelocationAndContextFlags) {
          false, "", "Function caller uses a MIPS_R_26 addend, which is not supported yet\n"},
         {"a high half on a jal", 0x80000000, reference(TrelicGen::section_index_import, 5, 0, 0), false, true, false,
          "", "Unsupported reloc type 5 on jal instruction in caller\n"},
+        // A symbol file names a game function by its section and offset, not by a symbol: the
+        // loader's context has no reference-symbol table, and the call is keyed by the offset.
+        {"a game function by section and offset", 0x80000000, reference(2, 4, 0, 0x1230), false, true, true,
+         "call_reference 2 0 4656", ""},
+        {"an import the code does not have", 0x80000000, reference(TrelicGen::section_index_import, 4, 1, 0), false,
+         true, false, "", "Function caller calls symbol 1 of section 65533, which does not exist\n"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);

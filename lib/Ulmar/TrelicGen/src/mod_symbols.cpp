@@ -288,6 +288,9 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
         std::printf("Failed to read dependencies (count: %zu)\n", static_cast<std::size_t>(header.dependencies));
         return false;
     }
+    // A repeated id is stored once: the file's indices are mapped to the entries kept, so that an
+    // import or event of a later dependency is not shifted onto an earlier one.
+    std::vector<std::size_t> stored_dependency(header.dependencies);
     for (std::size_t i = 0; i < header.dependencies; ++i) {
         const std::size_t record = offset + i * dependency_record_size;
         const std::uint32_t start = reader.u32(record + 4);
@@ -298,7 +301,9 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                         i, start, size, static_cast<std::size_t>(header.string_size));
             return false;
         }
-        context.add_dependency(name_at(strings, start, size));
+        const std::string id = name_at(strings, start, size);
+        context.add_dependency(id);
+        stored_dependency[i] = context.dependencies_by_name.at(id);
     }
 
     if (!reader.take(header.imports, import_record_size, offset)) {
@@ -321,14 +326,7 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                         dependency, static_cast<std::size_t>(header.dependencies));
             return false;
         }
-        // A repeated dependency id was stored once, so the table can be shorter than the header
-        // says; an import past it would belong to no stored dependency.
-        if (dependency >= context.dependencies.size()) {
-            std::printf("Import %zu belongs to dependency %u, but only %zu distinct dependencies were stored\n", i,
-                        dependency, context.dependencies.size());
-            return false;
-        }
-        context.add_import_symbol(name_at(strings, start, size), dependency);
+        context.add_import_symbol(name_at(strings, start, size), stored_dependency[dependency]);
     }
 
     if (!reader.take(header.dependency_events, dependency_event_record_size, offset)) {
@@ -336,6 +334,10 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                     static_cast<std::size_t>(header.dependency_events));
         return false;
     }
+    // The entry kept for each event of the file; none for an event of no dependency.
+    constexpr std::size_t not_stored = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> stored_event(header.dependency_events, not_stored);
+    std::vector<std::uint32_t> event_dependency(header.dependency_events);
     for (std::size_t i = 0; i < header.dependency_events; ++i) {
         const std::size_t record = offset + i * dependency_event_record_size;
         const std::uint32_t start = reader.u32(record);
@@ -347,8 +349,12 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                         i, start, size, static_cast<std::size_t>(header.string_size));
             return false;
         }
+        event_dependency[i] = dependency;
         std::size_t index = 0;
-        context.add_dependency_event(name_at(strings, start, size), dependency, index);
+        if (dependency < header.dependencies &&
+            context.add_dependency_event(name_at(strings, start, size), stored_dependency[dependency], index)) {
+            stored_event[i] = index;
+        }
     }
 
     if (!reader.take(header.replacements, replacement_record_size, offset)) {
@@ -406,12 +412,9 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                         i, event_index, static_cast<std::size_t>(header.dependency_events));
             return false;
         }
-        // Repeated or ownerless dependency events were not stored: a callback past the stored
-        // table would name no event.
-        if (event_index >= context.dependency_events.size()) {
-            std::printf("Callback %zu is connected to dependency event %u, but only %zu distinct dependency events "
-                        "were stored\n",
-                        i, event_index, context.dependency_events.size());
+        if (stored_event[event_index] == not_stored) {
+            std::printf("Callback %zu is connected to dependency event %u, whose dependency %u does not exist\n", i,
+                        event_index, event_dependency[event_index]);
             return false;
         }
         if (function_index >= context.functions.size()) {
@@ -419,7 +422,7 @@ bool read_tables(std::span<const std::uint8_t> symbol_file, std::span<const std:
                         context.functions.size());
             return false;
         }
-        if (!context.add_callback(event_index, function_index)) {
+        if (!context.add_callback(stored_event[event_index], function_index)) {
             std::printf("Failed to add callback %zu\n", i);
             return false;
         }

@@ -215,8 +215,11 @@ bool call_step(InstructionStep& step, std::uint32_t target, bool tail, bool inde
             return false;
         }
         const bool is_import = step.reloc.section == section_index_import;
+        // An import is bound by its index, so the index must name one. A game function is named
+        // by its section and offset alone: its symbol index is read only for the addend check.
+        const bool symbol_read = is_import || !context.accept_call_addends;
         const std::size_t table_size = is_import ? context.import_symbols.size() : context.reference_symbols.size();
-        if (step.reloc.symbol_index >= table_size) {
+        if (symbol_read && step.reloc.symbol_index >= table_size) {
             fmt::print(stderr, "Function {} calls symbol {} of section {}, which does not exist\n", state.function.name,
                        step.reloc.symbol_index, step.reloc.section);
             return false;

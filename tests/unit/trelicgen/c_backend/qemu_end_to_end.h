@@ -608,6 +608,48 @@ fn_twice:
     addu $2, $2, $5
 fn_twice_end:
 )"},
+        {"delay slots of calls, likely links and branches into a delay slot", false, R"(
+fn_main:
+    or $26, $31, $0
+    addiu $2, $0, 0
+    bgezall $0, fn_bump
+    addiu $2, $2, 1
+    addu $16, $2, $0
+    bltzall $0, fn_bump
+    addiu $2, $2, 100
+    addu $17, $2, $0
+    bltzall $5, fn_bump
+    addiu $2, $2, 1000
+    addu $18, $2, $0
+    bne $5, $0, old_value
+    addiu $5, $0, 0
+    addiu $19, $0, 1
+old_value:
+    addiu $3, $0, 0
+    addiu $6, $0, 3
+again:
+    addiu $6, $6, -1
+    bnel $6, $0, again
+    addiu $3, $3, 1
+    b slot
+slot:
+    addiu $3, $3, 16
+    beq $0, $0, next
+    sltu $20, $0, $3
+    addiu $20, $0, 99
+next:
+    bgez $4, into_slot
+    addiu $21, $0, 1
+into_slot:
+    or $31, $26, $0
+    jr $31
+    addiu $21, $21, 4
+fn_main_end:
+fn_bump:
+    jr $31
+    addiu $2, $2, 10
+fn_bump_end:
+)"},
         {"jump table", false, R"(
 fn_main:
     or $26, $31, $0
