@@ -261,6 +261,53 @@ TEST(ModCodeEndToEnd, TwoModsReplaceHookTriggerAndImportThenUnloadRestores) {
     EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
 }
 
+// gamma_call_game: calls the game's doubling function by its address and leaves its result.
+ModSource gamma_source() {
+    ModSource gamma;
+    gamma.assembly = R"(
+.text
+.type gamma_call_game, @function
+gamma_call_game:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    jal game_twice
+    addiu $a0, $a0, 1
+    lui $t0, 0x8020
+    sw $v0, 12($t0)
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size gamma_call_game, .-gamma_call_game
+)";
+    gamma.game_functions = {{"game_twice", game_rom, game_ram, twice_vram}};
+    gamma.exports = {"gamma_call_game"};
+    return gamma;
+}
+
+TEST(ModCodeEndToEnd, AModsCallOfAGameFunctionReachesItAndItsReplacement) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    for (const bool with_alpha : {false, true}) {
+        SCOPED_TRACE(with_alpha);
+        ModGame game;
+        if (with_alpha) {
+            game.add("alpha", alpha_source());
+        }
+        game.add("gamma", gamma_source());
+        const auto errors = game.load();
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.mod_id << ": " << trelic::mods::error_to_string(error.error) << " " << error.detail;
+        }
+        ASSERT_TRUE(errors.empty());
+        game.ram().write_u32(marks + 12, 0);
+        const int64_t result =
+            game.call(get_function(static_cast<int32_t>(game.address_of("gamma", "gamma_call_game"))), 6);
+        // The game doubles 6 + 1; alpha's replacement multiplies it by ten.
+        EXPECT_EQ(result, with_alpha ? 70 : 14);
+        EXPECT_EQ(game.ram().read_u32(marks + 12), with_alpha ? 70u : 14u);
+    }
+}
+
 TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {
     if (!have_toolchain())
         SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");

@@ -216,7 +216,10 @@ bool call_step(InstructionStep& step, std::uint32_t target, bool tail, bool inde
         }
         const bool is_import = step.reloc.section == section_index_import;
         const std::size_t table_size = is_import ? context.import_symbols.size() : context.reference_symbols.size();
-        if (step.reloc.symbol_index >= table_size) {
+        // A call into the base program is found by its section and offset; its symbol entry
+        // is only read when addends are refused, so only then must it exist.
+        const bool table_read = is_import || !context.accept_call_addends;
+        if (table_read && step.reloc.symbol_index >= table_size) {
             fmt::print(stderr, "Function {} calls symbol {} of section {}, which does not exist\n", state.function.name,
                        step.reloc.symbol_index, step.reloc.section);
             return false;
