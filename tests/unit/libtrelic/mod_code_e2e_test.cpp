@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,7 +136,9 @@ beta_seen:
 
 class ModGame {
 public:
-    ModGame() {
+    // The game's mods go into `shared` when given (the program's own context), else into one of
+    // the game's own.
+    explicit ModGame(trelic::mods::ModContext* shared = nullptr) : context_(shared ? *shared : own_context_) {
         sections_[0] = {game_rom, game_ram, 0x20, game_functions, 2, nullptr, 0, 0};
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays({sections_, 1, 1}, {nullptr, 0});
@@ -216,7 +221,8 @@ public:
 private:
     test::TempFolder folder_{"mod-e2e-"};
     trelic::overlays::CodeSection sections_[1];
-    trelic::mods::ModContext context_;
+    trelic::mods::ModContext own_context_;
+    trelic::mods::ModContext& context_;
     trelic::GameEntry game_;
     test::EmulatedRam ram_;
     uint32_t used_ = 0;
@@ -306,6 +312,37 @@ TEST(ModCodeEndToEnd, AModsCallOfAGameFunctionReachesItAndItsReplacement) {
         EXPECT_EQ(result, with_alpha ? 70 : 14);
         EXPECT_EQ(game.ram().read_u32(marks + 12), with_alpha ? 70u : 14u);
     }
+}
+
+TEST(ModCodeEndToEnd, ACallIntoAnOptionalDependencyThatIsNotLoadedEndsTheProgramNamingIt) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModSource caller = beta_source();
+    caller.imports = {{"alpha_add_hundred", "alpha"}};
+    caller.callbacks = {{"beta_on_ready", "alpha", "alpha_ready"}}; // silently not attached
+    caller.hooks.clear();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The handler reads the program's own mod context, so the mod is loaded there, in the
+    // child that dies.
+    EXPECT_EXIT(
+        {
+            ModGame game(&trelic::mods::mod_context());
+            game.add("beta", caller, R"(, "optional_dependencies": ["alpha"])");
+            std::vector<trelic::mods::ModLoadErrorDetails> errors;
+            {
+                std::lock_guard lock(trelic::mods::mod_context_mutex());
+                errors = game.load();
+            }
+            if (!errors.empty()) {
+                std::fprintf(stderr, "the load failed\n");
+                std::exit(2);
+            }
+            game.call(get_function(static_cast<int32_t>(game.address_of("beta", "beta_call_import"))), 1);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1),
+        "Fatal error in mod \"Mod beta\": Called function \"alpha_add_hundred\" in unmet optional dependency "
+        "\"alpha\"\\.\n");
 }
 
 TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {
