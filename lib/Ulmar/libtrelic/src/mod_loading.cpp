@@ -47,8 +47,12 @@ uint8_t& guest_byte(uint8_t* rdram, uint32_t address) {
 
 } // namespace
 
-void ModContext::add_code_mod(ModContext& context, ModHandle& mod) {
-    context.code_mods.push_back(static_cast<size_t>(&mod - context.opened_mods.data()));
+void record_code_mod(ModContext& context, ModHandle& mod) {
+    // Outside a load the id is not among the loaded ones and there is no code to place.
+    const auto loaded = context.loaded_mod_ids.find(mod.manifest.mod_id);
+    if (loaded != context.loaded_mod_ids.end()) {
+        context.code_mods.push_back(loaded->second);
+    }
 }
 
 std::vector<std::pair<ModLoadError, std::string>> ModContext::check_dependencies(ModHandle& mod) {
