@@ -1,8 +1,9 @@
 // Mod code in a game end to end: mods built from MIPS assembly by the cross toolchain,
 // loaded into a game section of two functions whose MIPS code is the code image: a
 // replaced function, entry and return hooks on a game function translated again, an event
-// of one mod with a callback in another, an import between them, the conflict errors, and
-// the undo of every patched byte.
+// of one mod with a callback in another, an import between them, a call into a game
+// function, a mod's native library, a call into an absent optional dependency, the conflict
+// errors, and the undo of every patched byte.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -215,6 +216,7 @@ public:
     }
 
     trelic::mods::ModContext& context() { return context_; }
+    std::filesystem::path mods_folder() const { return folder_.path() / "mods"; }
     test::EmulatedRam& ram() { return ram_; }
     const std::array<uint8_t, 16>& twice_bytes() const { return twice_bytes_; }
 
@@ -343,6 +345,63 @@ TEST(ModCodeEndToEnd, ACallIntoAnOptionalDependencyThatIsNotLoadedEndsTheProgram
         ::testing::ExitedWithCode(1),
         "Fatal error in mod \"Mod beta\": Called function \"alpha_add_hundred\" in unmet optional dependency "
         "\"alpha\"\\.\n");
+}
+
+TEST(ModCodeEndToEnd, AModsNativeLibraryLendsItsFunctionsToTheModsCode) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    // nat_times replaces the game's doubling function: the library's lib_b (0xB) plus the argument.
+    ModSource native;
+    native.assembly = R"(
+.text
+.type nat_times, @function
+nat_times:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    sw $a0, 16($sp)
+    jal lib_b
+    nop
+    lw $a0, 16($sp)
+    addu $v0, $v0, $a0
+    lui $t0, 0x8020
+    sw $v0, 16($t0)
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size nat_times, .-nat_times
+)";
+    native.imports = {{"lib_b", "."}};
+    native.replacements = {{"nat_times", game_rom, twice_vram, 0}};
+    ModGame game;
+    game.add("nat", native, R"(, "native_libraries": {"mod_native_complete": ["lib_a", "lib_b"]})");
+    const std::string library = std::string("mod_native_complete") + trelic::mods::native_library_suffix;
+    std::filesystem::copy_file(std::filesystem::path(MOD_NATIVE_FIXTURE_DIR) / library, game.mods_folder() / library);
+    const auto errors = game.load();
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.mod_id << ": " << trelic::mods::error_to_string(error.error) << " " << error.detail;
+    }
+    ASSERT_TRUE(errors.empty());
+    game.ram().write_u32(marks + 16, 0);
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 5), 0xB + 5) << "the replacement called into the library";
+    EXPECT_EQ(game.ram().read_u32(marks + 16), 0xBu + 5);
+    game.context().unload_mod_code();
+    EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 5), 10);
+
+    // A library without the function the manifest takes from it fails the load and leaves no trace.
+    ModGame missing;
+    missing.add("nat", native, R"(, "native_libraries": {"mod_native_complete": ["lib_b", "lib_z"]})");
+    std::filesystem::copy_file(std::filesystem::path(MOD_NATIVE_FIXTURE_DIR) / library,
+                               missing.mods_folder() / library);
+    const auto missing_errors = missing.load();
+    ASSERT_EQ(missing_errors.size(), 1u);
+    EXPECT_EQ(missing_errors[0].mod_id, "nat");
+    EXPECT_EQ(missing_errors[0].error, ModLoadError::FailedToLoadCode);
+    EXPECT_EQ(missing_errors[0].detail,
+              trelic::mods::error_to_string(trelic::mods::CodeModLoadError::NativeExportNotFound) +
+                  ":mod_native_complete:lib_z");
+    EXPECT_EQ(missing.call(&mod_e2e_game_twice, 5), 10);
+    EXPECT_TRUE(missing.context().get_loaded_mod_ids().empty());
 }
 
 TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {
