@@ -3,8 +3,9 @@
 // the game start. The mod replaces the game's boot stub with one that clears the
 // zero-initialised data as the game's does, leaves its mark in the word below it and calls
 // the game's boot routine on the boot stack (a mod's code may call game functions but not
-// jump into them): the trace shows the mark where the sentinel stood, and the boot
-// goes on as without the mod. Under a private Xvfb with the Vulkan validation layer on.
+// jump into them): the trace shows the mark where the sentinel stood, and everything else
+// the boot traces is as in a run without the mod. Under a private Xvfb with the Vulkan
+// validation layer on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +24,6 @@
 #include "missing_tool.h"
 #include "mod_builder.h"
 #include "private_xvfb.h"
-#include "synthetic_rom/initialised_data.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 
@@ -78,28 +78,28 @@ void write_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(ModThroughProgramEndToEnd, AModInTheModsFolderReplacesTheBootStubAndTheBootGoesOn) {
-    if (!std::filesystem::exists("/usr/bin/mips-linux-gnu-as") ||
-        !std::filesystem::exists("/usr/bin/mips-linux-gnu-ld")) {
-        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
-    }
-    if (!test::shared_xvfb().running()) {
-        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
-    }
-    test::TempFolder temp("mod-through-program-e2e-");
-    const fs::path folder = temp.path();
-    const fs::path app_folder = folder / "VantorTrelic";
-    const fs::path mod = app_folder / "mods" / "boot_mark";
-    const test::BuiltMod built = test::build_mod(boot_mark_source(), folder / "mod_build");
-    fs::create_directories(mod);
-    std::ofstream(mod / "mod.json") << R"({"game_id": ")" << boot_e2e::mod_game_id
-                                    << R"(", "id": "boot_mark", "display_name": "Boot mark", "version": "1.0.0",
-        "authors": ["test"], "minimum_trelic_version": "0.0.0"})";
-    write_bytes(mod / "mod_binary.bin", built.binary);
-    write_bytes(mod / "mod_syms.bin", built.syms);
-    std::ofstream(app_folder / "mods.json")
-        << R"({"enabled_mods": ["boot_mark"], "mod_order": ["boot_mark"], "latest_game_mode": ""})";
+struct BootRun {
+    test::ChildResult result;
+    json trace;
+    std::string validation_messages;
+};
 
+/// One run of the program on the synthetic image in `folder`, with the mod in its mods folder
+/// and enabled when `with_mod`.
+BootRun run_boot(const fs::path& folder, bool with_mod) {
+    if (with_mod) {
+        const fs::path app_folder = folder / "VantorTrelic";
+        const fs::path mod = app_folder / "mods" / "boot_mark";
+        const test::BuiltMod built = test::build_mod(boot_mark_source(), folder / "mod_build");
+        fs::create_directories(mod);
+        std::ofstream(mod / "mod.json") << R"({"game_id": ")" << boot_e2e::mod_game_id
+                                        << R"(", "id": "boot_mark", "display_name": "Boot mark", "version": "1.0.0",
+            "authors": ["test"], "minimum_trelic_version": "0.0.0"})";
+        write_bytes(mod / "mod_binary.bin", built.binary);
+        write_bytes(mod / "mod_syms.bin", built.syms);
+        std::ofstream(app_folder / "mods.json")
+            << R"({"enabled_mods": ["boot_mark"], "mod_order": ["boot_mark"], "latest_game_mode": ""})";
+    }
     const fs::path validation_log = folder / "validation.log";
     boot_e2e::Scenario scenario;
     scenario.simulated_controllers = 0x1;
@@ -108,38 +108,57 @@ TEST(ModThroughProgramEndToEnd, AModInTheModsFolderReplacesTheBootStubAndTheBoot
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
-    const test::ChildResult result = boot_e2e::run_program_in_child(run, options);
-    EXPECT_TRUE(test::exited_with(result, 0));
-    EXPECT_NE(result.out.find("Loading mod boot_mark\n"), std::string::npos) << result.describe();
+    BootRun boot;
+    boot.result = boot_e2e::run_program_in_child(run, options);
+    boot.trace = test::read_json(folder / boot_e2e::trace_file_name);
+    boot.validation_messages = test::read_vulkan_validation_log(validation_log);
+    return boot;
+}
 
-    const json trace = test::read_json(folder / boot_e2e::trace_file_name);
-    ASSERT_TRUE(trace.is_object()) << result.describe();
-    const std::vector<json> idle = boot_e2e::events_named(trace, "idle_thread_started");
-    ASSERT_EQ(idle.size(), 1u) << result.describe();
-    for (const json& word : idle[0]["sentinels"]) {
+TEST(ModThroughProgramEndToEnd, AModInTheModsFolderReplacesTheBootStubAndTheBootGoesOn) {
+    if (!std::filesystem::exists("/usr/bin/mips-linux-gnu-as") ||
+        !std::filesystem::exists("/usr/bin/mips-linux-gnu-ld")) {
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    }
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder modded_folder("mod-through-program-e2e-");
+    test::TempFolder plain_folder("mod-through-program-e2e-plain-");
+    const BootRun modded = run_boot(modded_folder.path(), true);
+    const BootRun plain = run_boot(plain_folder.path(), false);
+    for (const BootRun* boot : {&modded, &plain}) {
+        EXPECT_TRUE(test::exited_with(boot->result, 0));
+        ASSERT_TRUE(boot->trace.is_object()) << boot->result.describe();
+        EXPECT_EQ(boot->validation_messages, "");
+    }
+    EXPECT_NE(modded.result.out.find("Loading mod boot_mark\n"), std::string::npos) << modded.result.describe();
+    EXPECT_EQ(plain.result.out.find("Loading mod"), std::string::npos);
+
+    std::vector<json> idle = boot_e2e::events_named(modded.trace, "idle_thread_started");
+    ASSERT_EQ(idle.size(), 1u) << modded.result.describe();
+    for (json& word : idle[0]["sentinels"]) {
         const uint32_t address = word["address"];
         // The mod's stub cleared what the game's clears and marked the word the game keeps.
         const uint32_t expected = address == boot_e2e::kept_sentinel ? mod_mark : 0u;
         EXPECT_EQ(word["value"].get<uint32_t>(), expected) << std::hex << address;
+        if (address == boot_e2e::kept_sentinel) {
+            word["value"] = boot_e2e::sentinel_value; // as the game's own stub leaves it
+        }
     }
-    // The rest of the boot as the game's own stub leads to it: the boot block from ROM, the
-    // main thread, and the first two states.
-    ASSERT_EQ(idle[0]["boot_block"].size(), boot::boot_block_words);
-    for (uint32_t k = 0; k < boot::boot_block_words; ++k) {
-        EXPECT_EQ(idle[0]["boot_block"][k].get<uint32_t>(), synthetic_rom::init_data::boot_block_word(k))
-            << "word " << k;
+    // Everything else the boot did is as in the run without the mod: the boot block from ROM,
+    // the threads, the states entered and left, the modules loaded.
+    EXPECT_EQ(idle, boot_e2e::events_named(plain.trace, "idle_thread_started"));
+    for (const char* event : {"sentinels_placed", "main_thread_started", "start_up_observed", "state_entered",
+                              "state_left", "module_entry", "module_slots", "program_returned"}) {
+        const std::vector<json> in_plain = boot_e2e::events_named(plain.trace, event);
+        EXPECT_FALSE(in_plain.empty()) << event;
+        EXPECT_EQ(boot_e2e::events_named(modded.trace, event), in_plain) << event;
     }
-    const std::vector<json> main_started = boot_e2e::events_named(trace, "main_thread_started");
-    ASSERT_EQ(main_started.size(), 1u);
-    EXPECT_EQ(main_started[0]["argument"], idle[0]["argument"]);
-    const std::vector<json> entered = boot_e2e::events_named(trace, "state_entered");
+    const std::vector<json> entered = boot_e2e::events_named(modded.trace, "state_entered");
     ASSERT_EQ(entered.size(), 2u);
     EXPECT_EQ(entered[0]["state"], 14);
     EXPECT_EQ(entered[1]["state"], 7);
-    const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
-    ASSERT_EQ(returned.size(), 1u);
-    EXPECT_EQ(returned[0]["status"], 0);
-    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 
 } // namespace
