@@ -216,6 +216,7 @@ public:
     }
 
     trelic::mods::ModContext& context() { return context_; }
+    trelic::GameEntry& game() { return game_; }
     std::filesystem::path mods_folder() const { return folder_.path() / "mods"; }
     test::EmulatedRam& ram() { return ram_; }
     const std::array<uint8_t, 16>& twice_bytes() const { return twice_bytes_; }
@@ -402,6 +403,44 @@ nat_times:
                   ":mod_native_complete:lib_z");
     EXPECT_EQ(missing.call(&mod_e2e_game_twice, 5), 10);
     EXPECT_TRUE(missing.context().get_loaded_mod_ids().empty());
+}
+
+TEST(ModCodeEndToEnd, AGameThatMakesItsOwnCodeImageHasItsHookedFunctionsTranslatedFromIt) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModSource hooks = beta_source();
+    hooks.imports.clear();
+    hooks.callbacks.clear();
+    hooks.exports.clear();
+    hooks.assembly = hooks.assembly.substr(hooks.assembly.find(".type beta_entry_hook"));
+    hooks.assembly = ".text\n" + hooks.assembly;
+    for (const bool with_image : {true, false}) {
+        SCOPED_TRACE(with_image);
+        ModGame game;
+        // The loaded ROM holds no game code: only the game's own image has it.
+        trelic::set_rom_contents(std::vector<uint8_t>(0x2000, 0));
+        game.game().code_image_required = true;
+        if (with_image) {
+            game.game().make_code_image = [](std::span<const uint8_t> rom) {
+                std::vector<uint8_t> image(rom.begin(), rom.end());
+                std::copy(game_code.begin(), game_code.end(), image.begin() + game_rom);
+                return image;
+            };
+        }
+        game.add("hooks", hooks);
+        const auto errors = game.load();
+        if (!with_image) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].detail,
+                      trelic::mods::error_to_string(trelic::mods::CodeModLoadError::HooksUnavailable));
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << errors[0].detail;
+        game.ram().write_u32(marks + 4, 0);
+        EXPECT_EQ(game.call(&mod_e2e_game_plus_three, 5), 8) << "translated again from the game's own image";
+        EXPECT_EQ(game.ram().read_u32(marks + 4), 5u);
+        EXPECT_EQ(game.ram().read_u32(marks + 8), 8u);
+    }
 }
 
 TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {
