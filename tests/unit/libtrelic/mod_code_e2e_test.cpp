@@ -218,6 +218,10 @@ public:
     trelic::mods::ModContext& context() { return context_; }
     trelic::GameEntry& game() { return game_; }
     std::filesystem::path mods_folder() const { return folder_.path() / "mods"; }
+    void remove_files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_.path(), ignored);
+    }
     test::EmulatedRam& ram() { return ram_; }
     const std::array<uint8_t, 16>& twice_bytes() const { return twice_bytes_; }
 
@@ -336,6 +340,8 @@ TEST(ModCodeEndToEnd, ACallIntoAnOptionalDependencyThatIsNotLoadedEndsTheProgram
                 std::lock_guard lock(trelic::mods::mod_context_mutex());
                 errors = game.load();
             }
+            // The child ends without unwinding: its mod files go now, the code is loaded.
+            game.remove_files();
             if (!errors.empty()) {
                 std::fprintf(stderr, "the load failed\n");
                 std::exit(2);
