@@ -26,7 +26,7 @@ std::vector<trelic::GameEntry> build_game_entries() {
     entry.game_id = "qev.n64.us";
     entry.mod_game_id = "qev";
     entry.save_type = 0;
-    entry.use_mod_rom_callback = false;
+    entry.code_image_required = false;
     entry.entrypoint_address = game_entrypoint_address();
     // The translated boot entry (qzEntryPoint) belongs to the game's code: the
     // program's binding sets it (game::binding::port_games); without it the runtime

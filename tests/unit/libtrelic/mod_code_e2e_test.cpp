@@ -1,12 +1,16 @@
 // Mod code in a game end to end: mods built from MIPS assembly by the cross toolchain,
 // loaded into a game section of two functions whose MIPS code is the code image: a
 // replaced function, entry and return hooks on a game function translated again, an event
-// of one mod with a callback in another, an import between them, the conflict errors, and
-// the undo of every patched byte.
+// of one mod with a callback in another, an import between them, a call into a game
+// function, a mod's native library, a call into an absent optional dependency, the conflict
+// errors, and the undo of every patched byte.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,7 +137,9 @@ beta_seen:
 
 class ModGame {
 public:
-    ModGame() {
+    // The game's mods go into `shared` when given (the program's own context), else into one of
+    // the game's own.
+    explicit ModGame(trelic::mods::ModContext* shared = nullptr) : context_(shared ? *shared : own_context_) {
         sections_[0] = {game_rom, game_ram, 0x20, game_functions, 2, nullptr, 0, 0};
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
         trelic::overlays::register_overlays({sections_, 1, 1}, {nullptr, 0});
@@ -210,13 +216,20 @@ public:
     }
 
     trelic::mods::ModContext& context() { return context_; }
+    trelic::GameEntry& game() { return game_; }
+    std::filesystem::path mods_folder() const { return folder_.path() / "mods"; }
+    void remove_files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_.path(), ignored);
+    }
     test::EmulatedRam& ram() { return ram_; }
     const std::array<uint8_t, 16>& twice_bytes() const { return twice_bytes_; }
 
 private:
     test::TempFolder folder_{"mod-e2e-"};
     trelic::overlays::CodeSection sections_[1];
-    trelic::mods::ModContext context_;
+    trelic::mods::ModContext own_context_;
+    trelic::mods::ModContext& context_;
     trelic::GameEntry game_;
     test::EmulatedRam ram_;
     uint32_t used_ = 0;
@@ -259,6 +272,181 @@ TEST(ModCodeEndToEnd, TwoModsReplaceHookTriggerAndImportThenUnloadRestores) {
     game.context().unload_mod_code();
     EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
     EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 14);
+}
+
+// gamma_call_game: calls the game's doubling function by its address and leaves its result.
+ModSource gamma_source() {
+    ModSource gamma;
+    gamma.assembly = R"(
+.text
+.type gamma_call_game, @function
+gamma_call_game:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    jal game_twice
+    addiu $a0, $a0, 1
+    lui $t0, 0x8020
+    sw $v0, 12($t0)
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size gamma_call_game, .-gamma_call_game
+)";
+    gamma.game_functions = {{"game_twice", game_rom, game_ram, twice_vram}};
+    gamma.exports = {"gamma_call_game"};
+    return gamma;
+}
+
+TEST(ModCodeEndToEnd, AModsCallOfAGameFunctionReachesItAndItsReplacement) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    for (const bool with_alpha : {false, true}) {
+        SCOPED_TRACE(with_alpha);
+        ModGame game;
+        if (with_alpha) {
+            game.add("alpha", alpha_source());
+        }
+        game.add("gamma", gamma_source());
+        const auto errors = game.load();
+        for (const auto& error : errors) {
+            ADD_FAILURE() << error.mod_id << ": " << trelic::mods::error_to_string(error.error) << " " << error.detail;
+        }
+        ASSERT_TRUE(errors.empty());
+        game.ram().write_u32(marks + 12, 0);
+        const int64_t result =
+            game.call(get_function(static_cast<int32_t>(game.address_of("gamma", "gamma_call_game"))), 6);
+        // The game doubles 6 + 1; alpha's replacement multiplies it by ten.
+        EXPECT_EQ(result, with_alpha ? 70 : 14);
+        EXPECT_EQ(game.ram().read_u32(marks + 12), with_alpha ? 70u : 14u);
+    }
+}
+
+TEST(ModCodeEndToEnd, ACallIntoAnOptionalDependencyThatIsNotLoadedEndsTheProgramNamingIt) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModSource caller = beta_source();
+    caller.imports = {{"alpha_add_hundred", "alpha"}};
+    caller.callbacks = {{"beta_on_ready", "alpha", "alpha_ready"}}; // silently not attached
+    caller.hooks.clear();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The handler reads the program's own mod context, so the mod is loaded there, in the
+    // child that dies.
+    EXPECT_EXIT(
+        {
+            ModGame game(&trelic::mods::mod_context());
+            game.add("beta", caller, R"(, "optional_dependencies": ["alpha"])");
+            std::vector<trelic::mods::ModLoadErrorDetails> errors;
+            {
+                std::lock_guard lock(trelic::mods::mod_context_mutex());
+                errors = game.load();
+            }
+            // The child ends without unwinding: its mod files go now, the code is loaded.
+            game.remove_files();
+            if (!errors.empty()) {
+                std::fprintf(stderr, "the load failed\n");
+                std::exit(2);
+            }
+            game.call(get_function(static_cast<int32_t>(game.address_of("beta", "beta_call_import"))), 1);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1),
+        "Fatal error in mod \"Mod beta\": Called function \"alpha_add_hundred\" in unmet optional dependency "
+        "\"alpha\"\\.\n");
+}
+
+TEST(ModCodeEndToEnd, AModsNativeLibraryLendsItsFunctionsToTheModsCode) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    // nat_times replaces the game's doubling function: the library's lib_b (0xB) plus the argument.
+    ModSource native;
+    native.assembly = R"(
+.text
+.type nat_times, @function
+nat_times:
+    addiu $sp, $sp, -24
+    sw $ra, 20($sp)
+    sw $a0, 16($sp)
+    jal lib_b
+    nop
+    lw $a0, 16($sp)
+    addu $v0, $v0, $a0
+    lui $t0, 0x8020
+    sw $v0, 16($t0)
+    lw $ra, 20($sp)
+    jr $ra
+    addiu $sp, $sp, 24
+.size nat_times, .-nat_times
+)";
+    native.imports = {{"lib_b", "."}};
+    native.replacements = {{"nat_times", game_rom, twice_vram, 0}};
+    ModGame game;
+    game.add("nat", native, R"(, "native_libraries": {"mod_native_complete": ["lib_a", "lib_b"]})");
+    const std::string library = std::string("mod_native_complete") + trelic::mods::native_library_suffix;
+    std::filesystem::copy_file(std::filesystem::path(MOD_NATIVE_FIXTURE_DIR) / library, game.mods_folder() / library);
+    const auto errors = game.load();
+    for (const auto& error : errors) {
+        ADD_FAILURE() << error.mod_id << ": " << trelic::mods::error_to_string(error.error) << " " << error.detail;
+    }
+    ASSERT_TRUE(errors.empty());
+    game.ram().write_u32(marks + 16, 0);
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 5), 0xB + 5) << "the replacement called into the library";
+    EXPECT_EQ(game.ram().read_u32(marks + 16), 0xBu + 5);
+    game.context().unload_mod_code();
+    EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
+    EXPECT_EQ(game.call(&mod_e2e_game_twice, 5), 10);
+
+    // A library without the function the manifest takes from it fails the load and leaves no trace.
+    ModGame missing;
+    missing.add("nat", native, R"(, "native_libraries": {"mod_native_complete": ["lib_b", "lib_z"]})");
+    std::filesystem::copy_file(std::filesystem::path(MOD_NATIVE_FIXTURE_DIR) / library,
+                               missing.mods_folder() / library);
+    const auto missing_errors = missing.load();
+    ASSERT_EQ(missing_errors.size(), 1u);
+    EXPECT_EQ(missing_errors[0].mod_id, "nat");
+    EXPECT_EQ(missing_errors[0].error, ModLoadError::FailedToLoadCode);
+    EXPECT_EQ(missing_errors[0].detail,
+              trelic::mods::error_to_string(trelic::mods::CodeModLoadError::NativeExportNotFound) +
+                  ":mod_native_complete:lib_z");
+    EXPECT_EQ(missing.call(&mod_e2e_game_twice, 5), 10);
+    EXPECT_TRUE(missing.context().get_loaded_mod_ids().empty());
+}
+
+TEST(ModCodeEndToEnd, AGameThatMakesItsOwnCodeImageHasItsHookedFunctionsTranslatedFromIt) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModSource hooks = beta_source();
+    hooks.imports.clear();
+    hooks.callbacks.clear();
+    hooks.exports.clear();
+    hooks.assembly = hooks.assembly.substr(hooks.assembly.find(".type beta_entry_hook"));
+    hooks.assembly = ".text\n" + hooks.assembly;
+    for (const bool with_image : {true, false}) {
+        SCOPED_TRACE(with_image);
+        ModGame game;
+        // The loaded ROM holds no game code: only the game's own image has it.
+        trelic::set_rom_contents(std::vector<uint8_t>(0x2000, 0));
+        game.game().code_image_required = true;
+        if (with_image) {
+            game.game().make_code_image = [](std::span<const uint8_t> rom) {
+                std::vector<uint8_t> image(rom.begin(), rom.end());
+                std::copy(game_code.begin(), game_code.end(), image.begin() + game_rom);
+                return image;
+            };
+        }
+        game.add("hooks", hooks);
+        const auto errors = game.load();
+        if (!with_image) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].detail,
+                      trelic::mods::error_to_string(trelic::mods::CodeModLoadError::HooksUnavailable));
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << errors[0].detail;
+        game.ram().write_u32(marks + 4, 0);
+        EXPECT_EQ(game.call(&mod_e2e_game_plus_three, 5), 8) << "translated again from the game's own image";
+        EXPECT_EQ(game.ram().read_u32(marks + 4), 5u);
+        EXPECT_EQ(game.ram().read_u32(marks + 8), 8u);
+    }
 }
 
 TEST(ModCodeEndToEnd, ConflictsAndAFailedLinkLeaveNoTrace) {

@@ -737,6 +737,21 @@ TEST(ModOpening, LoadStepChecksTheMinimumVersionWithoutSuffixes) {
     trelic::set_project_version(program);
 }
 
+TEST(ModOpening, ACodeModJoinsTheCodeModsOnlyWhileItsIdIsBeingLoaded) {
+    test::TempFolder folder("mod-load-");
+    write_file(folder.path() / "m" / "mod.json", manifest("m", ""));
+    write_file(folder.path() / "m" / "mod_syms.bin", "");
+    ModContext context;
+    context.register_mod_game_id("qev");
+    std::string param;
+    ASSERT_EQ(context.open_mod(folder.path() / "m", param, {}, true), ModOpenError::Good);
+    const trelic::Version program = trelic::get_project_version();
+    trelic::set_project_version({1, 0, 0, {}});
+    EXPECT_EQ(context.load_mod(context.get_opened_mod(0), param), trelic::mods::ModLoadError::Good);
+    trelic::set_project_version(program);
+    EXPECT_TRUE(context.get_code_mods().empty()) << "no load is running, so there is no code to place";
+}
+
 TEST(ModErrors, TextsAndUnknownValues) {
     EXPECT_EQ(trelic::mods::error_to_string(ModOpenError::DuplicateEnumStrings),
               "Duplicate enum strings found in mod.json (enum strings are case insensitive)");

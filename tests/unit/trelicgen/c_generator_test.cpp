@@ -148,6 +148,16 @@ TEST(CGenerator, OperandsTransformsAndTheFaultsOfTheBackEnd) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Unhandled store op");
     }
+    // The text names the callee: a base-program call without its symbol has no name to write.
+    std::ostringstream calls;
+    CGenerator call_generator(calls);
+    TrelicGen::Context no_symbols;
+    try {
+        call_generator.call_reference_symbol(no_symbols, 1, 0, 0x40);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Call of symbol 0 of section 1, which does not exist\n");
+    }
 }
 
 TEST(CGenerator, EverySlotWritesItsStatement) {

@@ -359,10 +359,17 @@ void CGenerator::call_by_register(std::uint32_t reg) {
 
 void CGenerator::call_reference_symbol(const Context& context, std::uint16_t section_index, std::size_t symbol_index,
                                        std::uint32_t /*target_section_offset*/) {
-    // The core checks only the indices it reads itself; a name the context lacks throws.
-    const std::string& name = section_index == section_index_import  ? context.import_symbols.at(symbol_index).base.name
-                              : section_index == section_index_event ? context.event_symbols.at(symbol_index).name
-                                                                     : context.reference_symbols.at(symbol_index).name;
+    // The C text names the callee, so a call whose symbol the tables lack cannot be written.
+    const std::size_t table_size = section_index == section_index_import  ? context.import_symbols.size()
+                                   : section_index == section_index_event ? context.event_symbols.size()
+                                                                          : context.reference_symbols.size();
+    if (symbol_index >= table_size) {
+        throw std::runtime_error(
+            fmt::format("Call of symbol {} of section {}, which does not exist\n", symbol_index, section_index));
+    }
+    const std::string& name = section_index == section_index_import  ? context.import_symbols[symbol_index].base.name
+                              : section_index == section_index_event ? context.event_symbols[symbol_index].name
+                                                                     : context.reference_symbols[symbol_index].name;
     emit(*output_, "{}(rdram, ctx);\n", name);
 }
 

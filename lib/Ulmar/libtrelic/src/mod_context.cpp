@@ -35,7 +35,7 @@ ModContext::ModContext() {
     // Code and ROM patches are woven into the game as it loads, so neither can change
     // while mods are loaded.
     register_content_type(
-        ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false, .on_enable = &add_code_mod});
+        ModContentType{.content_file = "mod_syms.bin", .runtime_toggle = false, .on_enable = &record_code_mod});
     rom_patch_content_type =
         register_content_type(ModContentType{.content_file = "patch.bps", .runtime_toggle = false});
     register_container_type("tlm", {}, true);

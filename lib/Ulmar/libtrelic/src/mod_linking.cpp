@@ -39,11 +39,7 @@ void unmet_dependency_handler(uint8_t* /*rdram*/, trelic_context* /*ctx*/, uint6
     const auto mod_index = static_cast<size_t>(static_cast<uint32_t>(value));
     const auto import_index = static_cast<size_t>(static_cast<uint32_t>(value >> 32));
     const std::string name = get_mod_display_name_by_index(mod_index);
-    std::pair<std::string, std::string> import;
-    {
-        std::lock_guard lock(mod_context_mutex());
-        import = mod_context().get_mod_import_by_index(mod_index, import_index);
-    }
+    const std::pair<std::string, std::string> import = get_mod_import_by_index(mod_index, import_index);
     const std::string text = "Fatal error in mod \"" + name + "\": Called function \"" + import.second +
                              "\" in unmet optional dependency \"" + import.first + "\".\n";
     pallix::show_error(text.c_str());

@@ -47,8 +47,12 @@ uint8_t& guest_byte(uint8_t* rdram, uint32_t address) {
 
 } // namespace
 
-void ModContext::add_code_mod(ModContext& context, ModHandle& mod) {
-    context.code_mods.push_back(static_cast<size_t>(&mod - context.opened_mods.data()));
+void record_code_mod(ModContext& context, ModHandle& mod) {
+    // Outside a load the id is not among the loaded ones and there is no code to place.
+    const auto loaded = context.loaded_mod_ids.find(mod.manifest.mod_id);
+    if (loaded != context.loaded_mod_ids.end()) {
+        context.code_mods.push_back(loaded->second);
+    }
 }
 
 std::vector<std::pair<ModLoadError, std::string>> ModContext::check_dependencies(ModHandle& mod) {
@@ -204,9 +208,9 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, co
     // kept here, so the image never points at released memory.
     std::vector<uint8_t> made_code_image;
     std::span<const uint8_t> code_image = get_rom();
-    if (game.use_mod_rom_callback) {
-        if (game.mod_rom_callback) {
-            game.mod_rom_callback(made_code_image, get_rom(), game, game_mode_id);
+    if (game.code_image_required) {
+        if (game.make_code_image) {
+            made_code_image = game.make_code_image(get_rom());
         }
         code_image = made_code_image;
     }
@@ -279,7 +283,7 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, co
             errors.push_back({mod.manifest.mod_id, ModLoadError::InvalidRomPatch, {}});
             return fail();
         }
-        if (!game.use_mod_rom_callback) {
+        if (!game.code_image_required) {
             made_code_image.assign(code_image.begin(), code_image.end());
             code_image = made_code_image;
         }

@@ -157,6 +157,11 @@ std::string get_mod_display_name_by_index(size_t mod_index) {
     return mod_context().get_mod_display_name_by_index(mod_index);
 }
 
+std::pair<std::string, std::string> get_mod_import_by_index(size_t mod_index, size_t import_index) {
+    std::lock_guard lock(mod_context_mutex());
+    return mod_context().get_mod_import_by_index(mod_index, import_index);
+}
+
 std::string get_mod_id_by_index(size_t mod_index) {
     std::lock_guard lock(mod_context_mutex());
     return mod_context().get_mod_id_by_index(mod_index);

@@ -15,10 +15,8 @@
 
 namespace trelic {
 
-struct GameEntry;
-
-using mod_rom_callback_t = std::function<void(std::vector<uint8_t>& out, std::span<const uint8_t> rom,
-                                              const GameEntry& game, const std::string& game_mode_id)>;
+/// Makes, from the loaded ROM image, the image that hooked game functions are translated again from.
+using make_code_image_t = std::function<std::vector<uint8_t>(std::span<const uint8_t> rom)>;
 using game_callback_t = void(uint8_t* rdram, trelic_context* ctx);
 
 struct GameEntry {
@@ -33,8 +31,9 @@ struct GameEntry {
     /// The game's encoded thumbnail image, not copied: the bytes outlive every entry.
     std::span<const char> thumbnail;
     uint64_t launcher_data[2] = {0, 0};
-    mod_rom_callback_t mod_rom_callback;
-    bool use_mod_rom_callback = false;
+    make_code_image_t make_code_image;
+    /// Hooked game functions come from make_code_image's image (none without it), not from the ROM.
+    bool code_image_required = false;
     uint64_t entrypoint_address = 0;
     trelic_func_t* entrypoint = nullptr;
     game_callback_t* thread_create_callback = nullptr;

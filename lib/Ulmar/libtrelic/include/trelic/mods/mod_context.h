@@ -77,6 +77,9 @@ struct ModLoadErrorDetails {
 
 class ModContext;
 struct ModHandle;
+/// The code content type's enable action: a mod being loaded (its id among the loaded ones)
+/// joins the code mods under the index its id was loaded with.
+void record_code_mod(ModContext& context, ModHandle& mod);
 
 /// The position of a content type in the context's table.
 using ModContentTypeId = size_t;
@@ -393,7 +396,7 @@ private:
     void run_disable_actions(ModHandle& mod);
     /// Inserts into `into` the required dependencies reached from `mod_id`, returning those added.
     std::vector<std::string> follow_dependencies(const std::string& mod_id, std::unordered_set<std::string>& into) const;
-    static void add_code_mod(ModContext& context, ModHandle& mod);
+    friend void record_code_mod(ModContext& context, ModHandle& mod);
     void config_save_thread_func();
     void write_gathered(std::unordered_set<std::string>& mods_to_write, bool& write_list);
     void note_save_progress(const std::function<void(ModConfigSaveProgress&)>& change);
@@ -494,6 +497,8 @@ int32_t get_mod_incompatibility_reason(const std::string& mod_id);
 Version get_mod_incompatible_version(const std::string& mod_id);
 size_t get_mod_order(size_t mod_index);
 std::string get_mod_display_name_by_index(size_t mod_index);
+/// {dependency mod id, function name} of one import of that mod's code.
+std::pair<std::string, std::string> get_mod_import_by_index(size_t mod_index, size_t import_index);
 std::string get_mod_id_by_index(size_t mod_index);
 Version get_mod_version_by_index(size_t mod_index);
 std::filesystem::path get_mod_path_by_index(size_t mod_index);
