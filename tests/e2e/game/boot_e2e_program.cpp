@@ -19,6 +19,7 @@
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_controls_play.h"
 #include "boot_e2e_launcher_play.h"
+#include "boot_e2e_route.h"
 #include "boot_e2e_selection_pad.h"
 #include "boot_e2e_trace.h"
 #include "environment_value.h"
@@ -258,6 +259,28 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
             trace().add("player_moved", {{"from", live_at}, {"to", at}, {"players", players()}});
             std::ofstream{player_moved_file(run_folder)};
         }
+    }
+    // Each lap the first player starts: traced, and a file for the parent to wait on.
+    static int32_t last_lap = 0;
+    if (first != 0) {
+        const int32_t lap = game::kit::guest_s32(rdram, first + player::lap);
+        if (lap != last_lap) {
+            last_lap = lap;
+            trace().add("player_lap", {{"lap", lap}, {"phase", phase}, {"players", players()}});
+            std::ofstream{player_lap_file(run_folder, lap)};
+        }
+    }
+    // The scripted route steers the first player while the race is live and not paused; the
+    // stick stands straight otherwise, so that it moves no menu.
+    if (phase == race::phase::racing && paused == 0 && first_motion != 0) {
+        static const std::vector<synthetic_rom::track::Vec3> course =
+            synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
+        const std::array<float, 3> at = first_at();
+        const uint32_t forward = first_motion + game::vehicle::car_motion::car::transform + 0x10;
+        set_selection_pad_stick_x(route_steer(course, at[0], at[1], game::kit::guest_f32(rdram, forward),
+                                              game::kit::guest_f32(rdram, forward + 4)));
+    } else {
+        set_selection_pad_stick_x(0.0f);
     }
     if (phase != race_phase) {
         race_phase = phase;
@@ -668,6 +691,10 @@ const bool fresh_program_run_installed = [] {
 
 std::filesystem::path race_pause_file(const std::filesystem::path& folder, int paused) {
     return folder / ("race-paused-" + std::to_string(paused));
+}
+
+std::filesystem::path player_lap_file(const std::filesystem::path& folder, int lap) {
+    return folder / ("player-lap-" + std::to_string(lap));
 }
 
 std::filesystem::path player_moved_file(const std::filesystem::path& folder) {

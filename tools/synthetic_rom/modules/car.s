@@ -198,8 +198,9 @@ colour_name_2_20: .asciz "C20"
     .float  -0.5, 0.5, 1.0      # 0x6824: the variant window (near, far, side)
     .org    0x6830                  # 30 SurfaceEntry: two values, dust kind, particle kind, 12 bytes, name
     # (of the 12 bytes, the half at +0x12 is the collision sound's crash kind, 0..8 as the car
-    # audio's crash lists run)
-    .float  0.0500, 0.9000
+    # audio's crash lists run). Surface 0 is what ground of no surface reads, the course's
+    # floor among it: it grips like a road, so that a car drives there; the others ramp.
+    .float  0.9500, 0.9000
     .half   0, 0
     .word   0x5F000C00, 0x5F000000, 0x5F001400
     .word   surface_name_0

@@ -43,92 +43,95 @@ export_stubs_end:
     .float  11.5                  # 0x15b70: initial third crash threshold
     .float  5.375                 # 0x15b74: wreck threshold factor in game state 2
     .space  0x15bac - 0x15b78
-    .float  1.5                   # 0x15bac: model handling value
-    .float  1.21875               # 0x15bb0: model handling value
-    .float  1.4375                # 0x15bb4: model handling value
-    .float  2.15625               # 0x15bb8: model handling value
-    .float  1.875                 # 0x15bbc: model handling value
-    .float  1.1875                # 0x15bc0: model handling value
-    .float  1.90625               # 0x15bc4: model handling value
-    .float  1.625                 # 0x15bc8: model handling value
-    .float  1.84375               # 0x15bcc: model handling value
-    .float  1.65625               # 0x15bd0: model handling value
-    .float  1.375                 # 0x15bd4: model handling value
-    .float  1.59375               # 0x15bd8: model handling value
-    .float  2.3125                # 0x15bdc: model handling value
-    .float  1.125                 # 0x15be0: model handling value
-    .float  1.34375               # 0x15be4: model handling value
-    .float  2.0625                # 0x15be8: model handling value
-    .float  1.78125               # 0x15bec: model handling value
-    .float  1.09375               # 0x15bf0: model handling value
-    .float  1.8125                # 0x15bf4: model handling value
-    .float  1.53125               # 0x15bf8: model handling value
-    .float  1.75                  # 0x15bfc: model handling value
-    .float  1.5625                # 0x15c00: model handling value
-    .float  1.28125               # 0x15c04: model handling value
-    .float  1.5                   # 0x15c08: model handling value
-    .float  2.21875               # 0x15c0c: model handling value
-    .float  1.03125               # 0x15c10: model handling value
-    .float  1.25                  # 0x15c14: model handling value
-    .float  1.96875               # 0x15c18: model handling value
-    .float  1.6875                # 0x15c1c: model handling value
-    .float  1.0                   # 0x15c20: model handling value
-    .float  1.71875               # 0x15c24: model handling value
-    .float  1.4375                # 0x15c28: model handling value
-    .float  1.65625               # 0x15c2c: model handling value
-    .float  2.375                 # 0x15c30: model handling value
-    .float  1.1875                # 0x15c34: model handling value
-    .float  1.40625               # 0x15c38: model handling value
-    .float  2.125                 # 0x15c3c: model handling value
-    .float  1.84375               # 0x15c40: model handling value
-    .float  1.15625               # 0x15c44: model handling value
-    .float  1.875                 # 0x15c48: model handling value
-    .float  1.59375               # 0x15c4c: model handling value
-    .float  1.8125                # 0x15c50: model handling value
-    .float  1.625                 # 0x15c54: model handling value
-    .float  1.34375               # 0x15c58: model handling value
-    .float  1.5625                # 0x15c5c: model handling value
-    .float  2.28125               # 0x15c60: model handling value
-    .float  1.09375               # 0x15c64: model handling value
-    .float  1.3125                # 0x15c68: model handling value
-    .float  2.03125               # 0x15c6c: model handling value
-    .float  1.75                  # 0x15c70: model handling value
-    .float  1.0625                # 0x15c74: model handling value
-    .float  1.78125               # 0x15c78: model handling value
-    .float  1.5                   # 0x15c7c: model handling value
-    .float  1.71875               # 0x15c80: model handling value
-    .float  1.53125               # 0x15c84: model handling value
-    .float  1.25                  # 0x15c88: model handling value
-    .float  1.46875               # 0x15c8c: model handling value
-    .float  2.1875                # 0x15c90: model handling value
-    .float  1.0                   # 0x15c94: model handling value
-    .float  1.21875               # 0x15c98: model handling value
-    .float  1.9375                # 0x15c9c: model handling value
-    .float  1.65625               # 0x15ca0: model handling value
-    .float  1.875                 # 0x15ca4: model handling value
-    .float  1.6875                # 0x15ca8: model handling value
-    .float  1.40625               # 0x15cac: model handling value
-    .float  1.625                 # 0x15cb0: model handling value
-    .float  2.34375               # 0x15cb4: model handling value
-    .float  1.15625               # 0x15cb8: model handling value
-    .float  1.375                 # 0x15cbc: model handling value
-    .float  2.09375               # 0x15cc0: model handling value
-    .float  1.8125                # 0x15cc4: model handling value
-    .float  1.125                 # 0x15cc8: model handling value
-    .float  1.84375               # 0x15ccc: model handling value
-    .float  1.5625                # 0x15cd0: model handling value
-    .float  1.78125               # 0x15cd4: model handling value
-    .float  1.59375               # 0x15cd8: model handling value
-    .float  1.3125                # 0x15cdc: model handling value
-    .float  1.53125               # 0x15ce0: model handling value
-    .float  2.25                  # 0x15ce4: model handling value
-    .float  1.0625                # 0x15ce8: model handling value
-    .float  1.28125               # 0x15cec: model handling value
-    .float  2.0                   # 0x15cf0: model handling value
-    .float  1.71875               # 0x15cf4: model handling value
-    .float  1.03125               # 0x15cf8: model handling value
-    .float  1.75                  # 0x15cfc: model handling value
-    .float  1.46875               # 0x15d00: model handling value
+    # The models' handling values, in the default block's scales (brakes in thousands, drive
+    # factors near 180, final drives near 3.5), so that a car of any row whose drive factor
+    # is one of these drives on the image's torque curve.
+    .float  1.5                                      # 0x15bac: model handling value
+    .float  3.21875                              # 0x15bb0: model handling value: final drive
+    .float  184.0                                 # 0x15bb4: model handling value: drive factor
+    .float  0.26953125                           # 0x15bb8: model handling value: lift
+    .float  0.234375                               # 0x15bbc: model handling value: lift
+    .float  0.07421875                            # 0x15bc0: model handling value: drag
+    .float  3904.0                               # 0x15bc4: model handling value: brake
+    .float  1.625                                  # 0x15bc8: model handling value
+    .float  1.84375                              # 0x15bcc: model handling value
+    .float  1.65625                              # 0x15bd0: model handling value
+    .float  176.0                                  # 0x15bd4: model handling value: drive factor
+    .float  0.19921875                           # 0x15bd8: model handling value: lift
+    .float  0.2890625                             # 0x15bdc: model handling value: lift
+    .float  0.0703125                              # 0x15be0: model handling value: drag
+    .float  1.34375                              # 0x15be4: model handling value
+    .float  2.0625                                # 0x15be8: model handling value
+    .float  3.78125                              # 0x15bec: model handling value: final drive
+    .float  0.13671875                           # 0x15bf0: model handling value: lift
+    .float  0.2265625                             # 0x15bf4: model handling value: lift
+    .float  0.095703125                          # 0x15bf8: model handling value: drag
+    .float  3584.0                                  # 0x15bfc: model handling value: brake
+    .float  1.5625                                # 0x15c00: model handling value
+    .float  1.28125                              # 0x15c04: model handling value
+    .float  3.5                                      # 0x15c08: model handling value: final drive
+    .float  0.27734375                           # 0x15c0c: model handling value: lift
+    .float  0.12890625                           # 0x15c10: model handling value: lift
+    .float  0.078125                                # 0x15c14: model handling value: drag
+    .float  4032.0                               # 0x15c18: model handling value: brake
+    .float  1.6875                                # 0x15c1c: model handling value
+    .float  1.0                                      # 0x15c20: model handling value
+    .float  3.71875                              # 0x15c24: model handling value: final drive
+    .float  1.4375                                # 0x15c28: model handling value
+    .float  212.0                                # 0x15c2c: model handling value: drive factor
+    .float  0.296875                               # 0x15c30: model handling value: lift
+    .float  0.1484375                             # 0x15c34: model handling value: lift
+    .float  0.087890625                          # 0x15c38: model handling value: drag
+    .float  4352.0                                 # 0x15c3c: model handling value: brake
+    .float  236.0                                # 0x15c40: model handling value: drive factor
+    .float  1.15625                              # 0x15c44: model handling value
+    .float  0.234375                               # 0x15c48: model handling value: lift
+    .float  0.19921875                           # 0x15c4c: model handling value: lift
+    .float  0.11328125                            # 0x15c50: model handling value: drag
+    .float  3328.0                                 # 0x15c54: model handling value: brake
+    .float  1.34375                              # 0x15c58: model handling value
+    .float  0.1953125                             # 0x15c5c: model handling value: lift
+    .float  0.28515625                           # 0x15c60: model handling value: lift
+    .float  2240.0                               # 0x15c64: model handling value: brake
+    .float  1.3125                                # 0x15c68: model handling value
+    .float  4.03125                              # 0x15c6c: model handling value: final drive
+    .float  1.75                                    # 0x15c70: model handling value
+    .float  136.0                                 # 0x15c74: model handling value: drive factor
+    .float  0.22265625                           # 0x15c78: model handling value: lift
+    .float  0.1875                                   # 0x15c7c: model handling value: lift
+    .float  0.107421875                          # 0x15c80: model handling value: drag
+    .float  3136.0                               # 0x15c84: model handling value: brake
+    .float  1.25                                    # 0x15c88: model handling value
+    .float  1.46875                              # 0x15c8c: model handling value
+    .float  4.1875                                # 0x15c90: model handling value: final drive
+    .float  128.0                                    # 0x15c94: model handling value: drive factor
+    .float  0.15234375                           # 0x15c98: model handling value: lift
+    .float  0.2421875                             # 0x15c9c: model handling value: lift
+    .float  0.103515625                          # 0x15ca0: model handling value: drag
+    .float  3840.0                                 # 0x15ca4: model handling value: brake
+    .float  1.6875                                # 0x15ca8: model handling value
+    .float  1.40625                              # 0x15cac: model handling value
+    .float  3.625                                  # 0x15cb0: model handling value: final drive
+    .float  2.34375                              # 0x15cb4: model handling value
+    .float  148.0                                # 0x15cb8: model handling value: drive factor
+    .float  0.171875                               # 0x15cbc: model handling value: lift
+    .float  0.26171875                           # 0x15cc0: model handling value: lift
+    .float  3712.0                                # 0x15cc4: model handling value: brake
+    .float  1.125                                  # 0x15cc8: model handling value
+    .float  1.84375                              # 0x15ccc: model handling value
+    .float  3.5625                                # 0x15cd0: model handling value: final drive
+    .float  228.0                                # 0x15cd4: model handling value: drive factor
+    .float  0.19921875                           # 0x15cd8: model handling value: lift
+    .float  0.1640625                             # 0x15cdc: model handling value: lift
+    .float  0.095703125                          # 0x15ce0: model handling value: drag
+    .float  2.25                                    # 0x15ce4: model handling value
+    .float  3.0625                                # 0x15ce8: model handling value: final drive
+    .float  2624.0                               # 0x15cec: model handling value: brake
+    .float  256.0                                    # 0x15cf0: model handling value: drive factor
+    .float  0.21484375                           # 0x15cf4: model handling value: lift
+    .float  0.12890625                           # 0x15cf8: model handling value: lift
+    .float  3.75                                    # 0x15cfc: model handling value: final drive
+    .float  3008.0                               # 0x15d00: model handling value: brake
     .float  8.625                 # 0x15d04: blend: full factor over the base final drive
     .float  1.40625               # 0x15d08: blend target: tyre friction
     .float  2950.0                # 0x15d0c: blend target: handling pair B

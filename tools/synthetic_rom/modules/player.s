@@ -46,7 +46,8 @@
     .asciz  "LEAD"                  # 0x6744: the notice past the leader value
     at      0x674C
     .float  1.25                    # 0x674C: speed scale at load
-    .float  0.375                   # 0x6750: start heading offset
+    .float  1.5707964               # 0x6750: start heading offset: a car's heading is its
+                                    # azimuth less a quarter turn, so it starts along the course
     .float  0.3, 0.7, 0.05          # 0x6754: side test: first dot, second dot, steadiness
     .float  2.5                     # 0x6760: righting divisor
     .float  0.45                    # 0x6764: wheel-contact normal limit

@@ -96,8 +96,8 @@ TEST_F(PlayerCreation, WithATrackModuleThePathPlacesTheCarAndNonZeroSlotValuesRe
         float c, d;
         float z, heading;
     };
-    // The forward row (0, 0.707, 0.707) has azimuth pi/2; the heading offset is 0.375.
-    const float path_heading = std::atan2(0.7071068f, 0.0f) - 0.375f;
+    // The forward row (0, 0.707, 0.707) has azimuth pi/2; the heading offset is a quarter turn.
+    const float path_heading = std::atan2(0.7071068f, 0.0f) - 1.5707964f;
     const Case cases[] = {{0.0f, 0.0f, 7.0f, path_heading}, {2.5f, -0.75f, 2.5f, -0.75f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);
