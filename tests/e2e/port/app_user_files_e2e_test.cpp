@@ -15,6 +15,8 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +249,10 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+/// Why a write into a read-only folder fails: the folder's permissions refuse an ordinary
+/// user, a read-only mount refuses everyone (the superuser's run has one of its own).
+std::string read_only_reason = "Permission denied";
+
 Changes no_changes() { return {}; }
 void call_a_missing_function() { LOOKUP_FUNC(0x80700000u); }
 std::vector<std::string> no_arguments(const Folders&) { return {}; }
@@ -414,12 +420,12 @@ const Case cases[] = {
     // reported once while the game goes on from memory, and again as lost at exit.
     {"ReadOnlySettingsFolder", users_earlier_run, start_the_game, write_paks_0_and_1, true,
      [](const Folders& f) -> std::vector<std::string> {
-         return {cannot_write(f, 0, "Permission denied"), cannot_write(f, 1, "Permission denied"),
+         return {cannot_write(f, 0, read_only_reason), cannot_write(f, 1, read_only_reason),
                  "[files-e2e] guest thread done\n"};
      },
      no_changes, 0,
      [](const Folders& f) -> std::vector<std::string> {
-         return {lost_at_exit(f, 0, "Permission denied"), lost_at_exit(f, 1, "Permission denied")};
+         return {lost_at_exit(f, 0, read_only_reason), lost_at_exit(f, 1, read_only_reason)};
      }},
     // The game blocks its own write with a folder at the run's temporary name for the pak.
     {"PakWriteBlockedUntilTheWayIsClear", users_earlier_run, start_the_game, write_pak_0_then_clear_the_way, false,
@@ -693,7 +699,7 @@ const Case cases[] = {
      no_changes},
     {"ReadOnlySettingsRoot", users_earlier_run, start_the_game, nullptr, false,
      [](const Folders& f) -> std::vector<std::string> {
-         return {renderer_folder_refused(f, "Permission denied"), "[files-e2e] guest thread done\n"};
+         return {renderer_folder_refused(f, read_only_reason), "[files-e2e] guest thread done\n"};
      },
      no_changes, 0, nullptr, nullptr, {}, nullptr, nullptr, 0, true},
     // A disk that fills while the defaults are written leaves no graphics.json, so the next
@@ -824,6 +830,15 @@ void become_unprivileged() {
     }
 }
 
+/// How a case's folders are made read-only for the run.
+enum class ReadOnlyWay {
+    permissions,      // an ordinary user: the folders' write bits are removed
+    unprivileged_run, // the superuser's run gives up its rights, then the write bits refuse it
+    private_mounts,   // the superuser's run has the folders mounted read-only, seen by it alone
+};
+
+bool make_read_only_mounts(const Case& c, const Folders& folders);
+
 /// The line with which a run names its process, for the names of its own files.
 constexpr const char* process_line = "[files-e2e] process ";
 
@@ -880,7 +895,7 @@ void wait_for_the_log_copier() {
 }
 
 [[noreturn]] void run_program(const Case& c, const Folders& folders, const fs::path& log, const test::QuitTrigger& quit,
-                              bool unprivileged) {
+                              ReadOnlyWay read_only_way) {
     const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log_fd < 0 || ::dup2(log_fd, STDERR_FILENO) < 0) {
         std::_Exit(91);
@@ -905,7 +920,10 @@ void wait_for_the_log_copier() {
     if (c.file_size_limit != 0) {
         limit_file_sizes(c.file_size_limit, log_fd);
     }
-    if (unprivileged) {
+    if (read_only_way == ReadOnlyWay::private_mounts && !make_read_only_mounts(c, folders)) {
+        std::_Exit(94);
+    }
+    if (read_only_way == ReadOnlyWay::unprivileged_run) {
         become_unprivileged();
     }
     guest_work = c.guest;
@@ -969,6 +987,60 @@ std::vector<fs::path> read_only_folders(const Case& c, const Folders& folders) {
     return read_only;
 }
 
+/// Whether a file can be made in `folder`: the superuser makes one whatever the folder's mode.
+bool writes_into(const fs::path& folder) {
+    const fs::path probe = folder / ".write-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+/// In the calling process's own mount namespace (nothing of it is seen outside), the
+/// case's read-only folders become read-only mounts of themselves.
+bool make_read_only_mounts(const Case& c, const Folders& folders) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return false;
+    }
+    for (const fs::path& folder : read_only_folders(c, folders)) {
+        // As with a folder's mode, only the folder itself is read-only: what it holds keeps
+        // a writable mount of its own (a pak file, the settings folder under home), which the
+        // recursive bind of the folder takes along as it is.
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (!entry.is_symlink() &&
+                ::mount(entry.path().c_str(), entry.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                return false;
+            }
+        }
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether a child with the case's read-only mounts is refused writes in its read-only
+/// folders, and only there.
+bool read_only_mounts_refuse_writes(const Case& c, const Folders& folders) {
+    const pid_t child = fork();
+    if (child == 0) {
+        bool refused = make_read_only_mounts(c, folders);
+        for (const fs::path& folder : read_only_folders(c, folders)) {
+            refused = refused && !writes_into(folder);
+        }
+        if (c.read_only_settings_root && !c.read_only_settings_folder) {
+            refused = refused && writes_into(folders.settings());
+        }
+        std::_Exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void chown_tree(const fs::path& root, uid_t id) {
     lchown(root.c_str(), id, id);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
@@ -1001,29 +1073,36 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
     const Case& c = GetParam();
     const Folders folders = this->folders();
     c.prepare(folders);
+    ReadOnlyWay read_only_way = ReadOnlyWay::permissions;
+    read_only_reason = "Permission denied";
     if (c.read_only_settings_folder || c.read_only_settings_root) {
         for (const fs::path& folder : read_only_folders(c, folders)) {
             fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                             fs::perm_options::remove);
         }
-        if (access(folders.settings().c_str(), W_OK) == 0) {
-            chown_tree(folders.home, unprivileged_id);
-            if (!unprivileged_child_is_refused(read_only_folders(c, folders).front())) {
-                GTEST_SKIP() << "running as the superuser without a way to give up its rights: a read-only "
-                                "folder cannot be made here";
+        // The superuser writes into a folder whatever its mode: its run gets read-only mounts
+        // of its own, or else gives up its rights.
+        if (writes_into(read_only_folders(c, folders).front())) {
+            if (read_only_mounts_refuse_writes(c, folders)) {
+                read_only_way = ReadOnlyWay::private_mounts;
+                read_only_reason = "Read-only file system";
+            } else {
+                chown_tree(folders.home, unprivileged_id);
+                if (!unprivileged_child_is_refused(read_only_folders(c, folders).front())) {
+                    SKIP_OR_FAIL_WITHOUT("running as the superuser, which writes into a folder of any mode, where "
+                                         "neither a read-only mount in a mount namespace of its own nor giving up "
+                                         "its rights is allowed: a read-only folder cannot be made here");
+                }
+                read_only_way = ReadOnlyWay::unprivileged_run;
             }
         }
     }
-    // The superuser writes anywhere: the child gives up its rights for a read-only folder.
-    const bool unprivileged =
-        (c.read_only_settings_folder || c.read_only_settings_root) && access(folders.settings().c_str(), W_OK) == 0;
     const std::map<std::string, std::string> before = snapshot(folders.home);
 
-    const test::ChildResult result = test::run_in_child(
-        [&] { run_program(c, folders, log(), quit_, unprivileged); },
-        test::ChildOptions().watch(quit_.pull_when([&](const test::ChildResult&) {
-            return case_has_happened(c, folders, log());
-        })));
+    const test::ChildResult result =
+        test::run_in_child([&] { run_program(c, folders, log(), quit_, read_only_way); },
+                           test::ChildOptions().watch(quit_.pull_when(
+                               [&](const test::ChildResult&) { return case_has_happened(c, folders, log()); })));
     EXPECT_TRUE(test::exited_with(result, c.status));
 
     const std::string text = read_text(log());

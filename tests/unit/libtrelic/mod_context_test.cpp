@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "test_in_child.h"
 #include "trelic/mods/mod_context.h"
 
 namespace mod_context_test {
@@ -335,8 +336,10 @@ TEST(ModContextLoadOrder, MovesAmongTheGamesModsAndAsksForASave) {
     }
 }
 
-// The global context: wrappers take its mutex; the case closes its mods again.
-TEST(ModContextWrappers, ReadAndSwitchTheGlobalContext) {
+// The global context: wrappers take its mutex. Enabling a mod asks for a save of the mods
+// list, which waits in the global context until start-up names the files and then starts
+// the save thread: in a child, so no later test of this process finds it waiting.
+TEST_IN_CHILD(ModContextWrappers, ReadAndSwitchTheGlobalContext) {
     {
         std::lock_guard lock(trelic::mods::mod_context_mutex());
         add_mod(trelic::mods::mod_context(), {.id = "wrapped", .dependencies = {needs("needed")},

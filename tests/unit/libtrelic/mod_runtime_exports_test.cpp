@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "child_process.h"
 #include "emulated_ram.h"
 #include "trelic/heap.h"
 #include "trelic/mods/mod_context.h"
@@ -111,11 +112,17 @@ TEST_F(RuntimeExports, OptionValuesConvertAsTheirTypesSay) {
         EXPECT_EQ(with_id("trelic_get_config_u32", item.id).r2, item.as_u32) << item.id;
         EXPECT_EQ(with_id("trelic_get_config_double", item.id).f0.d, item.as_double) << item.id;
     }
-    {
-        std::lock_guard lock(trelic::mods::mod_context_mutex());
-        trelic::mods::mod_context().set_mod_config_value_by_index(1, "word", uint32_t{0xFFFFFFFFu});
-    }
-    EXPECT_EQ(with_id("trelic_get_config_double", "word").f0.d, 4294967295.0);
+    // A changed value asks the global context for a save of the mod's options, which waits
+    // there until start-up names the files and then starts the save thread: the change is
+    // made in a child, so no later test of this process finds the save waiting.
+    const test::ChildResult changed = test::run_in_child([&] {
+        {
+            std::lock_guard lock(trelic::mods::mod_context_mutex());
+            trelic::mods::mod_context().set_mod_config_value_by_index(1, "word", uint32_t{0xFFFFFFFFu});
+        }
+        EXPECT_EQ(with_id("trelic_get_config_double", "word").f0.d, 4294967295.0);
+    });
+    EXPECT_TRUE(test::exited_with(changed, 0));
 }
 
 TEST_F(RuntimeExports, StringsAreCopiedToTheGuestHeapInBlocksRoundedTo16) {

@@ -65,6 +65,13 @@ protected:
         pallix::vi_repeat_line(false);
         pallix::vi_swap_buffer(ram.rdram(), framebuffer);
     }
+    // The VI state is the process's: no later test (nor its forked child) is to find the
+    // screen blacked or a line repeated, in the shown record or the pending one.
+    void TearDown() override {
+        pallix::vi_black(false);
+        pallix::vi_repeat_line(false);
+        tick();
+    }
 
     test::EmulatedRam ram;
 };
