@@ -260,16 +260,6 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
             std::ofstream{player_moved_file(run_folder)};
         }
     }
-    // Each lap the first player starts: traced, and a file for the parent to wait on.
-    static int32_t last_lap = 0;
-    if (first != 0) {
-        const int32_t lap = game::kit::guest_s32(rdram, first + player::lap);
-        if (lap != last_lap) {
-            last_lap = lap;
-            trace().add("player_lap", {{"lap", lap}, {"phase", phase}, {"players", players()}});
-            std::ofstream{player_lap_file(run_folder, lap)};
-        }
-    }
     // The scripted route steers the first player while the race is live and not paused; the
     // stick stands straight otherwise, so that it moves no menu.
     if (phase == race::phase::racing && paused == 0 && first_motion != 0) {
@@ -691,10 +681,6 @@ const bool fresh_program_run_installed = [] {
 
 std::filesystem::path race_pause_file(const std::filesystem::path& folder, int paused) {
     return folder / ("race-paused-" + std::to_string(paused));
-}
-
-std::filesystem::path player_lap_file(const std::filesystem::path& folder, int lap) {
-    return folder / ("player-lap-" + std::to_string(lap));
 }
 
 std::filesystem::path player_moved_file(const std::filesystem::path& folder) {

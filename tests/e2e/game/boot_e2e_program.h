@@ -60,9 +60,6 @@ std::filesystem::path race_pause_file(const std::filesystem::path& folder, int p
 /// gone `moved_distance` from where it stood when the race went live.
 std::filesystem::path player_moved_file(const std::filesystem::path& folder);
 constexpr float moved_distance = 40.0f;
-/// In a run that goes on into the race: the file the run leaves once the first player's lap
-/// count has become `lap`.
-std::filesystem::path player_lap_file(const std::filesystem::path& folder, int lap);
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
 /// returns how it ended: nothing an earlier test left in this process, a switch read
