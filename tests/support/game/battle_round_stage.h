@@ -263,7 +263,7 @@ private:
               batl::slot_words::sprites, batl::slot_words::gui_toolkit, batl::slot_words::developer_menu,
               batl::slot_words::screen_layout, batl::slot_words::debris, batl::slot_words::explosions,
               batl::slot_words::power_up_markers, batl::slot_words::letter_markers, batl::slot_words::weapon_objects,
-              batl::slot_words::rumble}) {
+              batl::slot_words::rumble, game::vehicle::car_motion::neighbours::splashes}) {
             if (word(w) == 0) {
                 set_word(w, stand_in);
             }

@@ -367,7 +367,7 @@ export_stubs_end:
     .float  950.0                 # 0x161e0: CarParams +0x130 idle rpm
     .float  7250.0                # 0x161e4: CarParams +0x134 max rpm
     .float  6125.0                # 0x161e8: CarParams +0x138 upshift rpm
-    .float  3.75                  # 0x161ec: CarParams +0x13c rpm rate
+    .float  3750.0                # 0x161ec: CarParams +0x13c rpm rate, per second
     .space  0x16200 - 0x161f0
     .float  2.75                  # 0x16200: CarParams +0x150 throttle rise
     .float  3.5                   # 0x16204: CarParams +0x154 throttle fall

@@ -127,9 +127,9 @@ TEST_F(BattleRound, ALetterABumpAndAKnockOutThenTheTimeLimitGivesTheRoundToTheMo
         EXPECT_FLOAT_EQ(f32(p0 + bp::energy), before0 - damage(a, b)) << "bump " << bumps;
         if (s32(p1 + bp::times_knocked_out) == 0) {
             EXPECT_FLOAT_EQ(f32(p1 + bp::energy), before1 - damage(b, a)) << "bump " << bumps;
-            // Back off until the protection of the hit has run out, then in again.
+            // Stand on the brake until the protection of the hit has run out, then in again.
             for (int k = 0; k < 30; ++k, ++frames) {
-                hold_frame(0);
+                hold_frame(brake_button);
             }
         } else {
             EXPECT_LE(before1 - damage(b, a), 0.0f) << "the hit emptied car 1";

@@ -29,7 +29,10 @@ struct Crossing {
 
 class SubSteps : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { settle_a_new_car(); }
+    /// A car of a fresh stage, settled on its wheels: no step before leaves its engine or
+    /// tyres in a state of their own.
+    void settle_a_new_car() {
         stage_ = std::make_unique<car_motion_road_stage::Stage>(1, 0.0f);
         ASSERT_TRUE(stage_->ready());
         r_ = stage_->cars.cars[0];
@@ -64,6 +67,7 @@ TEST_F(SubSteps, ASideSlipTheTyresReverseInsideTheFrameIsCutThereOneTheyOnlySlow
     EXPECT_GE(held.side, 0.0f) << "held at the crossing, not carried past it";
     EXPECT_LT(held.side, 0.2f);
 
+    settle_a_new_car();
     Inputs throttle;
     throttle.throttle = 1;
     const Crossing slowed = step_from(1.0f, 3.0f, throttle);
