@@ -138,7 +138,8 @@ SyntheticImage build_synthetic_image() {
     const std::vector<uint8_t> companion = terrain::companion_file(terrain::synthetic_companion());
     files.push_back({terrain::raw_asset_type, terrain::synthetic_companion_id, &companion});
     const track::CourseDescription course = track::synthetic_course();
-    const std::vector<uint8_t> course_track = track::track_file(track::course_track(course), true);
+    const std::vector<uint8_t> course_track =
+        track::track_file(track::course_race_track(course, track::synthetic_track_laps), true);
     files.push_back({track::track_asset_type, track::synthetic_track_id, &course_track});
     const std::vector<uint8_t> run_on_track = track::track_file(track::course_run_on_track(course), true);
     files.push_back({track::track_asset_type, track::run_on_track_id, &run_on_track});

@@ -89,15 +89,25 @@ TrackLayout course_track(const CourseDescription& course) {
     return layout;
 }
 
-TrackLayout course_run_on_track(const CourseDescription& course) {
-    TrackLayout layout = course_track(course);
-    const uint32_t lap = static_cast<uint32_t>(layout.segments.size());
-    const uint32_t run_on = course.straight_segments + course.bend_segments;
-    for (uint32_t k = 0; k < run_on; ++k) {
-        layout.segments.push_back(layout.segments[k]);
+TrackLayout course_race_track(const CourseDescription& course, uint32_t laps) {
+    const TrackLayout lap = course_track(course);
+    TrackLayout layout;
+    for (uint32_t k = 0; k < laps; ++k) {
+        const uint32_t first = static_cast<uint32_t>(layout.segments.size());
+        layout.segments.insert(layout.segments.end(), lap.segments.begin(), lap.segments.end());
+        for (const Section& section : lap.sections) {
+            layout.sections.push_back({first + section.first_segment, section.segment_count});
+        }
     }
-    layout.sections.push_back({lap, run_on});
+    const uint32_t run_on_start = static_cast<uint32_t>(layout.segments.size());
+    const uint32_t run_on = course.straight_segments + course.bend_segments;
+    layout.segments.insert(layout.segments.end(), lap.segments.begin(), lap.segments.begin() + run_on);
+    layout.sections.push_back({run_on_start, run_on});
     return layout;
+}
+
+TrackLayout course_run_on_track(const CourseDescription& course) {
+    return course_race_track(course, 1);
 }
 
 TeleportZone course_teleport_zone(const CourseDescription& course) {

@@ -1,11 +1,11 @@
 #pragma once
 // The synthetic image's track: a closed course over the synthetic terrain, described as
 // a stadium (two straights joined by two half circles) and sampled into the segments
-// and sections of a track data file ('QZTT' id 0, its segments packed); a teleport
-// zone that makes a short cut count as a fixed distance; a volume list ('QZVL' id 0,
-// a box around the start line); and the placement file of the course's scene, a raw
-// asset ('QZRW' id 1) read by name. The builders also write files of any contents, so
-// tests can make ones that lie.
+// and sections of a track data file ('QZTT' id 0, its segments packed, holds a race's three
+// laps end to end); a teleport zone that makes a short cut count as a fixed distance; a
+// volume list ('QZVL' id 0, a box around the start line); and the placement file of the
+// course's scene, a raw asset ('QZRW' id 1) read by name. The builders also write files
+// of any contents, so tests can make ones that lie.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,7 +22,9 @@ constexpr uint32_t placement_asset_type = four_cc("QZRW");
 constexpr uint32_t segments_tag = four_cc("PNTS");
 constexpr uint32_t sections_tag = four_cc("LNKS");
 constexpr uint32_t volumes_tag = four_cc("VOBJ");
+/// The course raced through the program: three laps, as many as the track set-ups race.
 constexpr uint32_t synthetic_track_id = 0;
+constexpr uint32_t synthetic_track_laps = 3;
 constexpr uint32_t run_on_track_id = 1;
 constexpr uint32_t synthetic_volumes_id = 0;
 constexpr uint32_t placement_id = 1;
@@ -68,9 +70,12 @@ std::vector<Vec3> course_points(const CourseDescription& course);
 /// segment goes from its point to the next (the last back to the first), its side
 /// the forward direction turned to the right.
 TrackLayout course_track(const CourseDescription& course);
-/// The lap of `course_track` and then its first straight and bend once more, as one more
-/// section: the data of a circuit run on past its line, so that a car near the line
-/// still finds track ahead of it and a race a lap long can end on the line.
+/// `laps` laps of `course_track` laid end to end, then its first straight and bend once
+/// more: the data of a circuit raced over several laps, whose distance goes on growing
+/// past the line, so that the race distance counts the laps, and a car near the last
+/// line still finds track ahead of it. Each lap is a copy of the first, section by section.
+TrackLayout course_race_track(const CourseDescription& course, uint32_t laps);
+/// The lap and its run-on only: a race a lap long, which can end on the line.
 TrackLayout course_run_on_track(const CourseDescription& course);
 
 /// A short cut across the course: a square on the second bend that, inside its distance

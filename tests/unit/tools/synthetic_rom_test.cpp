@@ -340,25 +340,48 @@ TEST_F(SyntheticRomFiles, TheTerrainsFilesTheCourseOverItAndTheChordMasksOfItsMo
     EXPECT_EQ(file_of(terrain::raw_asset_type, 0), terrain::companion_file(terrain::synthetic_companion()));
     // The course over it: its track, its volumes and its placement file.
     const sr::track::CourseDescription course = sr::track::synthetic_course();
-    EXPECT_EQ(file_of(sr::track::track_asset_type, sr::track::synthetic_track_id),
-              sr::track::track_file(sr::track::course_track(course), true));
     EXPECT_EQ(file_of(sr::track::placement_asset_type, sr::track::placement_id),
               sr::track::placement_file(sr::track::course_placement(course)));
-    // The run-on track: the lap, then the first straight and bend again as one section.
+    // The raced course holds its three laps and then the first straight and bend again; the
+    // run-on track, the lap and the same run-on. Each lap copies the first, section by section.
     const sr::track::TrackLayout lap = sr::track::course_track(course);
-    const sr::track::TrackLayout run_on = sr::track::course_run_on_track(course);
-    EXPECT_EQ(file_of(sr::track::track_asset_type, sr::track::run_on_track_id), sr::track::track_file(run_on, true));
-    ASSERT_EQ(run_on.segments.size(), lap.segments.size() + course.straight_segments + course.bend_segments);
-    ASSERT_EQ(run_on.sections.size(), lap.sections.size() + 1);
-    EXPECT_EQ(run_on.sections.back().first_segment, lap.segments.size());
-    EXPECT_EQ(run_on.sections.back().segment_count, course.straight_segments + course.bend_segments);
-    for (size_t k = lap.segments.size(); k < run_on.segments.size(); ++k) {
-        const sr::track::Segment& again = run_on.segments[k];
-        const sr::track::Segment& first = lap.segments[k - lap.segments.size()];
-        EXPECT_EQ(again.point.x, first.point.x);
-        EXPECT_EQ(again.point.y, first.point.y);
-        EXPECT_EQ(again.length, first.length);
+    const uint32_t run_on_segments = course.straight_segments + course.bend_segments;
+    for (const auto& [id, laps] : {std::pair{sr::track::synthetic_track_id, sr::track::synthetic_track_laps},
+                                   std::pair{sr::track::run_on_track_id, 1u}}) {
+        SCOPED_TRACE(testing::Message() << "track " << id);
+        const sr::track::TrackLayout raced = sr::track::course_race_track(course, laps);
+        EXPECT_EQ(file_of(sr::track::track_asset_type, id), sr::track::track_file(raced, true));
+        ASSERT_EQ(raced.segments.size(), laps * lap.segments.size() + run_on_segments);
+        ASSERT_EQ(raced.sections.size(), laps * lap.sections.size() + 1);
+        for (size_t k = 0; k < raced.sections.size() - 1; ++k) {
+            const sr::track::Section& first = lap.sections[k % lap.sections.size()];
+            EXPECT_EQ(raced.sections[k].first_segment, first.first_segment + k / lap.sections.size() * lap.segments.size());
+            EXPECT_EQ(raced.sections[k].segment_count, first.segment_count);
+        }
+        EXPECT_EQ(raced.sections.back().first_segment, laps * lap.segments.size());
+        EXPECT_EQ(raced.sections.back().segment_count, run_on_segments);
+        for (size_t k = 0; k < raced.segments.size(); ++k) {
+            const sr::track::Segment& again = raced.segments[k];
+            const sr::track::Segment& first = lap.segments[k % lap.segments.size()];
+            EXPECT_EQ(again.point.x, first.point.x);
+            EXPECT_EQ(again.point.y, first.point.y);
+            EXPECT_EQ(again.length, first.length);
+        }
     }
+    // tk03, whose set-up loads the raced course, ends its race on the line after the laps:
+    // its race distance lies within the last few hundredths before the run-on.
+    const auto tk03 = std::find_if(image().modules.begin(), image().modules.end(),
+                                   [](const sr::TestModule& m) { return m.tag == four_cc("tk03"); });
+    ASSERT_NE(tk03, image().modules.end());
+    float laps_length = 0.0f;
+    for (uint32_t k = 0; k < sr::track::synthetic_track_laps; ++k) {
+        for (const sr::track::Segment& segment : lap.segments) {
+            laps_length += segment.length;
+        }
+    }
+    const float race_distance = std::bit_cast<float>(sr::load_be32(tk03->module.bytes, 64 + 0x167C));
+    EXPECT_LT(race_distance, laps_length);
+    EXPECT_GT(race_distance, laps_length - 0.1f);
     EXPECT_FALSE(file_of(sr::track::volume_asset_type, sr::track::synthetic_volumes_id).empty());
     for (const sr::track::Vec3 p : sr::track::course_points(course)) {
         EXPECT_TRUE(p.x > 0.0f && p.x < 300.0f && p.y > 0.0f && p.y < 300.0f) << "over the 3 x 3 cells of 100";

@@ -3,15 +3,17 @@
 # environment-sound table, blends, blocks, the six warp zones at 0x1A70, the matrices,
 # the effects-started word at 0x1B98 (0), the marker block at 0x1B9C), then the
 # zero-initialised data to 0x1CEC.
-# Every other word of the data is the float base + (offset - code end) / 4 + 0.25, so a
-# value read shows the offset it came from; the values are deliberately unusual.
+# Every other word of the data but the race distance is the float base + (offset - code end)
+# / 4 + 0.25, so a value read shows the offset it came from; the values are deliberately
+# unusual. The race distance is the course's, so a race on it ends after its three laps.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "tk03"
     .popsection
     .include "engine_module.inc"
     engine_module 2, 0x1670, 0x7C
 
-    .float  3000.25, 3001.25, 3002.25, 3003.25  # 0x1670
+    # 0x167C: the race distance, the course's three laps (3 x 659.43) less a few hundredths
+    .float  3000.25, 3001.25, 3002.25, 1978.25  # 0x1670
     .float  3004.25, 3005.25, 3006.25, 3007.25  # 0x1680
     .float  3008.25, 3009.25, 3010.25, 3011.25  # 0x1690
     .float  3012.25, 3013.25, 3014.25, 3015.25  # 0x16A0

@@ -1,10 +1,10 @@
-// The synthetic course as the image carries it (a stadium over the synthetic terrain,
-// sampled by the image builder from its description), driven around: a point moved
-// along the course, on the centre line and out to the right, laps after lap with the
-// infinite-laps wrap on, must give the distances, lateral offsets, segments, headings
-// and lap crossings that an independent routine finds by projecting the point on the
-// course's chords; and the teleport zone makes a cut across the infield count as the
-// distance where it lands.
+// The synthetic course (a stadium over the synthetic terrain, sampled by the image builder
+// from its description), driven around: the image's file holds a race's laps end to end,
+// its distances growing over them; on one lap of it, a point moved along the course, on
+// the centre line and out to the right, laps after lap with the infinite-laps wrap on,
+// must give the distances, lateral offsets, segments, headings and lap crossings that an
+// independent routine finds by projecting the point on the course's chords; and the
+// teleport zone makes a cut across the infield count as the distance where it lands.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,40 +87,59 @@ private:
     double width_;
 };
 
-/// The synthetic image's own track file.
-const std::vector<uint8_t>& image_track_file() {
-    static const std::vector<uint8_t> file = [] {
-        const sr::SyntheticImage image = sr::build_synthetic_image();
-        const auto placed = sr::find_asset(image, sr::track::track_asset_type, sr::track::synthetic_track_id);
-        EXPECT_TRUE(placed.has_value());
-        return std::vector<uint8_t>(image.bytes.begin() + placed->location,
-                                    image.bytes.begin() + placed->location + placed->size);
-    }();
-    return file;
+/// The synthetic image's own track file: the course's laps raced through the program.
+std::vector<uint8_t> image_track_file() {
+    const sr::SyntheticImage image = sr::build_synthetic_image();
+    const auto placed = sr::find_asset(image, sr::track::track_asset_type, sr::track::synthetic_track_id);
+    EXPECT_TRUE(placed.has_value());
+    return placed ? std::vector<uint8_t>(image.bytes.begin() + placed->location,
+                                         image.bytes.begin() + placed->location + placed->size)
+                  : std::vector<uint8_t>{};
 }
 
+/// The course as the builder samples it, one lap: the infinite-laps wrap and the
+/// teleport zone act on it; `RacedCourse` loads the image's own file instead.
 class CourseLap : public TrackWorld {
 protected:
     void SetUp() override {
-        tracks_ = {image_track_file()};
+        tracks_ = {track_file()};
         TrackWorld::SetUp();
         load_track(sr::track::synthetic_track_id);
+    }
+    virtual std::vector<uint8_t> track_file() const {
+        return sr::track::track_file(sr::track::course_track(course_), true);
     }
 
     const sr::track::CourseDescription course_ = sr::track::synthetic_course();
     const CourseGeometry geometry_{course_};
 };
 
-TEST_F(CourseLap, TheImageCarriesTheCourseTheBuilderSamples) {
-    EXPECT_EQ(image_track_file(), sr::track::track_file(sr::track::course_track(course_), true));
-    EXPECT_EQ(static_cast<size_t>(tdta_call(tdta::slot::segment_total).v0), geometry_.chords());
+class RacedCourse : public CourseLap {
+protected:
+    std::vector<uint8_t> track_file() const override { return image_track_file(); }
+};
+
+TEST_F(RacedCourse, TheImageCarriesTheCoursesLapsEndToEndAndDistancesGrowOverThem) {
+    const uint32_t laps = sr::track::synthetic_track_laps;
+    const size_t run_on = course_.straight_segments + course_.bend_segments;
+    EXPECT_EQ(image_track_file(), sr::track::track_file(sr::track::course_race_track(course_, laps), true));
+    ASSERT_EQ(static_cast<size_t>(tdta_call(tdta::slot::segment_total).v0), laps * geometry_.chords() + run_on);
+    // Each lap's first segment starts a whole number of laps along; the run-on starts after the last.
     const uint32_t table = cell(tdta::state::start_distances);
-    EXPECT_NEAR(float_at(table + 4 * (geometry_.chords() - 1)) +
-                    float_at(tdta_call(tdta::slot::segment, {key_call(tdta::slot::key_from_index,
-                                                                      static_cast<uint32_t>(geometry_.chords() - 1))})
-                                 .v0 +
-                             tdta::segment::length),
-                geometry_.total(), 1.0e-3);
+    for (uint32_t lap = 0; lap <= laps; ++lap) {
+        EXPECT_NEAR(float_at(table + 4 * static_cast<uint32_t>(lap * geometry_.chords())), lap * geometry_.total(),
+                    1.0e-3 * (lap + 1));
+    }
+    // A point driven over the line of the first lap goes on into the second, its distance
+    // a lap more than the same place's on the first.
+    const uint32_t pos = new_pos();
+    const CourseGeometry::Place before = geometry_.at(geometry_.total() - 3.0, 0.0);
+    move(pos, static_cast<float>(geometry_.total() - 3.0),
+         vec3(static_cast<float>(before.x), static_cast<float>(before.y), 0.0f));
+    const CourseGeometry::Place after = geometry_.at(4.0, 0.0);
+    move(pos, 7.0f, vec3(static_cast<float>(after.x), static_cast<float>(after.y), 0.0f));
+    EXPECT_NEAR(pos_distance(pos), geometry_.total() + 4.0, 2.0e-2);
+    EXPECT_EQ(tdta_call(tdta::slot::index_from_key, {pos_key(pos)}).v0, static_cast<int32_t>(geometry_.chords()));
 }
 
 TEST_F(CourseLap, APointDrivenAroundGivesTheIndependentDistancesHeadingsAndLaps) {
