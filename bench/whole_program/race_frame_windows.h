@@ -1,0 +1,13 @@
+#pragma once
+// The race frame benchmark's windows, which the program it runs measures and the
+// benchmark reports frame by frame.
+namespace race_frame_windows {
+
+/// The selection's first frames, left out while its first page settles, then the baseline window.
+constexpr int front_settle_frames = 30;
+constexpr int front_window_frames = 90;
+/// The race's first live frames, left out while the cars get going, then the race window.
+constexpr int race_settle_frames = 15;
+constexpr int race_window_frames = 150;
+
+} // namespace race_frame_windows
