@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,10 @@
 #include "game/engine/math/curves.h"
 #include "game/front_end/screen_layout.h"
 #include "game/front_end/selection.h"
+#include "game/race/pause.h"
 #include "game/race/race.h"
+#include "game/race/results.h"
+#include "game/race/results_calls.h"
 #include "game/sections/program_modules.h"
 #include "boot_e2e_stand_in.h"
 #include "game/kit/guest_arguments.h"
@@ -55,6 +60,7 @@
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/rom_header.h"
 #include "synthetic_rom/synthetic_image.h"
+#include "synthetic_rom/track_files.h"
 #include "trelic/game_status.h"
 
 extern char** environ;
@@ -74,6 +80,11 @@ constexpr unsigned launcher_hang_limit_seconds = 240;
 /// frames each: on a loaded machine they need longer still (the child's own limit is 300 s).
 constexpr const char* selection_quit_fallback_ms = "260000";
 constexpr unsigned selection_hang_limit_seconds = 280;
+/// A run that goes on into the race races three laps too, a minute and a half of the game's
+/// time, which a loaded machine's slower frames stretch further.
+constexpr const char* race_quit_fallback_ms = "840000";
+constexpr unsigned race_hang_limit_seconds = 900;
+constexpr auto race_child_limit = std::chrono::minutes(16);
 using game::kit::guest_word;
 using game::main_segment::boot::boot_block_words;
 
@@ -130,6 +141,14 @@ TRELIC_FUNC void boot_e2e_observe_main_thread(uint8_t* rdram, trelic_context* ct
     close_window("qzMain returned");
 }
 
+namespace {
+/// The scripted route's stick while it steers (the race live and not paused), -1 to 1.
+std::atomic<bool> route_steering{false};
+std::atomic<float> route_stick{0.0f};
+/// The stick's reach in the pad's raw units, as the game's controller reads a full turn.
+constexpr float route_stick_range = 80.0f;
+} // namespace
+
 /// Observer of the game's controller poll in a run with the selection pages' pad: it tells
 /// the pad what the game read in port 0, once the poll has read it.
 TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context* ctx) {
@@ -139,6 +158,18 @@ TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context
     // A port that did not answer keeps its last record: nothing was read.
     if (port0.u8(pad_error_offset) == 0) {
         note_selection_pad_poll(port0.u16(pad_button_offset));
+    }
+    // The scripted route's stick goes into port 0's state the way the game's own replays put
+    // theirs, through the controller module's raw-input routine: the virtual pad's axis reaches
+    // the game only when the program's main thread pumps SDL's events, which a loaded machine
+    // delays by many frames, too late for a driver. The buttons stay the virtual pad's.
+    if (route_steering.load()) {
+        const game::kit::GuestRecord state = controller::module.record(rdram, controller::state::port_states);
+        const int32_t x = static_cast<int32_t>(std::lround(route_stick.load() * route_stick_range));
+        controller::module.call(rdram, ctx, controller::qzContSetRaw_offset,
+                                {0, state.u16(controller::port_state::prev_buttons),
+                                 state.u16(controller::port_state::buttons), static_cast<uint32_t>(x),
+                                 static_cast<uint32_t>(static_cast<int32_t>(state.s8(controller::port_state::raw_y)))});
     }
 }
 
@@ -161,6 +192,50 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
                                    {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
     if (!race_runs) {
         close_window("the game requested a race");
+    }
+}
+
+/// The results the race module runs once the race is over: each change of their state, with
+/// the current track's best times as they stand (the names typed and the times entered), and
+/// the name entry's length as each letter is typed, each leaving a file for the parent to wait
+/// on; and the pause module's pak message, which says when the save has been written.
+void observe_results(uint8_t* rdram, trelic_context* ctx) {
+    namespace resu = game::race::results;
+    namespace paus = game::race::pause;
+    static int32_t last_state = 0;
+    static int32_t last_length = 0;
+    static int16_t last_message = 0;
+    const auto best_times = [&] {
+        nlohmann::json places = nlohmann::json::array();
+        const uint32_t record = resu::current_track_record(rdram, ctx);
+        for (uint32_t place = 0; place < resu::track_record::places; ++place) {
+            const uint32_t name = record + resu::track_record::names + resu::track_record::name_bytes * place;
+            std::string text;
+            for (uint32_t k = 0; k < resu::track_record::name_bytes && game::kit::guest_u8(rdram, name + k) != 0; ++k) {
+                text.push_back(static_cast<char>(game::kit::guest_u8(rdram, name + k)));
+            }
+            places.push_back({{"name", text},
+                              {"time", game::kit::guest_f32(rdram, record + resu::track_record::times + 4 * place)}});
+        }
+        return places;
+    };
+    const int32_t state = game::kit::guest_s32(rdram, resu::globals::results_state);
+    if (state != last_state) {
+        last_state = state;
+        trace().add("results_state", {{"state", state}, {"best_times", best_times()}});
+        std::ofstream{results_state_file(run_folder, state)};
+    }
+    const int32_t length = resu::module.cells(rdram).s32(resu::state::entry_length);
+    if (state == resu::results_state::name_entry && length != last_length) {
+        last_length = length;
+        trace().add("name_typed", {{"length", length}, {"best_times", best_times()}});
+        std::ofstream{name_length_file(run_folder, length)};
+    }
+    const int16_t message = game::kit::guest_s16(rdram, paus::globals::pak_message);
+    if (message != last_message) {
+        last_message = message;
+        trace().add("pak_message", {{"message", message}, {"results_state", state}});
+        std::ofstream{pak_message_file(run_folder, message)};
     }
 }
 
@@ -260,18 +335,51 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
             std::ofstream{player_moved_file(run_folder)};
         }
     }
-    // The scripted route steers the first player while the race is live and not paused; the
-    // stick stands straight otherwise, so that it moves no menu.
+    // While racing, a few times a second: the first player's high engine voice as the emitters
+    // hold it (its sound, pitch and volume) and the audio manager's frame count, so that the
+    // parent can find the same moment in the audio capture; and each lap the player completes.
+    static int32_t laps_done = 0;
+    static int32_t racing_frames = 0;
+    if (phase == race::phase::racing && paused == 0 && first != 0) {
+        namespace caud = game::car::car_audio;
+        namespace emit = game::engine::emitters;
+        const float progress = game::kit::guest_f32(rdram, first_motion + race::motion_record::progress);
+        const int32_t laps = static_cast<int32_t>(progress / course_lap_length());
+        if (laps > laps_done) {
+            laps_done = laps;
+            trace().add("lap_completed", {{"laps", laps}, {"players", players()}});
+            std::ofstream{lap_completed_file(run_folder, laps)};
+        }
+        const uint32_t sound = game::kit::guest_word(rdram, first + player::car_audio);
+        if (++racing_frames % engine_trace_interval == 0 && sound != 0) {
+            const uint32_t voice = game::kit::guest_u8(rdram, sound + caud::object::engine_high_voice + 1);
+            const uint32_t sounds = game::kit::guest_word(rdram, sound + caud::object::engine_sound);
+            const game::kit::GuestRecord e(rdram, emit::module.record(rdram, 0).u32(emit::state::emitters) +
+                                                      emit::emitter::size * voice);
+            trace().add("engine_heard",
+                        {{"audio_frames", game::engine::audio_manager::module.cells(rdram).u32(
+                                              game::engine::audio_manager::state::frame_counter)},
+                         {"voice", voice},
+                         {"sound", sounds != 0 ? game::kit::guest_s16(rdram, sounds + caud::engine_sounds::high_sound) : -1},
+                         {"final_pitch", e.f32(emit::emitter::final_pitch)},
+                         {"final_volume", e.s32(emit::emitter::final_volume)}});
+        }
+    }
+    // The scripted route steers the first player while the race is live and not paused (the
+    // controller poll puts its stick in); the pad's own stick stands straight, so that it moves
+    // no menu.
     if (phase == race::phase::racing && paused == 0 && first_motion != 0) {
         static const std::vector<synthetic_rom::track::Vec3> course =
             synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
         const std::array<float, 3> at = first_at();
         const uint32_t forward = first_motion + game::vehicle::car_motion::car::transform + 0x10;
-        set_selection_pad_stick_x(route_steer(course, at[0], at[1], game::kit::guest_f32(rdram, forward),
-                                              game::kit::guest_f32(rdram, forward + 4)));
+        route_stick = route_steer(course, at[0], at[1], game::kit::guest_f32(rdram, forward),
+                                  game::kit::guest_f32(rdram, forward + 4));
+        route_steering = true;
     } else {
-        set_selection_pad_stick_x(0.0f);
+        route_steering = false;
     }
+    observe_results(rdram, ctx);
     if (phase != race_phase) {
         race_phase = phase;
         trace().add("race_phase", {{"phase", phase},
@@ -554,11 +662,18 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     // The launcher's and the controls' players and the selection pages' pad wait on many
     // steps of a loaded machine.
     const bool played = run.from_launcher || run.controls_play;
-    alarm(run.selection_pad ? selection_hang_limit_seconds : played ? launcher_hang_limit_seconds : hang_limit_seconds);
+    alarm(run.race_runs       ? race_hang_limit_seconds
+          : run.selection_pad ? selection_hang_limit_seconds
+          : played            ? launcher_hang_limit_seconds
+                              : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
     setenv("QEV_TEST_QUIT_AFTER_MS",
-           run.selection_pad ? selection_quit_fallback_ms : played ? launcher_quit_fallback_ms : quit_fallback_ms, 1);
+           run.race_runs       ? race_quit_fallback_ms
+           : run.selection_pad ? selection_quit_fallback_ms
+           : played            ? launcher_quit_fallback_ms
+                               : quit_fallback_ms,
+           1);
     setenv("QEV_NO_MESSAGE_BOX", "1", 1);
     setenv("SDL_AUDIODRIVER", run.audio_driver, 1);
     unsetenv("QEV_WATCHDOG");
@@ -687,6 +802,31 @@ std::filesystem::path player_moved_file(const std::filesystem::path& folder) {
     return folder / "player-moved";
 }
 
+std::filesystem::path results_state_file(const std::filesystem::path& folder, int state) {
+    return folder / ("results-state-" + std::to_string(state));
+}
+
+std::filesystem::path name_length_file(const std::filesystem::path& folder, int length) {
+    return folder / ("name-length-" + std::to_string(length));
+}
+
+std::filesystem::path pak_message_file(const std::filesystem::path& folder, int message) {
+    return folder / ("pak-message-" + std::to_string(message));
+}
+
+std::filesystem::path lap_completed_file(const std::filesystem::path& folder, int laps) {
+    return folder / ("laps-completed-" + std::to_string(laps));
+}
+
+float course_lap_length() {
+    float length = 0.0f;
+    for (const synthetic_rom::track::Segment& segment :
+         synthetic_rom::track::course_track(synthetic_rom::track::synthetic_course()).segments) {
+        length += segment.length;
+    }
+    return length;
+}
+
 std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase) {
     return folder / ("race-phase-" + std::to_string(phase));
 }
@@ -697,6 +837,9 @@ test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildO
     }
     test::ChildOptions fresh = options;
     fresh.set(boot_e2e_program::run_variable, boot_e2e_program::run_to_json(run).dump());
+    if (run.race_runs) {
+        fresh.time_limit(boot_e2e_program::race_child_limit);
+    }
     // No test of the copy runs: its listener makes the run first and never returns.
     return test::run_command({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=-*"}, fresh);
 }

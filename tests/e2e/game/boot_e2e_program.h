@@ -59,6 +59,17 @@ std::filesystem::path race_pause_file(const std::filesystem::path& folder, int p
 /// In a run that goes on into the race: the file the run leaves once the first player's car has
 /// gone `moved_distance` from where it stood when the race went live.
 std::filesystem::path player_moved_file(const std::filesystem::path& folder);
+/// Left once the results have entered `state`, once the name typed has `length` letters, and
+/// once the pause module's pak message has become `message`.
+std::filesystem::path results_state_file(const std::filesystem::path& folder, int state);
+std::filesystem::path name_length_file(const std::filesystem::path& folder, int length);
+std::filesystem::path pak_message_file(const std::filesystem::path& folder, int message);
+/// Left once the first player's distance along the course has passed `laps` laps.
+std::filesystem::path lap_completed_file(const std::filesystem::path& folder, int laps);
+/// One lap of the course raced through the program.
+float course_lap_length();
+/// Racing frames between two notes of the first player's engine voice.
+constexpr int32_t engine_trace_interval = 15;
 constexpr float moved_distance = 40.0f;
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and

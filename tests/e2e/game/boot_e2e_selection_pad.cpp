@@ -166,15 +166,6 @@ void note_selection_pad_poll(uint16_t port0_buttons) {
     p.polled.notify_all();
 }
 
-void set_selection_pad_stick_x(float x) {
-    using namespace boot_e2e_selection_pad;
-    Pad& p = pad();
-    if (p.joystick != nullptr) {
-        const float over = std::clamp(x, -1.0f, 1.0f) * 32767.0f;
-        SDL_JoystickSetVirtualAxis(p.joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(std::lround(over)));
-    }
-}
-
 void finish_selection_pad() {
     using namespace boot_e2e_selection_pad;
     Pad& p = pad();

@@ -26,9 +26,6 @@ void start_selection_pad(const std::filesystem::path& folder, bool second_pad = 
 /// The game's controller poll, from the game's side: port 0's buttons as the game read them.
 void note_selection_pad_poll(uint16_t port0_buttons);
 
-/// Turns the pad's stick to `x` across (-1 full left, 1 full right), from any thread.
-void set_selection_pad_stick_x(float x);
-
 /// Stops the pad's thread; after the program has returned.
 void finish_selection_pad();
 

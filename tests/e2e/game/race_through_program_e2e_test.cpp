@@ -1,16 +1,17 @@
 // The race through the whole program: the synthetic image booted with the program's own
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted
 // pad in port 0. The pad takes the selection pages to the track page and starts the race
-// there, as the race request run does, but this run goes on past the request: the game
-// leaves the selection for the race state on the image's course (the first track of the
-// list, whose scene loads the course's terrain, track module and track data and races the
-// game's computer cars), whose own view replaces the pages' frame. A held on the intro skips
-// it; the race goes through its ready phase and its countdown, where the view shows the
-// course's floor, into the race itself, where A is held on; Start opens the pause page, whose
-// first item goes on with the race, and the program ends when asked, without a fault. Each
-// stage is a screenshot of the race's view taken once the race module has entered its phase
-// or the pause word has changed (the run leaves a file for each), before the next step; no
-// step waits a fixed time.
+// there, as the race request run does, and this run goes on with the race on the image's
+// course (the first track of the list, whose scene loads the course's terrain, track module
+// and track data and races the game's computer cars), whose own view replaces the pages'
+// frame. A held on the intro skips it; the race goes through its ready phase and its
+// countdown, where the view shows the course's floor, into the race itself, where A is held
+// on and the scripted route steers; Start opens the pause page, whose first item goes on with
+// the race; the player's car races the three laps to the finish; the results follow, their
+// first page left with A, a name typed on the name entry and ended with Start, the best-times
+// page and the table left with A, and the program ends on the results' menu when asked,
+// without a fault. Each stage is a screenshot taken once the game has reached it (the run
+// leaves a file for each), before the next step; no step waits a fixed time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include "child_process.h"
 #include "game/front_end/selection.h"
 #include "game/race/race.h"
+#include "game/race/results.h"
+#include "game/race/results_calls.h"
 #include "json_file.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
@@ -109,6 +112,7 @@ double off_centre_line(double x, double y) {
 }
 
 namespace phase = game::race::race::phase;
+namespace rs = game::race::results::results_state;
 /// Empty once the race module has entered `phase`.
 std::string in_phase(const fs::path& folder, int32_t phase) {
     return fs::exists(boot_e2e::race_phase_file(folder, phase))
@@ -123,7 +127,68 @@ std::string in_pause(const fs::path& folder, int paused) {
                : "\n  the pause word has not become " + std::to_string(paused);
 }
 
-TEST(RaceThroughProgramEndToEnd, TheRaceOnTheCourseRunsFromItsIntroThroughTheCountdownIntoTheRaceAndThroughThePause) {
+/// Empty once the first player has raced `laps` laps.
+std::string laps_done(const fs::path& folder, int laps) {
+    return fs::exists(boot_e2e::lap_completed_file(folder, laps))
+               ? ""
+               : "\n  the player has not completed lap " + std::to_string(laps);
+}
+
+/// Empty once the results have entered `state`.
+std::string in_results(const fs::path& folder, int32_t state) {
+    return fs::exists(boot_e2e::results_state_file(folder, state))
+               ? ""
+               : "\n  the results have not entered state " + std::to_string(state);
+}
+
+/// Empty once the name typed has `letters` letters.
+std::string name_typed(const fs::path& folder, int letters) {
+    return fs::exists(boot_e2e::name_length_file(folder, letters))
+               ? ""
+               : "\n  the name has not " + std::to_string(letters) + " letters";
+}
+
+/// Where the image's HUD puts the race's panels (place and lap, in the game's gold) on the
+/// screen in the one-player race, and how many of their pixels a panel shows at least.
+constexpr int hud_x0 = 220, hud_y0 = 133, hud_x1 = 294, hud_y1 = 181;
+constexpr int enough_text = 12;
+int hud_pixels(const Shot& shot) {
+    return shot.count(hud_x0, hud_y0, hud_x1, hud_y1, highlighted);
+}
+std::string hud_shown(const Shot& shot) {
+    const int seen = hud_pixels(shot);
+    return seen >= enough_text ? "" : "\n  only " + std::to_string(seen) + " pixels of the HUD's panels";
+}
+
+/// The finish: the HUD's panels gone, the finish message (its place, in gold) in the player's view.
+std::string finish_shown(const Shot& shot) {
+    std::string differences;
+    if (hud_pixels(shot) >= enough_text) {
+        differences += "\n  the HUD's panels still show";
+    }
+    const int message = shot.count(0, view_top, screen_width, view_bottom, highlighted);
+    if (message < enough_text) {
+        differences += "\n  only " + std::to_string(message) + " pixels of the finish message";
+    }
+    return differences;
+}
+
+/// A results page: the race's HUD gone and the page's cyan texts (its title, the name) drawn.
+std::string results_shown(const Shot& shot) {
+    constexpr game::race::results::Colour text = game::race::results::cyan;
+    constexpr Rgb cyan{int(text.r), int(text.g), int(text.b)};
+    std::string differences;
+    if (hud_pixels(shot) >= enough_text) {
+        differences += "\n  the HUD's panels still show";
+    }
+    const int texts = shot.count(0, 0, screen_width, screen_height, cyan);
+    if (texts < enough_text) {
+        differences += "\n  only " + std::to_string(texts) + " pixels of the results' texts";
+    }
+    return differences;
+}
+
+TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePauseToTheFinishTheResultsAndTheBestTimes) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -159,38 +224,70 @@ TEST(RaceThroughProgramEndToEnd, TheRaceOnTheCourseRunsFromItsIntroThroughTheCou
          {"pause", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "Start"},
          {"paused", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, ""},
          {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
-         {"resumed", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); }, "A"}});
+         {"resumed", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); }, "A"},
+         {"lap_1", [&](const Shot& shot) { return race_view(shot) + laps_done(folder, 1) + hud_shown(shot); }, "A"},
+         {"lap_2", [&](const Shot& shot) { return race_view(shot) + laps_done(folder, 2) + hud_shown(shot); }, "A"},
+         {"finished", [&](const Shot& shot) { return in_phase(folder, phase::finished) + finish_shown(shot); }, ""},
+         // A leaves the results' first page, and the same press types the name's first letter.
+         {"results", [&](const Shot&) { return in_results(folder, rs::start); }, "A"},
+         {"name_entry", [&](const Shot& shot) { return in_results(folder, rs::name_entry) + results_shown(shot); }, ""},
+         {"type_2", [&](const Shot&) { return name_typed(folder, 1); }, "A"},
+         {"typed_2", [&](const Shot&) { return name_typed(folder, 2); }, ""},
+         {"type_3", [&](const Shot&) { return name_typed(folder, 2); }, "A"},
+         {"typed_3", [&](const Shot&) { return name_typed(folder, 3); }, ""},
+         {"type_4", [&](const Shot&) { return name_typed(folder, 3); }, "A"},
+         {"typed_4", [&](const Shot&) { return name_typed(folder, 4); }, ""},
+         {"end_name", [&](const Shot&) { return name_typed(folder, 4); }, "Start"},
+         {"best_times", [&](const Shot& shot) { return in_results(folder, rs::best_times) + results_shown(shot); }, ""},
+         {"leave_best_times", [&](const Shot&) { return in_results(folder, rs::best_times); }, "A"},
+         {"table", [&](const Shot& shot) { return in_results(folder, rs::table) + results_shown(shot); }, ""},
+         {"leave_table", [&](const Shot&) { return in_results(folder, rs::table); }, "A"},
+         {"menu", [&](const Shot&) { return in_results(folder, rs::menu); }, ""}});
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 20u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
-
-    // The race's view is no longer the intro's.
-    EXPECT_EQ(race_view_changed_from(Shot(script.kept("racing")), script.kept("intro")), "");
     const json trace = read_json(folder / boot_e2e::trace_file_name);
+    // Where the race stood when a step never came: the phases and laps the trace holds.
+    const auto race_so_far = [&] {
+        std::string so_far;
+        for (const char* name : {"race_phase", "lap_completed", "results_state"}) {
+            for (const json& event : boot_e2e::events_named(trace, name)) {
+                so_far += "\n  " + std::string(name) + " " + event.value("players", json()).dump() +
+                          event.value("state", json()).dump();
+            }
+        }
+        return so_far;
+    };
+    ASSERT_EQ(script.steps_done(), 37u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
+                                        << result.describe();
+
+    // The race's view is no longer the intro's, and mid-race no longer the view where it went live.
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("racing")), script.kept("intro")), "");
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("racing")), "");
     ASSERT_TRUE(trace.is_object()) << result.describe();
     const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
     ASSERT_EQ(requested.size(), 1u) << result.describe();
     EXPECT_EQ(requested[0]["requested_game_state"], game::front_end::selection::game_state::race);
     EXPECT_EQ(requested[0]["players"], 1);
-    // The race request no longer ends the run: the quit asked for after the race's shots does.
+    // The race request does not end the run: the quit asked for on the results' menu does.
     const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0]["status"], 0);
     EXPECT_NE(result.err.find(test::quit_trigger_line), std::string::npos) << result.describe();
-    // The phases in their order, each entered once; the quit comes while the race runs.
+    // The phases in their order, each entered once, the finish last.
     std::vector<int32_t> phases;
     for (const json& entered : boot_e2e::events_named(trace, "race_phase")) {
         phases.push_back(entered["phase"].get<int32_t>());
     }
-    EXPECT_EQ(phases, (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing}));
+    EXPECT_EQ(phases,
+              (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing, phase::finished}));
     // The race is on the course: the player on its start line, the game's seven computer cars
     // (its opponent count at start-up) on its centre line, spread along the grid.
     const std::vector<json> entered = boot_e2e::events_named(trace, "race_phase");
-    ASSERT_EQ(entered.size(), 4u);
+    ASSERT_EQ(entered.size(), 5u);
     const json& live = entered[3];
     const std::vector<synthetic_rom::track::Vec3> course =
         synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
@@ -210,6 +307,57 @@ TEST(RaceThroughProgramEndToEnd, TheRaceOnTheCourseRunsFromItsIntroThroughTheCou
         pauses.emplace_back(change["paused"].get<int>(), change["phase"].get<int>());
     }
     EXPECT_EQ(pauses, (std::vector<std::pair<int, int>>{{1, phase::racing}, {0, phase::racing}}));
+
+    // The three laps, one after another, each a lap of the course further on; the finish when
+    // the distance along the course passes the race's, with the player's place and race time.
+    const std::vector<json> laps = boot_e2e::events_named(trace, "lap_completed");
+    ASSERT_EQ(laps.size(), 3u) << trace.dump();
+    const double lap = boot_e2e::course_lap_length();
+    double last_time = 0.0;
+    for (size_t k = 0; k < laps.size(); ++k) {
+        const json& player = laps[k]["players"][0];
+        EXPECT_EQ(laps[k]["laps"], k + 1);
+        EXPECT_GE(player["progress"].get<double>(), (k + 1) * lap);
+        EXPECT_LT(player["progress"].get<double>(), (k + 1) * lap + 5.0) << "seen within a few frames of the line";
+        EXPECT_GT(player["time"].get<double>(), last_time);
+        last_time = player["time"].get<double>();
+    }
+    const json& finisher = entered[4]["players"][0];
+    EXPECT_GE(finisher["progress"].get<double>(), 3 * lap - 0.1);
+    const int place = finisher["place"].get<int>();
+    EXPECT_GE(place, 1);
+    EXPECT_LE(place, 8);
+    const double race_time = finisher["time"].get<double>();
+    EXPECT_GT(race_time, last_time - 1.0);
+    EXPECT_EQ(finisher["finish_shown"], 1);
+    // While it raced the car's high engine voice played at a pitch between the car's two.
+    const std::vector<json> engine = boot_e2e::events_named(trace, "engine_heard");
+    ASSERT_GE(engine.size(), 10u);
+    for (const json& heard : engine) {
+        EXPECT_GT(heard["final_volume"].get<int>(), 0) << heard.dump();
+        EXPECT_GT(heard["final_pitch"].get<double>(), 0.0) << heard.dump();
+    }
+
+    // The results: their first page, the name entry for a new best time, the best-times page,
+    // the table and the menu, in that order. The name is four A's (the A that left the first
+    // page typed the first), entered at the player's time in the track's best times.
+    std::vector<int32_t> states;
+    for (const json& change : boot_e2e::events_named(trace, "results_state")) {
+        states.push_back(change["state"].get<int32_t>());
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{rs::start, rs::name_entry, rs::best_times, rs::table, rs::menu}));
+    const std::vector<json> typed = boot_e2e::events_named(trace, "name_typed");
+    ASSERT_EQ(typed.size(), 4u) << trace.dump();
+    const std::vector<json> best_times = boot_e2e::events_named(trace, "results_state");
+    ASSERT_GE(best_times.size(), 3u);
+    int entries = 0;
+    for (const json& entry : best_times[2]["best_times"]) {
+        if (entry["name"] == "AAAA") {
+            ++entries;
+            EXPECT_NEAR(entry["time"].get<double>(), race_time, 1.0e-3) << best_times[2].dump();
+        }
+    }
+    EXPECT_EQ(entries, 1) << best_times[2].dump();
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 
