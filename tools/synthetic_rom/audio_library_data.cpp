@@ -9,6 +9,7 @@
 #include "game/main_segment/audio_library/compact_sequence_player.h"
 #include "game/main_segment/audio_library/envelope_mixer.h"
 #include "game/main_segment/audio_library/resampler.h"
+#include "game/main_segment/audio_library/sound_player.h"
 #include "game/main_segment/audio_library/synthesizer.h"
 #include "game/main_segment/audio_library/voice_states.h"
 #include "game/engine/audio/audio_manager.h"
@@ -121,6 +122,11 @@ std::vector<InitialisedBytes> audio_library_data() {
         {al::ticks_to_seconds_factor, f64(1000000.0), "sequence ticks to seconds"},
         {al::pitch_ceiling_test, f64(1.99996), "pitch ceiling test"},
         {al::pitch_ceiling_value, f32(1.99996f), "pitch ceiling"},
+        // Without these the sound player reads 0: every pitch-scaled time is past the limit, so a
+        // stopped sound never ends and its state is never free for the next sound.
+        {al::sndp_max_scaled_time, f64(2147483647.0), "largest pitch-scaled sound time"},
+        {al::sndp_min_pitch, f64(1.0 / 1024), "lowest sound pitch"},
+        {al::sndp_min_pitch_replacement, f32(1.0f / 1024), "sound pitch in place of a lower one"},
         {al::ramp_log_scale, f64(std::numbers::ln2), "envelope ramp log scale"},
         {al::ramp_fraction_scale, f64(65536.0), "envelope ramp fraction scale"},
         {al::cent_ratio_up_address, f32(static_cast<float>(std::exp2(1.0 / 1200))), "cent ratio up"},

@@ -1,10 +1,10 @@
 #pragma once
 // The audio library's part of the main segment's initialised data, for the game's
 // sound to reach the output: the synthesizer's time divisors, the resampler's pitch
-// ceiling, the equal-power pan curve, the sequence players' start tempo and cent
-// ratios, the envelope ramps' logarithms, and the audio microcode's data (the command
-// jump table, the decoder's and mixers' constants and a cubic interpolation table of
-// 64 rows in Q15), which fills the initialised data up to its end.
+// ceiling, the sound player's time limit and pitch floor, the equal-power pan curve, the
+// sequence players' start tempo and cent ratios, the envelope ramps' logarithms, and the
+// audio microcode's data (the command jump table, the decoder's and mixers' constants and a
+// cubic interpolation table of 64 rows in Q15), which fills the initialised data up to its end.
 #include <cstdint>
 #include <vector>
 

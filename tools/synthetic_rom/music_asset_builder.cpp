@@ -115,11 +115,23 @@ std::vector<Instrument> bank_instruments() {
 }
 
 std::vector<Song> songs() {
-    return {
+    std::vector<Song> all = {
         {96, 500000, {{0, 69, 110, 24, 60}, {0, 76, 110, 108, 60}, {1, 67, 110, 192, 60}}, 276},
         // An odd-length second song: the song buffer takes its extra byte.
         {120, 400000, {{2, 60, 90, 0, 30}}, 41},
     };
+    // The scenes' songs, the results' and the credits' (up to scene_song_count - 1): each one
+    // note held for scene_song_seconds, of program k mod 3, a semitone higher every three songs.
+    const std::vector<Instrument> instruments = bank_instruments();
+    constexpr uint32_t division = 96, tempo_us = 500000;
+    constexpr uint32_t lead_in = 12;
+    constexpr uint32_t held = scene_song_seconds * 1000000 / (tempo_us / division);
+    for (uint32_t k = static_cast<uint32_t>(all.size()); k < scene_song_count; ++k) {
+        const uint8_t program = static_cast<uint8_t>(k % instruments.size());
+        const auto key = static_cast<uint8_t>(instruments[program].key_base + (k - 2) / 3);
+        all.push_back({division, tempo_us, {{program, key, 110, lead_in, held}}, lead_in + held + 1});
+    }
+    return all;
 }
 
 std::vector<int16_t> decoded_wave(const Instrument& instrument) {
@@ -169,8 +181,9 @@ std::vector<uint8_t> compact_sequence(const Song& song) {
     return out;
 }
 
-std::vector<uint8_t> bank_file() {
-    const std::vector<Instrument> instruments = bank_instruments();
+namespace {
+
+std::vector<uint8_t> bank_file_of(const std::vector<Instrument>& instruments) {
     std::vector<uint8_t> ctl(bank_offset + bank_bytes + instrument_block_bytes * instruments.size(), 0);
     std::vector<uint8_t> tbl;
     store_be16(ctl, 0x00, bank_revision);
@@ -237,6 +250,24 @@ std::vector<uint8_t> bank_file() {
         store_be32(ctl, book + 0x04, 1); // one predictor, all coefficients 0
     }
     return write_chunk_file(bank_asset_type, {{four_cc(".CTL"), ctl}, {four_cc(".TBL"), tbl}});
+}
+
+} // namespace
+
+std::vector<uint8_t> bank_file() {
+    return bank_file_of(bank_instruments());
+}
+
+std::vector<Instrument> sound_bank_instruments() {
+    std::vector<Instrument> instruments = bank_instruments();
+    for (size_t k = 0; k + 1 < instruments.size(); ++k) {
+        instruments[k].decay_us = held_decay;
+    }
+    return instruments;
+}
+
+std::vector<uint8_t> sound_bank_file() {
+    return bank_file_of(sound_bank_instruments());
 }
 
 std::vector<uint8_t> song_table_file() {

@@ -1,8 +1,9 @@
 #pragma once
-// The music of the synthetic image: an instrument bank ('QZMB', chunks '.CTL' with the
+// The music and sounds of the synthetic image: an instrument bank ('QZMB', chunks '.CTL' with the
 // audio library's bank file, offsets from its start, and '.TBL' with the wave table)
-// of a few ADPCM instruments, and a song table ('QZMS', chunk 'SEQS': the sequence
-// file, offsets from the chunk's data) of short compact sequences.
+// of a few ADPCM instruments, the emitters' sound bank of the same instruments, and a song
+// table ('QZMS', chunk 'SEQS': the sequence file, offsets from the chunk's data) of compact
+// sequences.
 //
 // Each instrument plays one looped wave of whole cycles over every key and velocity;
 // its key_base is the key at which the wave sounds at its own pitch, output rate /
@@ -55,6 +56,12 @@ struct Song {
     uint32_t end_tick;
 };
 
+/// Songs the game's data names: the scenes' (3 to 10), the scene lists' (2 to 16), the results'
+/// (8) and the credits' (10). Each past the first two is one note held for a minute, long
+/// enough to outlast a page, for an ear to tell.
+constexpr uint32_t scene_song_count = 17;
+constexpr uint32_t scene_song_seconds = 60;
+
 /// The image's songs: song 0 is the short melody the program's music road plays.
 std::vector<Song> songs();
 
@@ -65,6 +72,16 @@ std::vector<int16_t> decoded_wave(const Instrument& instrument);
 std::vector<uint8_t> compact_sequence(const Song& song);
 
 std::vector<uint8_t> bank_file();
+
+/// An envelope's decay time that holds the sound at its attack level until it is stopped.
+constexpr int32_t held_decay = -1;
+
+/// The emitters' sound bank ('QZSX'): the music bank's instruments as sounds. A sound player
+/// plays the envelope through and stops the sound at the decay's end, so the sounds an emitter
+/// keeps up for as long as it plays (the cars' engines, 0 and 1) hold after their attack; the
+/// last one keeps its decay and ends by itself, as a one-shot does.
+std::vector<Instrument> sound_bank_instruments();
+std::vector<uint8_t> sound_bank_file();
 std::vector<uint8_t> song_table_file();
 
 } // namespace synthetic_rom::music

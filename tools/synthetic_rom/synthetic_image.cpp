@@ -151,6 +151,7 @@ SyntheticImage build_synthetic_image() {
     const std::vector<uint8_t> arena_placement = track::placement_file(track::arena_placement());
     files.push_back({track::placement_asset_type, track::arena_placement_id, &arena_placement});
     const std::vector<uint8_t> music_bank = music::bank_file();
+    const std::vector<uint8_t> sound_bank = music::sound_bank_file();
     files.push_back({music::bank_asset_type, music::bank_id, &music_bank});
     const std::vector<uint8_t> song_table = music::song_table_file();
     files.push_back({music::song_asset_type, music::song_table_id, &song_table});
@@ -162,8 +163,7 @@ SyntheticImage build_synthetic_image() {
         car_effects.push_back(particles::particle_effect_file(particles::car_effect(particles::first_car_effect_id + k)));
         files.push_back({particles::particle_asset_type, particles::first_car_effect_id + k, &car_effects.back()});
     }
-    // The emitters' sound bank has the music bank's instruments.
-    files.push_back({sound_bank_asset_type, sound_bank_id, &music_bank});
+    files.push_back({sound_bank_asset_type, sound_bank_id, &sound_bank});
     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> car_models = car_models::car_model_files();
     for (const auto& [id, bytes] : car_models) {
         files.push_back({car_models::model_asset_type, id, &bytes});

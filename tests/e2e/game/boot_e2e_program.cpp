@@ -501,6 +501,53 @@ TRELIC_FUNC void boot_e2e_observe_intro_update(uint8_t* rdram, trelic_context* c
     }
 }
 
+/// Observer of the music module's song choice in a run that listens: the song is traced.
+TRELIC_FUNC void boot_e2e_observe_music_song(uint8_t* rdram, trelic_context* ctx) {
+    const uint32_t index = game::kit::Arguments(rdram, ctx).word(0);
+    qzMidiSetSong(rdram, ctx);
+    trace().add("music_song_set", {{"index", index}});
+}
+
+/// Observer of the music module's play in a run that listens: each start is traced with the
+/// audio manager's frame count.
+TRELIC_FUNC void boot_e2e_observe_music_play(uint8_t* rdram, trelic_context* ctx) {
+    qzMidiPlay(rdram, ctx);
+    trace().add("music_played", {{"audio_frame", game::engine::audio_manager::module.cells(rdram).u32(
+                                                     game::engine::audio_manager::state::frame_counter)}});
+}
+
+/// Observer of the audio manager's frame in a run that listens: the stereo samples handed to
+/// the output so far (each frame hands over the one before it), which is where the capture
+/// stands; once listen_file is there, the next listened_frames frames' stretch is traced and
+/// heard_file left. Only the audio manager's thread runs it.
+TRELIC_FUNC void boot_e2e_observe_audio_frame(uint8_t* rdram, trelic_context* ctx) {
+    namespace amgr = game::engine::audio_manager;
+    static uint64_t handed = 0;
+    static int64_t listened_from = -1;
+    static uint32_t frames = 0;
+    const uint32_t last = game::kit::Arguments(rdram, ctx).word(1);
+    qzAudioMgrFrame(rdram, ctx);
+    if (last != 0) {
+        handed += game::kit::GuestRecord(rdram, last).u16(amgr::info::sample_count);
+    }
+    if (frames >= listened_frames) {
+        return;
+    }
+    if (listened_from < 0) {
+        std::error_code ignored;
+        if (std::filesystem::exists(listen_file(run_folder), ignored)) {
+            listened_from = static_cast<int64_t>(handed);
+        }
+        return;
+    }
+    if (last != 0 && ++frames == listened_frames) {
+        trace().add("music_heard", {{"first_sample", listened_from},
+                                    {"samples", static_cast<int64_t>(handed) - listened_from},
+                                    {"audio_frame", amgr::module.cells(rdram).u32(amgr::state::frame_counter)}});
+        std::ofstream{heard_file(run_folder)};
+    }
+}
+
 namespace {
 
 /// The modules of the run: the stand-ins, and the program's own translated modules the
@@ -539,7 +586,7 @@ std::vector<game::sections::ModulePlacedFunction> run_module_replacements(
 /// (and, for a run that goes on into the race, of the race module's frame).
 class ObservedSections {
 public:
-    ObservedSections(bool observe_controller_poll, bool observe_race)
+    ObservedSections(bool observe_controller_poll, bool observe_race, bool observe_audio)
         : modules_(run_modules()), module_replacements_(run_module_replacements(modules_)),
           sections_(modules_, game::binding::bind_port_replacements(), module_replacements_) {
         const trelic::overlays::CodeSectionTable table = sections_.sections();
@@ -580,6 +627,8 @@ public:
                 } else if (observe_race && function.host_function == race_update) {
                     function.host_function = boot_e2e_observe_race_update;
                     observed = true;
+                } else if (observe_audio && replace_audio_function(function)) {
+                    observed = true;
                 }
             }
             if (observed) {
@@ -587,6 +636,21 @@ public:
                 section.functions = observed_functions_.back().data();
             }
         }
+    }
+
+    /// The observers of a run that listens in place of their routines.
+    static bool replace_audio_function(trelic::overlays::SectionFunction& function) {
+        constexpr std::pair<trelic_func_t*, trelic_func_t*> observers[] = {
+            {qzMidiSetSong, boot_e2e_observe_music_song},
+            {qzMidiPlay, boot_e2e_observe_music_play},
+            {qzAudioMgrFrame, boot_e2e_observe_audio_frame}};
+        for (const auto& [routine, observer] : observers) {
+            if (function.host_function == routine) {
+                function.host_function = observer;
+                return true;
+            }
+        }
+        return false;
     }
 
     qev::PortGames games(std::span<const trelic::GameEntry> entries) {
@@ -655,6 +719,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
             {"selection_pad", run.selection_pad},
             {"second_pad", run.second_pad},
             {"race_runs", run.race_runs},
+            {"listen", run.listen},
             {"audio_driver", run.audio_driver}};
 }
 
@@ -692,7 +757,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
     run_folder = run.folder;
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new ObservedSections(run.selection_pad, run.selection_pad && run.race_runs);
+    auto* sections = new ObservedSections(run.selection_pad, run.selection_pad && run.race_runs, run.listen);
 
     std::string program = "VantorTrelic";
     std::string rom_path = rom.string();
@@ -772,6 +837,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.selection_pad = given.at("selection_pad").get<bool>();
             run.second_pad = given.at("second_pad").get<bool>();
             run.race_runs = given.at("race_runs").get<bool>();
+            run.listen = given.at("listen").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);
@@ -825,6 +891,14 @@ float course_lap_length() {
         length += segment.length;
     }
     return length;
+}
+
+std::filesystem::path listen_file(const std::filesystem::path& folder) {
+    return folder / "listen";
+}
+
+std::filesystem::path heard_file(const std::filesystem::path& folder) {
+    return folder / "heard";
 }
 
 std::filesystem::path race_phase_file(const std::filesystem::path& folder, int phase) {

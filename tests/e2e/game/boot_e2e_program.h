@@ -46,6 +46,11 @@ struct ProgramRun {
     /// With the selection pages' pad: the game's race request is traced and the program goes
     /// on into the race state, instead of ending there.
     bool race_runs = false;
+    /// The program's sound is followed: the song the music player is given and each start of
+    /// it are traced, and once the file listen_file(folder) is there the run counts what the
+    /// audio manager hands the output (listened_frames frames), traces where that stretch lies
+    /// in the capture and leaves heard_file(folder).
+    bool listen = false;
     /// SDL's audio driver for the run (SDL_AUDIODRIVER): the dummy one plays nothing.
     const char* audio_driver = "dummy";
 };
@@ -71,6 +76,12 @@ float course_lap_length();
 /// Racing frames between two notes of the first player's engine voice.
 constexpr int32_t engine_trace_interval = 15;
 constexpr float moved_distance = 40.0f;
+
+/// In a run that listens: the file that starts the count, and the one the run leaves after it.
+std::filesystem::path listen_file(const std::filesystem::path& folder);
+std::filesystem::path heard_file(const std::filesystem::path& folder);
+/// Two seconds of the audio manager's frames at its 60 a second.
+constexpr uint32_t listened_frames = 120;
 
 /// Runs the program in a fresh copy of this test program (an exec, not a fork) and
 /// returns how it ended: nothing an earlier test left in this process, a switch read

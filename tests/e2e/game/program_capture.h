@@ -2,6 +2,7 @@
 // What the end-to-end audio tests read out of a whole-program run: the events of its
 // trace by name, and the strongest frequency of a stretch of captured samples.
 #include <complex>
+#include <cstdint>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,21 @@ inline std::vector<nlohmann::json> trace_events(const std::filesystem::path& fil
         }
     }
     return found;
+}
+
+/// A capture's frames with both channels summed (its 32-bit words hold right, left; 16 bits each).
+inline std::vector<double> summed_channels(const std::filesystem::path& capture) {
+    std::ifstream in(capture, std::ios::binary);
+    std::vector<double> frames;
+    char bytes[4];
+    while (in.read(bytes, 4)) {
+        const auto sample = [&](int i) {
+            return static_cast<double>(
+                static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        };
+        frames.push_back(sample(0) + sample(2));
+    }
+    return frames;
 }
 
 /// The frequency of the strongest component in [low, high] Hz of `count` samples from

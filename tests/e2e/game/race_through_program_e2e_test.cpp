@@ -10,13 +10,15 @@
 // the race; the player's car races the three laps to the finish; the results follow, their
 // first page left with A, a name typed on the name entry and ended with Start, the best-times
 // page and the table left with A, and the program ends on the results' menu when asked,
-// without a fault. Each stage is a screenshot taken once the game has reached it (the run
+// without a fault. The audio output's capture holds two seconds counted mid-race, where the
+// race's song and the car's engine sound at their frequencies. Each stage is a screenshot taken once the game has reached it (the run
 // leaves a file for each), before the next step; no step waits a fixed time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +35,10 @@
 #include "json_file.h"
 #include "missing_tool.h"
 #include "private_xvfb.h"
+#include "program_capture.h"
 #include "quit_trigger.h"
 #include "selection_pages_shots.h"
+#include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/terrain_files.h"
 #include "synthetic_rom/track_files.h"
 #include "temp_folder.h"
@@ -111,6 +115,13 @@ double off_centre_line(double x, double y) {
     return least;
 }
 
+namespace music = synthetic_rom::music;
+/// Clearly above the silence the whole program once sent out.
+constexpr double heard_level = 500.0;
+/// The stretch of the spectrum searched for the song: the image's instruments over their keys.
+constexpr double lowest = 100.0, highest = 3000.0;
+constexpr size_t spectrum_window = 8192;
+
 namespace phase = game::race::race::phase;
 namespace rs = game::race::results::results_state;
 /// Empty once the race module has entered `phase`.
@@ -132,6 +143,11 @@ std::string laps_done(const fs::path& folder, int laps) {
     return fs::exists(boot_e2e::lap_completed_file(folder, laps))
                ? ""
                : "\n  the player has not completed lap " + std::to_string(laps);
+}
+
+/// Empty once the stretch the run listens to has been counted.
+std::string heard(const fs::path& folder) {
+    return fs::exists(boot_e2e::heard_file(folder)) ? "" : "\n  the stretch listened to is not counted yet";
 }
 
 /// Empty once the results have entered `state`.
@@ -199,6 +215,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     run.scenario.whole_program = true;
     run.selection_pad = true;
     run.race_runs = true;
+    run.listen = true;
+    const fs::path capture = folder / "race.raw";
 
     // After the last step the run asks the program to quit.
     ScriptedRun script(
@@ -225,8 +243,21 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
          {"paused", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, ""},
          {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
          {"resumed", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); }, "A"},
-         {"lap_1", [&](const Shot& shot) { return race_view(shot) + laps_done(folder, 1) + hud_shown(shot); }, "A"},
-         {"lap_2", [&](const Shot& shot) { return race_view(shot) + laps_done(folder, 2) + hud_shown(shot); }, "A"},
+         // Mid-race, two seconds of what the audio manager hands the output are counted.
+         {"lap_1",
+          [&](const Shot& shot) {
+              const std::string differences = race_view(shot) + laps_done(folder, 1) + hud_shown(shot);
+              if (differences.empty()) {
+                  std::ofstream{boot_e2e::listen_file(folder)};
+              }
+              return differences;
+          },
+          "A"},
+         {"lap_2",
+          [&](const Shot& shot) {
+              return race_view(shot) + laps_done(folder, 2) + hud_shown(shot) + heard(folder);
+          },
+          "A"},
          {"finished", [&](const Shot& shot) { return in_phase(folder, phase::finished) + finish_shown(shot); }, ""},
          // A leaves the results' first page, and the same press types the name's first letter.
          {"results", [&](const Shot&) { return in_results(folder, rs::start); }, "A"},
@@ -244,6 +275,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
          {"leave_table", [&](const Shot&) { return in_results(folder, rs::table); }, "A"},
          {"menu", [&](const Shot&) { return in_results(folder, rs::menu); }, ""}});
     test::ChildOptions options;
+    options.set("QEV_AUDIO_CAPTURE", capture.string());
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
@@ -330,13 +362,56 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const double race_time = finisher["time"].get<double>();
     EXPECT_GT(race_time, last_time - 1.0);
     EXPECT_EQ(finisher["finish_shown"], 1);
-    // While it raced the car's high engine voice played at a pitch between the car's two.
+    // While it raced the car's high engine voice played.
     const std::vector<json> engine = boot_e2e::events_named(trace, "engine_heard");
     ASSERT_GE(engine.size(), 10u);
-    for (const json& heard : engine) {
-        EXPECT_GT(heard["final_volume"].get<int>(), 0) << heard.dump();
-        EXPECT_GT(heard["final_pitch"].get<double>(), 0.0) << heard.dump();
+    for (const json& noted : engine) {
+        EXPECT_GT(noted["final_volume"].get<int>(), 0) << noted.dump();
+        EXPECT_GT(noted["final_pitch"].get<double>(), 0.0) << noted.dump();
     }
+    // The capture's two seconds counted mid-race: well above silence, the race's song the
+    // strongest tone at its note's frequency, and the engine's tone at its sound's frequency
+    // times the pitch the emitters gave its voice meanwhile.
+    const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
+    ASSERT_EQ(counted.size(), 1u);
+    const auto first = counted[0]["first_sample"].get<size_t>();
+    const auto samples = counted[0]["samples"].get<size_t>();
+    const auto last_frame = counted[0]["audio_frame"].get<uint32_t>();
+    const std::vector<double> mono = program_capture::summed_channels(capture);
+    ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
+    ASSERT_GE(samples, spectrum_window);
+    double energy = 0;
+    for (size_t n = first; n < first + samples; ++n) {
+        energy += mono[n] * mono[n];
+    }
+    const double level = std::sqrt(energy / static_cast<double>(samples));
+    EXPECT_GT(level, heard_level) << "the race's stretch is silent";
+    const size_t middle = first + (samples - spectrum_window) / 2;
+    const std::vector<json> songs = boot_e2e::events_named(trace, "music_song_set");
+    ASSERT_FALSE(songs.empty());
+    const music::Song song = music::songs().at(songs.back()["index"].get<size_t>());
+    ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";
+    const music::Instrument instrument = music::bank_instruments().at(song.notes[0].program);
+    const double song_frequency = program_capture::output_rate / instrument.period *
+                                  std::exp2((song.notes[0].key - instrument.key_base) / 12.0);
+    const double strongest = program_capture::peak_frequency(mono, middle, spectrum_window, lowest, highest);
+    EXPECT_NEAR(strongest, song_frequency, 0.01 * song_frequency) << "level " << level;
+    std::vector<double> pitches;
+    for (const json& noted : engine) {
+        const auto frame = noted["audio_frames"].get<uint32_t>();
+        if (frame + boot_e2e::listened_frames >= last_frame && frame <= last_frame) {
+            pitches.push_back(noted["final_pitch"].get<double>());
+            EXPECT_EQ(noted["sound"], engine[0]["sound"]) << "one engine sound";
+        }
+    }
+    ASSERT_FALSE(pitches.empty()) << "the engine's voice noted within the stretch";
+    std::nth_element(pitches.begin(), pitches.begin() + static_cast<long>(pitches.size() / 2), pitches.end());
+    const double engine_frequency =
+        program_capture::output_rate /
+        music::bank_instruments().at(engine[0]["sound"].get<size_t>()).period * pitches[pitches.size() / 2];
+    const double engine_heard = program_capture::peak_frequency(mono, middle, spectrum_window, 0.8 * engine_frequency,
+                                                                1.25 * engine_frequency);
+    EXPECT_NEAR(engine_heard, engine_frequency, 0.02 * engine_frequency) << "level " << level;
 
     // The results: their first page, the name entry for a new best time, the best-times page,
     // the table and the menu, in that order. The name is four A's (the A that left the first

@@ -147,7 +147,7 @@ protected:
     }
 
     std::vector<module_test::AssetFiles> asset_types() const override {
-        return {{synthetic_rom::sound_bank_asset_type, {synthetic_rom::music::bank_file()}}};
+        return {{synthetic_rom::sound_bank_asset_type, {synthetic_rom::music::sound_bank_file()}}};
     }
 
     void SetUp() override {

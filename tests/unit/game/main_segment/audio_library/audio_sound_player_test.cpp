@@ -21,6 +21,7 @@
 #include "game/kit/guest_arguments.h"
 #include "pallix/thread_state.h"
 #include "registered_functions.h"
+#include "synthetic_rom/audio_library_data.h"
 
 namespace audio_sound_player_test {
 namespace {
@@ -440,6 +441,39 @@ TEST_F(AudioSoundPlayer, RequestsPostEventsForTheSelectedStateOnly) {
     }
     EXPECT_EQ(queued(), before);
     EXPECT_EQ(test::v0(test::call(rdram(), alSndpGetState, {player})), 0u);
+}
+
+// On the synthetic image's data in place of the unusual constants: a held sound (an engine's)
+// that is stopped ends after its release, and its state takes the next sound, which plays. With
+// the limit read as 0 every scaled time was endless: the stopped sound never ended and the
+// emitter's next sound never started.
+TEST_F(AudioSoundPlayer, OnTheImagesDataAStoppedSoundEndsAndItsStatePlaysTheNextSound) {
+    for (const synthetic_rom::init_data::InitialisedBytes& item : synthetic_rom::init_data::audio_library_data()) {
+        ram.write_bytes(item.guest_address, item.bytes);
+    }
+    set_envelope({10000, -1, 20000, 100, 50});
+    set_sound(second_sound, 64, 127);
+    make_player(1);
+    allocate_and_select();
+    api(alSndpSetPitch, bits(2.0f));
+    api(alSndpPlay);
+    run_until(40000);
+    api(alSndpStop);
+    run_until(100000);
+    EXPECT_EQ(std::vector<VoiceCall>(voice_calls().end() - 3, voice_calls().end()),
+              (std::vector<VoiceCall>{{48000, vol, 0, 10000}, {58000, stop}, {58000, release}}));
+    ASSERT_EQ(state_of(0), al::AL_STOPPED);
+
+    test::call(rdram(), alSndpDeallocate, {player, 0});
+    ASSERT_EQ(allocate_and_select(second_sound), 0) << "the state is free again";
+    voice_calls().clear();
+    api(alSndpSetPitch, 0); // under the image's pitch floor
+    api(alSndpPlay);
+    run_until(120000);
+    ASSERT_GE(voice_calls().size(), 5u);
+    EXPECT_EQ(voice_calls()[0], (VoiceCall{112000, alloc, 5}));
+    EXPECT_EQ(voice_calls()[4], (VoiceCall{112000, pitch, bits(1.0f / 1024)}));
+    EXPECT_EQ(state_of(0), al::AL_PLAYING);
 }
 
 TEST_F(AudioSoundPlayer, StopOfAStoppedStateIsIgnoredAndPlayAtStartsLater) {

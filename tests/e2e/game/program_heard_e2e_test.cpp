@@ -1,0 +1,117 @@
+// The whole program heard: the synthetic image booted with the program's own modules, as the
+// race through the program runs it (a private Xvfb, the Vulkan validation layer on lavapipe,
+// a scripted pad in port 0), with the audio output's capture on. The front end starts its
+// scene's song as it comes up; the pad takes the new save page to the title page, where the
+// run counts two seconds of what the audio manager hands the output. Over that stretch of the
+// capture the level is well above silence and the strongest frequency is the note the song
+// holds, at its instrument's frequency for its key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "boot_e2e_program.h"
+#include "child_process.h"
+#include "json_file.h"
+#include "missing_tool.h"
+#include "private_xvfb.h"
+#include "program_capture.h"
+#include "selection_pages_shots.h"
+#include "synthetic_rom/music_asset_builder.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace program_heard_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace music = synthetic_rom::music;
+using namespace boot_e2e::selection_pages;
+using nlohmann::json;
+
+/// Clearly above the silence the whole program sent out while its sound player stalled.
+constexpr double heard_level = 500.0;
+/// The stretch of the spectrum searched: the image's instruments over their keys lie within.
+constexpr double lowest = 100.0, highest = 3000.0;
+constexpr size_t spectrum_window = 8192;
+
+TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder temp("program-heard-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path capture = folder / "program.raw";
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.whole_program = true;
+    run.selection_pad = true;
+    run.listen = true;
+
+    const auto heard = [&] {
+        std::error_code ignored;
+        return fs::exists(boot_e2e::heard_file(folder), ignored) ? "" : "\n  two seconds not heard yet";
+    };
+    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"title",
+                                 [&](const Shot& shot) {
+                                     const std::string differences = title_page(shot);
+                                     if (differences.empty()) {
+                                         std::ofstream{boot_e2e::listen_file(folder)};
+                                     }
+                                     return differences;
+                                 },
+                                 ""},
+                                {"heard", [&](const Shot& shot) { return title_page(shot) + heard(); }, ""}});
+    test::ChildOptions options;
+    options.set("QEV_AUDIO_CAPTURE", capture.string());
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    ASSERT_EQ(script.steps_done(), 3u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+
+    const json trace = test::read_json(folder / boot_e2e::trace_file_name);
+    ASSERT_TRUE(trace.is_object()) << result.describe();
+    const std::vector<json> songs = boot_e2e::events_named(trace, "music_song_set");
+    ASSERT_EQ(songs.size(), 1u) << "the front end chose one song";
+    ASSERT_EQ(boot_e2e::events_named(trace, "music_played").size(), 1u) << "and started it once";
+    const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
+    ASSERT_EQ(counted.size(), 1u);
+    const auto first = counted[0]["first_sample"].get<size_t>();
+    const auto samples = counted[0]["samples"].get<size_t>();
+
+    const std::vector<double> mono = program_capture::summed_channels(capture);
+    ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
+    ASSERT_GE(samples, spectrum_window);
+    double energy = 0;
+    for (size_t n = first; n < first + samples; ++n) {
+        energy += mono[n] * mono[n];
+    }
+    const double level = std::sqrt(energy / static_cast<double>(samples));
+    EXPECT_GT(level, heard_level) << "the title page's stretch is silent";
+
+    const auto index = songs[0]["index"].get<size_t>();
+    ASSERT_LT(index, music::songs().size()) << "the image holds the song the front end chose";
+    const music::Song song = music::songs()[index];
+    ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";
+    const music::Note& note = song.notes[0];
+    const music::Instrument instrument = music::bank_instruments().at(note.program);
+    const double expected =
+        program_capture::output_rate / instrument.period * std::exp2((note.key - instrument.key_base) / 12.0);
+    const double measured = program_capture::peak_frequency(mono, first + (samples - spectrum_window) / 2,
+                                                            spectrum_window, lowest, highest);
+    EXPECT_NEAR(measured, expected, 0.01 * expected) << "song " << index << ", level " << level;
+    testing::Test::RecordProperty("title_level", static_cast<int>(std::lround(level)));
+    testing::Test::RecordProperty("title_frequency_centi_hz", static_cast<int>(std::lround(100 * measured)));
+}
+
+} // namespace
+} // namespace program_heard_e2e_test
