@@ -1,6 +1,7 @@
 #pragma once
 // What the end-to-end audio tests read out of a whole-program run: the events of its
 // trace by name, and the strongest frequency of a stretch of captured samples.
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "synthetic_rom/music_asset_builder.h"
 
 namespace program_capture {
 
@@ -45,6 +48,29 @@ inline std::vector<double> summed_channels(const std::filesystem::path& capture)
         frames.push_back(sample(0) + sample(2));
     }
     return frames;
+}
+
+/// The root mean square of `count` samples from `first`.
+inline double level(const std::vector<double>& pcm, size_t first, size_t count) {
+    double energy = 0;
+    for (size_t n = first; n < first + count; ++n) {
+        energy += pcm.at(n) * pcm.at(n);
+    }
+    return count == 0 ? 0.0 : std::sqrt(energy / static_cast<double>(count));
+}
+
+/// Clearly above the silence the whole program once sent out while its sound player stalled.
+constexpr double heard_level = 500.0;
+/// The stretch of the spectrum searched for a song: the image's instruments over their keys.
+constexpr double lowest_tone = 100.0, highest_tone = 3000.0;
+/// Samples of one spectrum: fine enough to tell a note from its neighbours.
+constexpr size_t spectrum_window = 8192;
+
+/// The frequency a scene's song sounds: its one note, on its instrument, at its key.
+inline double scene_song_frequency(const synthetic_rom::music::Song& song) {
+    const synthetic_rom::music::Note& note = song.notes.at(0);
+    const synthetic_rom::music::Instrument instrument = synthetic_rom::music::bank_instruments().at(note.program);
+    return output_rate / instrument.period * std::exp2((note.key - instrument.key_base) / 12.0);
 }
 
 /// The frequency of the strongest component in [low, high] Hz of `count` samples from

@@ -34,11 +34,8 @@ namespace music = synthetic_rom::music;
 using namespace boot_e2e::selection_pages;
 using nlohmann::json;
 
-/// Clearly above the silence the whole program sent out while its sound player stalled.
-constexpr double heard_level = 500.0;
-/// The stretch of the spectrum searched: the image's instruments over their keys lie within.
-constexpr double lowest = 100.0, highest = 3000.0;
-constexpr size_t spectrum_window = 8192;
+using program_capture::heard_level;
+using program_capture::spectrum_window;
 
 TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
     if (!test::shared_xvfb().running()) {
@@ -91,23 +88,17 @@ TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
     const std::vector<double> mono = program_capture::summed_channels(capture);
     ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
     ASSERT_GE(samples, spectrum_window);
-    double energy = 0;
-    for (size_t n = first; n < first + samples; ++n) {
-        energy += mono[n] * mono[n];
-    }
-    const double level = std::sqrt(energy / static_cast<double>(samples));
+    const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the title page's stretch is silent";
 
     const auto index = songs[0]["index"].get<size_t>();
     ASSERT_LT(index, music::songs().size()) << "the image holds the song the front end chose";
     const music::Song song = music::songs()[index];
     ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";
-    const music::Note& note = song.notes[0];
-    const music::Instrument instrument = music::bank_instruments().at(note.program);
-    const double expected =
-        program_capture::output_rate / instrument.period * std::exp2((note.key - instrument.key_base) / 12.0);
-    const double measured = program_capture::peak_frequency(mono, first + (samples - spectrum_window) / 2,
-                                                            spectrum_window, lowest, highest);
+    const double expected = program_capture::scene_song_frequency(song);
+    const double measured =
+        program_capture::peak_frequency(mono, first + (samples - spectrum_window) / 2, spectrum_window,
+                                        program_capture::lowest_tone, program_capture::highest_tone);
     EXPECT_NEAR(measured, expected, 0.01 * expected) << "song " << index << ", level " << level;
     testing::Test::RecordProperty("title_level", static_cast<int>(std::lround(level)));
     testing::Test::RecordProperty("title_frequency_centi_hz", static_cast<int>(std::lround(100 * measured)));

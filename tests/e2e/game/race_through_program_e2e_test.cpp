@@ -116,11 +116,8 @@ double off_centre_line(double x, double y) {
 }
 
 namespace music = synthetic_rom::music;
-/// Clearly above the silence the whole program once sent out.
-constexpr double heard_level = 500.0;
-/// The stretch of the spectrum searched for the song: the image's instruments over their keys.
-constexpr double lowest = 100.0, highest = 3000.0;
-constexpr size_t spectrum_window = 8192;
+using program_capture::heard_level;
+using program_capture::spectrum_window;
 
 namespace phase = game::race::race::phase;
 namespace rs = game::race::results::results_state;
@@ -380,21 +377,16 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const std::vector<double> mono = program_capture::summed_channels(capture);
     ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
     ASSERT_GE(samples, spectrum_window);
-    double energy = 0;
-    for (size_t n = first; n < first + samples; ++n) {
-        energy += mono[n] * mono[n];
-    }
-    const double level = std::sqrt(energy / static_cast<double>(samples));
+    const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the race's stretch is silent";
     const size_t middle = first + (samples - spectrum_window) / 2;
     const std::vector<json> songs = boot_e2e::events_named(trace, "music_song_set");
     ASSERT_FALSE(songs.empty());
     const music::Song song = music::songs().at(songs.back()["index"].get<size_t>());
     ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";
-    const music::Instrument instrument = music::bank_instruments().at(song.notes[0].program);
-    const double song_frequency = program_capture::output_rate / instrument.period *
-                                  std::exp2((song.notes[0].key - instrument.key_base) / 12.0);
-    const double strongest = program_capture::peak_frequency(mono, middle, spectrum_window, lowest, highest);
+    const double song_frequency = program_capture::scene_song_frequency(song);
+    const double strongest = program_capture::peak_frequency(mono, middle, spectrum_window,
+                                                             program_capture::lowest_tone, program_capture::highest_tone);
     EXPECT_NEAR(strongest, song_frequency, 0.01 * song_frequency) << "level " << level;
     std::vector<double> pitches;
     for (const json& noted : engine) {
