@@ -52,7 +52,8 @@ nlohmann::json driver_positions(uint8_t* rdram) {
     return list;
 }
 
-/// The demo's camera: its view, where it stands, where it looks and the car it follows.
+/// The demo's camera: its view, where it stands (its view's place and the channel's eye), where it
+/// looks and the car it follows.
 nlohmann::json demo_camera(uint8_t* rdram) {
     namespace demo = game::race::attract_demo;
     namespace camera = game::car::camera::record;
@@ -68,6 +69,7 @@ nlohmann::json demo_camera(uint8_t* rdram) {
     return {
         {"viewport", {c.s16(camera::view_x0), c.s16(camera::view_x1), c.s16(camera::view_y0), c.s16(camera::view_y1)}},
         {"at", vec(camera::view_position)},
+        {"eye", vec(camera::eye_position)},
         {"forward", vec(camera::view_forward)},
         {"target", target},
         {"preset", c.s32(camera::preset_index)},
