@@ -51,18 +51,24 @@ std::vector<Rgb> picture_samples(const Shot& shot) {
     return samples;
 }
 
-/// The attract state's own picture, not a page of the front end or the roll between them: no
-/// piece of the screen frame shows even in part, and most of the picture is not black.
-std::string attract_picture(const Shot& shot) {
+/// Empty unless a piece of the screen frame shows, even in part: the front end's pages and the
+/// roll between them show it, an attract state's own picture does not.
+std::string frame_piece_shown(const Shot& shot) {
     for (const Probe& probe : frame_probes()) {
         const bool frame_piece = std::string(probe.what).find("banner") == std::string::npos &&
                                  probe.colour.r + probe.colour.g + probe.colour.b > 0;
-        if (!frame_piece) {
-            continue;
-        }
-        if (Shot::tinted(shot.at(probe.x, probe.y), probe.colour)) {
+        if (frame_piece && Shot::tinted(shot.at(probe.x, probe.y), probe.colour)) {
             return std::string("\n  the screen frame's ") + probe.what + " shows";
         }
+    }
+    return "";
+}
+
+/// The attract state's own picture, not a page of the front end or the roll between them: no
+/// piece of the screen frame shows, and most of the picture is not black.
+std::string attract_picture(const Shot& shot) {
+    if (const std::string shown = frame_piece_shown(shot); !shown.empty()) {
+        return shown;
     }
     const std::vector<Rgb> samples = picture_samples(shot);
     const auto black = std::count_if(samples.begin(), samples.end(), [](Rgb c) { return Shot::near(c, {0, 0, 0}); });
@@ -118,12 +124,8 @@ constexpr int view_left = 3, view_right = 317;
 /// course's floor (lit or in a car's shadow) all over, as the demo's camera rides with the
 /// leading car looking down the course ahead of it.
 std::string demo_picture(const Shot& shot) {
-    for (const Probe& probe : frame_probes()) {
-        const bool frame_piece = std::string(probe.what).find("banner") == std::string::npos &&
-                                 probe.colour.r + probe.colour.g + probe.colour.b > 0;
-        if (frame_piece && Shot::tinted(shot.at(probe.x, probe.y), probe.colour)) {
-            return std::string("\n  the screen frame's ") + probe.what + " shows";
-        }
+    if (const std::string shown = frame_piece_shown(shot); !shown.empty()) {
+        return shown;
     }
     constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
     constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
