@@ -19,6 +19,7 @@
 
 #include "qev/app/port_main.h"
 #include "game/binding/port_replacements.h"
+#include "boot_e2e_attract_observers.h"
 #include "boot_e2e_controls_play.h"
 #include "boot_e2e_launcher_play.h"
 #include "boot_e2e_route.h"
@@ -28,8 +29,6 @@
 #include "first_picture_ucode.h"
 #include "game/ai/drivers.h"
 #include "game/battle/battle.h"
-#include "game/front_end/attract_intro.h"
-#include "game/race/attract_demo.h"
 #include "game/vehicle/car_motion.h"
 #include "game/vehicle/player.h"
 #include "game/engine/render_core/callback_lists.h"
@@ -453,28 +452,6 @@ TRELIC_FUNC void boot_e2e_observe_battle_update(uint8_t* rdram, trelic_context* 
     last_phase = phase;
 }
 
-/// Observer of the attract demo's frame in a run with the selection pages' pad: the trace notes
-/// its first frame (the state, the track and the race's time limit) and, once, the frame in
-/// which its clock has passed a second.
-TRELIC_FUNC void boot_e2e_observe_demo_update(uint8_t* rdram, trelic_context* ctx) {
-    namespace demo = game::race::attract_demo;
-    namespace batl = game::battle::battle;
-    static int frames = 0;
-    static bool second_noted = false;
-    demo_update(rdram, ctx);
-    const game::kit::GuestRecord cells = demo::module.cells(rdram);
-    const float elapsed = cells.f32(demo::state::elapsed);
-    ++frames;
-    if (frames == 1 || (!second_noted && elapsed > 1.0f)) {
-        second_noted = frames > 1;
-        trace().add("demo_running", {{"frames", frames},
-                                     {"current_game_state", game::kit::guest_s32(rdram, batl::globals::current_game_state)},
-                                     {"current_track", game::kit::guest_s32(rdram, batl::globals::current_track)},
-                                     {"elapsed", elapsed},
-                                     {"time_limit", cells.f32(demo::state::time_limit)}});
-    }
-}
-
 /// Observer of the selection module's run start at full black in a run with the selection
 /// pages' pad: the trace gets the state it requests.
 TRELIC_FUNC void boot_e2e_observe_run_start(uint8_t* rdram, trelic_context* ctx) {
@@ -484,21 +461,6 @@ TRELIC_FUNC void boot_e2e_observe_run_start(uint8_t* rdram, trelic_context* ctx)
                 {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
                  {"intro_sequence", game::kit::guest_u8(rdram, globals::intro_sequence)},
                  {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
-}
-
-/// Observer of the attract intro's frame in a run with the selection pages' pad: the trace notes
-/// its first frame and the state it asks for, once it asks.
-TRELIC_FUNC void boot_e2e_observe_intro_update(uint8_t* rdram, trelic_context* ctx) {
-    namespace globals = game::front_end::selection::globals;
-    static int frames = 0;
-    static bool asked = false;
-    intr_update(rdram, ctx);
-    ++frames;
-    const int32_t next = game::kit::guest_s32(rdram, globals::requested_game_state);
-    if (frames == 1 || (!asked && next != -1)) {
-        asked = next != -1;
-        trace().add("attract_intro_running", {{"frames", frames}, {"next_game_state", next}});
-    }
 }
 
 /// Observer of the music module's song choice in a run that listens: the song is traced.
@@ -615,11 +577,9 @@ public:
                 } else if (observe_controller_poll && function.host_function == slct_setIntroState) {
                     function.host_function = boot_e2e_observe_run_start;
                     observed = true;
-                } else if (observe_controller_poll && function.host_function == intr_update) {
-                    function.host_function = boot_e2e_observe_intro_update;
-                    observed = true;
-                } else if (observe_controller_poll && function.host_function == demo_update) {
-                    function.host_function = boot_e2e_observe_demo_update;
+                } else if (trelic_func_t* attract =
+                               observe_controller_poll ? attract_observer(function.host_function) : nullptr) {
+                    function.host_function = attract;
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == batl_update) {
                     function.host_function = boot_e2e_observe_battle_update;
@@ -720,6 +680,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
             {"second_pad", run.second_pad},
             {"race_runs", run.race_runs},
             {"listen", run.listen},
+            {"intro_sequence_seen", run.intro_sequence_seen},
             {"audio_driver", run.audio_driver}};
 }
 
@@ -755,6 +716,7 @@ nlohmann::json run_to_json(const ProgramRun& run) {
 
     race_runs = run.race_runs;
     run_folder = run.folder;
+    set_attract_run(run.folder, run.intro_sequence_seen);
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
     auto* sections = new ObservedSections(run.selection_pad, run.selection_pad && run.race_runs, run.listen);
@@ -838,6 +800,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             run.second_pad = given.at("second_pad").get<bool>();
             run.race_runs = given.at("race_runs").get<bool>();
             run.listen = given.at("listen").get<bool>();
+            run.intro_sequence_seen = given.at("intro_sequence_seen").get<bool>();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s holds no program run: %s\n", run_variable, e.what());
             std::_Exit(2);

@@ -51,6 +51,11 @@ struct ProgramRun {
     /// audio manager hands the output (listened_frames frames), traces where that stretch lies
     /// in the capture and leaves heard_file(folder).
     bool listen = false;
+    /// With the selection pages' pad: the front end has shown its intro sequence before, as the
+    /// main menu's front scene leaves it (the image's title page has no front scene): the title
+    /// page's first frame clears the intro sequence byte, so that the title page left idle starts
+    /// the attract demo's race instead of the attract intro.
+    bool intro_sequence_seen = false;
     /// SDL's audio driver for the run (SDL_AUDIODRIVER): the dummy one plays nothing.
     const char* audio_driver = "dummy";
 };
