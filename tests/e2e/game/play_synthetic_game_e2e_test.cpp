@@ -3,9 +3,11 @@
 // on lavapipe and a fresh settings folder. It writes the image into the settings folder and
 // lands in the game's front end, whose first page (the new-save page's CONTINUE in the menu's
 // gold) is drawn, since the image's microcode is known to its renderer; asked to quit, it ends
-// with status 0. A second start finds the image in place and leaves it alone. Each run waits
+// with status 0. A second start finds the image in place and leaves it alone; a start that
+// finds another file there (an earlier build's image) replaces it. Each run waits
 // on screenshots that show the page, never a fixed time. The program's refusals (a named file
-// that is not the image, a command line it does not take) end it before the port starts.
+// that is not the image, a command line it does not take, no settings folder) end it before
+// the port starts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -46,17 +48,22 @@ const synthetic_rom::SyntheticImage& image() {
 /// The line the renderer prints for a microcode it does not know.
 constexpr const char* unknown_microcode_line = "Unable to find a matching GBI";
 
-/// The program's environment for a folder of its own, which is its working folder and holds
-/// its settings folder: no sound card, no message box and no watchdog of the caller's.
-test::ChildOptions program_environment(const fs::path& folder) {
+/// The program's environment in a folder of its own, its working folder: no sound card, no
+/// message box and no watchdog of the caller's.
+test::ChildOptions plain_environment(const fs::path& folder) {
     test::ChildOptions options;
-    options.set("LOCALAPPDATA", folder.string())
-        .working_folder(folder)
+    options.working_folder(folder)
         .set("SDL_AUDIODRIVER", "dummy")
         .set("QEV_NO_MESSAGE_BOX", "1")
         .unset("QEV_WATCHDOG")
         .unset("QEV_TEST_QUIT_AFTER_MS")
         .time_limit(std::chrono::seconds(280));
+    return options;
+}
+/// The same, with its settings folder in that folder.
+test::ChildOptions program_environment(const fs::path& folder) {
+    test::ChildOptions options = plain_environment(folder);
+    options.set("LOCALAPPDATA", folder.string());
     return options;
 }
 
@@ -174,7 +181,7 @@ FileStamp stamp(const fs::path& file) {
     return {info.st_ino, info.st_mtim};
 }
 
-TEST(PlaySyntheticGameEndToEnd, AFreshSettingsFolderGetsTheImageAndTheGameDrawsItsFirstPageAndEndsWhenAskedToQuit) {
+TEST(PlaySyntheticGameEndToEnd, TheSettingsFolderGetsTheImageOnceAndTheGameDrawsItsFirstPageAndEndsWhenAskedToQuit) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -204,9 +211,20 @@ TEST(PlaySyntheticGameEndToEnd, AFreshSettingsFolderGetsTheImageAndTheGameDrawsI
     EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
     EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
     EXPECT_NE(second.result.err.find("is not imported: the stored ROM copy"), std::string::npos) << second.result.err;
+
+    // A copy an earlier build left there is the program's own: it is replaced by this image.
+    std::ofstream(written, std::ios::trunc) << "an image of an earlier build";
+    const FirstPageRun stale = run_to_first_page(temp.path(), "stale");
+    EXPECT_TRUE(test::exited_with(stale.result, 0)) << stale.result.describe();
+    EXPECT_TRUE(stale.seen) << "the last shot: " << stale.last_differences << "\n" << stale.result.describe();
+    EXPECT_TRUE(synthetic_rom::file_holds(written, image().bytes)) << written;
+    // Nothing of the writing is left beside it.
+    for (const fs::directory_entry& entry : fs::directory_iterator(settings)) {
+        EXPECT_EQ(entry.path().filename().string().find("synthetic.z64.part"), std::string::npos) << entry.path();
+    }
 }
 
-TEST(PlaySyntheticGameEndToEnd, ANamedFileThatIsNotTheImageAndACommandLineItDoesNotTakeEndTheProgramBeforeThePort) {
+TEST(PlaySyntheticGameEndToEnd, ANamedFileThatIsNotTheImageACommandLineItDoesNotTakeAndNoSettingsFolderEndItFirst) {
     test::TempFolder temp("play-synthetic-game-refusals-");
     const fs::path other = temp.path() / "mine.z64";
     std::ofstream(other) << "not the image";
@@ -240,6 +258,18 @@ TEST(PlaySyntheticGameEndToEnd, ANamedFileThatIsNotTheImageAndACommandLineItDoes
     // Nothing was written for any of them: no settings folder's image, no named file.
     EXPECT_FALSE(fs::exists(temp.path() / "VantorTrelic" / "synthetic.z64"));
     EXPECT_FALSE(fs::exists(temp.path() / "a.z64"));
+
+    // Without a folder for the settings the port would work in the current folder, where it
+    // keeps no ROM copy: the image is not put there either.
+    test::ChildOptions homeless = plain_environment(temp.path());
+    homeless.unset("LOCALAPPDATA").unset("XDG_DATA_HOME").unset("HOME");
+    const test::ChildResult nowhere = test::run_command({program().string()}, homeless);
+    EXPECT_TRUE(test::exited_with(nowhere, 1)) << nowhere.describe();
+    EXPECT_TRUE(nowhere.err.ends_with("play_synthetic_game: there is no settings folder to keep the image in; set "
+                                      "HOME (or LOCALAPPDATA) to a folder you can write to, or name a path for the "
+                                      "image\n"))
+        << nowhere.err;
+    EXPECT_FALSE(fs::exists(temp.path() / "synthetic.z64"));
 }
 
 } // namespace

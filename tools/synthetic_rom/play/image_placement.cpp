@@ -1,10 +1,9 @@
 #include "image_placement.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "synthetic_rom/image_file.h"
@@ -26,7 +25,8 @@ Placement place_image(const std::filesystem::path& path, std::span<const uint8_t
         return {false, path.string() + " exists and is not the synthetic image; it is left alone (name another path)"};
     }
     std::filesystem::path part = path;
-    part += ".part-" + std::to_string(getpid());
+    // A name of this run's own: two first starts at once never write into one file.
+    part += ".part-" + std::to_string(std::random_device{}());
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
