@@ -196,6 +196,8 @@ TEST(PlaySyntheticGameEndToEnd, TheSettingsFolderGetsTheImageOnceAndTheGameDraws
     EXPECT_EQ(first.result.err.find(unknown_microcode_line), std::string::npos) << first.result.err;
     EXPECT_EQ(first.validation_messages, "");
     EXPECT_TRUE(synthetic_rom::file_holds(written, image().bytes)) << written;
+    const std::string wrote_line = "play_synthetic_game: wrote the synthetic image to " + written.string() + "\n";
+    EXPECT_TRUE(first.result.err.starts_with(wrote_line)) << first.result.err;
     // The port imported it as its game's stored copy.
     EXPECT_TRUE(synthetic_rom::file_holds(settings / "vantor.synthetic.z64", image().bytes));
 
@@ -211,6 +213,7 @@ TEST(PlaySyntheticGameEndToEnd, TheSettingsFolderGetsTheImageOnceAndTheGameDraws
     EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
     EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
     EXPECT_NE(second.result.err.find("is not imported: the stored ROM copy"), std::string::npos) << second.result.err;
+    EXPECT_EQ(second.result.err.find(wrote_line), std::string::npos) << second.result.err;
 
     // A copy an earlier build left there is the program's own: it is replaced by this image.
     std::ofstream(written, std::ios::trunc) << "an image of an earlier build";
@@ -218,6 +221,7 @@ TEST(PlaySyntheticGameEndToEnd, TheSettingsFolderGetsTheImageOnceAndTheGameDraws
     EXPECT_TRUE(test::exited_with(stale.result, 0)) << stale.result.describe();
     EXPECT_TRUE(stale.seen) << "the last shot: " << stale.last_differences << "\n" << stale.result.describe();
     EXPECT_TRUE(synthetic_rom::file_holds(written, image().bytes)) << written;
+    EXPECT_TRUE(stale.result.err.starts_with(wrote_line)) << stale.result.err;
     // Nothing of the writing is left beside it.
     for (const fs::directory_entry& entry : fs::directory_iterator(settings)) {
         EXPECT_EQ(entry.path().filename().string().find("synthetic.z64.part"), std::string::npos) << entry.path();

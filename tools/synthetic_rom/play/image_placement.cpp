@@ -16,13 +16,14 @@ std::filesystem::path default_image_path(const std::filesystem::path& settings_f
 
 Placement place_image(const std::filesystem::path& path, std::span<const uint8_t> image, bool replace_other) {
     if (file_holds(path, image)) {
-        return {true, {}};
+        return {true, false, {}};
     }
     std::error_code error;
     // A path whose state cannot be read counts as taken.
     if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
         !replace_other) {
-        return {false, path.string() + " exists and is not the synthetic image; it is left alone (name another path)"};
+        return {false, false,
+                path.string() + " exists and is not the synthetic image; it is left alone (name another path)"};
     }
     std::filesystem::path part = path;
     // A name of this run's own: two first starts at once never write into one file.
@@ -34,16 +35,16 @@ Placement place_image(const std::filesystem::path& path, std::span<const uint8_t
         if (!out) {
             const std::string reason = std::strerror(errno);
             std::filesystem::remove(part, error);
-            return {false, "cannot write " + part.string() + " (" + reason + ")"};
+            return {false, false, "cannot write " + part.string() + " (" + reason + ")"};
         }
     }
     std::filesystem::rename(part, path, error);
     if (error) {
         const std::string reason = error.message();
         std::filesystem::remove(part, error);
-        return {false, "cannot write " + path.string() + " (" + reason + ")"};
+        return {false, false, "cannot write " + path.string() + " (" + reason + ")"};
     }
-    return {true, {}};
+    return {true, true, {}};
 }
 
 } // namespace synthetic_rom::play

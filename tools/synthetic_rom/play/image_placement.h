@@ -13,6 +13,8 @@ std::filesystem::path default_image_path(const std::filesystem::path& settings_f
 
 struct Placement {
     bool done = false;
+    /// Whether the file was written (not left alone).
+    bool written = false;
     /// Why the image could not be placed.
     std::string failure;
 };

@@ -82,6 +82,9 @@ int main(int argc, char** argv, char** envp) {
             std::fprintf(stderr, "play_synthetic_game: %s\n", placement.failure.c_str());
             return 1;
         }
+        if (placement.written) {
+            std::fprintf(stderr, "play_synthetic_game: wrote the synthetic image to %s\n", image_path.string().c_str());
+        }
         game = synthetic_rom::play::synthetic_game(image.bytes);
         synthetic_rom::register_image_microcode();
     } catch (const std::exception& error) {
