@@ -3,18 +3,14 @@
 // and the value a build of the program takes as VANTOR_ROM_HASH. An existing file
 // is left alone unless --force is given; when it already is the image, its hash is
 // printed all the same, so that the steps that build the image can run again.
-#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
+#include "synthetic_rom/image_file.h"
 #include "synthetic_rom/synthetic_image.h"
 
 namespace {
@@ -53,21 +49,6 @@ Arguments parse_arguments(int argc, char** argv) {
     return arguments;
 }
 
-// Whether the regular file at `path` holds exactly `bytes` (anything else, a FIFO
-// included, is never read).
-bool holds(const char* path, const std::vector<uint8_t>& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) != bytes.size()) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> held(bytes.size());
-    in.read(held.data(), static_cast<std::streamsize>(held.size()));
-    return static_cast<size_t>(in.gcount()) == bytes.size() &&
-           std::equal(bytes.begin(), bytes.end(), held.begin(),
-                      [](uint8_t wanted, char read) { return wanted == static_cast<uint8_t>(read); });
-}
-
 void print_hash(const synthetic_rom::SyntheticImage& image) {
     std::printf("%016" PRIx64 "\n", synthetic_rom::image_hash(image.bytes));
 }
@@ -90,7 +71,7 @@ int main(int argc, char** argv) {
         std::FILE* out = std::fopen(arguments.output, arguments.force ? "wb" : "wbx");
         if (out == nullptr) {
             const int reason = errno;
-            if (reason == EEXIST && holds(arguments.output, image.bytes)) {
+            if (reason == EEXIST && synthetic_rom::file_holds(arguments.output, image.bytes)) {
                 print_hash(image);
                 return 0;
             }

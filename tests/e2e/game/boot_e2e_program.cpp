@@ -56,8 +56,8 @@
 #include "game/kit/guest_memory.h"
 #include "game/main_segment/boot.h"
 #include "game/sections/game_sections.h"
-#include "synthetic_rom/initialised_data.h"
-#include "synthetic_rom/rom_header.h"
+#include "synthetic_rom/image_game_entry.h"
+#include "synthetic_rom/image_microcode.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "synthetic_rom/track_files.h"
 #include "trelic/game_status.h"
@@ -629,33 +629,12 @@ private:
 };
 
 trelic::GameEntry synthetic_game(const std::vector<uint8_t>& rom) {
-    trelic::GameEntry game;
-    game.rom_hash = synthetic_rom::image_hash(rom);
-    game.rom_size = rom.size();
-    game.internal_name = std::string(synthetic_rom::header::internal_name);
+    trelic::GameEntry game = synthetic_rom::image_game_entry(rom);
     game.display_name = "Synthetic boot test game";
     game.game_id = "vantor.synthetic.boot";
     game.mod_game_id = mod_game_id;
-    game.entrypoint_address = trelic::sign_extend_word(synthetic_rom::header::boot_address);
-    game.entrypoint = qzEntryPoint;
     game.on_init_callback = place_bss_sentinels;
     return game;
-}
-
-/// The synthetic image's stand-in graphics microcode (synthetic_rom/initialised_data.h) known
-/// to the renderer as the game's F3DEX2, so that the program's own graphics tasks are drawn.
-void register_image_microcode() {
-    namespace init = synthetic_rom::init_data;
-    Vexo::UCodeDatabase& database = Vexo::builtInUCodeDatabase();
-    const Vexo::GBIInstance* f3dex2 = &test::first_picture::f3dex2_variant();
-    database.text.push_back(
-        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_text()), {f3dex2}});
-    database.data.push_back(
-        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_data()), {f3dex2}});
-    const auto by_size = [](const Vexo::GBISegment& a, const Vexo::GBISegment& b) { return a.size < b.size; };
-    std::stable_sort(database.text.begin(), database.text.end(), by_size);
-    std::stable_sort(database.data.begin(), database.data.end(), by_size);
-    database.sortedBySize = true;
 }
 
 /// Tells a fresh copy of the test program which run to make: the run as JSON.
@@ -809,7 +788,7 @@ class FreshProgramRun : public ::testing::EmptyTestEventListener {
             test::first_picture::register_ucode(); // the picture's made-up microcode
         }
         if (run.scenario.whole_program) {
-            register_image_microcode();
+            synthetic_rom::register_image_microcode();
         }
         run_program(run);
     }
