@@ -36,7 +36,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "first_picture_ucode.h"
 #include "game/binding/port_replacements.h"
 #include "game/engine/audio/audio_manager.h"
 #include "game/engine/render_core/graphics_manager.h"
@@ -56,9 +55,8 @@
 #include "pallix/time.h"
 #include "qev/app/port_main.h"
 #include "race_frame_windows.h"
-#include "renderer/interpreter/ucode_database.h"
-#include "synthetic_rom/initialised_data.h"
-#include "synthetic_rom/rom_header.h"
+#include "synthetic_rom/image_game_entry.h"
+#include "synthetic_rom/image_microcode.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/abi.h"
 
@@ -408,32 +406,11 @@ private:
 };
 
 trelic::GameEntry synthetic_game(const std::vector<uint8_t>& rom) {
-    trelic::GameEntry game;
-    game.rom_hash = synthetic_rom::image_hash(rom);
-    game.rom_size = rom.size();
-    game.internal_name = std::string(synthetic_rom::header::internal_name);
+    trelic::GameEntry game = synthetic_rom::image_game_entry(rom);
     game.display_name = "Synthetic race frame benchmark game";
     game.game_id = "vantor.synthetic.race_frame";
     game.mod_game_id = "vsynth";
-    game.entrypoint_address = trelic::sign_extend_word(synthetic_rom::header::boot_address);
-    game.entrypoint = qzEntryPoint;
     return game;
-}
-
-/// The image's stand-in graphics microcode known to the renderer as the game's F3DEX2, so
-/// that the program's graphics tasks are drawn.
-void register_image_microcode() {
-    namespace init = synthetic_rom::init_data;
-    Vexo::UCodeDatabase& database = Vexo::builtInUCodeDatabase();
-    const Vexo::GBIInstance* f3dex2 = &test::first_picture::f3dex2_variant();
-    database.text.push_back(
-        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_text()), {f3dex2}});
-    database.data.push_back(
-        {init::graphics_microcode_bytes, test::first_picture::segment_hash(init::graphics_microcode_data()), {f3dex2}});
-    const auto by_size = [](const Vexo::GBISegment& a, const Vexo::GBISegment& b) { return a.size < b.size; };
-    std::stable_sort(database.text.begin(), database.text.end(), by_size);
-    std::stable_sort(database.data.begin(), database.data.end(), by_size);
-    database.sortedBySize = true;
 }
 
 } // namespace
@@ -450,7 +427,7 @@ int main(int argc, char** argv) {
     const fs::path rom = run().folder / "synthetic.z64";
     std::ofstream(rom, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
-    register_image_microcode();
+    synthetic_rom::register_image_microcode();
 
     const trelic::GameEntry entries[] = {synthetic_game(image.bytes)};
     // Lives until the process ends: threads that are never joined still read it.
