@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boot_e2e_attract_observers.h"
+#include "boot_e2e_course.h"
 #include "boot_e2e_program.h"
 #include "boot_e2e_trace.h"
 #include "child_process.h"
@@ -146,20 +147,6 @@ std::string left(const fs::path& file, const char* what) {
     return fs::exists(file) ? "" : std::string("\n  ") + what;
 }
 
-/// How far (x, y) lies from the course's centre line: the least distance to its chords.
-double off_centre_line(double x, double y) {
-    const std::vector<synthetic_rom::track::Vec3> points =
-        synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
-    double least = 1e30;
-    for (size_t k = 0; k < points.size(); ++k) {
-        const auto& a = points[k];
-        const auto& b = points[(k + 1) % points.size()];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        least = std::min(least, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
-    }
-    return least;
-}
 
 double distance(const json& a, const json& b) {
     return std::hypot(a[0].get<double>() - b[0].get<double>(), a[1].get<double>() - b[1].get<double>());
@@ -275,7 +262,7 @@ TEST(AttractRunThroughProgramEndToEnd,
         EXPECT_GT(distance(first["cars"][car], later["cars"][car]), 40.0) << first.dump() << "\n" << later.dump();
         for (const json* noted : {&first, &later}) {
             const json& at = (*noted)["cars"][car];
-            EXPECT_LT(off_centre_line(at[0].get<double>(), at[1].get<double>()), half_width) << at.dump();
+            EXPECT_LT(boot_e2e::off_centre_line(at[0].get<double>(), at[1].get<double>()), half_width) << at.dump();
         }
     }
     EXPECT_GT(distance(first["camera"]["at"], later["camera"]["at"]), 40.0) << first.dump() << "\n" << later.dump();

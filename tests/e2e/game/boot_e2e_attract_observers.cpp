@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boot_e2e_course.h"
 #include "boot_e2e_trace.h"
 #include "game/ai/drivers.h"
 #include "game/car/camera.h"
@@ -35,22 +36,6 @@ void leave_file(const std::filesystem::path& file) {
     std::filesystem::rename(part, file, ignored);
 }
 
-/// The computer's cars of the race as the drivers module holds them: where each one is.
-nlohmann::json driver_positions(uint8_t* rdram) {
-    namespace aimd = game::ai::drivers;
-    nlohmann::json list = nlohmann::json::array();
-    if (game::kit::guest_word(rdram, game::race::attract_demo::slot_words::drivers) == 0) {
-        return list;
-    }
-    const game::kit::GuestRecord drivers = aimd::module.cells(rdram);
-    const int32_t count = drivers.s32(aimd::state::driver_count);
-    for (int32_t d = 0; d < count && d < aimd::max_drivers; ++d) {
-        const uint32_t driver = aimd::state::drivers + aimd::driver::size * static_cast<uint32_t>(d);
-        list.push_back({drivers.f32(driver + aimd::driver::position), drivers.f32(driver + aimd::driver::position + 4),
-                        drivers.f32(driver + aimd::driver::position + 8)});
-    }
-    return list;
-}
 
 /// The demo's camera: its view, where it stands (its view's place and the channel's eye), where it
 /// looks and the car it follows.
@@ -148,7 +133,7 @@ TRELIC_FUNC void boot_e2e_observe_demo_update(uint8_t* rdram, trelic_context* ct
                               {"current_track", game::kit::guest_s32(rdram, demo::globals::current_track)},
                               {"opponent_count", game::kit::guest_s32(rdram, demo::globals::opponent_count)},
                               {"drivers_loaded", game::kit::guest_word(rdram, demo::slot_words::drivers) != 0},
-                              {"cars", driver_positions(rdram)},
+                              {"cars", driver_positions(rdram, game::race::attract_demo::slot_words::drivers)},
                               {"camera", demo_camera(rdram)},
                               {"next_game_state", next}};
     };

@@ -21,6 +21,7 @@
 #include "game/binding/port_replacements.h"
 #include "boot_e2e_attract_observers.h"
 #include "boot_e2e_controls_play.h"
+#include "boot_e2e_course.h"
 #include "boot_e2e_launcher_play.h"
 #include "boot_e2e_route.h"
 #include "boot_e2e_selection_pad.h"
@@ -288,22 +289,6 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
         }
         return list;
     };
-    // The computer's cars, when the scene races them: each one's place on the course.
-    const auto opponents = [&] {
-        namespace aimd = game::ai::drivers;
-        nlohmann::json list = nlohmann::json::array();
-        if (game::kit::guest_word(rdram, race::slot_words::drivers) == 0) {
-            return list;
-        }
-        const game::kit::GuestRecord drivers = aimd::module.cells(rdram);
-        const int32_t count = drivers.s32(aimd::state::driver_count);
-        for (int32_t d = 0; d < count && d < aimd::max_drivers; ++d) {
-            const uint32_t driver = aimd::state::drivers + aimd::driver::size * static_cast<uint32_t>(d);
-            list.push_back({drivers.f32(driver + aimd::driver::position), drivers.f32(driver + aimd::driver::position + 4),
-                            drivers.f32(driver + aimd::driver::position + 8)});
-        }
-        return list;
-    };
     // The pause: each change of it, with the race's phase as it stands.
     static int16_t last_paused = 0;
     const int16_t paused = game::kit::guest_s16(rdram, race::globals::paused);
@@ -384,7 +369,7 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
         trace().add("race_phase", {{"phase", phase},
                                    {"opponent_count", game::kit::guest_s32(rdram, game::ai::drivers::game_settings::requested_drivers)},
                                    {"players", players()},
-                                   {"opponents", opponents()}});
+                                   {"opponents", driver_positions(rdram, race::slot_words::drivers)}});
         std::ofstream{race_phase_file(run_folder, phase)};
     }
 }

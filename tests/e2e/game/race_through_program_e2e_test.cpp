@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boot_e2e_course.h"
 #include "boot_e2e_program.h"
 #include "boot_e2e_trace.h"
 #include "child_process.h"
@@ -100,20 +101,6 @@ std::string course_in_view(const Shot& shot) {
     return seen >= enough ? "" : "\n  only " + std::to_string(seen) + " pixels of the course's floor in the view";
 }
 
-/// How far (x, y) lies from the course's centre line: the least distance to its chords.
-double off_centre_line(double x, double y) {
-    const std::vector<synthetic_rom::track::Vec3> points =
-        synthetic_rom::track::course_points(synthetic_rom::track::synthetic_course());
-    double least = 1e30;
-    for (size_t k = 0; k < points.size(); ++k) {
-        const auto& a = points[k];
-        const auto& b = points[(k + 1) % points.size()];
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-        least = std::min(least, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
-    }
-    return least;
-}
 
 namespace music = synthetic_rom::music;
 using program_capture::heard_level;
@@ -327,7 +314,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(live["opponents"].size(), 7u) << live.dump();
     for (const json& car : live["opponents"]) {
         const double x = car[0].get<double>(), y = car[1].get<double>();
-        EXPECT_LT(off_centre_line(x, y), synthetic_rom::track::synthetic_course().width / 2.0) << car.dump();
+        EXPECT_LT(boot_e2e::off_centre_line(x, y), synthetic_rom::track::synthetic_course().width / 2.0) << car.dump();
         EXPECT_GT(std::hypot(x - course[0].x, y - course[0].y), 20.0) << "ahead of the player: " << car.dump();
     }
     // Start during the race opens the pause; its first item goes on with the race.
