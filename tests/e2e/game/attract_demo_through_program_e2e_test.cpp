@@ -1,7 +1,9 @@
 // The attract run through the whole program: the synthetic image booted with the program's own
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted pad
-// in port 0. The pad takes the new-save page on to the title page and then lets go; left idle
-// there, the title page starts the attract run after its idle time: at full black the run start
+// in port 0. The pad takes the new-save page on to the Controller Pak menu, saves the game's
+// note there (the intro sequence that follows runs an attract run of its own on the way to the
+// title page) and then lets go; left idle there, the title page starts the attract run after
+// its idle time: at full black the run start
 // requests the attract state (the attract intro's, as a fresh save has the intro sequence on),
 // whose module runs its frames and shows its own picture in place of the front end's. No step
 // waits a fixed time.
@@ -74,26 +76,40 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     run.scenario.whole_program = true;
     run.selection_pad = true;
 
-    ScriptedRun script(folder,
-                       {{"new_save", new_save_page, "A"}, {"title", title_page, ""}, {"attract", attract_picture, ""}});
+    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"pak_menu", pak_menu_page, ""},
+                                {"pak_menu_released", pak_menu_page, "A"},
+                                {"title", title_page, ""},
+                                {"attract", attract_picture, ""}});
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 3u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 5u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(attract_picture(Shot(script.kept("attract"))), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    // Nothing but the new-save page's A and its release came from the pad before the run started.
-    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 3u);
-    const std::vector<json> started = boot_e2e::events_named(trace, "run_start_requested");
+    // Nothing but the presses up to the pak menu's SAVE and their releases came from the pad
+    // before the run started.
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 5u);
+    // The intro sequence's own run starts before the title shows; the title page's is the one
+    // after the pad's step on the title page.
+    std::vector<json> started;
+    size_t steps = 0;
+    for (const json& event : trace["events"]) {
+        steps += event["event"] == "pad_step" ? 1 : 0;
+        if (steps == 4 && event["event"] == "run_start_requested") {
+            started.push_back(event);
+        }
+    }
     ASSERT_EQ(started.size(), 1u) << trace.dump();
     constexpr int attract_intro_state = 2;
     EXPECT_EQ(started[0]["intro_sequence"], 1) << started[0].dump();
     EXPECT_EQ(started[0]["requested_game_state"], attract_intro_state) << started[0].dump();
+    // The attract intro's module ran (the observer notes its first frame once a program).
     const std::vector<json> intro = boot_e2e::events_named(trace, "attract_intro_running");
     ASSERT_GE(intro.size(), 1u) << trace.dump();
     EXPECT_EQ(intro[0]["frames"], 1) << intro[0].dump();
