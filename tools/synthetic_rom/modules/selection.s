@@ -7,9 +7,9 @@
 # the new-save page, where a fresh save starts, goes back to its parent, the Controller Pak
 # menu, which looks the game's note up as it is entered and goes on to the title sequence once
 # the note is saved or loaded. The handler table holds the routines the fixture's pages use;
-# the rest are empty handlers. Values are deliberately
-# unusual: the cameras' attribute 47.5, preview rate floor 0.375 over 96.0, cue volume 0.8125,
-# four different angle factors, and every cue armed at load.
+# the rest are empty handlers. Values are deliberately unusual: the cameras' attribute 47.5,
+# preview rate floor 0.375 over 96.0, cue volume 0.8125, four different angle factors, and
+# every cue armed at load.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "slct"
     .popsection
