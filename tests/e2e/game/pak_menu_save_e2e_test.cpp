@@ -31,6 +31,7 @@
 #include "pak_save_stage.h"
 #include "private_xvfb.h"
 #include "selection_pages_shots.h"
+#include "synthetic_rom/initialised_data.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 
@@ -42,8 +43,9 @@ using namespace boot_e2e::selection_pages;
 using nlohmann::json;
 
 /// The game's note as the program names it: the main segment's maker and game codes, and the
-/// name and extension its initialised data holds, which the synthetic image leaves blank.
-const pak_save_stage::NoteId game_note{0x3639, 0x4E4E5345, "", ""};
+/// name and extension the image's initialised data holds.
+const pak_save_stage::NoteId game_note{0x3639, 0x4E4E5345, std::string(synthetic_rom::init_data::pak_note_name),
+                                       std::string(synthetic_rom::init_data::pak_note_extension)};
 /// The note holds the 1024-byte save image: four pages of the pak.
 constexpr size_t note_pages = 4;
 
