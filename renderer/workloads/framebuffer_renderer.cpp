@@ -643,9 +643,23 @@ void FramebufferRenderer::updateTextureDescriptors(const DrawData& drawData) {
         bindRange(rasterSet->DynamicRenderParams, RenderParamsRange, 20);
     }
 
-    // 3. Slots whose texture changed since they were written.
+    // 3. Slots whose texture changed since they were written. The fixed array's table is
+    // made again whole from what the cache holds now: groups read it for every tile a draw
+    // names, and a slot the cache has evicted since, or one a tile copy borrowed, would
+    // still name a texture that is gone.
     boundVersions.resize(slotCount, 0);
-    if (cacheChangeCounter != boundChangeCounter) {
+    if (fixedTextureArray) {
+        boundTextures.assign(slotCount, nullptr);
+        for (size_t i = 0; i < cacheTextures.size() && i < slotCount; ++i) {
+            const TextureCacheEntry& entry = cacheTextures[i];
+            const pravik::RenderTexture* texture = entry.texture != nullptr ? entry.texture : entry.fallback;
+            if (cacheMode == 1 && i < cacheAlternateTextures.size() && cacheAlternateTextures[i] != nullptr) {
+                texture = cacheAlternateTextures[i];
+            }
+            boundTextures[i] = texture;
+        }
+        boundChangeCounter = cacheChangeCounter;
+    } else if (cacheChangeCounter != boundChangeCounter) {
         const size_t count = std::min(cacheVersions.size(), boundVersions.size());
         for (size_t i = 0; i < count; ++i) {
             if (cacheVersions[i] == boundVersions[i]) {

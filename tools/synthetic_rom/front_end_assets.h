@@ -37,8 +37,11 @@ inline constexpr SolidTexture first_banner{49, 30, 18, 2};     // orange: banner
 inline constexpr SolidTexture track_banner{74, 4, 28, 28};     // cyan: banner 1 of text variant 0, the track page's
 /// The water ripples' square, which the ripple module holds from its start.
 inline constexpr SolidTexture ripple{125, 20, 26, 30}; // pale blue
-inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges,
-                                            first_banner,  track_banner,     ripple};
+/// The backdrop the front end lays over the whole screen once the intro sequence has given its
+/// pictures back: black, as the other pages' clears, so that nothing an earlier frame left shows.
+inline constexpr SolidTexture backdrop{4, 0, 0, 0};
+inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, frame_long_edges, first_banner,
+                                            track_banner,  ripple,           backdrop};
 /// The ratio gauge's frame and fill, not in the image: a test that draws gauges gives them.
 inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
 inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green

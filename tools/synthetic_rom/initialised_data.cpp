@@ -120,6 +120,8 @@ std::vector<InitialisedBytes> initialised_data() {
         {main_segment::game_state::first_float_source, single(globals_6fa0_source), "game globals float (+0x6FA0)"});
     items.push_back(
         {main_segment::game_state::second_float_source, single(globals_080_source), "game globals float (+0x080)"});
+    items.push_back({main_segment::game_state::first_data_pointer, text(pak_note_name), "pak note name"});
+    items.push_back({main_segment::game_state::second_data_pointer, text(pak_note_extension), "pak note extension"});
     items.push_back({main_segment::game_state::settle_margin, single(settle_margin), "state change settle margin"});
     std::vector<uint8_t> clock;
     append_be_f64(clock, counter_period);

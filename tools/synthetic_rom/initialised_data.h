@@ -80,6 +80,11 @@ constexpr std::array<uint32_t, 19> vi_mode_registers = {
 constexpr float globals_6fa0_source = 1.71875f;
 constexpr float globals_080_source = 0.34375f;
 
+// game_state::first_data_pointer and second_data_pointer, which the main routine puts in the
+// game's globals as the name and extension of the game's note on the Controller Pak.
+constexpr std::string_view pak_note_name = "VANTOR RALLY";
+constexpr std::string_view pak_note_extension = "A";
+
 // game_state::settle_margin of a state change: positive, so the settle loop is not entered.
 constexpr float settle_margin = 0.046875f;
 

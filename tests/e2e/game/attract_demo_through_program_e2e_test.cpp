@@ -1,14 +1,15 @@
 // The attract run through the whole program: the synthetic image booted with the program's own
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted pad
-// in port 0. The pad takes the new-save page on to the title page and then lets go; left idle
-// there, the title page starts the attract run after its idle time, at full black the run start
-// requesting the attract state. With a fresh save the intro sequence is still on: that state is
-// the attract intro's, whose module runs its frames and shows its own picture in place of the
-// front end's. Once the front end has shown its intro sequence (the run clears the byte the main
-// menu's front scene clears) it is the attract demo's: the computer's cars race the course by
-// themselves behind the demo's camera until its time limit, and the game goes back to the
-// title page. No step waits a fixed time: each waits for a shot of what it checks and for the
-// files the run leaves as the game goes.
+// in port 0. The pad takes the new-save page on to the Controller Pak menu, saves the game's
+// note there (the intro sequence that follows runs an attract run of its own on the way to the
+// title page) and then lets go; left idle there, the title page starts the attract run after
+// its idle time, at full black the run start requesting the attract state. With a fresh save
+// the intro sequence is still on: that state is the attract intro's, whose module runs its
+// frames and shows its own picture in place of the front end's. Once the front end has shown
+// its intro sequence (the run clears the byte the main menu's front scene clears) it is the
+// attract demo's: the computer's cars race the course by themselves behind the demo's camera
+// until its time limit, and the game goes back to the title page. No step waits a fixed time:
+// each waits for a shot of what it checks and for the files the run leaves as the game goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,26 +91,40 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     run.scenario.whole_program = true;
     run.selection_pad = true;
 
-    ScriptedRun script(folder,
-                       {{"new_save", new_save_page, "A"}, {"title", title_page, ""}, {"attract", attract_picture, ""}});
+    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"pak_menu", pak_menu_page, ""},
+                                {"pak_menu_released", pak_menu_page, "A"},
+                                {"title", title_page, ""},
+                                {"attract", attract_picture, ""}});
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 3u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 5u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(attract_picture(Shot(script.kept("attract"))), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    // Nothing but the new-save page's A and its release came from the pad before the run started.
-    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 3u);
-    const std::vector<json> started = boot_e2e::events_named(trace, "run_start_requested");
+    // Nothing but the presses up to the pak menu's SAVE and their releases came from the pad
+    // before the run started.
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 5u);
+    // The intro sequence's own run starts before the title shows; the title page's is the one
+    // after the pad's step on the title page.
+    std::vector<json> started;
+    size_t steps = 0;
+    for (const json& event : trace["events"]) {
+        steps += event["event"] == "pad_step" ? 1 : 0;
+        if (steps == 4 && event["event"] == "run_start_requested") {
+            started.push_back(event);
+        }
+    }
     ASSERT_EQ(started.size(), 1u) << trace.dump();
     constexpr int attract_intro_state = 2;
     EXPECT_EQ(started[0]["intro_sequence"], 1) << started[0].dump();
     EXPECT_EQ(started[0]["requested_game_state"], attract_intro_state) << started[0].dump();
+    // The attract intro's module ran (the observer notes its first frame once a program).
     const std::vector<json> intro = boot_e2e::events_named(trace, "attract_intro_running");
     ASSERT_GE(intro.size(), 1u) << trace.dump();
     EXPECT_EQ(intro[0]["frames"], 1) << intro[0].dump();
@@ -170,6 +185,8 @@ TEST(AttractRunThroughProgramEndToEnd,
     constexpr int first_second = 1, later_second = 10;
     constexpr int demo_state = 3, start_state = 14;
     ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"pak_menu", pak_menu_page, ""},
+                                {"pak_menu_released", pak_menu_page, "A"},
                                 {"title", title_page, ""},
                                 {"demo",
                                  [&](const Shot& shot) {
@@ -197,7 +214,7 @@ TEST(AttractRunThroughProgramEndToEnd,
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 5u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 7u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_NE(result.err.find(test::quit_trigger_line), std::string::npos) << result.describe();
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
@@ -207,24 +224,34 @@ TEST(AttractRunThroughProgramEndToEnd,
     const std::vector<json> cleared = boot_e2e::events_named(trace, "intro_sequence_cleared");
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0]["was"], 1);
-    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 5u);
-    const std::vector<json> started = boot_e2e::events_named(trace, "run_start_requested");
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 7u);
+    // The intro sequence after the pak menu's save runs an attract intro of its own on the way
+    // to the title page; the title page's own run is the one after the pad's step there.
+    std::vector<json> started;
+    size_t steps = 0;
+    for (const json& event : trace["events"]) {
+        steps += event["event"] == "pad_step" ? 1 : 0;
+        if (steps >= 4 && event["event"] == "run_start_requested") {
+            started.push_back(event);
+        }
+    }
     ASSERT_GE(started.size(), 1u) << trace.dump();
     EXPECT_EQ(started[0]["intro_sequence"], 0) << started[0].dump();
     EXPECT_EQ(started[0]["requested_game_state"], demo_state) << started[0].dump();
-    EXPECT_TRUE(boot_e2e::events_named(trace, "attract_intro_running").empty());
 
-    // The states in their order: the front end, the demo on the first track of the attract
-    // rotation (the image's course, the first of the track list), the front end again.
+    // The states in their order from the demo on: the demo on the first track of the attract
+    // rotation (the image's course, the first of the track list), then the front end again.
     constexpr int course_track = 7;
     std::vector<std::pair<int, int>> states;
     for (const json& entered : boot_e2e::events_named(trace, "state_entered")) {
         states.emplace_back(entered["state"].get<int>(), entered["current_track"].get<int>());
     }
-    ASSERT_GE(states.size(), 3u) << trace.dump();
-    EXPECT_EQ(states[0].first, start_state);
-    EXPECT_EQ(states[1], (std::pair{demo_state, course_track}));
-    EXPECT_EQ(states[2].first, start_state);
+    const auto demo = std::find(states.begin(), states.end(), std::pair{demo_state, course_track});
+    ASSERT_NE(demo, states.end()) << trace.dump();
+    ASSERT_NE(demo, states.begin());
+    EXPECT_EQ((demo - 1)->first, start_state);
+    ASSERT_NE(demo + 1, states.end()) << trace.dump();
+    EXPECT_EQ((demo + 1)->first, start_state);
 
     // The demo's clock: a noted frame for each second it passed, in its state and on the
     // course, with the image's time limit; the computer's seven cars raced, as the demo asks

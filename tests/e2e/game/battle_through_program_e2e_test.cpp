@@ -1,7 +1,8 @@
 // A battle round through the whole program: the synthetic image booted with the program's own
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted pad
-// in port 0, and an idle second pad in port 1 for the second player. From the title page A on
-// "ONE PLAYER" opens the mode page; up takes its cursor round to "BATTLE", whose A opens the
+// in port 0, and an idle second pad in port 1 for the second player. The new-save page leads
+// to the Controller Pak menu, whose SAVE makes the game's note before the intro sequence and
+// the title page. From the title page A on "ONE PLAYER" opens the mode page; up takes its cursor round to "BATTLE", whose A opens the
 // multiplayer page with two players; the image leads that page's way back on to the arena
 // selection page. There down takes the page's menu from the arena grid to the battle's time
 // limit, right sets it to one minute and A requests the battle state on the first arena. The
@@ -130,30 +131,31 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     run.second_pad = true;
 
     Settled multiplayer(mode_page_on_battle);
-    ScriptedRun script(folder,
-                       {{"new_save", new_save_page, "A"},
-                        {"title", title_page_two_pads, ""},
-                        {"title_released", title_page_two_pads, "A"},
-                        {"mode", mode_page, ""},
-                        {"mode_released", mode_page, "Up"},
-                        {"mode_battle", mode_page_on_battle, ""},
-                        {"mode_battle_released", mode_page_on_battle, "A"},
-                        {"multiplayer", std::ref(multiplayer), ""},
-                        {"multiplayer_released", multiplayer_page, "B"},
-                        {"arena", arena_page, ""},
-                        {"arena_released", arena_page, "Down"},
-                        {"time_limit", arena_page, ""},
-                        {"time_limit_released", arena_page, "Right"},
-                        {"time_limit_stepped", arena_page, ""},
-                        {"time_limit_stepped_released", arena_page, "A"},
-                        {"result", result_panel, ""}});
+    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"pak_menu", pak_menu_page, ""},
+                                {"pak_menu_released", pak_menu_page, "A"},
+                                {"title", title_page_two_pads, ""},
+                                {"title_released", title_page_two_pads, "A"},
+                                {"mode", mode_page, ""},
+                                {"mode_released", mode_page, "Up"},
+                                {"mode_battle", mode_page_on_battle, ""},
+                                {"mode_battle_released", mode_page_on_battle, "A"},
+                                {"multiplayer", std::ref(multiplayer), ""},
+                                {"multiplayer_released", multiplayer_page, "B"},
+                                {"arena", arena_page, ""},
+                                {"arena_released", arena_page, "Down"},
+                                {"time_limit", arena_page, ""},
+                                {"time_limit_released", arena_page, "Right"},
+                                {"time_limit_stepped", arena_page, ""},
+                                {"time_limit_stepped_released", arena_page, "A"},
+                                {"result", result_panel, ""}});
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 16u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 18u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(result_panel(Shot(script.kept("result"))), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);

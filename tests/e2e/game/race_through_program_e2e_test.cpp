@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,15 +33,18 @@
 #include "boot_e2e_trace.h"
 #include "child_process.h"
 #include "game/front_end/selection.h"
+#include "game/race/pause.h"
 #include "game/race/race.h"
 #include "game/race/results.h"
 #include "game/race/results_calls.h"
 #include "json_file.h"
 #include "missing_tool.h"
+#include "pak_save_stage.h"
 #include "private_xvfb.h"
 #include "program_capture.h"
 #include "quit_trigger.h"
 #include "selection_pages_shots.h"
+#include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/terrain_files.h"
 #include "synthetic_rom/track_files.h"
@@ -103,6 +109,9 @@ std::string course_in_view(const Shot& shot) {
 
 
 namespace music = synthetic_rom::music;
+/// The game's note on the pak: the program's codes, the name and extension the image holds.
+const pak_save_stage::NoteId game_note{0x3639, 0x4E4E5345, std::string(synthetic_rom::init_data::pak_note_name),
+                                       std::string(synthetic_rom::init_data::pak_note_extension)};
 using program_capture::heard_level;
 using program_capture::spectrum_window;
 
@@ -139,6 +148,13 @@ std::string in_results(const fs::path& folder, int32_t state) {
     return fs::exists(boot_e2e::results_state_file(folder, state))
                ? ""
                : "\n  the results have not entered state " + std::to_string(state);
+}
+
+/// Empty once the pause module's pak message has become `message`.
+std::string pak_message(const fs::path& folder, int message) {
+    return fs::exists(boot_e2e::pak_message_file(folder, message))
+               ? ""
+               : "\n  the pak message has not become " + std::to_string(message);
 }
 
 /// Empty once the name typed has `letters` letters.
@@ -206,6 +222,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ScriptedRun script(
         folder,
         {{"new_save", new_save_page, "A"},
+         {"pak_menu", pak_menu_page, ""},
+         {"pak_menu_released", pak_menu_page, "A"},
          {"title", title_page, ""},
          {"title_released", title_page, "A"},
          {"mode", mode_page, ""},
@@ -257,7 +275,11 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
          {"leave_best_times", [&](const Shot&) { return in_results(folder, rs::best_times); }, "A"},
          {"table", [&](const Shot& shot) { return in_results(folder, rs::table) + results_shown(shot); }, ""},
          {"leave_table", [&](const Shot&) { return in_results(folder, rs::table); }, "A"},
-         {"menu", [&](const Shot&) { return in_results(folder, rs::menu); }, ""}});
+         // The save kept on the pak (made on the pak menu): the results offer the save menu,
+         // whose first item writes the game's note.
+         {"save_menu", [&](const Shot&) { return in_results(folder, rs::save_menu); }, ""},
+         {"save", [&](const Shot&) { return in_results(folder, rs::save_menu); }, "A"},
+         {"saved", [&](const Shot&) { return pak_message(folder, game::race::pause::pak_message::saved); }, ""}});
     test::ChildOptions options;
     options.set("QEV_AUDIO_CAPTURE", capture.string());
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -277,7 +299,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         }
         return so_far;
     };
-    ASSERT_EQ(script.steps_done(), 37u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
+    ASSERT_EQ(script.steps_done(), 41u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
                                         << result.describe();
 
     // The race's view is no longer the intro's, and mid-race no longer the view where it went live.
@@ -399,7 +421,9 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     for (const json& change : boot_e2e::events_named(trace, "results_state")) {
         states.push_back(change["state"].get<int32_t>());
     }
-    EXPECT_EQ(states, (std::vector<int32_t>{rs::start, rs::name_entry, rs::best_times, rs::table, rs::menu}));
+    ASSERT_GE(states.size(), 5u);
+    EXPECT_EQ(std::vector<int32_t>(states.begin(), states.begin() + 5),
+              (std::vector<int32_t>{rs::start, rs::name_entry, rs::best_times, rs::table, rs::save_menu}));
     const std::vector<json> typed = boot_e2e::events_named(trace, "name_typed");
     ASSERT_EQ(typed.size(), 4u) << trace.dump();
     const std::vector<json> best_times = boot_e2e::events_named(trace, "results_state");
@@ -412,6 +436,20 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         }
     }
     EXPECT_EQ(entries, 1) << best_times[2].dump();
+    // The save menu wrote the game's note on the pak: the image file holds the name and the time.
+    std::ifstream pak_in(folder / "VantorTrelic" / "mempak_p0.pak", std::ios::binary);
+    const std::vector<uint8_t> pak_image((std::istreambuf_iterator<char>(pak_in)), std::istreambuf_iterator<char>());
+    const std::optional<pak_save_stage::NoteOnDisk> saved = pak_save_stage::read_note(pak_image, game_note);
+    ASSERT_TRUE(saved.has_value()) << "the game's note is in the pak's directory";
+    const std::string name = "AAAA";
+    EXPECT_NE(std::search(saved->data.begin(), saved->data.end(), name.begin(), name.end()), saved->data.end())
+        << "the name is in the save";
+    const uint32_t time_bits = std::bit_cast<uint32_t>(static_cast<float>(race_time));
+    const std::vector<uint8_t> time_bytes{uint8_t(time_bits >> 24), uint8_t(time_bits >> 16), uint8_t(time_bits >> 8),
+                                          uint8_t(time_bits)};
+    EXPECT_NE(std::search(saved->data.begin(), saved->data.end(), time_bytes.begin(), time_bytes.end()),
+              saved->data.end())
+        << "the time is in the save";
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 

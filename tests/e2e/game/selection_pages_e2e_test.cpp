@@ -1,7 +1,9 @@
 // The selection screens through the whole program: the synthetic image booted with the
 // program's own modules under a private Xvfb, with the Vulkan validation layer on lavapipe
 // and a scripted pad in port 0. A fresh save opens on the new-save page; A on its item goes
-// on to the title page, A on "ONE PLAYER" to the mode page, and B back to the title page.
+// on to the Controller Pak menu, where A on SAVE makes the game's note and, after the intro
+// sequence, the title page shows; A on "ONE PLAYER" goes to the mode page, and B back to the
+// title page.
 // Each page is checked in a screenshot of the window: the screen frame's corners, side and
 // long edges and the page banner in the colours of the image's textures, and the menu text
 // in the menu's colours on the rows the page puts it. Every step waits on a screenshot that
@@ -48,6 +50,8 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
     // next press. The pad answers a step only once the game's own poll has read it, so
     // that the page sees every release before the next press: a press acts once.
     ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
+                                {"pak_menu", pak_menu_page, ""},
+                                {"pak_menu_released", pak_menu_page, "A"},
                                 {"title", title_page, ""},
                                 {"title_released", title_page, "A"},
                                 {"mode", mode_page, ""},
@@ -60,7 +64,7 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 7u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 9u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
 
     // The pictures kept at each step, checked again with what each one shows.
     for (const char* page : {"title", "title_released", "title_again"}) {
@@ -72,10 +76,13 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
         EXPECT_EQ(mode_page(shot), "") << page;
     }
     EXPECT_EQ(new_save_page(Shot(script.kept("new_save"))), "");
+    for (const char* page : {"pak_menu", "pak_menu_released"}) {
+        EXPECT_EQ(pak_menu_page(Shot(script.kept(page))), "") << page;
+    }
 
     const json trace = read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 7u);
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 9u);
     const std::vector<json> returned = boot_e2e::events_named(trace, "program_returned");
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0]["status"], 0);

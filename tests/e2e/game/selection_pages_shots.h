@@ -1,9 +1,9 @@
 #pragma once
 // Screenshots of the selection pages in a whole-program run and the script that waits on
-// them: a shot of the window read back as the 320 x 240 picture, what the new-save, title,
-// mode and race set-up pages show (the screen frame and banner in the synthetic image's
-// texture colours, the menu rows in the menu's colours), what the car and track selection pages
-// show, and a run that asks for shots one at a time, keeps the
+// them: a shot of the window read back as the 320 x 240 picture, what the new-save,
+// Controller Pak menu, title, mode and race set-up pages show (the screen frame and banner
+// in the synthetic image's texture colours, the menu rows in the menu's colours), what the
+// car and track selection pages show, and a run that asks for shots one at a time, keeps the
 // one that shows the page a step waits for and then hands the step's buttons to the
 // selection pages' pad (boot_e2e_selection_pad.h). No step waits a fixed time.
 #include <stb_image.h>
@@ -195,6 +195,51 @@ inline std::string new_save_page(const Shot& shot) {
         differences += "\n  a frame is drawn";
     }
     return differences;
+}
+// The Controller Pak menu the new-save page leads to, unframed: its items in the menu font
+// centred on x 40, the first with its letters from y 195 (37 up from the bottom) and each
+// line 9 below the one before (the font's 7 and the page's 2); an item the pak does not
+// allow takes no line. Above them, in the pak lines' colour, what the image says of the pak.
+constexpr int pak_menu_top = 195;
+constexpr int pak_menu_step = 9;
+constexpr Rgb pak_lines_colour{30, 227, 255};
+inline int pak_menu_row_pixels(const Shot& shot, int row, Rgb colour) {
+    const int top = pak_menu_top + row * pak_menu_step;
+    return shot.count(20, top - 1, 60, top + 8, colour);
+}
+/// The pak menu showing `rows` items, the cursor on the first, and nothing below them.
+inline std::string pak_menu_rows(const Shot& shot, int rows) {
+    std::string differences;
+    for (int row = 0; row <= rows; ++row) {
+        const Rgb want = row == 0 ? highlighted : at_rest;
+        for (const Rgb colour : {highlighted, at_rest}) {
+            const int found = pak_menu_row_pixels(shot, row, colour);
+            const bool wanted = row < rows && Shot::near(colour, want);
+            if (wanted && found < 4) {
+                differences += "\n  pak menu row " + std::to_string(row) + " has " + std::to_string(found) +
+                               " pixels of " + describe(colour);
+            } else if (!wanted && found > 0) {
+                differences += "\n  pak menu row " + std::to_string(row) + " shows " + describe(colour) + " (" +
+                               std::to_string(found) + ")";
+            }
+        }
+    }
+    if (const int found = shot.count(100, 140, 220, 190, pak_lines_colour); found < 30) {
+        differences += "\n  the pak lines have " + std::to_string(found) + " pixels";
+    }
+    if (Shot::near(shot.at(6, 6), rgb(assets::frame_corners.colour()))) {
+        differences += "\n  a frame is drawn";
+    }
+    return differences;
+}
+/// A fresh pak, without the game's note: SAVE under the cursor, over REPAIR (LOAD and the
+/// two error items take no line).
+inline std::string pak_menu_page(const Shot& shot) {
+    return pak_menu_rows(shot, 2);
+}
+/// A pak with the game's note: LOAD under the cursor, over SAVE and REPAIR.
+inline std::string pak_menu_page_with_note(const Shot& shot) {
+    return pak_menu_rows(shot, 3);
 }
 inline std::string title_page(const Shot& shot) {
     return frame_differences(shot) + menu_differences(shot,

@@ -1,7 +1,8 @@
 // The selection pages through the whole program up to the race: the synthetic image booted
 // with the program's own modules under a private Xvfb, with the Vulkan validation layer on
-// lavapipe and a scripted pad in port 0. From the new-save page A goes on to the title page,
-// A on "ONE PLAYER" to the mode page, A on "RACE" to the race set-up page and A on its item to
+// lavapipe and a scripted pad in port 0. From the new-save page A goes on to the Controller
+// Pak menu, where A on SAVE makes the game's note and the intro sequence leads to the title
+// page; A on "ONE PLAYER" goes to the mode page, A on "RACE" to the race set-up page and A on its item to
 // the car selection page. There right steps the one player's car to the next choice, whose
 // colour the preview car takes; B, with nobody confirmed, takes the page's way back, which the
 // image leads to the track selection page; A on its track starts the run: the game requests
@@ -51,29 +52,31 @@ TEST(SelectionRaceRequestEndToEnd, APadGoesFromTheTitlePageThroughTheCarAndTrack
     // before the next one, so that every page sees the release; the last press starts the
     // run, and the run start ends the program.
     const fs::path first_car = folder / "car.png";
-    ScriptedRun script(folder,
-                       {{"new_save", new_save_page, "A"},
-                        {"title", title_page, ""},
-                        {"title_released", title_page, "A"},
-                        {"mode", mode_page, ""},
-                        {"mode_released", mode_page, "A"},
-                        {"setup", race_setup_page, ""},
-                        {"setup_released", race_setup_page, "A"},
-                        {"car", car_page, ""},
-                        {"car_released", car_page, "Right"},
-                        {"car_stepped", [&](const Shot& shot) { return car_page_in_another_colour(shot, first_car); },
-                         ""},
-                        {"car_stepped_released", car_page, "B"},
-                        {"track", track_page, ""},
-                        {"track_released", track_page, "A"}},
-                       false);
+    ScriptedRun script(
+        folder,
+        {{"new_save", new_save_page, "A"},
+         {"pak_menu", pak_menu_page, ""},
+         {"pak_menu_released", pak_menu_page, "A"},
+         {"title", title_page, ""},
+         {"title_released", title_page, "A"},
+         {"mode", mode_page, ""},
+         {"mode_released", mode_page, "A"},
+         {"setup", race_setup_page, ""},
+         {"setup_released", race_setup_page, "A"},
+         {"car", car_page, ""},
+         {"car_released", car_page, "Right"},
+         {"car_stepped", [&](const Shot& shot) { return car_page_in_another_colour(shot, first_car); }, ""},
+         {"car_stepped_released", car_page, "B"},
+         {"track", track_page, ""},
+         {"track_released", track_page, "A"}},
+        false);
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 13u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 15u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
 
     // The pictures kept at each step, checked again with what each one shows.
     EXPECT_EQ(mode_page(Shot(script.kept("mode_released"))), "");
@@ -90,7 +93,7 @@ TEST(SelectionRaceRequestEndToEnd, APadGoesFromTheTitlePageThroughTheCarAndTrack
 
     const json trace = read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 13u);
+    EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), 15u);
     const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
     ASSERT_EQ(requested.size(), 1u) << result.describe();
     const json& request = requested[0];

@@ -229,12 +229,12 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[11].tag, four_cc("QZPX"));
     EXPECT_EQ(types[12].tag, four_cc("QZMD"));
     EXPECT_EQ(types[13].tag, four_cc("QZTX"));
-    // The selection screens' textures (the frame's three and the two banners) and the water
-    // ripples' square, no other id.
+    // The selection screens' textures (the backdrop, the frame's three and the two banners)
+    // and the water ripples' square, no other id.
     const std::vector<uint32_t> textures = words_of(types[13].data);
     ASSERT_EQ(textures.size(), sr::front_end::texture_id_count);
     for (uint32_t id = 0; id < textures.size(); ++id) {
-        const bool given = id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125;
+        const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125;
         EXPECT_EQ(textures[id] != sr::absent_asset, given) << id;
     }
     // The car models: the lamp billboard and the bodies 300 to 303, no other id.

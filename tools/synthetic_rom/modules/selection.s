@@ -4,10 +4,12 @@
 # so every page stands at its own; entries, items and texts fill the room below the pages.
 # Item texts are the item's label and the text variant's digit; on the title and mode pages
 # text variant 0 reads the label alone, in the menu font (font 0) with 5 pixels between lines;
-# the new-save page, where a fresh save starts, goes back to the title page, its parent. The handler table holds the
-# routines the fixture's pages use; the rest are empty handlers. Values are deliberately
-# unusual: the cameras' attribute 47.5, preview rate floor 0.375 over 96.0, cue volume 0.8125,
-# four different angle factors, and every cue armed at load.
+# the new-save page, where a fresh save starts, goes back to its parent, the Controller Pak
+# menu, which looks the game's note up as it is entered and goes on to the title sequence once
+# the note is saved or loaded. The handler table holds the routines the fixture's pages use;
+# the rest are empty handlers. Values are deliberately unusual: the cameras' attribute 47.5,
+# preview rate floor 0.375 over 96.0, cue volume 0.8125, four different angle factors, and
+# every cue armed at load.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "slct"
     .popsection
@@ -3114,17 +3116,17 @@
     .double 231.75   # 0x1F4F8: x of the pak manager right column title
     .double 97.25   # 0x1F500: x the note sizes are centred on
     .org    0x1F5B4 - 0x1B470
-    .half   1   # page 1f5b4: entries
+    .half   1   # page pak menu: entries
     .half   0
     .word   module_entry + 0x1F808   # parent
-    .word   module_entry + 0x1BAC8   # entries
-    .word   module_entry + 0x1BAD4   # positions
-    .half   73   # update slct_updateCarMenuCue6
-    .half   0   # draw
-    .half   7   # enter
+    .word   module_entry + 0x1EA40   # entries
+    .word   module_entry + 0x1EA4C   # positions
+    .half   172   # update slct_updatePakMenuPage
+    .half   174   # draw slct_drawPakMenuPage
+    .half   176   # enter slct_rescanPak: the note looked up, the items set from the pak
     .half   0   # leave
-    .word   1   # font
-    .word   0   # text height, the menu line spacing
+    .word   0   # font
+    .word   2   # text height, the menu line spacing and the gap of the pak lines
     .word   1   # drawn
     .org    0x1F728 - 0x1B470
     .half   1   # page 1f728: entries
@@ -3551,7 +3553,7 @@
     .org    0x202E4 - 0x1B470
     .half   1   # page new save: entries
     .half   0
-    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1F5B4   # parent, the pak menu
     .word   module_entry + 0x1BECC   # entries
     .word   module_entry + 0x1BED8   # positions
     .half   3   # update slct_updateMenuForPlayer0

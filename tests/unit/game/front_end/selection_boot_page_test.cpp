@@ -124,15 +124,21 @@ TEST_F(SelectionBootPage, TheBootPagePassesStraightOnOnNtscAndStaysUpOnOtherTvTy
         spy_calls().clear();
         run(slct::slct_enterBootPage_offset);
 
-        EXPECT_EQ(calls_words(four_cc("sndm"), sndm_slot::suppress_cue, 0), (std::vector<uint32_t>{14, 219}));
+        const std::vector<uint32_t> flagged = calls_words(four_cc("sndm"), sndm_slot::suppress_cue, 0);
+        ASSERT_GE(flagged.size(), 2u);
+        EXPECT_EQ((std::vector<uint32_t>{flagged[0], flagged[1]}), (std::vector<uint32_t>{14, 219}));
         EXPECT_EQ(ram.read_u16(cell(slct_state::select_action)), 0);
-        EXPECT_EQ(ram.read_u32(cell(slct_state::pending_action)), 0u);
         EXPECT_EQ(parent_of(boot_page), cell(pak_menu_page));
         EXPECT_EQ(current_item(boot_page), 0);
         if (c.passes_on) {
             EXPECT_EQ(current_page(), cell(pak_menu_page));
             EXPECT_EQ(ram.read_u32(cell(slct_state::previous_page)), cell(boot_page));
+            // The image's pak menu looks the pak over as it is entered and leaves its refresh
+            // as the action of the next fade.
+            EXPECT_EQ(ram.read_u32(cell(slct_state::pending_action)), cell(slct::slct_refreshPakMenu_offset));
         } else {
+            EXPECT_EQ(flagged.size(), 2u);
+            EXPECT_EQ(ram.read_u32(cell(slct_state::pending_action)), 0u);
             // Made current in place: the page before it is not kept as the previous one.
             EXPECT_EQ(current_page(), cell(boot_page));
             EXPECT_EQ(ram.read_u32(cell(slct_state::previous_page)), cell(slct_state::page_20074));

@@ -221,7 +221,7 @@ TEST_F(SelectionCarMenus, ShowroomArmsCue8OnAMoveAndPastItem2LeavesTheCarsAsThey
 }
 
 TEST_F(SelectionCarMenus, HoldCameraOnlyAimsAndTheEmptyHandlersDoNothing) {
-    show(slct_state::page_1f5b4);
+    show(slct_state::page_1ff2c);
     run_handler(fixture_handler::hold_camera);
     ASSERT_EQ(aims.size(), 1u);
     EXPECT_EQ(aims[0].x, 0.0f);

@@ -301,7 +301,7 @@ TEST_F(SelectionCarSelectOverlay, LeaveHidesTheCarsMarksThemChosenAndGivesBackWh
         set_players(2);
         set_variant(variant);
         ram.write_u16(page_entry(car_page) + slct::entry::current_item, 1);
-        show(slct_state::page_1f5b4); // the car page's own first menu is reset, whatever page is current
+        show(slct_state::page_1ff2c); // the car page's own first menu is reset, whatever page is current
         leave();
 
         EXPECT_EQ(log().visible, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}, {1, 0}}));

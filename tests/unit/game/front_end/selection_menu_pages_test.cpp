@@ -24,7 +24,7 @@ namespace sndm_slot = game::engine::sound_manager::slot;
 namespace font_slot = game::engine::font::slot;
 namespace strg_slot = game::engine::strings::slot;
 
-constexpr uint32_t menu_page = slct_state::page_1f5b4; // its parent is the main page
+constexpr uint32_t menu_page = slct_state::page_1ff2c;            // a plain menu page; its parent is the main page
 constexpr int16_t item_action = fixture_handler::open_setup_page; // the current item's handler
 constexpr int16_t other_action = fixture_handler::choose_one_player; // the items beside it
 constexpr int16_t page_handler_slot = 150; // handler table entries the tests point at a handler

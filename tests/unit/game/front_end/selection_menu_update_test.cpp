@@ -44,7 +44,7 @@ void probe(uint8_t* rdram, trelic_context* ctx) {
 
 constexpr uint32_t item_probe_offset = 0x1000; // no routine of the module stands there
 constexpr int16_t item_probe_handler = 150;    // the handler table entry the tests point at it
-constexpr uint32_t menu_page = slct_state::page_1f5b4; // its parent is the main page
+constexpr uint32_t menu_page = slct_state::page_1ff2c; // a plain menu page; its parent is the main page
 constexpr uint32_t title_page = slct_state::main_page; // no parent, five plain items
 
 class SelectionMenuUpdate : public SelectionWorld {

@@ -27,7 +27,7 @@ namespace font_slot = game::engine::font::slot;
 namespace strg_slot = game::engine::strings::slot;
 
 constexpr uint32_t pak_menu_page = slct_state::page_1f5b4;
-// The fixture's own entry of five items for the page, and its position record.
+// The image's entry of five items for the page, and its position record.
 constexpr uint32_t pak_menu_entry = 0x1EA40;
 constexpr uint32_t pak_menu_position = 0x1EA4C;
 constexpr int16_t base_y = 37;
@@ -119,11 +119,6 @@ protected:
         };
         load();
         free_latches();
-        const uint32_t page = cell(pak_menu_page);
-        ram.write_u32(page + slct::page::entries, cell(pak_menu_entry));
-        ram.write_u32(page + slct::page::positions, cell(pak_menu_position));
-        ram.write_u32(page + slct::page::text_height, gap);
-        ram.write_u32(page + slct::page::drawn, 1);
         show(pak_menu_page);
         ram.write_u32(slct_globals::text_variant, 1);
         ram.write_u32(slct_globals::pak_note_name, 0x80300000u);
@@ -173,6 +168,48 @@ protected:
         return flags;
     }
 };
+
+TEST_F(SelectionPakMenuPage, TheImagesPageLooksTheNoteUpAsItIsEnteredAndOffersSaveOnAFreshPakAndLoadWithTheNote) {
+    const uint32_t page = cell(pak_menu_page);
+    EXPECT_EQ(ram.read_u32(page + slct::page::entries), cell(pak_menu_entry));
+    EXPECT_EQ(ram.read_u32(page + slct::page::positions), cell(pak_menu_position));
+    EXPECT_EQ(ram.read_u32(page + slct::page::text_height), static_cast<uint32_t>(gap));
+    EXPECT_EQ(ram.read_u32(page + slct::page::drawn), 1u);
+    const auto page_handler = [&](uint32_t field) { return handler(static_cast<int16_t>(ram.read_u16(page + field))); };
+    EXPECT_EQ(page_handler(slct::page::update_handler), cell(slct::slct_updatePakMenuPage_offset));
+    EXPECT_EQ(page_handler(slct::page::draw_handler), cell(slct::slct_drawPakMenuPage_offset));
+    EXPECT_EQ(static_cast<int16_t>(ram.read_u16(cell(pak_menu_position) + 2)), base_y);
+
+    struct Case {
+        const char* what;
+        int32_t found; // the pak file system's answer for the game's note
+        std::vector<int16_t> states;
+        int16_t cursor;
+    };
+    const Case cases[] = {{"a fresh pak: SAVE", -5, {2, 1, 1, 2, 2}, 1},
+                          {"the note on the pak: LOAD", 3, {1, 1, 1, 2, 2}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spy_calls().clear();
+        show(slct_state::page_1ff2c);
+        pak_flags() = 1;
+        found_note() = c.found;
+        set_word(slct_state::pak_file_number, 7);
+        set_word(slct_state::message_mode, 4);
+        set_current_item(pak_menu_page, 4);
+        run(slct::slct_enterPage_offset, {page});
+
+        EXPECT_EQ(current_page(), page);
+        EXPECT_EQ(calls_to(four_cc("CONT"), cont_slot::pak_find_file).size(), 1u);
+        EXPECT_EQ(word(slct_state::pak_file_number), c.found < 0 ? -1 : c.found);
+        EXPECT_EQ(static_cast<int32_t>(ram.read_u32(slct_globals::pak_file_number)), c.found < 0 ? -1 : c.found);
+        EXPECT_EQ(word(slct_state::message_mode), 0);
+        EXPECT_EQ(item_states(), c.states);
+        EXPECT_EQ(current_item(pak_menu_page), c.cursor);
+        EXPECT_EQ(ram.read_u16(cell(slct_state::clear_mode)), 1u);
+        EXPECT_EQ(pending(), cell(slct::slct_refreshPakMenu_offset));
+    }
+}
 
 TEST_F(SelectionPakMenuPage, EachPakStatusSetsItsItemsAndTheCursorLandsOnTheFirstSelectable) {
     struct Case {

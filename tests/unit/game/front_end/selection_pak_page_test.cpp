@@ -198,15 +198,17 @@ TEST_P(PakPageMessage, CountsDownThenMovesOn) {
     EXPECT_EQ(float_at(cell(slct_state::message_timer)), 0.0f);
     EXPECT_EQ(word_cell(slct_state::message_mode), c.mode_after);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Modes, PakPageMessage,
-    ::testing::Values(
-        // 0.5 - 0.25 - 0.25 reaches exactly 0.0: one more update moves on.
-        MessageCase{"SavedToTitle", 3, 0.5f, 0.25f, 2, slct_state::title_sequence_page, 0},
-        MessageCase{"NotSavedToPakMenuKeepingItsMode", 4, 0.5f, 0.25f, 2, slct_state::page_1f5b4, 4},
-        MessageCase{"OverdueAtOnce", 3, -1.0f, 0.25f, 0, slct_state::title_sequence_page, 0},
-        MessageCase{"LoadedOnlyHidesTheMenu", 1, 0.5f, 0.25f, -1, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, PakPageMessage,
+                         ::testing::Values(
+                             // 0.5 - 0.25 - 0.25 reaches exactly 0.0: one more update moves on.
+                             MessageCase{"SavedToTitle", 3, 0.5f, 0.25f, 2, slct_state::title_sequence_page, 0},
+                             // The page leaves the mode at 4; the image's pak menu looks the pak over as it is
+                             // entered, which ends the message.
+                             MessageCase{"NotSavedToThePakMenuWhichExaminesThePakAgain", 4, 0.5f, 0.25f, 2,
+                                         slct_state::page_1f5b4, 0},
+                             MessageCase{"OverdueAtOnce", 3, -1.0f, 0.25f, 0, slct_state::title_sequence_page, 0},
+                             MessageCase{"LoadedOnlyHidesTheMenu", 1, 0.5f, 0.25f, -1, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PakPage, MenuDrawingSetsTheTitleAndThreeLinesOnThePageGrid) {
     ram.write_u32(slct_globals::text_variant, 2);

@@ -38,7 +38,7 @@ constexpr uint32_t texture_ids = 1453;
 
 /// A page without a scene (its enter handler only raises the latches, it has no leave
 /// handler): the scene pages are entered from it and left for it.
-constexpr uint32_t plain_page = slct_state::page_1f5b4;
+constexpr uint32_t plain_page = slct_state::page_1ff2c;
 
 using AssetKey = std::pair<uint32_t, uint32_t>; // (type tag, id)
 using Counts = std::map<AssetKey, int32_t>;

@@ -644,5 +644,63 @@ TEST_F(TextureArrayTest, WithoutDescriptorIndexingDrawsShareFixedArraysUntilOneI
     }
 }
 
+TEST_F(TextureArrayTest, WithoutDescriptorIndexingASlotNoLongerHeldNamesTheBlankTexture) {
+    device.capabilities.descriptorIndexing = false;
+    renderer = std::make_unique<FramebufferRenderer>(&device, &library);
+    addTextures(1);
+    FramebufferManager framebuffers;
+    TileCopy& copy = framebuffers.tileCopies[77];
+    copy.texture = device.createTexture({});
+    copy.width = copy.height = copy.textureWidth = copy.textureHeight = 32;
+    // One draw of two tiles: the cache's texture, and a tile copy in a slot it borrows.
+    std::vector<GPUTile> gpuTiles(2);
+    const auto drawOnce = [&](bool copyTile) {
+        workload.drawTiles.clear();
+        pair().reset();
+        pair().scissorRect = pixels(0, 0, side, side);
+        addProjection(ProjectionType::Rectangle);
+        DrawTile first;
+        first.valid = 1;
+        first.textureHash = 1;
+        workload.drawTiles.push_back(first);
+        DrawTile second;
+        second.valid = copyTile ? 1 : 0;
+        second.tileCopy.found = copyTile;
+        second.textureHash = 77;
+        second.sampleWidth = second.sampleHeight = 32;
+        workload.drawTiles.push_back(second);
+        DrawCall call = drawCall(2, 48);
+        call.tileIndex = 0;
+        call.tileCount = 2;
+        addCall(call);
+        renderer->updateTextureCache(&cache);
+        renderer->beginWorkload(worker.get(), false, 1.0f, {});
+        renderer->recordRasterScene(params());
+        renderer->resolveTiles(workload.drawTiles.data(), 2, gpuTiles.data(), framebuffers, &cache, 1);
+        renderer->uploadWorkloadData(worker.get(), workload);
+        const test::RecordingList& list = execute(renderer->sceneCount() - 1);
+        for (const test::RecordedCommand* command : list.ofKind("graphicsSet")) {
+            if (command->index == 1) {
+                return static_cast<const test::RecordedDescriptorSet*>(command->object);
+            }
+        }
+        ADD_FAILURE() << "no texture array bound";
+        static const test::RecordedDescriptorSet none;
+        return &none;
+    };
+    const test::RecordedDescriptorSet* borrowed = drawOnce(true);
+    ASSERT_EQ(gpuTiles[1].textureIndex, 1u);
+    EXPECT_EQ(borrowed->boundAt(0), slotTexture(0));
+    EXPECT_EQ(borrowed->boundAt(1), copy.texture.get());
+
+    // The next workload has no copy: its second tile is not resolved and keeps the borrowed
+    // slot, which now holds nothing; the copy's texture may be gone by then.
+    const test::RecordedDescriptorSet* next = drawOnce(false);
+    EXPECT_EQ(gpuTiles[1].textureIndex, 1u);
+    EXPECT_EQ(next->boundAt(0), slotTexture(0));
+    EXPECT_EQ(test::recorded(static_cast<const pravik::RenderTexture*>(next->boundAt(1))).name,
+              "Framebuffer Renderer Blank Texture");
+}
+
 } // namespace
 } // namespace framebuffer_renderer_test
