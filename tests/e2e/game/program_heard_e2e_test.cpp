@@ -1,8 +1,8 @@
 // The whole program heard: the synthetic image booted with the program's own modules, as the
 // race through the program runs it (a private Xvfb, the Vulkan validation layer on lavapipe,
 // a scripted pad in port 0), with the audio output's capture on. The front end starts its
-// scene's song as it comes up; the pad takes the new save page to the title page, where the
-// run counts two seconds of what the audio manager hands the output. Over that stretch of the
+// scene's song as it comes up; the pad takes the new save page on to the Controller Pak menu,
+// where the run counts two seconds of what the audio manager hands the output. Over that stretch of the
 // capture the level is well above silence and the strongest frequency is the note the song
 // holds, at its instrument's frequency for its key.
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ using nlohmann::json;
 using program_capture::heard_level;
 using program_capture::spectrum_window;
 
-TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
+TEST(ProgramHeardEndToEnd, TheFrontEndSoundsTheNoteOfItsSong) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -55,16 +55,16 @@ TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
         return fs::exists(boot_e2e::heard_file(folder), ignored) ? "" : "\n  two seconds not heard yet";
     };
     ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
-                                {"title",
+                                {"pak_menu",
                                  [&](const Shot& shot) {
-                                     const std::string differences = title_page(shot);
+                                     const std::string differences = pak_menu_page(shot);
                                      if (differences.empty()) {
                                          std::ofstream{boot_e2e::listen_file(folder)};
                                      }
                                      return differences;
                                  },
                                  ""},
-                                {"heard", [&](const Shot& shot) { return title_page(shot) + heard(); }, ""}});
+                                {"heard", [&](const Shot& shot) { return pak_menu_page(shot) + heard(); }, ""}});
     test::ChildOptions options;
     options.set("QEV_AUDIO_CAPTURE", capture.string());
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -77,9 +77,22 @@ TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    const std::vector<json> songs = boot_e2e::events_named(trace, "music_song_set");
-    ASSERT_EQ(songs.size(), 1u) << "the front end chose one song";
-    ASSERT_EQ(boot_e2e::events_named(trace, "music_played").size(), 1u) << "and started it once";
+    // The song playing while the pak menu was listened to: the last one chosen and started
+    // before it.
+    std::vector<json> songs;
+    bool started = false;
+    for (const json& event : trace["events"]) {
+        if (event["event"] == "music_heard") {
+            break;
+        }
+        if (event["event"] == "music_song_set") {
+            songs = {event};
+            started = false;
+        }
+        started = started || event["event"] == "music_played";
+    }
+    ASSERT_EQ(songs.size(), 1u) << "the front end chose a song";
+    ASSERT_TRUE(started) << "and started it";
     const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
     ASSERT_EQ(counted.size(), 1u);
     const auto first = counted[0]["first_sample"].get<size_t>();
@@ -89,7 +102,7 @@ TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
     ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
     ASSERT_GE(samples, spectrum_window);
     const double level = program_capture::level(mono, first, samples);
-    EXPECT_GT(level, heard_level) << "the title page's stretch is silent";
+    EXPECT_GT(level, heard_level) << "the pak menu's stretch is silent";
 
     const auto index = songs[0]["index"].get<size_t>();
     ASSERT_LT(index, music::songs().size()) << "the image holds the song the front end chose";
@@ -100,8 +113,8 @@ TEST(ProgramHeardEndToEnd, TheTitlePageSoundsTheNoteOfTheFrontEndsSong) {
         program_capture::peak_frequency(mono, first + (samples - spectrum_window) / 2, spectrum_window,
                                         program_capture::lowest_tone, program_capture::highest_tone);
     EXPECT_NEAR(measured, expected, 0.01 * expected) << "song " << index << ", level " << level;
-    testing::Test::RecordProperty("title_level", static_cast<int>(std::lround(level)));
-    testing::Test::RecordProperty("title_frequency_centi_hz", static_cast<int>(std::lround(100 * measured)));
+    testing::Test::RecordProperty("front_end_level", static_cast<int>(std::lround(level)));
+    testing::Test::RecordProperty("front_end_frequency_centi_hz", static_cast<int>(std::lround(100 * measured)));
 }
 
 } // namespace
