@@ -13,14 +13,15 @@
     .half   1, 2, 0      # views, borders, layout 0's borders first
     .half   3, 317, 5, 236, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
     .half   0, 320, 0, 4, 0, 320, 237, 240, 0, 0, 0, 0, 0, 0, 0, 0  # borders
-    # 0x506, layout 1: two views one above the other, split by a bar, after layout 0's.
+    # 0x506, layout 1, one player's: a view between layout 0's bars and two thin side borders,
+    # which cover the rest of the screen (nothing clears what no view or border covers).
+    .half   1, 2, 1      # views, borders, layout 0's borders first
+    .half   2, 318, 4, 237, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
+    .half   0, 2, 0, 240, 318, 320, 0, 240, 0, 0, 0, 0, 0, 0, 0, 0  # borders
+    # 0x54C, layout 2, two players': two views one above the other, split by a bar, after layout 0's.
     .half   2, 1, 1      # views, borders, layout 0's borders first
     .half   3, 317, 123, 236, 3, 317, 5, 117, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
     .half   0, 320, 118, 122, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # borders
-    # 0x54C, layout 2: two views side by side.
-    .half   2, 1, 0      # views, borders, layout 0's borders first
-    .half   1, 157, 2, 238, 163, 319, 2, 238, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
-    .half   158, 162, 0, 240, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # borders
     # 0x592, layout 3: three views, the third across the bottom.
     .half   3, 2, 1      # views, borders, layout 0's borders first
     .half   1, 157, 121, 238, 163, 319, 121, 238, 1, 319, 2, 115, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)

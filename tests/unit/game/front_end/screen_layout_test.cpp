@@ -97,7 +97,8 @@ TEST_F(ScreenLayout, EachViewsCameraGetsItsViewportAndTheSplitFlag) {
         std::vector<Box> viewports; // x0, x1, y0, y1
     };
     const Case cases[] = {{0, {{3, 317, 5, 236}}},
-                          {1, {{3, 317, 123, 236}, {3, 317, 5, 117}}},
+                          {1, {{2, 318, 4, 237}}},
+                          {2, {{3, 317, 123, 236}, {3, 317, 5, 117}}},
                           {3, {{1, 157, 121, 238}, {163, 319, 121, 238}, {1, 319, 2, 115}}},
                           {4, {{1, 157, 121, 238}, {163, 319, 121, 238}, {1, 157, 2, 115}, {163, 319, 2, 115}}},
                           {6, {{41, 279, 31, 209}}}};
@@ -192,7 +193,7 @@ TEST_F(ScreenLayout, ViewsRenderInOrderOrAreFilledWhiteWhileSwitchedOff) {
 }
 
 TEST_F(ScreenLayout, ResettingTheModeKeepsTheCameras) {
-    scrn_call(scrn_slot::set_layout, {1, cameras({0x80100000, 0x80100400})});
+    scrn_call(scrn_slot::set_layout, {2, cameras({0x80100000, 0x80100400})});
     scrn_call(scrn_slot::reset_layout_mode);
     EXPECT_EQ(ram.read_u16(state(scrn::screen::layout_number)), 0u);
     const uint32_t out = alloc(16);
@@ -210,8 +211,8 @@ TEST_F(ScreenLayout, BordersComeInTheBorderColourWithLayout0sFirstWhereTheLayout
     };
     const Box bottom_bar{0, 0, 320, 4}, top_bar{0, 237, 320, 240};
     const Case cases[] = {{0, {bottom_bar, top_bar}},
-                          {1, {bottom_bar, top_bar, {0, 118, 320, 122}}},
-                          {2, {{158, 0, 162, 240}}},
+                          {1, {bottom_bar, top_bar, {0, 0, 2, 240}, {318, 0, 320, 240}}},
+                          {2, {bottom_bar, top_bar, {0, 118, 320, 122}}},
                           {4, {{0, 116, 320, 120}, {158, 0, 162, 240}, {0, 0, 320, 1}, {0, 239, 320, 240}}},
                           {5, {bottom_bar, top_bar}}};
     ram.write_f32(state(scrn::screen::border_red), 0.25f);
