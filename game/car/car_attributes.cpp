@@ -72,7 +72,7 @@ void place_car(uint8_t* rdram, trelic_context* ctx, const kit::GuestRecord& c, u
             .call_export(kit::guest_word(rdram, words::float_matrices), fmtx_slot::translate);
     }
     kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix,
-                          {c.u32(car_record::display_object), 0, world});
+                          {c.u32(car_record::display_object), 0, world, 0});
 }
 
 } // namespace

@@ -116,7 +116,8 @@ TRELIC_FUNC void cara_applyLook(uint8_t* rdram, trelic_context* ctx) {
     }
     if (c.u8(car_record::pose_on) == 0) {
         const uint32_t world = car + car_record::world_matrix;
-        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {body_object, 0, world});
+        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix,
+                              {body_object, 0, world, 0});
         kit::call_module_slot(rdram, ctx, words::float_matrices, fmtx_slot::copy,
                               {car + car_record::body_world_matrix, world});
     } else {
@@ -177,7 +178,7 @@ TRELIC_FUNC void cara_applyStretch(uint8_t* rdram, trelic_context* ctx) {
         const uint32_t at = m + 16 * axis + 4 * k;
         kit::guest_put_f32(rdram, at, kit::guest_f32(rdram, at) * factor);
     }
-    kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, 0, m});
+    kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, 0, m, 0});
 }
 
 } // namespace car_frame_cpp

@@ -167,7 +167,7 @@ TRELIC_FUNC void cara_updateGlow(uint8_t* rdram, trelic_context* ctx) {
     kit::call_module_slot(rdram, ctx, words::display_objects,
                           c.s32(car_record::shown) != 0 ? dobj_slot::add_flags : dobj_slot::clear_flags,
                           {glow, object_flag::drawn});
-    kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {glow, 0, w});
+    kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {glow, 0, w, 0});
 
     const uint32_t wheel_set = c.u32(car_record::wheel_set);
     for (uint32_t k = 0; k < 2; ++k) {

@@ -148,8 +148,8 @@ TRELIC_FUNC void cara_animateWheels(uint8_t* rdram, trelic_context* ctx) {
             rotate(rdram, ctx, m, steering, axis_z);
             rotate(rdram, ctx, m, c.f32(car_record::front_spin), axis_x);
         }
-        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix,
-                              {object, type.u32(car_type::wheel_part + 4 * k), m});
+        const uint32_t part = type.u32(car_type::wheel_part + 4 * k);
+        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, part, m, part});
     }
 }
 
@@ -233,7 +233,7 @@ TRELIC_FUNC void cara_updateBodyPose(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t b = frame.reserve(matrix_bytes);
     matrix_call(rdram, ctx, fmtx_slot::copy, {w, car + car_record::world_matrix});
     if (kit::guest_s32(rdram, global_address(globals_field::tilt_on)) == 0) {
-        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, 0, w});
+        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, 0, w, 0});
         matrix_call(rdram, ctx, fmtx_slot::copy, {car + car_record::body_world_matrix, w});
         return;
     }
@@ -285,7 +285,7 @@ TRELIC_FUNC void cara_updateBodyPose(uint8_t* rdram, trelic_context* ctx) {
     rotate(rdram, ctx, b, c.f32(car_record::body_roll), axis_y);
     matrix_call(rdram, ctx, fmtx_slot::mul, {car + car_record::body_world_matrix, w, b});
     const auto set_part = [&](uint32_t part) {
-        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, part, b});
+        kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix, {object, part, b, part});
     };
     set_part(type.u32(car_type::body_part));
     if (c.u8(car_record::lights_on) != 0 && type.s32(car_type::lamp_part) != -1) {

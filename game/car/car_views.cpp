@@ -129,7 +129,7 @@ TRELIC_FUNC void cara_orientLampBillboards(uint8_t* rdram, trelic_context* ctx) 
                               {car + car_record::body_world_matrix, m + translation_row,
                                type.field_address(car_type::lamp_offset + 12 * i)});
         kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix,
-                              {c.u32(car_record::lamp_object + 4 * i), 0, m});
+                              {c.u32(car_record::lamp_object + 4 * i), 0, m, 0});
     }
 }
 

@@ -85,7 +85,8 @@ ModelPart part(uint8_t joint, uint8_t depth, std::vector<ModelMaterial> material
 
 ModelAsset wheeled_body_model() {
     ModelAsset model;
-    model.radius = 40.0f;
+    model.radius = car_radius;
+    model.bounds_scale = model_units_per_world_unit;
     model.levels = {{0,
                      level_distance,
                      {part(0, 0, {}),
@@ -100,7 +101,8 @@ ModelAsset wheeled_body_model() {
 
 ModelAsset plain_body_model() {
     ModelAsset model;
-    model.radius = 40.0f;
+    model.radius = car_radius;
+    model.bounds_scale = model_units_per_world_unit;
     model.levels = {{0,
                      level_distance,
                      {part(0, 0, {}), part(1, 1, {box({-plain_half_x, -plain_half_y, plain_floor},
@@ -111,7 +113,8 @@ ModelAsset plain_body_model() {
 
 ModelAsset lamp_billboard_model() {
     ModelAsset model;
-    model.radius = 4.0f;
+    model.radius = billboard_half / model_units_per_world_unit * 2.0f;
+    model.bounds_scale = model_units_per_world_unit;
     model.levels = {{0,
                      level_distance,
                      {part(0, 0, {box({-billboard_half, 0, -billboard_half}, {billboard_half, 0, billboard_half},

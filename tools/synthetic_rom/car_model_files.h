@@ -4,7 +4,9 @@
 // lamp part (part 3) and the two front wheels (parts 4 and 5), each wheel a box whose
 // faces have colours of their own so that its turn shows; a plainer second body of one
 // shell for the other car type; and the lamp billboard, a square facing along its y.
-// Flat colours, no light, no texture. Units are the world's.
+// Flat colours, no light, no texture. Vertices and part matrices are in model units, ten
+// to the world's unit: every model's bounds scale is `model_units_per_world_unit`, which the
+// display objects take off the root so that a car is about 4 long and a lamp 0.4 across.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -36,6 +38,11 @@ constexpr Colour wheel_front = {0xC0, 0x20, 0xC0};  // +y
 constexpr Colour wheel_top = {0x20, 0x20, 0xC0};    // +z
 constexpr Colour wheel_bottom = {0x20, 0xC0, 0xC0}; // -z
 constexpr Colour wheel_side = {0x80, 0x80, 0x80};   // +x and -x
+
+/// Model units in one world unit (the models' bounds scale); the cars' culling radius is
+/// in world units.
+constexpr float model_units_per_world_unit = 10.0f;
+constexpr float car_radius = 3.0f;
 
 /// The wheeled body's shell: a box from -half to +half in x and y, from `floor` to `roof` in z.
 constexpr int16_t body_half_x = 10, body_half_y = 22, body_floor = 2, body_roof = 12;

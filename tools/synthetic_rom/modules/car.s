@@ -329,9 +329,9 @@ colour_name_2_20: .asciz "C20"
     .org    0x6B8C
     .word   0x0BAD6B8C          # 0x6B8C: shad's export table, set by the entry
     .org    0x6B90                  # 14 CarType
-    .word   300, 301, 302  # type 0: the lamps at the corners of the image's car model
+    .word   300, 301, 302  # type 0: the lamps (world units) just off the corners of the image's car model
     .word   3, 500, 501
-    .float  -7.0, 23.0, 6.0, 7.0, 23.0, 6.0, -7.0, -23.0, 6.0, 7.0, -23.0, 6.0
+    .float  -0.7, 2.3, 0.6, 0.7, 2.3, 0.6, -0.7, -2.3, 0.6, 0.7, -2.3, 0.6
     .word   1, 2, 4, 5, 1
     .float  0.875, 1.25, 0.4375
     .word   type_name_0
@@ -343,7 +343,7 @@ colour_name_2_20: .asciz "C20"
     .word   type_name_1
     .word   300, 306, 0  # type 2
     .word   3, 500, 502
-    .float  -7.0, 23.0, 6.0, 7.0, 23.0, 6.0, -7.0, -23.0, 6.0, 7.0, -23.0, 6.0
+    .float  -0.7, 2.3, 0.6, 0.7, 2.3, 0.6, -0.7, -2.3, 0.6, 0.7, -2.3, 0.6
     .word   1, 2, 4, 5, 1
     .float  0.625, 1.5, 0.5625
     .word   type_name_2

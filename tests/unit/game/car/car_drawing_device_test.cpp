@@ -4,7 +4,8 @@
 // float matrices, vectors, maths, render state and lights draw them through the frame's
 // display list (the graphics manager stands in with a list of the test's own, the terrain
 // with a deferred draw run at once). The camera looks along the car from behind, at 96 x
-// 96 pixels. The rear wheels show the colour of the face the animation turns toward the
+// 96 pixels; the scene is in world units, the models ten times smaller than their own
+// units. The rear wheels show the colour of the face the animation turns toward the
 // camera; the rear face's top edge leans by the roll the tilt constants give a scripted
 // lateral acceleration; the billboards sit where the body's lamp points project; a switch
 // to type 1 draws the plain body ('QZMD' 303) and no billboards.
@@ -46,7 +47,7 @@ namespace field = game::car::car::car_record;
 
 constexpr uint32_t width = 96, height = 96;
 /// The camera: behind the car on its centre line, at the height of the body's middle.
-constexpr float camera_y = -60.0f, camera_z = 7.0f;
+constexpr float camera_y = -6.0f, camera_z = 0.7f;
 constexpr float frame_seconds = 1.0f / 30.0f;
 
 struct Rgb5 {
@@ -254,17 +255,17 @@ TEST_F(CarOnDevice, TheWheelsTurnTheBodyTiltsTheLampsShowAndATypeSwitchDrawsTheO
     const std::vector<Rgb5> still = frame();
     {
         SCOPED_TRACE("standing: the rear face square, the wheels' backs, the rear lamps at their points");
-        const auto [body_x, body_y] = project(0.0f, -22.0f, 7.0f);
+        const auto [body_x, body_y] = project(0.0f, -2.2f, 0.7f);
         EXPECT_EQ(at(still, body_x, body_y), Seen::red);
-        const auto [left_x, left_top] = project(-5.0f, -22.0f, 12.0f);
-        const auto [right_x, right_top] = project(5.0f, -22.0f, 12.0f);
+        const auto [left_x, left_top] = project(-0.5f, -2.2f, 1.2f);
+        const auto [right_x, right_top] = project(0.5f, -2.2f, 1.2f);
         EXPECT_EQ(top_of(still, static_cast<uint32_t>(left_x), Seen::red),
                   top_of(still, static_cast<uint32_t>(right_x), Seen::red));
         EXPECT_NEAR(top_of(still, static_cast<uint32_t>(left_x), Seen::red), left_top, 1.0f);
         for (const float side : {-1.0f, 1.0f}) {
-            const auto [wx, wy] = project(side * 13.0f, -19.0f, 4.0f);
+            const auto [wx, wy] = project(side * 1.3f, -1.9f, 0.4f);
             EXPECT_EQ(at(still, wx, wy), Seen::green) << side;
-            const auto [lx, ly] = project(side * 7.0f, -23.0f, 6.0f);
+            const auto [lx, ly] = project(side * 0.7f, -2.3f, 0.6f);
             EXPECT_EQ(at(still, lx, ly), Seen::yellow) << side;
         }
         EXPECT_GE(count(still, Seen::yellow), 20u);
@@ -284,7 +285,7 @@ TEST_F(CarOnDevice, TheWheelsTurnTheBodyTiltsTheLampsShowAndATypeSwitchDrawsTheO
         const Seen expected = top_y < -0.5f ? Seen::blue : bottom_y < -0.5f ? Seen::cyan : Seen::other;
         ASSERT_NE(expected, Seen::other);
         for (const float side : {-1.0f, 1.0f}) {
-            const auto [wx, wy] = project(side * 13.0f, -19.0f, 4.0f);
+            const auto [wx, wy] = project(side * 1.3f, -1.9f, 0.4f);
             EXPECT_EQ(at(rolled, wx, wy), expected) << side;
         }
     }
@@ -304,10 +305,10 @@ TEST_F(CarOnDevice, TheWheelsTurnTheBodyTiltsTheLampsShowAndATypeSwitchDrawsTheO
         // The top corners of the rear face turned about the body's forward axis.
         const std::array<float, 16> r = rotation(roll, 'y');
         const auto corner = [&](float x, float z) {
-            return project(x * r[0] + z * r[8], -22.0f, x * r[2] + z * r[10]);
+            return project(x * r[0] + z * r[8], -2.2f, x * r[2] + z * r[10]);
         };
-        const auto [x0, y0] = corner(-10.0f, 12.0f);
-        const auto [x1, y1] = corner(10.0f, 12.0f);
+        const auto [x0, y0] = corner(-1.0f, 1.2f);
+        const auto [x1, y1] = corner(1.0f, 1.2f);
         ASSERT_GT(std::fabs(y1 - y0), 6.0f) << "a lean the picture shows";
         for (const float t : {0.25f, 0.5f, 0.75f}) {
             const float column = x0 + t * (x1 - x0);
@@ -323,9 +324,9 @@ TEST_F(CarOnDevice, TheWheelsTurnTheBodyTiltsTheLampsShowAndATypeSwitchDrawsTheO
     {
         SCOPED_TRACE("type 1: the plain body, no wheels and no billboards");
         ASSERT_EQ(game::kit::GuestRecord(rdram(), car_).s32(field::loaded_type), 1);
-        const auto [body_x, body_y] = project(0.0f, -20.0f, 9.0f);
+        const auto [body_x, body_y] = project(0.0f, -2.0f, 0.9f);
         EXPECT_EQ(at(switched, body_x, body_y), Seen::blue);
-        const auto [top_x, top_y] = project(0.0f, -20.0f, 16.0f);
+        const auto [top_x, top_y] = project(0.0f, -2.0f, 1.6f);
         EXPECT_NEAR(static_cast<float>(top_of(switched, static_cast<uint32_t>(top_x), Seen::blue)), top_y, 1.0f);
         EXPECT_EQ(count(switched, Seen::red), 0u);
         EXPECT_EQ(count(switched, Seen::yellow), 0u);

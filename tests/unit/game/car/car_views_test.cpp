@@ -135,7 +135,7 @@ TEST_F(CarViews, TheLampBillboardsFaceAlongTheLineOfSightAtTheTypesLampPoints) {
     prepare(1);
     const float h = 1.0f / std::sqrt(2.0f);
     // Type 0's lamp points in the body, moved to the body's place.
-    const float lamps[4][3] = {{-7.0f, 23.0f, 6.0f}, {7.0f, 23.0f, 6.0f}, {-7.0f, -23.0f, 6.0f}, {7.0f, -23.0f, 6.0f}};
+    const float lamps[4][3] = {{-0.7f, 2.3f, 0.6f}, {0.7f, 2.3f, 0.6f}, {-0.7f, -2.3f, 0.6f}, {0.7f, -2.3f, 0.6f}};
     for (uint32_t k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const auto& m = parts_.at({first_lamp + k, 0});

@@ -67,7 +67,8 @@ namespace tx = game::engine::textures;
 namespace models = synthetic_rom::car_models;
 
 constexpr uint32_t width = 96, height = 96;
-constexpr float camera_y = -60.0f, camera_z = 9.0f;
+/// The camera behind the copy, in world units (the model's are ten times smaller).
+constexpr float camera_y = -6.0f, camera_z = 0.9f;
 constexpr float frame_seconds = 1.0f / 30.0f;
 /// The shell's texture, and the model that carries it (the plain body's id).
 constexpr int32_t shell_texture = 12;

@@ -84,10 +84,10 @@ constexpr double start_yaw = 10.0;
 constexpr double one_player_pitch = -17.5;
 /// The yaw's pace: slct_update adds ten degrees a second of frame time.
 constexpr double yaw_per_second = 10.0;
-/// Where the earlier scene left the camera pivot's z: far below, so that the camera looks
-/// down on the car from some 55 units; its x cancels the scene's own offset (read from the
+/// Where the earlier scene left the camera pivot's z: below, so that the camera looks down
+/// on the car (some 4 units long) from some 5 units; its x cancels the scene's own offset (read from the
 /// image) so that the turn's pivot lies on the camera's centre line.
-constexpr float pivot_z = -60.0f;
+constexpr float pivot_z = -6.0f;
 /// How far the car's pixels may lie from the projected outline (the edges' grain).
 constexpr double edge_tolerance_pixels = 1.5;
 constexpr uint32_t car_type_plain_body = 1;
@@ -466,9 +466,11 @@ Outline SelectionCarSceneOnDevice::projected_body(const Matrix& v) {
     placement.turn(0, 1, sine_.sin(about_z), sine_.cos(about_z));
     placement.turn(1, 2, sine_.sin(about_x), sine_.cos(about_x));
     std::vector<Point> corners;
-    for (const double x : {-double(models::plain_half_x), double(models::plain_half_x)}) {
-        for (const double y : {-double(models::plain_half_y), double(models::plain_half_y)}) {
-            for (const double z : {double(models::plain_floor), double(models::plain_roof)}) {
+    // The body's corners in world units: its model's are ten times smaller.
+    const double world = models::model_units_per_world_unit;
+    for (const double x : {-models::plain_half_x / world, models::plain_half_x / world}) {
+        for (const double y : {-models::plain_half_y / world, models::plain_half_y / world}) {
+            for (const double z : {models::plain_floor / world, models::plain_roof / world}) {
                 std::array<double, 3> world{};
                 for (uint32_t k = 0; k < 3; ++k) {
                     world[k] =

@@ -53,7 +53,7 @@ namespace models = synthetic_rom::car_models;
 
 constexpr uint32_t width = 96, height = 96;
 /// The staging camera: straight above the platform's middle, high enough for the slab.
-constexpr float camera_height = 50.0f;
+constexpr float camera_height = 5.0f;
 /// A long frame, so that each turn shows plainly and the third crosses the upper bound.
 constexpr float frame_seconds = 1.25f;
 constexpr uint32_t frames = 3;
@@ -63,7 +63,8 @@ constexpr double axis_tolerance_degrees = 1.0;
 /// slab's colour.
 constexpr double reach_tolerance_pixels = 1.5;
 
-/// The platform: a flat slab about the platform's origin, longer and wider than a car.
+/// The platform: a flat slab about the platform's origin, longer and wider than a car, in
+/// the cars' model units (the same bounds scale).
 constexpr int16_t slab_half_x = 24, slab_half_y = 34;
 constexpr models::Colour slab_cyan = {0x20, 0xC0, 0xC0};
 
@@ -110,7 +111,8 @@ std::vector<uint8_t> platform_file() {
     top.words = {synthetic_rom::packed_vertex_load(0, 4, 0), synthetic_rom::packed_triangle(0, 1, 2),
                  synthetic_rom::packed_triangle(0, 2, 3)};
     synthetic_rom::ModelAsset model;
-    model.radius = 50.0f;
+    model.radius = 5.0f;
+    model.bounds_scale = models::model_units_per_world_unit;
     synthetic_rom::ModelPart root;
     root.materials = {top};
     model.levels = {{0, 1000.0f, {root}}};
@@ -263,12 +265,13 @@ protected:
         const auto centre = project({0.0, 0.0, 0.0});
         const double direction = projected_axis(angle);
         const std::pair along{std::cos(direction), std::sin(direction)};
+        const double world = models::model_units_per_world_unit;
         Reach reach{1e9, -1e9};
         for (const float t : {0.0f, tilt}) {
             for (const int sx : {-1, 1}) {
                 for (const int sy : {-1, 1}) {
-                    for (const double z : {double(models::body_floor), double(models::body_roof)}) {
-                        const double x = sx * models::body_half_x, y = sy * models::body_half_y;
+                    for (const double z : {models::body_floor / world, models::body_roof / world}) {
+                        const double x = sx * models::body_half_x / world, y = sy * models::body_half_y / world;
                         const double tx = x * std::cos(t) + z * std::sin(t), tz = z * std::cos(t) - x * std::sin(t);
                         if (tz < 0.0) {
                             continue; // under the slab
