@@ -44,14 +44,12 @@ TextureAsset solid_texture(const SolidTexture& solid) {
                   {0xF2000000u, 0x0103C004u},
                   {texel_combiner.w0, texel_combiner.w1},
                   {0xDF000000u, 0}};
-    t.flags = solid.id | keeps_combiner;
+    t.flags = solid.tinted ? solid.id : solid.id | keeps_combiner;
     t.width = texture_width;
     t.height = texture_height;
     return t;
 }
 
-/// Rows of 5 bits, the leftmost in bit 4.
-using GlyphRows = std::array<uint8_t, menu_glyph_height>;
 constexpr std::array<GlyphRows, 26> letters = {{
     {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // A
     {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}, // B
@@ -85,6 +83,10 @@ constexpr std::array<GlyphRows, 26> letters = {{
 constexpr uint32_t glyph_image_width = 16;
 
 } // namespace
+
+GlyphRows menu_letter(char letter) {
+    return letters.at(static_cast<size_t>(letter - 'A'));
+}
 
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files() {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;

@@ -4,6 +4,7 @@
 // no other part of those pages has, so a picture's pixels tell the frame, the banner and the
 // menu text apart; the menu font, capital letters of 5 x 7 pixels in full intensity; and the
 // water ripples' texture, which the race's ripple module holds from its start.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr Colour shown(uint8_t red5, uint8_t green5, uint8_t blue5) {
 struct SolidTexture {
     uint32_t id;
     uint8_t red5, green5, blue5;
+    /// Without a combiner of its own: the textured rectangle multiplies it by the primitive colour.
+    bool tinted = false;
     Colour colour() const { return shown(red5, green5, blue5); }
 };
 inline constexpr SolidTexture frame_corners{30, 28, 4, 24};    // magenta
@@ -58,6 +61,10 @@ constexpr uint16_t texture_height = 2;
 constexpr uint32_t menu_font_id = 0;
 constexpr int16_t menu_glyph_width = 6;
 constexpr int16_t menu_glyph_height = 7;
+/// A glyph's rows of 5 bits, the leftmost in bit 4.
+using GlyphRows = std::array<uint8_t, menu_glyph_height>;
+/// The menu font's design of a capital letter 'A' to 'Z'.
+GlyphRows menu_letter(char letter);
 
 /// (id, file) of every texture of `textures`.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files();

@@ -11,6 +11,7 @@
 #include "synthetic_rom/car_model_files.h"
 #include "synthetic_rom/font_file.h"
 #include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/hud_assets.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/music_asset_builder.h"
@@ -121,6 +122,14 @@ SyntheticImage build_synthetic_image() {
     for (const auto& [id, bytes] : textures) {
         files.push_back({texture_form_type, id, &bytes});
     }
+    const std::vector<uint8_t> number_font = hud::font_file(hud::number_font);
+    files.push_back({font_asset_type, hud::number_font.id, &number_font});
+    const std::vector<uint8_t> small_font = hud::font_file(hud::small_font);
+    files.push_back({font_asset_type, hud::small_font.id, &small_font});
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> labels = hud::label_files();
+    for (const auto& [id, bytes] : labels) {
+        files.push_back({texture_form_type, id, &bytes});
+    }
     files.push_back({environment_asset_type, environment_asset_id, &environment});
     const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
@@ -180,26 +189,26 @@ SyntheticImage build_synthetic_image() {
         next = align_asset_offset(next + size, layout::asset_file_alignment);
     }
 
-    image.directory = {{module_asset_type, directory_values(image.assets, module_asset_type, module_id_count()), true},
-                       {font_asset_type, directory_values(image.assets, font_asset_type, 3), false},
-                       {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
+    image.directory = {
+        {module_asset_type, directory_values(image.assets, module_asset_type, module_id_count()), true},
+        {font_asset_type, directory_values(image.assets, font_asset_type, font_id_count), false},
+        {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
 
-                       {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 3), false},
-                       {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
-                       {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 4), false},
-                       {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
-                       {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
-                       {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},
-                       {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 2), false},
-                       {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
-                       {particles::particle_asset_type,
-                        directory_values(image.assets, particles::particle_asset_type,
-                                         particles::first_car_effect_id + particles::car_effect_count),
-                        false},
-                       {car_models::model_asset_type,
-                        directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false},
-                       {texture_form_type,
-                        directory_values(image.assets, texture_form_type, front_end::texture_id_count), false}};
+        {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 3), false},
+        {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},
+        {terrain::raw_asset_type, directory_values(image.assets, terrain::raw_asset_type, 4), false},
+        {music::bank_asset_type, directory_values(image.assets, music::bank_asset_type, 1), false},
+        {music::song_asset_type, directory_values(image.assets, music::song_asset_type, 1), false},
+        {sound_bank_asset_type, directory_values(image.assets, sound_bank_asset_type, 1), false},
+        {track::track_asset_type, directory_values(image.assets, track::track_asset_type, 2), false},
+        {track::volume_asset_type, directory_values(image.assets, track::volume_asset_type, 1), false},
+        {particles::particle_asset_type,
+         directory_values(image.assets, particles::particle_asset_type,
+                          particles::first_car_effect_id + particles::car_effect_count),
+         false},
+        {car_models::model_asset_type,
+         directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false},
+        {texture_form_type, directory_values(image.assets, texture_form_type, front_end::texture_id_count), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

@@ -34,6 +34,7 @@
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/front_end_assets.h"
 #include "synthetic_rom/font_file.h"
+#include "synthetic_rom/hud_assets.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/lz_encoder.h"
@@ -229,12 +230,14 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[11].tag, four_cc("QZPX"));
     EXPECT_EQ(types[12].tag, four_cc("QZMD"));
     EXPECT_EQ(types[13].tag, four_cc("QZTX"));
-    // The selection screens' textures (the backdrop, the frame's three and the two banners)
-    // and the water ripples' square, no other id.
+    // The selection screens' textures (the backdrop, the frame's three and the two banners),
+    // the water ripples' square and the race HUD's label pictures, no other id.
     const std::vector<uint32_t> textures = words_of(types[13].data);
     ASSERT_EQ(textures.size(), sr::front_end::texture_id_count);
     for (uint32_t id = 0; id < textures.size(); ++id) {
-        const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125;
+        const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125 ||
+                           id == 45 || id == 46 || (id >= 201 && id <= 203) || (id >= 211 && id <= 213) ||
+                           (id >= 221 && id <= 223);
         EXPECT_EQ(textures[id] != sr::absent_asset, given) << id;
     }
     // The car models: the lamp billboard and the bodies 300 to 303, no other id.
@@ -246,13 +249,17 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count());
-    ASSERT_EQ(fonts.size(), 3u);
+    ASSERT_EQ(fonts.size(), 9u);
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
     EXPECT_NE(fonts[0], sr::absent_asset); // the menu font
-    EXPECT_EQ(fonts[2], sr::absent_asset);
+    for (const uint32_t id : {2u, 3u, 4u, 5u, 6u}) {
+        EXPECT_EQ(fonts[id], sr::absent_asset) << id;
+    }
+    EXPECT_NE(fonts[7], sr::absent_asset); // the race HUD's numbers
+    EXPECT_NE(fonts[8], sr::absent_asset); // and its small texts
     EXPECT_EQ(modules, image().directory[0].values);
     EXPECT_EQ(fonts, image().directory[1].values);
 
@@ -473,6 +480,43 @@ TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {
     }
     EXPECT_EQ(chunks[4].tag, four_cc("STRG"));
     EXPECT_EQ(std::string(chunks[4].data.begin(), chunks[4].data.end()), sr::font::characters);
+}
+
+// The race HUD's fonts hold every character its texts print (the formats' letters, the gear
+// characters, the digits and both sets of time separators), each glyph the 5 x 7 design at
+// the font's scale, as tall as the line the HUD's rows are laid out by.
+TEST_F(SyntheticRomFiles, RaceHudFontsHoldTheCharactersTheHudPrints) {
+    constexpr std::string_view printed = "PLk/GSTRN0123456789:.'\"";
+    for (const sr::hud::HudFont& hud_font : {sr::hud::number_font, sr::hud::small_font}) {
+        SCOPED_TRACE(hud_font.id);
+        const sr::PlacedAsset font = *sr::find_asset(image(), sr::font_asset_type, hud_font.id);
+        const std::vector<ReadChunk> chunks = read_file(font.location, sr::font::form_type);
+        ASSERT_GE(chunks.size(), 3u);
+        const ReadChunk& glyphs = chunks[chunks.size() - 2];
+        const ReadChunk& string = chunks.back();
+        ASSERT_EQ(glyphs.tag, four_cc("BITM"));
+        ASSERT_EQ(string.tag, four_cc("STRG"));
+        const auto half = [&](size_t at) { return glyphs.data[at] << 8 | glyphs.data[at + 1]; };
+        const size_t count = glyphs.data.size() / 16;
+        ASSERT_EQ(chunks.size(), count + 3); // FRMT, an image a glyph, BITM, STRG
+        const std::string characters(string.data.begin(), string.data.begin() + static_cast<std::ptrdiff_t>(count));
+        EXPECT_EQ(characters[0], ' ');
+        for (const char c : printed) {
+            const size_t g = characters.find(c);
+            ASSERT_NE(g, std::string::npos) << c;
+            EXPECT_EQ(half(16 * g), 5 * hud_font.scale + hud_font.spacing) << c;
+            EXPECT_EQ(half(16 * g + 12), 7 * hud_font.scale) << c;
+        }
+        // The '8''s image: its top row lit over design columns 1 to 3, scaled, on every repeat of the row.
+        const std::vector<uint8_t>& eight = chunks[1 + characters.find('8')].data;
+        ASSERT_EQ(eight.size(), 16u * 7u * static_cast<size_t>(hud_font.scale));
+        for (int repeat = 0; repeat < hud_font.scale; ++repeat) {
+            for (int column = 0; column < 16; ++column) {
+                const bool lit = column >= hud_font.scale && column < 4 * hud_font.scale;
+                EXPECT_EQ(eight[static_cast<size_t>(16 * repeat + column)], lit ? 0xFF : 0x00) << column;
+            }
+        }
+    }
 }
 
 TEST_F(SyntheticRomFiles, EnvironmentAssetHoldsItsRecordChunk) {

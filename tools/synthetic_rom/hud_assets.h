@@ -1,0 +1,53 @@
+#pragma once
+// What the synthetic image gives the one-player race HUD to draw with: the numbers font
+// ('QZFT' 7) and the small font (8), the menu font's 5 x 7 design doubled for the numbers
+// and as it is for the small texts, holding only the characters the HUD's formats and
+// templates print; and the label pictures (the time label, the game-mode-2 picture and
+// the first, second and wrong-way labels of every text set), white and without a
+// combiner of their own, so that each shows in the tint the player module gives it.
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "synthetic_rom/front_end_assets.h"
+
+namespace synthetic_rom::hud {
+
+/// The HUD's two fonts: glyph 0 is the space, then `characters` in order; each glyph is the
+/// 5 x 7 design times `scale` in an image of its own, advanced by its width and `spacing`.
+struct HudFont {
+    uint32_t id;
+    int16_t scale;
+    int16_t spacing;
+};
+inline constexpr HudFont number_font{7, 2, 2};
+inline constexpr HudFont small_font{8, 1, 1};
+/// The digits, the separators of the race time and the timer (the third text set's
+/// apostrophe and double quote among them) and the letters of the position, lap, speed,
+/// gear, counter and timer texts and of the gear characters.
+constexpr std::string_view characters = "0123456789/:.'\"GLNPRSTk";
+constexpr int16_t glyph_advance(const HudFont& font) {
+    return static_cast<int16_t>(5 * font.scale + font.spacing);
+}
+constexpr int16_t glyph_height(const HudFont& font) {
+    return static_cast<int16_t>(front_end::menu_glyph_height * font.scale);
+}
+
+/// The label pictures by 'QZTX' id, all white: the player module's draw colour is what they show.
+constexpr front_end::SolidTexture label(uint32_t id) {
+    return {id, 31, 31, 31, true};
+}
+inline constexpr front_end::SolidTexture labels[] = {
+    label(45),                           // the third label, behind the race time
+    label(46),                           // the game-mode-2 picture
+    label(201), label(202), label(203),  // the wrong-way warning by text set
+    label(211), label(212), label(213),  // the first label (lap) by text set
+    label(221), label(222), label(223)}; // the second label (position) by text set
+
+/// The font's file.
+std::vector<uint8_t> font_file(const HudFont& font);
+/// (id, file) of every label picture.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files();
+
+} // namespace synthetic_rom::hud
