@@ -91,11 +91,7 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     run.scenario.whole_program = true;
     run.selection_pad = true;
 
-    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
-                                {"pak_menu", pak_menu_page, ""},
-                                {"pak_menu_released", pak_menu_page, "A"},
-                                {"title", title_page, ""},
-                                {"attract", attract_picture, ""}});
+    ScriptedRun script(folder, joined({steps_to_title(), {{"attract", attract_picture, ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
@@ -184,11 +180,9 @@ TEST(AttractRunThroughProgramEndToEnd,
     // before its time limit; after the last step the run asks the program to quit.
     constexpr int first_second = 1, later_second = 10;
     constexpr int demo_state = 3, start_state = 14;
-    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
-                                {"pak_menu", pak_menu_page, ""},
-                                {"pak_menu_released", pak_menu_page, "A"},
-                                {"title", title_page, ""},
-                                {"demo",
+    ScriptedRun script(folder,
+                       joined({steps_to_title(),
+                               {{"demo",
                                  [&](const Shot& shot) {
                                      return demo_picture(shot) + left(boot_e2e::demo_clock_file(folder, first_second),
                                                                       "the clock is short of a second");
@@ -207,7 +201,7 @@ TEST(AttractRunThroughProgramEndToEnd,
                                             left(boot_e2e::state_entered_file(folder, start_state, 2),
                                                  "the start state was not entered again");
                                  },
-                                 ""}});
+                                 ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);

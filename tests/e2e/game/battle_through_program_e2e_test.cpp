@@ -131,24 +131,21 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     run.second_pad = true;
 
     Settled multiplayer(mode_page_on_battle);
-    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
-                                {"pak_menu", pak_menu_page, ""},
-                                {"pak_menu_released", pak_menu_page, "A"},
-                                {"title", title_page_two_pads, ""},
-                                {"title_released", title_page_two_pads, "A"},
-                                {"mode", mode_page, ""},
-                                {"mode_released", mode_page, "Up"},
-                                {"mode_battle", mode_page_on_battle, ""},
-                                {"mode_battle_released", mode_page_on_battle, "A"},
-                                {"multiplayer", std::ref(multiplayer), ""},
-                                {"multiplayer_released", multiplayer_page, "B"},
-                                {"arena", arena_page, ""},
-                                {"arena_released", arena_page, "Down"},
-                                {"time_limit", arena_page, ""},
-                                {"time_limit_released", arena_page, "Right"},
-                                {"time_limit_stepped", arena_page, ""},
-                                {"time_limit_stepped_released", arena_page, "A"},
-                                {"result", result_panel, ""}});
+    ScriptedRun script(folder, joined({steps_to_title(pak_menu_page, title_page_two_pads),
+                                       {{"title_released", title_page_two_pads, "A"},
+                                        {"mode", mode_page, ""},
+                                        {"mode_released", mode_page, "Up"},
+                                        {"mode_battle", mode_page_on_battle, ""},
+                                        {"mode_battle_released", mode_page_on_battle, "A"},
+                                        {"multiplayer", std::ref(multiplayer), ""},
+                                        {"multiplayer_released", multiplayer_page, "B"},
+                                        {"arena", arena_page, ""},
+                                        {"arena_released", arena_page, "Down"},
+                                        {"time_limit", arena_page, ""},
+                                        {"time_limit_released", arena_page, "Right"},
+                                        {"time_limit_stepped", arena_page, ""},
+                                        {"time_limit_stepped_released", arena_page, "A"},
+                                        {"result", result_panel, ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);

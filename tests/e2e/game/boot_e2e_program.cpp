@@ -81,10 +81,12 @@ constexpr unsigned launcher_hang_limit_seconds = 240;
 constexpr const char* selection_quit_fallback_ms = "260000";
 constexpr unsigned selection_hang_limit_seconds = 280;
 /// A run that goes on into the race races three laps too, a minute and a half of the game's
-/// time, which a loaded machine's slower frames stretch further.
-constexpr const char* race_quit_fallback_ms = "840000";
-constexpr unsigned race_hang_limit_seconds = 900;
-constexpr auto race_child_limit = std::chrono::minutes(16);
+/// time, which a loaded machine's slower frames stretch further: its fallback is the longest
+/// the program takes (QEV_TEST_QUIT_AFTER_MS refuses more than ten minutes, and a refused
+/// value leaves the run without one).
+constexpr const char* race_quit_fallback_ms = "600000";
+constexpr unsigned race_hang_limit_seconds = 660;
+constexpr auto race_child_limit = std::chrono::minutes(12);
 using game::kit::guest_word;
 using game::main_segment::boot::boot_block_words;
 
@@ -195,6 +197,23 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
     }
 }
 
+/// The current track's best times as they stand: each place's name and time.
+nlohmann::json current_best_times(uint8_t* rdram, trelic_context* ctx) {
+    namespace resu = game::race::results;
+    nlohmann::json places = nlohmann::json::array();
+    const uint32_t record = resu::current_track_record(rdram, ctx);
+    for (uint32_t place = 0; place < resu::track_record::places; ++place) {
+        const uint32_t name = record + resu::track_record::names + resu::track_record::name_bytes * place;
+        std::string text;
+        for (uint32_t k = 0; k < resu::track_record::name_bytes && game::kit::guest_u8(rdram, name + k) != 0; ++k) {
+            text.push_back(static_cast<char>(game::kit::guest_u8(rdram, name + k)));
+        }
+        places.push_back(
+            {{"name", text}, {"time", game::kit::guest_f32(rdram, record + resu::track_record::times + 4 * place)}});
+    }
+    return places;
+}
+
 /// The results the race module runs once the race is over: each change of their state, with
 /// the current track's best times as they stand (the names typed and the times entered), and
 /// the name entry's length as each letter is typed, each leaving a file for the parent to wait
@@ -205,20 +224,7 @@ void observe_results(uint8_t* rdram, trelic_context* ctx) {
     static int32_t last_state = 0;
     static int32_t last_length = 0;
     static int16_t last_message = 0;
-    const auto best_times = [&] {
-        nlohmann::json places = nlohmann::json::array();
-        const uint32_t record = resu::current_track_record(rdram, ctx);
-        for (uint32_t place = 0; place < resu::track_record::places; ++place) {
-            const uint32_t name = record + resu::track_record::names + resu::track_record::name_bytes * place;
-            std::string text;
-            for (uint32_t k = 0; k < resu::track_record::name_bytes && game::kit::guest_u8(rdram, name + k) != 0; ++k) {
-                text.push_back(static_cast<char>(game::kit::guest_u8(rdram, name + k)));
-            }
-            places.push_back({{"name", text},
-                              {"time", game::kit::guest_f32(rdram, record + resu::track_record::times + 4 * place)}});
-        }
-        return places;
-    };
+    const auto best_times = [&] { return current_best_times(rdram, ctx); };
     const int32_t state = game::kit::guest_s32(rdram, resu::globals::results_state);
     if (state != last_state) {
         last_state = state;
@@ -240,8 +246,9 @@ void observe_results(uint8_t* rdram, trelic_context* ctx) {
 }
 
 /// Observer of the race module's frame in a run that goes on into the race: each phase the
-/// race enters (intro, ready, countdown, racing, finished) is traced once it is entered, and
-/// leaves the file race_phase_file(folder, phase) for the parent to wait on.
+/// race enters (intro, ready, countdown, racing, finished) is traced once it is entered, with
+/// the players, the computer cars and the track's best times as they stand, and leaves the
+/// file race_phase_file(folder, phase) for the parent to wait on.
 TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ctx) {
     race_update(rdram, ctx);
     namespace race = game::race::race;
@@ -367,7 +374,9 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
     if (phase != race_phase) {
         race_phase = phase;
         trace().add("race_phase", {{"phase", phase},
-                                   {"opponent_count", game::kit::guest_s32(rdram, game::ai::drivers::game_settings::requested_drivers)},
+                                   {"best_times", current_best_times(rdram, ctx)},
+                                   {"opponent_count",
+                                    game::kit::guest_s32(rdram, game::ai::drivers::game_settings::requested_drivers)},
                                    {"players", players()},
                                    {"opponents", driver_positions(rdram, race::slot_words::drivers)}});
         std::ofstream{race_phase_file(run_folder, phase)};

@@ -78,4 +78,20 @@ std::vector<nlohmann::json> events_named(const nlohmann::json& written_trace, co
     return found;
 }
 
+std::optional<size_t> song_heard(const nlohmann::json& written_trace) {
+    std::optional<size_t> song;
+    bool started = false;
+    for (const nlohmann::json& entry : written_trace["events"]) {
+        if (entry["event"] == "music_heard") {
+            break;
+        }
+        if (entry["event"] == "music_song_set") {
+            song = entry["index"].get<size_t>();
+            started = false;
+        }
+        started = started || entry["event"] == "music_played";
+    }
+    return started ? song : std::nullopt;
+}
+
 } // namespace boot_e2e

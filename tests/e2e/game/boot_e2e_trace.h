@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ Trace& trace();
 
 /// The parent's side: the events of a written trace that have this kind, in order.
 std::vector<nlohmann::json> events_named(const nlohmann::json& written_trace, const std::string& event);
+
+/// The song playing when the run counted its stretch of the audio ("music_heard"): the index
+/// of the last song set before it, once that song was also started before it.
+std::optional<size_t> song_heard(const nlohmann::json& written_trace);
 
 /// What the player does when the game has shown what it had to: ends the program
 /// without the quit prompt a closed window would open while the game runs, through

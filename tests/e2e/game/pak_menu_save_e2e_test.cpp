@@ -56,8 +56,7 @@ std::vector<uint8_t> read_file(const fs::path& path) {
 
 /// One run of the program in `folder` with its pad following `steps`, ended once the last
 /// step's page shows; each run checks its own validation log. What the run left for the
-/// script (its shots and the pad's steps) is cleared afterwards, so that the next run on the
-/// folder starts its steps anew; the settings folder stays.
+/// script is cleared afterwards, the settings folder kept.
 void run_program(const fs::path& folder, std::vector<Step> steps, const char* what) {
     SCOPED_TRACE(what);
     const fs::path validation_log = folder / "validation.log";
@@ -78,13 +77,7 @@ void run_program(const fs::path& folder, std::vector<Step> steps, const char* wh
     ASSERT_TRUE(trace.is_object()) << result.describe();
     EXPECT_EQ(boot_e2e::events_named(trace, "pad_step").size(), step_count);
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
-
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename() != "VantorTrelic") {
-            std::error_code ignored;
-            fs::remove_all(entry.path(), ignored);
-        }
-    }
+    clear_run_files(folder);
 }
 
 TEST(PakMenuThroughProgramEndToEnd, SaveOnTheFreshPakWritesTheGamesNoteAndTheNextRunFindsAndLoadsIt) {
@@ -95,13 +88,7 @@ TEST(PakMenuThroughProgramEndToEnd, SaveOnTheFreshPakWritesTheGamesNoteAndTheNex
     const fs::path folder = temp.path();
     const fs::path pak_file = folder / "VantorTrelic" / "mempak_p0.pak";
 
-    // A's release on the pak menu comes before the press on its item: a press acts once.
-    run_program(folder,
-                {{"new_save", new_save_page, "A"},
-                 {"pak_menu", pak_menu_page, ""},
-                 {"pak_menu_released", pak_menu_page, "A"},
-                 {"title", title_page, ""}},
-                "the first run: SAVE");
+    run_program(folder, steps_to_title(pak_menu_page), "the first run: SAVE");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const std::vector<uint8_t> saved_image = read_file(pak_file);
     const std::optional<pak_save_stage::NoteOnDisk> saved = pak_save_stage::read_note(saved_image, game_note);
@@ -111,12 +98,7 @@ TEST(PakMenuThroughProgramEndToEnd, SaveOnTheFreshPakWritesTheGamesNoteAndTheNex
     EXPECT_TRUE(std::any_of(saved->data.begin(), saved->data.end(), [](uint8_t b) { return b != 0; }))
         << "the save image was written";
 
-    run_program(folder,
-                {{"new_save", new_save_page, "A"},
-                 {"pak_menu", pak_menu_page_with_note, ""},
-                 {"pak_menu_released", pak_menu_page_with_note, "A"},
-                 {"title", title_page, ""}},
-                "the second run: LOAD");
+    run_program(folder, steps_to_title(pak_menu_page_with_note), "the second run: LOAD");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // The load only reads: the note stands as the first run left it.
     const std::optional<pak_save_stage::NoteOnDisk> loaded = pak_save_stage::read_note(read_file(pak_file), game_note);

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "boot_e2e_program.h"
+#include "boot_e2e_trace.h"
 #include "child_process.h"
 #include "json_file.h"
 #include "missing_tool.h"
@@ -77,22 +79,9 @@ TEST(ProgramHeardEndToEnd, TheFrontEndSoundsTheNoteOfItsSong) {
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
-    // The song playing while the pak menu was listened to: the last one chosen and started
-    // before it.
-    std::vector<json> songs;
-    bool started = false;
-    for (const json& event : trace["events"]) {
-        if (event["event"] == "music_heard") {
-            break;
-        }
-        if (event["event"] == "music_song_set") {
-            songs = {event};
-            started = false;
-        }
-        started = started || event["event"] == "music_played";
-    }
-    ASSERT_EQ(songs.size(), 1u) << "the front end chose a song";
-    ASSERT_TRUE(started) << "and started it";
+    // The song playing while the pak menu was listened to.
+    const std::optional<size_t> heard_song = boot_e2e::song_heard(trace);
+    ASSERT_TRUE(heard_song.has_value()) << "the front end chose a song and started it";
     const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
     ASSERT_EQ(counted.size(), 1u);
     const auto first = counted[0]["first_sample"].get<size_t>();
@@ -104,7 +93,7 @@ TEST(ProgramHeardEndToEnd, TheFrontEndSoundsTheNoteOfItsSong) {
     const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the pak menu's stretch is silent";
 
-    const auto index = songs[0]["index"].get<size_t>();
+    const size_t index = *heard_song;
     ASSERT_LT(index, music::songs().size()) << "the image holds the song the front end chose";
     const music::Song song = music::songs()[index];
     ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";

@@ -11,8 +11,11 @@
 // first page left with A, a name typed on the name entry and ended with Start, the best-times
 // page and the table left with A, and the program ends on the results' menu when asked,
 // without a fault. The audio output's capture holds two seconds counted mid-race, where the
-// race's song and the car's engine sound at their frequencies. Each stage is a screenshot taken once the game has reached it (the run
-// leaves a file for each), before the next step; no step waits a fixed time.
+// race's song and the car's engine sound at their frequencies. The results' save menu writes
+// the best time to the Controller Pak, and a second run of the program on the same settings
+// folder loads it from the pak menu and shows it as the track's record on the next race's
+// intro. Each stage is a screenshot taken once the game has reached it (the run leaves a file
+// for each), before the next step; no step waits a fixed time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +47,7 @@
 #include "program_capture.h"
 #include "quit_trigger.h"
 #include "selection_pages_shots.h"
+#include "synthetic_rom/car_model_files.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/music_asset_builder.h"
 #include "synthetic_rom/terrain_files.h"
@@ -89,9 +93,9 @@ std::string race_view_changed_from(const Shot& shot, const fs::path& before) {
     return race_view(shot) + (changed >= enough ? "" : "\n  only " + std::to_string(changed) + " pixels changed");
 }
 
-/// The first player's view as the race's one-view layout (screen layout 1's first viewport)
-/// leaves it: the game's viewports count rows from the bottom of the screen.
-constexpr int view_top = screen_height - 236, view_bottom = screen_height - 123;
+/// The first player's view as the race's one-player layout (screen layout 1's viewport) leaves
+/// it: the game's viewports count rows from the bottom of the screen.
+constexpr int view_top = screen_height - 237, view_bottom = screen_height - 4;
 
 /// The course's floor seen in the first player's view: the terrain's flat chunks under the course.
 std::string course_in_view(const Shot& shot) {
@@ -107,6 +111,31 @@ std::string course_in_view(const Shot& shot) {
     return seen >= enough ? "" : "\n  only " + std::to_string(seen) + " pixels of the course's floor in the view";
 }
 
+/// The player's car seen from behind by the chase camera: its plain body's blue (the car the
+/// player races in the image) fills a block below the view's middle, across its centre.
+std::string car_in_view(const Shot& shot) {
+    constexpr synthetic_rom::car_models::Colour c = synthetic_rom::car_models::plain_blue;
+    constexpr Rgb body{c.r, c.g, c.b};
+    constexpr int enough = 800; // of every other pixel: about a sixth of the view
+    int seen = 0;
+    long x_sum = 0;
+    for (int y = view_top; y < view_bottom; y += 2) {
+        for (int x = 0; x < screen_width; x += 2) {
+            if (Shot::near(shot.at(x, y), body)) {
+                ++seen;
+                x_sum += x;
+            }
+        }
+    }
+    if (seen < enough) {
+        return "\n  only " + std::to_string(seen) + " pixels of the player's car in the view";
+    }
+    const long centre = x_sum / seen;
+    if (centre < screen_width / 3 || centre > 2 * screen_width / 3) {
+        return "\n  the player's car stands at x " + std::to_string(centre) + ", off the view's middle";
+    }
+    return "";
+}
 
 namespace music = synthetic_rom::music;
 /// The game's note on the pak: the program's codes, the name and extension the image holds.
@@ -164,16 +193,29 @@ std::string name_typed(const fs::path& folder, int letters) {
                : "\n  the name has not " + std::to_string(letters) + " letters";
 }
 
-/// Where the image's HUD puts the race's panels (place and lap, in the game's gold) on the
-/// screen in the one-player race, and how many of their pixels a panel shows at least.
-constexpr int hud_x0 = 220, hud_y0 = 133, hud_x1 = 294, hud_y1 = 181;
+/// The one-player HUD as the player module lays it out: the time label behind the race time
+/// and the lap label behind the lap, each in the tint the module draws its white picture
+/// with. The race runs with the HUD switched off in the game's settings, so the pages after
+/// it are checked for none of it being left on the screen.
+struct HudBox {
+    int x0, y0, x1, y1;
+    Rgb colour;
+};
+constexpr HudBox time_label{208, 21, 292, 41, {0, 175, 255}};
+constexpr HudBox lap_label{236, 51, 291, 67, {0, 79, 255}};
 constexpr int enough_text = 12;
-int hud_pixels(const Shot& shot) {
-    return shot.count(hud_x0, hud_y0, hud_x1, hud_y1, highlighted);
+int box_pixels(const Shot& shot, const HudBox& box, Rgb colour) {
+    int found = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x) {
+            found += Shot::near(shot.at(x, y), colour) ? 1 : 0;
+        }
+    }
+    return found;
 }
-std::string hud_shown(const Shot& shot) {
-    const int seen = hud_pixels(shot);
-    return seen >= enough_text ? "" : "\n  only " + std::to_string(seen) + " pixels of the HUD's panels";
+/// Pixels of both labels in their tints: what shows of the HUD.
+int hud_pixels(const Shot& shot) {
+    return box_pixels(shot, time_label, time_label.colour) + box_pixels(shot, lap_label, lap_label.colour);
 }
 
 /// The finish: the HUD's panels gone, the finish message (its place, in gold) in the player's view.
@@ -204,6 +246,19 @@ std::string results_shown(const Shot& shot) {
     return differences;
 }
 
+/// From the car page to the race's intro: B keeps the car and opens the track page, whose A
+/// starts the race on the course; the intro's shot then gets `intro_buttons`.
+std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
+    return {{"car_released", car_page, "B"},
+            {"track", track_page, ""},
+            {"track_released", track_page, "A"},
+            {"race", race_view, ""},
+            {"intro",
+             [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
+             intro_buttons,
+             {boot_e2e::race_phase_file(folder, phase::intro)}}};
+}
+
 TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePauseToTheFinishTheResultsAndTheBestTimes) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
@@ -218,68 +273,98 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     run.listen = true;
     const fs::path capture = folder / "race.raw";
 
+    // The files the run leaves when the game gets there: a step that waits on one asks for no
+    // shot before.
+    const auto phase_file = [&](int32_t p) { return boot_e2e::race_phase_file(folder, p); };
+    const auto results_file = [&](int32_t state) { return boot_e2e::results_state_file(folder, state); };
+    const auto typed_file = [&](int letters) { return boot_e2e::name_length_file(folder, letters); };
     // After the last step the run asks the program to quit.
     ScriptedRun script(
         folder,
-        {{"new_save", new_save_page, "A"},
-         {"pak_menu", pak_menu_page, ""},
-         {"pak_menu_released", pak_menu_page, "A"},
-         {"title", title_page, ""},
-         {"title_released", title_page, "A"},
-         {"mode", mode_page, ""},
-         {"mode_released", mode_page, "A"},
-         {"setup", race_setup_page, ""},
-         {"setup_released", race_setup_page, "A"},
-         {"car", car_page, ""},
-         {"car_released", car_page, "B"},
-         {"track", track_page, ""},
-         {"track_released", track_page, "A"},
-         {"race", race_view, ""},
-         {"intro", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); }, "A"},
-         {"ready", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); }, ""},
-         {"countdown",
-          [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::countdown) + course_in_view(shot); },
-          ""},
-         {"racing", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "A"},
-         {"pause", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "Start"},
-         {"paused", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, ""},
-         {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
-         {"resumed", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); }, "A"},
-         // Mid-race, two seconds of what the audio manager hands the output are counted.
-         {"lap_1",
-          [&](const Shot& shot) {
-              const std::string differences = race_view(shot) + laps_done(folder, 1) + hud_shown(shot);
-              if (differences.empty()) {
-                  std::ofstream{boot_e2e::listen_file(folder)};
-              }
-              return differences;
-          },
-          "A"},
-         {"lap_2",
-          [&](const Shot& shot) {
-              return race_view(shot) + laps_done(folder, 2) + hud_shown(shot) + heard(folder);
-          },
-          "A"},
-         {"finished", [&](const Shot& shot) { return in_phase(folder, phase::finished) + finish_shown(shot); }, ""},
-         // A leaves the results' first page, and the same press types the name's first letter.
-         {"results", [&](const Shot&) { return in_results(folder, rs::start); }, "A"},
-         {"name_entry", [&](const Shot& shot) { return in_results(folder, rs::name_entry) + results_shown(shot); }, ""},
-         {"type_2", [&](const Shot&) { return name_typed(folder, 1); }, "A"},
-         {"typed_2", [&](const Shot&) { return name_typed(folder, 2); }, ""},
-         {"type_3", [&](const Shot&) { return name_typed(folder, 2); }, "A"},
-         {"typed_3", [&](const Shot&) { return name_typed(folder, 3); }, ""},
-         {"type_4", [&](const Shot&) { return name_typed(folder, 3); }, "A"},
-         {"typed_4", [&](const Shot&) { return name_typed(folder, 4); }, ""},
-         {"end_name", [&](const Shot&) { return name_typed(folder, 4); }, "Start"},
-         {"best_times", [&](const Shot& shot) { return in_results(folder, rs::best_times) + results_shown(shot); }, ""},
-         {"leave_best_times", [&](const Shot&) { return in_results(folder, rs::best_times); }, "A"},
-         {"table", [&](const Shot& shot) { return in_results(folder, rs::table) + results_shown(shot); }, ""},
-         {"leave_table", [&](const Shot&) { return in_results(folder, rs::table); }, "A"},
-         // The save kept on the pak (made on the pak menu): the results offer the save menu,
-         // whose first item writes the game's note.
-         {"save_menu", [&](const Shot&) { return in_results(folder, rs::save_menu); }, ""},
-         {"save", [&](const Shot&) { return in_results(folder, rs::save_menu); }, "A"},
-         {"saved", [&](const Shot&) { return pak_message(folder, game::race::pause::pak_message::saved); }, ""}});
+        joined(
+            {steps_to_title(),
+             steps_title_to_car(),
+             steps_car_to_intro(folder, "A"),
+             {{"ready",
+               [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); },
+               "",
+               {phase_file(phase::ready)}},
+              {"countdown",
+               [&](const Shot& shot) {
+                   return race_view(shot) + in_phase(folder, phase::countdown) + course_in_view(shot) +
+                          car_in_view(shot);
+               },
+               "",
+               {phase_file(phase::countdown)}},
+              {"racing",
+               [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); },
+               "A",
+               {phase_file(phase::racing)}},
+              {"pause", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "Start"},
+              {"paused",
+               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); },
+               "",
+               {boot_e2e::race_pause_file(folder, 1)}},
+              {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
+              {"resumed",
+               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); },
+               "A",
+               {boot_e2e::race_pause_file(folder, 0)}},
+              // Mid-race, two seconds of what the audio manager hands the output are counted.
+              {"lap_1",
+               [&](const Shot& shot) {
+                   const std::string differences = race_view(shot) + laps_done(folder, 1) + car_in_view(shot);
+                   if (differences.empty()) {
+                       std::ofstream{boot_e2e::listen_file(folder)};
+                   }
+                   return differences;
+               },
+               "A",
+               {boot_e2e::lap_completed_file(folder, 1)}},
+              {"lap_2",
+               [&](const Shot& shot) {
+                   return race_view(shot) + laps_done(folder, 2) + car_in_view(shot) + heard(folder);
+               },
+               "A",
+               {boot_e2e::lap_completed_file(folder, 2), boot_e2e::heard_file(folder)}},
+              {"finished",
+               [&](const Shot& shot) { return in_phase(folder, phase::finished) + finish_shown(shot); },
+               "",
+               {phase_file(phase::finished)}},
+              // A leaves the results' first page, and the same press types the name's first letter.
+              {"results", [&](const Shot&) { return in_results(folder, rs::start); }, "A", {results_file(rs::start)}},
+              {"name_entry",
+               [&](const Shot& shot) { return in_results(folder, rs::name_entry) + results_shown(shot); },
+               "",
+               {results_file(rs::name_entry)}},
+              {"type_2", [&](const Shot&) { return name_typed(folder, 1); }, "A", {typed_file(1)}},
+              {"typed_2", [&](const Shot&) { return name_typed(folder, 2); }, "", {typed_file(2)}},
+              {"type_3", [&](const Shot&) { return name_typed(folder, 2); }, "A"},
+              {"typed_3", [&](const Shot&) { return name_typed(folder, 3); }, "", {typed_file(3)}},
+              {"type_4", [&](const Shot&) { return name_typed(folder, 3); }, "A"},
+              {"typed_4", [&](const Shot&) { return name_typed(folder, 4); }, "", {typed_file(4)}},
+              {"end_name", [&](const Shot&) { return name_typed(folder, 4); }, "Start"},
+              {"best_times",
+               [&](const Shot& shot) { return in_results(folder, rs::best_times) + results_shown(shot); },
+               "",
+               {results_file(rs::best_times)}},
+              {"leave_best_times", [&](const Shot&) { return in_results(folder, rs::best_times); }, "A"},
+              {"table",
+               [&](const Shot& shot) { return in_results(folder, rs::table) + results_shown(shot); },
+               "",
+               {results_file(rs::table)}},
+              {"leave_table", [&](const Shot&) { return in_results(folder, rs::table); }, "A"},
+              // The save kept on the pak (made on the pak menu): the results offer the save menu,
+              // whose first item writes the game's note.
+              {"save_menu",
+               [&](const Shot&) { return in_results(folder, rs::save_menu); },
+               "",
+               {results_file(rs::save_menu)}},
+              {"save", [&](const Shot&) { return in_results(folder, rs::save_menu); }, "A"},
+              {"saved",
+               [&](const Shot&) { return pak_message(folder, game::race::pause::pak_message::saved); },
+               "",
+               {boot_e2e::pak_message_file(folder, game::race::pause::pak_message::saved)}}}}));
     test::ChildOptions options;
     options.set("QEV_AUDIO_CAPTURE", capture.string());
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -291,6 +376,9 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     // Where the race stood when a step never came: the phases and laps the trace holds.
     const auto race_so_far = [&] {
         std::string so_far;
+        if (!trace.is_object()) {
+            return std::string("\n  no trace");
+        }
         for (const char* name : {"race_phase", "lap_completed", "results_state"}) {
             for (const json& event : boot_e2e::events_named(trace, name)) {
                 so_far += "\n  " + std::string(name) + " " + event.value("players", json()).dump() +
@@ -315,6 +403,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0]["status"], 0);
     EXPECT_NE(result.err.find(test::quit_trigger_line), std::string::npos) << result.describe();
+    EXPECT_EQ(result.err.find("[QEV_TEST_QUIT_AFTER_MS] invalid duration"), std::string::npos)
+        << "the run's fallback quit is one the program takes";
     // The phases in their order, each entered once, the finish last.
     std::vector<int32_t> phases;
     for (const json& entered : boot_e2e::events_named(trace, "race_phase")) {
@@ -389,9 +479,9 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the race's stretch is silent";
     const size_t middle = first + (samples - spectrum_window) / 2;
-    const std::vector<json> songs = boot_e2e::events_named(trace, "music_song_set");
-    ASSERT_FALSE(songs.empty());
-    const music::Song song = music::songs().at(songs.back()["index"].get<size_t>());
+    const std::optional<size_t> heard_song = boot_e2e::song_heard(trace);
+    ASSERT_TRUE(heard_song.has_value()) << "the race chose its song and started it";
+    const music::Song song = music::songs().at(*heard_song);
     ASSERT_EQ(song.notes.size(), 1u) << "a scene's song holds one note";
     const double song_frequency = program_capture::scene_song_frequency(song);
     const double strongest = program_capture::peak_frequency(mono, middle, spectrum_window,
@@ -429,9 +519,11 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const std::vector<json> best_times = boot_e2e::events_named(trace, "results_state");
     ASSERT_GE(best_times.size(), 3u);
     int entries = 0;
+    double saved_time = 0.0;
     for (const json& entry : best_times[2]["best_times"]) {
         if (entry["name"] == "AAAA") {
             ++entries;
+            saved_time = entry["time"].get<double>();
             EXPECT_NEAR(entry["time"].get<double>(), race_time, 1.0e-3) << best_times[2].dump();
         }
     }
@@ -450,6 +542,40 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     EXPECT_NE(std::search(saved->data.begin(), saved->data.end(), time_bytes.begin(), time_bytes.end()),
               saved->data.end())
         << "the time is in the save";
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+
+    // A second run of the program on the same settings folder: the Controller Pak menu finds
+    // the game's note and LOAD reads the save back; the next race's intro, whose panel shows the
+    // track's record, finds the track's best times as the first run saved them.
+    clear_run_files(folder);
+    boot_e2e::ProgramRun again{folder, test::shared_xvfb().display().c_str(), {}};
+    again.scenario.whole_program = true;
+    again.selection_pad = true;
+    again.race_runs = true;
+    const std::vector<Step> to_intro = steps_car_to_intro(folder, "");
+    const std::vector<Step> second_steps =
+        joined({steps_to_title(pak_menu_page_with_note), steps_title_to_car(), to_intro});
+    ScriptedRun second(folder, second_steps);
+    test::ChildOptions second_options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        second_options.set(name, value);
+    }
+    const test::ChildResult second_result = boot_e2e::run_program_in_child(again, second.add_to(second_options));
+    EXPECT_TRUE(test::exited_with(second_result, 0)) << second_result.describe();
+    ASSERT_EQ(second.steps_done(), second_steps.size())
+        << "the second run's last shot: " << second.last_differences() << "\n"
+        << second_result.describe();
+    const json second_trace = read_json(folder / boot_e2e::trace_file_name);
+    const std::vector<json> second_phases = boot_e2e::events_named(second_trace, "race_phase");
+    ASSERT_FALSE(second_phases.empty()) << second_result.describe();
+    EXPECT_EQ(second_phases[0]["phase"], phase::intro);
+    // The track's best times as the first run saved them: "AAAA" at its time among them.
+    EXPECT_EQ(second_phases[0]["best_times"], best_times[2]["best_times"]) << second_phases[0].dump();
+    int loaded = 0;
+    for (const json& entry : second_phases[0]["best_times"]) {
+        loaded += entry["name"] == "AAAA" && entry["time"].get<double>() == saved_time ? 1 : 0;
+    }
+    EXPECT_EQ(loaded, 1) << second_phases[0].dump();
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 

@@ -49,15 +49,12 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
     // Each step lets go of what the one before held and shows the page again before the
     // next press. The pad answers a step only once the game's own poll has read it, so
     // that the page sees every release before the next press: a press acts once.
-    ScriptedRun script(folder, {{"new_save", new_save_page, "A"},
-                                {"pak_menu", pak_menu_page, ""},
-                                {"pak_menu_released", pak_menu_page, "A"},
-                                {"title", title_page, ""},
-                                {"title_released", title_page, "A"},
-                                {"mode", mode_page, ""},
-                                {"mode_released", mode_page, "B"},
-                                {"title_again", title_page, ""},
-                                {"title_again_released", title_page, ""}});
+    ScriptedRun script(folder, joined({steps_to_title(),
+                                       {{"title_released", title_page, "A"},
+                                        {"mode", mode_page, ""},
+                                        {"mode_released", mode_page, "B"},
+                                        {"title_again", title_page, ""},
+                                        {"title_again_released", title_page, ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);

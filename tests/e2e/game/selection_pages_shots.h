@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "boot_e2e_selection_pad.h"
@@ -305,47 +307,92 @@ inline std::string race_setup_page(const Shot& shot) {
     return differences;
 }
 
-// The car selection page: the frame, no banner (banner 5's picture is not in the image), the
-// car-choice scene's white ground across the lower half and, close before the camera, the one
-// preview car filling the middle in its colour variant's body colour.
+// The car selection page: the frame, no banner (banner 5's picture is not in the image), and
+// the car-choice scene's one view, its white ground filling the view inside the frame but for
+// the menu's mark in the middle and the preview car: small, above the mark, in its colour
+// variant's colour, moving as the camera turns about it.
 struct Box {
     int x0, y0, x1, y1;
 };
-constexpr Box car_body{80, 45, 141, 106}; // left of the menu's mark in the middle
-constexpr Box car_ground{60, 130, 261, 171};
+/// The view inside the frame's pieces (the corners reach in furthest).
+constexpr Box car_view{58, 55, 262, 186};
+/// The menu's mark: a glyph with its shadow, 13 x 15 pixels at the view's middle.
+constexpr Box menu_mark{155, 78, 168, 93};
 constexpr Rgb white{255, 255, 255};
-/// The colour the car's box shows, when all of it shows one (checked every 10 pixels).
-inline std::optional<Rgb> car_colour(const Shot& shot) {
-    const Rgb colour = shot.at(car_body.x0, car_body.y0);
-    for (int y = car_body.y0; y < car_body.y1; y += 10) {
-        for (int x = car_body.x0; x < car_body.x1; x += 10) {
-            if (!Shot::near(shot.at(x, y), colour)) {
-                return std::nullopt;
+/// A pixel of the ground: white, or white blended a little into an edge.
+inline bool ground(Rgb c) {
+    return std::min({c.r, c.g, c.b}) > 240;
+}
+inline bool inside(const Box& box, int x, int y) {
+    return x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+}
+struct CarPixels {
+    Box box{car_view.x1, car_view.y1, car_view.x0, car_view.y0};
+    int count = 0;
+    long r = 0, g = 0, b = 0;
+    int lit = 0; // neither dark (shaded sides) nor near white (edges)
+};
+/// The view's pixels that are neither ground nor the menu's mark.
+inline CarPixels car_pixels(const Shot& shot) {
+    CarPixels car;
+    for (int y = car_view.y0; y < car_view.y1; ++y) {
+        for (int x = car_view.x0; x < car_view.x1; ++x) {
+            const Rgb c = shot.at(x, y);
+            if (ground(c) || inside(menu_mark, x, y)) {
+                continue;
+            }
+            car.box = {std::min(car.box.x0, x), std::min(car.box.y0, y), std::max(car.box.x1, x + 1),
+                       std::max(car.box.y1, y + 1)};
+            car.count += 1;
+            if (c.r + c.g + c.b > 150 && std::min({c.r, c.g, c.b}) < 200) {
+                car.r += c.r;
+                car.g += c.g;
+                car.b += c.b;
+                car.lit += 1;
             }
         }
     }
-    return colour;
+    return car;
+}
+/// The small car: at most this wide and high on the page (the view is 204 x 131 here).
+constexpr int car_most_extent = 100;
+/// The car's colour: the mean of its lit pixels, when enough of it shows.
+constexpr int car_fewest_lit_pixels = 20;
+inline std::optional<Rgb> car_colour(const Shot& shot) {
+    const CarPixels car = car_pixels(shot);
+    if (car.lit < car_fewest_lit_pixels) {
+        return std::nullopt;
+    }
+    return Rgb{int(car.r / car.lit), int(car.g / car.lit), int(car.b / car.lit)};
 }
 inline std::string car_page(const Shot& shot) {
     std::string differences = frame_piece_differences(shot) +
                               probe_differences(shot, {{"no banner", 80, 25, rgb(assets::frame_long_edges.colour())}});
-    for (int y = car_ground.y0; y < car_ground.y1; y += 10) {
-        for (int x = car_ground.x0; x < car_ground.x1; x += 20) {
-            if (!Shot::near(shot.at(x, y), white)) {
-                differences += "\n  the ground at " + std::to_string(x) + "," + std::to_string(y) + ": " +
-                               describe(shot.at(x, y));
-            }
+    int mark = 0;
+    for (int y = menu_mark.y0; y < menu_mark.y1; ++y) {
+        for (int x = menu_mark.x0; x < menu_mark.x1; ++x) {
+            mark += ground(shot.at(x, y)) ? 0 : 1;
         }
     }
-    const std::optional<Rgb> car = car_colour(shot);
-    if (!car) {
-        differences += "\n  the car's box shows more than one colour";
-    } else {
+    if (mark < (menu_mark.x1 - menu_mark.x0) * (menu_mark.y1 - menu_mark.y0) / 2) {
+        differences += "\n  the menu's mark shows " + std::to_string(mark) + " pixels";
+    }
+    // The ground fills the view: whatever else shows (the car) is small.
+    const CarPixels car = car_pixels(shot);
+    if (car.count > 0 && (car.box.x1 - car.box.x0 > car_most_extent || car.box.y1 - car.box.y0 > car_most_extent)) {
+        differences += "\n  the view is not the ground: " + std::to_string(car.count) + " other pixels from " +
+                       std::to_string(car.box.x0) + "," + std::to_string(car.box.y0) + " to " +
+                       std::to_string(car.box.x1) + "," + std::to_string(car.box.y1);
+    }
+    if (const std::optional<Rgb> colour = car_colour(shot)) {
         for (const Rgb other : {white, Rgb{0, 0, 0}, rgb(assets::frame_long_edges.colour())}) {
-            if (Shot::near(*car, other)) {
-                differences += "\n  the car's box shows " + describe(*car);
+            if (Shot::near(*colour, other)) {
+                differences += "\n  the car shows " + describe(*colour);
             }
         }
+    } else {
+        differences += "\n  no car shows besides the menu's mark (" + std::to_string(car.count) + " pixels, " +
+                       std::to_string(car.lit) + " lit)";
     }
     return differences;
 }
@@ -354,7 +401,9 @@ inline std::string car_page_in_another_colour(const Shot& shot, const fs::path& 
     std::string differences = car_page(shot);
     const std::optional<Rgb> was = car_colour(Shot(before));
     const std::optional<Rgb> now = car_colour(shot);
-    if (differences.empty() && was && now && Shot::near(*was, *now)) {
+    if (differences.empty() && !was) {
+        differences = "\n  no car showed in " + before.filename().string();
+    } else if (differences.empty() && was && now && Shot::near(*was, *now)) {
         differences = "\n  the car is still " + describe(*now);
     }
     return differences;
@@ -369,12 +418,59 @@ inline std::string track_page(const Shot& shot) {
                                     {"past the banner", 126, 25, rgb(assets::frame_long_edges.colour())}});
 }
 
-/// The run's script: a page to wait for, then the buttons to hold from then on.
+/// What a step checks of its shot: empty when the shot shows the page.
+using PageCheck = std::function<std::string(const Shot&)>;
+/// The run's script: a page to wait for, then the buttons to hold from then on. A step that
+/// waits on the game (a phase, a lap) names the files the run leaves for it: no shot is asked
+/// for before they are there, so that a long wait does not load the machine with captures.
 struct Step {
     const char* page;
-    std::function<std::string(const Shot&)> differences;
+    PageCheck differences;
     const char* buttons;
+    std::vector<fs::path> after = {};
+
+    bool ready() const {
+        std::error_code ignored;
+        return std::all_of(after.begin(), after.end(), [&](const fs::path& file) { return fs::exists(file, ignored); });
+    }
 };
+
+/// A run's steps one part after another.
+inline std::vector<Step> joined(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> steps;
+    for (const std::vector<Step>& part : parts) {
+        steps.insert(steps.end(), part.begin(), part.end());
+    }
+    return steps;
+}
+/// From the boot to the title: the new-save page's A opens the Controller Pak menu, whose
+/// first item (SAVE on a fresh pak, LOAD once the game's note is on it) leads to the title.
+/// Each press is let go of on the page it opens: a press acts once.
+inline std::vector<Step> steps_to_title(const PageCheck& pak_menu = pak_menu_page,
+                                        const PageCheck& title = title_page) {
+    return {{"new_save", new_save_page, "A"},
+            {"pak_menu", pak_menu, ""},
+            {"pak_menu_released", pak_menu, "A"},
+            {"title", title, ""}};
+}
+/// From the title to the car page of a one-player race: ONE PLAYER, RACE and the set-up's GO.
+inline std::vector<Step> steps_title_to_car() {
+    return {{"title_released", title_page, "A"},      {"mode", mode_page, ""},
+            {"mode_released", mode_page, "A"},        {"setup", race_setup_page, ""},
+            {"setup_released", race_setup_page, "A"}, {"car", car_page, ""}};
+}
+
+/// Clears what a run left in `folder` for its script (its shots, the pad's steps, the files
+/// the observers leave and the trace), so that the next run on the folder starts its steps
+/// anew; the settings folder, with the Controller Pak's image, stays.
+inline void clear_run_files(const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != "VantorTrelic") {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
 
 /// Asks the program for screenshots (VEXO_SHOT_TRIGGER) one at a time; when one shows the
 /// page the current step waits for, it is kept under the page's name and the step's buttons
@@ -417,11 +513,12 @@ private:
                 }
                 return;
             }
-            ask();
+            asked_ = false;
+            ask_when_ready();
             return;
         }
         if (!asked_) {
-            ask();
+            ask_when_ready();
             return;
         }
         // The program deletes the trigger before it captures and reports the file once it
@@ -434,7 +531,8 @@ private:
         const Shot shot(shot_);
         last_differences_ = shot.loaded() ? steps_[step_].differences(shot) : "no picture";
         if (!last_differences_.empty()) {
-            ask();
+            asked_ = false;
+            ask_when_ready();
             return;
         }
         std::error_code ignored;
@@ -455,7 +553,19 @@ private:
         waiting_for_pad_ = true;
     }
 
-    void ask() {
+    /// Asks for the next shot once the step's files are there; the watcher comes back
+    /// often enough (the child's output or every 50 ms) to ask then.
+    void ask_when_ready() {
+        if (!steps_[step_].ready()) {
+            last_differences_.clear();
+            for (const fs::path& file : steps_[step_].after) {
+                std::error_code ignored;
+                if (!fs::exists(file, ignored)) {
+                    last_differences_ += "\n  no " + file.filename().string() + " yet";
+                }
+            }
+            return;
+        }
         asked_ = true;
         std::ofstream{trigger_};
     }

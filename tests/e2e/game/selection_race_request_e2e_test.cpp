@@ -54,21 +54,13 @@ TEST(SelectionRaceRequestEndToEnd, APadGoesFromTheTitlePageThroughTheCarAndTrack
     const fs::path first_car = folder / "car.png";
     ScriptedRun script(
         folder,
-        {{"new_save", new_save_page, "A"},
-         {"pak_menu", pak_menu_page, ""},
-         {"pak_menu_released", pak_menu_page, "A"},
-         {"title", title_page, ""},
-         {"title_released", title_page, "A"},
-         {"mode", mode_page, ""},
-         {"mode_released", mode_page, "A"},
-         {"setup", race_setup_page, ""},
-         {"setup_released", race_setup_page, "A"},
-         {"car", car_page, ""},
-         {"car_released", car_page, "Right"},
-         {"car_stepped", [&](const Shot& shot) { return car_page_in_another_colour(shot, first_car); }, ""},
-         {"car_stepped_released", car_page, "B"},
-         {"track", track_page, ""},
-         {"track_released", track_page, "A"}},
+        joined({steps_to_title(),
+                steps_title_to_car(),
+                {{"car_released", car_page, "Right"},
+                 {"car_stepped", [&](const Shot& shot) { return car_page_in_another_colour(shot, first_car); }, ""},
+                 {"car_stepped_released", car_page, "B"},
+                 {"track", track_page, ""},
+                 {"track_released", track_page, "A"}}}),
         false);
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {

@@ -304,9 +304,7 @@ TEST_F(CarOnDevice, TheWheelsTurnTheBodyTiltsTheLampsShowAndATypeSwitchDrawsTheO
         ASSERT_FLOAT_EQ(game::kit::GuestRecord(rdram(), car_).f32(field::body_roll), roll);
         // The top corners of the rear face turned about the body's forward axis.
         const std::array<float, 16> r = rotation(roll, 'y');
-        const auto corner = [&](float x, float z) {
-            return project(x * r[0] + z * r[8], -2.2f, x * r[2] + z * r[10]);
-        };
+        const auto corner = [&](float x, float z) { return project(x * r[0] + z * r[8], -2.2f, x * r[2] + z * r[10]); };
         const auto [x0, y0] = corner(-1.0f, 1.2f);
         const auto [x1, y1] = corner(1.0f, 1.2f);
         ASSERT_GT(std::fabs(y1 - y0), 6.0f) << "a lean the picture shows";
