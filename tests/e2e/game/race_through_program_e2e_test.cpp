@@ -195,14 +195,14 @@ std::string name_typed(const fs::path& folder, int letters) {
 
 /// The one-player HUD as the player module lays it out: the time label behind the race time
 /// and the lap label behind the lap, each in the tint the module draws its white picture
-/// with. The race runs with the HUD switched off in the game's settings, so the pages after
-/// it are checked for none of it being left on the screen.
+/// with, and the lap's white digits of the numbers font over the lap label.
 struct HudBox {
     int x0, y0, x1, y1;
     Rgb colour;
 };
 constexpr HudBox time_label{208, 21, 292, 41, {0, 175, 255}};
 constexpr HudBox lap_label{236, 51, 291, 67, {0, 79, 255}};
+constexpr Rgb hud_digits{255, 255, 255};
 constexpr int enough_text = 12;
 int box_pixels(const Shot& shot, const HudBox& box, Rgb colour) {
     int found = 0;
@@ -213,9 +213,34 @@ int box_pixels(const Shot& shot, const HudBox& box, Rgb colour) {
     }
     return found;
 }
+/// The digits' white at any brightness: their edges blend with the glyphs' black.
+int digit_pixels(const Shot& shot) {
+    int found = 0;
+    for (int y = lap_label.y0; y < lap_label.y1; ++y) {
+        for (int x = lap_label.x0; x < lap_label.x1; ++x) {
+            found += Shot::tinted(shot.at(x, y), hud_digits) ? 1 : 0;
+        }
+    }
+    return found;
+}
 /// Pixels of both labels in their tints: what shows of the HUD.
 int hud_pixels(const Shot& shot) {
     return box_pixels(shot, time_label, time_label.colour) + box_pixels(shot, lap_label, lap_label.colour);
+}
+std::string hud_shown(const Shot& shot) {
+    std::string differences;
+    for (const HudBox* label : {&time_label, &lap_label}) {
+        // A good part of a label shows: the texts and their glyphs' black cover up to half of it.
+        const int area = (label->x1 - label->x0) * (label->y1 - label->y0);
+        if (const int seen = box_pixels(shot, *label, label->colour); seen < area / 4) {
+            differences += "\n  only " + std::to_string(seen) + " of " + std::to_string(area) + " pixels of the " +
+                           (label == &time_label ? "time" : "lap") + " label";
+        }
+    }
+    if (const int digits = digit_pixels(shot); digits < enough_text) {
+        differences += "\n  only " + std::to_string(digits) + " pixels of the lap's digits";
+    }
+    return differences;
 }
 
 /// The finish: the HUD's panels gone, the finish message (its place, in gold) in the player's view.
@@ -247,11 +272,14 @@ std::string results_shown(const Shot& shot) {
 }
 
 /// From the car page to the race's intro: B keeps the car and opens the track page, whose A
-/// starts the race on the course; the intro's shot then gets `intro_buttons`.
+/// starts the race on the course and is let go of on the next shot, before the race loads: an
+/// A still held when the intro starts skips it in its first frame, and the race then knocks
+/// the player out as it goes live. The intro's shot then gets `intro_buttons`.
 std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
     return {{"car_released", car_page, "B"},
             {"track", track_page, ""},
             {"track_released", track_page, "A"},
+            {"race_requested", [](const Shot&) { return std::string(); }, ""},
             {"race", race_view, ""},
             {"intro",
              [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
@@ -313,7 +341,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               // Mid-race, two seconds of what the audio manager hands the output are counted.
               {"lap_1",
                [&](const Shot& shot) {
-                   const std::string differences = race_view(shot) + laps_done(folder, 1) + car_in_view(shot);
+                   const std::string differences =
+                       race_view(shot) + laps_done(folder, 1) + hud_shown(shot) + car_in_view(shot);
                    if (differences.empty()) {
                        std::ofstream{boot_e2e::listen_file(folder)};
                    }
@@ -323,7 +352,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                {boot_e2e::lap_completed_file(folder, 1)}},
               {"lap_2",
                [&](const Shot& shot) {
-                   return race_view(shot) + laps_done(folder, 2) + car_in_view(shot) + heard(folder);
+                   return race_view(shot) + laps_done(folder, 2) + hud_shown(shot) + car_in_view(shot) + heard(folder);
                },
                "A",
                {boot_e2e::lap_completed_file(folder, 2), boot_e2e::heard_file(folder)}},
@@ -387,7 +416,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         }
         return so_far;
     };
-    ASSERT_EQ(script.steps_done(), 41u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
+    ASSERT_EQ(script.steps_done(), 42u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
                                         << result.describe();
 
     // The race's view is no longer the intro's, and mid-race no longer the view where it went live.
