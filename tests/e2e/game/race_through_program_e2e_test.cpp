@@ -215,13 +215,7 @@ int box_pixels(const Shot& shot, const HudBox& box, Rgb colour) {
 }
 /// The digits' white at any brightness: their edges blend with the glyphs' black.
 int digit_pixels(const Shot& shot) {
-    int found = 0;
-    for (int y = lap_label.y0; y < lap_label.y1; ++y) {
-        for (int x = lap_label.x0; x < lap_label.x1; ++x) {
-            found += Shot::tinted(shot.at(x, y), hud_digits) ? 1 : 0;
-        }
-    }
-    return found;
+    return shot.count(lap_label.x0, lap_label.y0, lap_label.x1, lap_label.y1, hud_digits);
 }
 /// Pixels of both labels in their tints: what shows of the HUD.
 int hud_pixels(const Shot& shot) {
