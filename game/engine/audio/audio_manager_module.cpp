@@ -3,6 +3,7 @@
 // allocated unless the block names one), the synthesizer with its custom reverb, the
 // DMA cache's buffers, the command lists and output records, the four queues and the
 // audio manager thread; and the shutdown that undoes it.
+#include <cstddef>
 #include <iterator>
 
 #include "game/main_segment/audio_library/audio_globals.h"
@@ -15,8 +16,10 @@
 #include "game/kit/engine_services.h"
 #include "game/kit/four_cc.h"
 #include "game/kit/guest_arguments.h"
+#include "game/main_segment/scheduler_state.h"
 #include "pallix/libultra_entry_points.h"
 #include "pallix/message_queue.h"
+#include "pallix/threads.h"
 #include "qev/translated_function.h"
 #include "trelic/runtime_start.h"
 
@@ -231,7 +234,18 @@ TRELIC_FUNC void qzAudioMgrInit(uint8_t* rdram, trelic_context* ctx) {
 TRELIC_FUNC void qzAudioMgrShutdown(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
     const kit::GuestRecord s = module.cells(rdram);
-    call_os(rdram, ctx, osDestroyThread_trelic, {module.address_of(state::thread)});
+    const uint32_t thread = module.address_of(state::thread);
+    const uint32_t replies = module.address_of(state::reply_queue);
+    // MENDED: a thread waiting for its task's reply has left that task with the scheduler,
+    // and the task lies in the audio heap freed below; at a game-state change the freed heap
+    // is filled before the scheduler has run it, which then ran a filled task and sent its
+    // done message through a filled queue pointer. The reply is awaited here first (unless
+    // the scheduler has stopped, when no reply comes).
+    const bool awaiting_reply = kit::guest_word(rdram, thread + offsetof(pallix::OSThread, queue)) == replies;
+    call_os(rdram, ctx, osDestroyThread_trelic, {thread});
+    if (awaiting_reply && !game::main_segment::scheduler::is_stopped(rdram)) {
+        call_os(rdram, ctx, osRecvMesg_trelic, {replies, 0, static_cast<uint32_t>(pallix::OS_MESG_BLOCK)});
+    }
     call_at(rdram, ctx, al::alClose_address, {module.address_of(state::driver)});
     if ((s.u16(state::flags) & owns_heap) != 0) {
         kit::engine_heap_free(rdram, ctx, s.u32(state::heap_address));

@@ -7,7 +7,9 @@
 // cycle message by message.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -448,6 +450,69 @@ TEST_F(AudioManager, QuitMessageEndsTheThreadAndClosesTheSynthesizer) {
             .signed_word(pallix::OS_MESG_NOBLOCK)
             .call(osSendMesg_trelic);
         EXPECT_TRUE(neighbours().frames.empty());
+    });
+}
+
+/// The scheduler's part in the shutdown test, on a guest thread below the game thread's
+/// priority (so it runs only while the game thread waits): it takes the one task from the
+/// command queue and answers it.
+std::atomic<bool>& task_answered() {
+    static std::atomic<bool> answered{false};
+    return answered;
+}
+constexpr uint32_t answering_entry_address = 0x807FFE00u;
+void answering_scheduler_entry(uint8_t* rdram, trelic_context* ctx) {
+    const uint32_t received = 0x807FFDF0u;
+    game::kit::GuestCall(rdram, ctx)
+        .word(neighbours().command_queue)
+        .word(received)
+        .signed_word(pallix::OS_MESG_BLOCK)
+        .call(osRecvMesg_trelic);
+    const uint32_t info = game::kit::guest_word(rdram, received) - amgr::info::task;
+    task_answered() = true;
+    game::kit::GuestCall(rdram, ctx)
+        .word(game::kit::guest_word(rdram, info + amgr::task::reply_queue))
+        .word(game::kit::guest_word(rdram, info + amgr::task::reply_message))
+        .signed_word(pallix::OS_MESG_BLOCK)
+        .call(osSendMesg_trelic);
+    // Parked: nothing else comes.
+    game::kit::GuestCall(rdram, ctx)
+        .word(neighbours().command_queue)
+        .word(received)
+        .signed_word(pallix::OS_MESG_BLOCK)
+        .call(osRecvMesg_trelic);
+}
+
+TEST_F(AudioManager, AShutdownWaitsForTheReplyToTheTaskTheSchedulerStillHolds) {
+    run_scenario([this] {
+        load_manager();
+        trelic::overlays::add_loaded_function(answering_entry_address, answering_scheduler_entry);
+        const uint32_t thread = alloc(0x1B0);
+        const uint32_t stack_top = alloc(0x4000) + 0x4000 - 16;
+        game::kit::GuestCall(rdram(), &ctx_)
+            .word(thread)
+            .signed_word(7)
+            .word(answering_entry_address)
+            .word(0)
+            .word(stack_top)
+            .signed_word(game_thread_priority - 5)
+            .call(osCreateThread_trelic);
+        game::kit::GuestCall(rdram(), &ctx_).word(thread).call(osStartThread_trelic);
+
+        // A retrace: the manager's thread sends its frame's task and waits for the reply,
+        // which the scheduler has not sent yet.
+        game::kit::GuestCall(rdram(), &ctx_)
+            .word(manager_cell(amgr::state::frame_queue))
+            .word(message_record(amgr::message::retrace))
+            .signed_word(pallix::OS_MESG_BLOCK)
+            .call(osSendMesg_trelic);
+        EXPECT_EQ(ram.read_u32(manager_cell(amgr::state::thread) + offsetof(pallix::OSThread, queue)),
+                  manager_cell(amgr::state::reply_queue));
+        EXPECT_FALSE(task_answered());
+        const uint32_t free_before = free_total();
+        release(manager_tag);
+        EXPECT_TRUE(task_answered()) << "the shutdown freed the task's heap before its reply came";
+        EXPECT_GT(free_total(), free_before) << "and then gave the heap back";
     });
 }
 
