@@ -266,9 +266,9 @@ std::string results_shown(const Shot& shot) {
 }
 
 /// From the car page to the race's intro: B keeps the car and opens the track page, whose A
-/// starts the race on the course and is let go of on the next shot, before the race loads: an
-/// A still held when the intro starts skips it in its first frame, and the race then knocks
-/// the player out as it goes live. The intro's shot then gets `intro_buttons`.
+/// starts the race on the course and is let go of on the next shot, before the race loads (an
+/// A still held when the intro starts skips it in its first frame). The intro's shot then
+/// gets `intro_buttons`.
 std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
     return {{"car_released", car_page, "B"},
             {"track", track_page, ""},
@@ -436,7 +436,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     EXPECT_EQ(phases,
               (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing, phase::finished}));
     // The race is on the course: the player on its start line, the game's seven computer cars
-    // (its opponent count at start-up) on its centre line, spread along the grid.
+    // (its opponent count at start-up) on the course, on the grid just ahead of the player.
     const std::vector<json> entered = boot_e2e::events_named(trace, "race_phase");
     ASSERT_EQ(entered.size(), 5u);
     const json& live = entered[3];
@@ -450,7 +450,9 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     for (const json& car : live["opponents"]) {
         const double x = car[0].get<double>(), y = car[1].get<double>();
         EXPECT_LT(boot_e2e::off_centre_line(x, y), synthetic_rom::track::synthetic_course().width / 2.0) << car.dump();
-        EXPECT_GT(std::hypot(x - course[0].x, y - course[0].y), 20.0) << "ahead of the player: " << car.dump();
+        const double from_player = std::hypot(x - course[0].x, y - course[0].y);
+        EXPECT_GT(from_player, 4.0) << "clear of the player's car: " << car.dump();
+        EXPECT_LT(from_player, 50.0) << "on the grid at the start line: " << car.dump();
     }
     // Start during the race opens the pause; its first item goes on with the race.
     std::vector<std::pair<int, int>> pauses;
@@ -481,6 +483,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const double race_time = finisher["time"].get<double>();
     EXPECT_GT(race_time, last_time - 1.0);
     EXPECT_EQ(finisher["finish_shown"], 1);
+    EXPECT_EQ(finisher["knocked_out"], 0) << "the player kept up with the leader";
     // While it raced the car's high engine voice played.
     const std::vector<json> engine = boot_e2e::events_named(trace, "engine_heard");
     ASSERT_GE(engine.size(), 10u);

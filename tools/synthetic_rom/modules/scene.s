@@ -143,16 +143,18 @@ scene_name_6: .asciz "SCENE 06"
     .word   2
     # The AI block: the starting grid, a GridEntry (lateral share of the half width, distance
     # along the course, 8 bytes unused) per car, the human's first. The computer's cars start
-    # ahead of the player, a car's length apart and to either side in turn. The name lies
-    # after the mode choices, the grid taking the whole block.
+    # ahead of the player, six units apart (a car is four long) and to either side in turn:
+    # the leader starts well inside the distance at which the player module knocks a player
+    # out (480 units behind the leader). The name lies after the mode choices, the grid
+    # taking the whole block.
     .float  0.0, 0.0, 0.0, 0.0
-    .float  -0.5, 50.0, 0.0, 0.0
-    .float  0.5, 100.0, 0.0, 0.0
-    .float  -0.5, 150.0, 0.0, 0.0
-    .float  0.5, 200.0, 0.0, 0.0
-    .float  -0.5, 250.0, 0.0, 0.0
-    .float  0.5, 300.0, 0.0, 0.0
-    .float  -0.5, 350.0, 0.0, 0.0
+    .float  -0.5, 6.0, 0.0, 0.0
+    .float  0.5, 12.0, 0.0, 0.0
+    .float  -0.5, 18.0, 0.0, 0.0
+    .float  0.5, 24.0, 0.0, 0.0
+    .float  -0.5, 30.0, 0.0, 0.0
+    .float  0.5, 36.0, 0.0, 0.0
+    .float  -0.5, 42.0, 0.0, 0.0
     .half   18, 3           # scene 8: terrain, environment
     .word   0
     .word   scene_name_8
