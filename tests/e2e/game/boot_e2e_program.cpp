@@ -329,8 +329,13 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
     // While racing, a few times a second: the first player's high engine voice as the emitters
     // hold it (its sound, pitch and volume) and the audio manager's frame count, so that the
     // parent can find the same moment in the audio capture; and each lap the player completes.
+    // The count starts again at each pause change: in the first frames after the pause the
+    // voice its frames silenced has not been raised again yet.
     static int32_t laps_done = 0;
     static int32_t racing_frames = 0;
+    if (paused != 0) {
+        racing_frames = 0;
+    }
     if (phase == race::phase::racing && paused == 0 && first != 0) {
         namespace caud = game::car::car_audio;
         namespace emit = game::engine::emitters;
