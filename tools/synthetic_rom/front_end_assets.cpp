@@ -1,6 +1,7 @@
 #include "synthetic_rom/front_end_assets.h"
 
 #include <array>
+#include <string>
 
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/chunk_file_writer.h"
@@ -100,7 +101,8 @@ std::vector<uint8_t> texture_file(const SolidTexture& solid) {
     return write_texture_file(solid_texture(solid));
 }
 
-std::vector<uint8_t> menu_font_file() {
+std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, std::string_view characters,
+                                        const DesignedFontLayout& layout) {
     std::vector<Chunk> chunks;
     Chunk format{four_cc("FRMT"), {}, false};
     append_be32(format.data, font::texel_format);
@@ -108,13 +110,16 @@ std::vector<uint8_t> menu_font_file() {
     chunks.push_back(std::move(format));
 
     std::vector<GlyphRows> glyphs = {GlyphRows{}}; // the space
-    glyphs.insert(glyphs.end(), letters.begin(), letters.end());
+    glyphs.insert(glyphs.end(), designs.begin(), designs.end());
     for (const GlyphRows& rows : glyphs) {
         Chunk texels{four_cc("IMAG"), {}, false};
         for (const uint8_t row : rows) {
-            for (uint32_t column = 0; column < glyph_image_width; ++column) {
-                const bool set = column < 5 && (row >> (4 - column) & 1) != 0;
-                texels.data.push_back(set ? 0xFF : 0x00);
+            for (uint32_t repeat = 0; repeat < layout.scale; ++repeat) {
+                for (uint32_t column = 0; column < layout.image_width; ++column) {
+                    const uint32_t design_column = column / layout.scale;
+                    const bool set = design_column < 5 && (row >> (4 - design_column) & 1) != 0;
+                    texels.data.push_back(set ? 0xFF : 0x00);
+                }
             }
         }
         chunks.push_back(std::move(texels));
@@ -122,23 +127,32 @@ std::vector<uint8_t> menu_font_file() {
 
     Chunk bitmaps{four_cc("BITM"), {}, true};
     for (uint32_t image = 0; image < glyphs.size(); ++image) {
-        append_be16(bitmaps.data, static_cast<uint16_t>(image == 0 ? 4 : menu_glyph_width));
-        append_be16(bitmaps.data, glyph_image_width);
+        append_be16(bitmaps.data, static_cast<uint16_t>(image == 0 ? layout.space_width : layout.glyph_width));
+        append_be16(bitmaps.data, static_cast<uint16_t>(layout.image_width));
         append_be16(bitmaps.data, 0);
         append_be16(bitmaps.data, 0);
         append_be32(bitmaps.data, image);
-        append_be16(bitmaps.data, static_cast<uint16_t>(menu_glyph_height));
+        append_be16(bitmaps.data, static_cast<uint16_t>(layout.glyph_height));
         append_be16(bitmaps.data, 0);
     }
     chunks.push_back(std::move(bitmaps));
 
-    std::vector<uint8_t> characters = {' '};
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        characters.push_back(static_cast<uint8_t>(letter));
+    std::vector<uint8_t> string = {' '};
+    string.insert(string.end(), characters.begin(), characters.end());
+    if (string.size() % 2 != 0) {
+        string.push_back('!'); // the engine reads chunks of even size; the loader cuts it after the last glyph
     }
-    characters.push_back('!'); // the engine reads chunks of even size; the loader cuts it after the last glyph
-    chunks.push_back({four_cc("STRG"), characters, false});
+    chunks.push_back({four_cc("STRG"), string, false});
     return write_chunk_file(font::form_type, chunks);
+}
+
+std::vector<uint8_t> menu_font_file() {
+    std::string characters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        characters.push_back(letter);
+    }
+    return designed_font_file(std::vector<GlyphRows>(letters.begin(), letters.end()), characters,
+                              {1, glyph_image_width, 4, menu_glyph_width, menu_glyph_height});
 }
 
 } // namespace synthetic_rom::front_end

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <string_view>
 #include <vector>
 
 #include "synthetic_rom/four_cc.h"
@@ -72,5 +73,20 @@ std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files();
 std::vector<uint8_t> texture_file(const SolidTexture& solid);
 /// The menu font's file.
 std::vector<uint8_t> menu_font_file();
+
+/// How a font of glyph designs lays them out: each design texel `scale` texels square in an
+/// image `image_width` texels wide, the space `space_width` wide, every other glyph
+/// `glyph_width` wide and all `glyph_height` high.
+struct DesignedFontLayout {
+    uint32_t scale;
+    uint32_t image_width;
+    int16_t space_width;
+    int16_t glyph_width;
+    int16_t glyph_height;
+};
+/// The 'QZFT' file of a font whose glyph 0 is the space and whose glyph k + 1 is
+/// `characters[k]`, drawn from `designs[k]` in full intensity and alpha.
+std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, std::string_view characters,
+                                        const DesignedFontLayout& layout);
 
 } // namespace synthetic_rom::front_end

@@ -2,10 +2,6 @@
 
 #include <stdexcept>
 
-#include "synthetic_rom/big_endian.h"
-#include "synthetic_rom/chunk_file_writer.h"
-#include "synthetic_rom/font_file.h"
-
 namespace synthetic_rom::hud {
 
 namespace {
@@ -46,52 +42,15 @@ constexpr uint32_t image_width = 16;
 } // namespace
 
 std::vector<uint8_t> font_file(const HudFont& font) {
-    std::vector<Chunk> chunks;
-    Chunk format{four_cc("FRMT"), {}, false};
-    append_be32(format.data, font::texel_format);
-    append_be32(format.data, font::texel_size);
-    chunks.push_back(std::move(format));
-
-    std::vector<GlyphRows> glyphs = {GlyphRows{}}; // the space
+    std::vector<GlyphRows> designs;
     for (const char c : characters) {
-        glyphs.push_back(design(c));
+        designs.push_back(design(c));
     }
     const auto scale = static_cast<uint32_t>(font.scale);
-    for (const GlyphRows& rows : glyphs) {
-        Chunk texels{four_cc("IMAG"), {}, false};
-        for (const uint8_t row : rows) {
-            for (uint32_t repeat = 0; repeat < scale; ++repeat) {
-                for (uint32_t column = 0; column < image_width; ++column) {
-                    const uint32_t design_column = column / scale;
-                    const bool set = design_column < 5 && (row >> (4 - design_column) & 1) != 0;
-                    texels.data.push_back(set ? 0xFF : 0x00);
-                }
-            }
-        }
-        chunks.push_back(std::move(texels));
-    }
-
-    Chunk bitmaps{four_cc("BITM"), {}, true};
-    for (uint32_t image = 0; image < glyphs.size(); ++image) {
-        // The space is narrower than a glyph, as the menu font's.
-        const int16_t width = image == 0 ? static_cast<int16_t>(4 * font.scale) : glyph_advance(font);
-        append_be16(bitmaps.data, static_cast<uint16_t>(width));
-        append_be16(bitmaps.data, image_width);
-        append_be16(bitmaps.data, 0);
-        append_be16(bitmaps.data, 0);
-        append_be32(bitmaps.data, image);
-        append_be16(bitmaps.data, static_cast<uint16_t>(glyph_height(font)));
-        append_be16(bitmaps.data, 0);
-    }
-    chunks.push_back(std::move(bitmaps));
-
-    std::vector<uint8_t> string = {' '};
-    string.insert(string.end(), characters.begin(), characters.end());
-    if (string.size() % 2 != 0) {
-        string.push_back('!'); // the engine reads chunks of even size; the loader cuts it after the last glyph
-    }
-    chunks.push_back({four_cc("STRG"), string, false});
-    return write_chunk_file(font::form_type, chunks);
+    // The space is narrower than a glyph, as the menu font's.
+    return front_end::designed_font_file(
+        designs, characters,
+        {scale, image_width, static_cast<int16_t>(4 * font.scale), glyph_advance(font), glyph_height(font)});
 }
 
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files() {
