@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using boot_e2e::selection_pages::new_save_page;
 using boot_e2e::selection_pages::Shot;
+using boot_e2e::selection_pages::ShotRequests;
 
 const fs::path& program() {
     static const fs::path path = fs::read_symlink("/proc/self/exe").parent_path() / "play_synthetic_game";
@@ -73,14 +75,12 @@ test::ChildOptions program_environment(const fs::path& folder) {
 class FirstPageWatch {
 public:
     explicit FirstPageWatch(const fs::path& folder)
-        : shot_(folder / "shot.png"), trigger_(folder / "shot-trigger"), quit_(folder / "quit-trigger"),
-          kept_(folder / "new_save.png"), written_line_("[Vexo] screenshot -> " + shot_.string() + " (") {}
+        : shots_(folder), quit_(folder / "quit-trigger"), kept_(folder / "new_save.png") {}
     FirstPageWatch(const FirstPageWatch&) = delete;
     FirstPageWatch& operator=(const FirstPageWatch&) = delete;
 
     test::ChildOptions& add_to(test::ChildOptions& options) {
-        return options.set("VEXO_SHOT_TRIGGER", trigger_.string())
-            .set("VEXO_SHOT_OUT", shot_.string())
+        return shots_.add_to(options)
             .set("QEV_TEST_QUIT_TRIGGER", quit_.string())
             .watch([this](const test::ChildResult& so_far) { on_output(so_far); });
     }
@@ -102,42 +102,30 @@ private:
             std::ofstream{quit_};
             return;
         }
-        if (!asked_) {
-            ask();
+        if (!shots_.asked()) {
+            shots_.ask();
             return;
         }
-        // The program deletes the trigger before it captures and prints the line once the
-        // file is closed: a new line is a whole shot.
-        const size_t line = so_far.err.find(written_line_, searched_);
-        if (line == std::string::npos) {
+        const std::optional<Shot> shot = shots_.taken(so_far);
+        if (!shot) {
             return;
         }
-        searched_ = line + written_line_.size();
-        const Shot shot(shot_);
-        last_differences_ = shot.loaded() ? new_save_page(shot) : "no picture";
+        last_differences_ = shot->loaded() ? new_save_page(*shot) : "no picture";
         if (!last_differences_.empty()) {
-            ask();
+            shots_.ask();
             return;
         }
         std::error_code ignored;
-        fs::copy_file(shot_, kept_, fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(shots_.file(), kept_, fs::copy_options::overwrite_existing, ignored);
         seen_ = true;
         std::ofstream{quit_};
     }
-    void ask() {
-        asked_ = true;
-        std::ofstream{trigger_};
-    }
 
-    fs::path shot_;
-    fs::path trigger_;
+    ShotRequests shots_;
     fs::path quit_;
     fs::path kept_;
-    std::string written_line_;
-    bool asked_ = false;
     bool seen_ = false;
     bool given_up_ = false;
-    size_t searched_ = 0;
     std::string last_differences_ = "no shot yet";
 };
 

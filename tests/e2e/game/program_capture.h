@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,42 @@ inline double peak_frequency(const std::vector<double>& pcm, size_t first, size_
     const double a = magnitude(best_f - resolution), c = magnitude(best_f + resolution);
     const double offset = 0.5 * (a - c) / (a - 2 * best + c);
     return best_f + offset * resolution;
+}
+
+/// The one stretch of the capture a run counted (its trace's single "music_heard" event):
+/// its first frame and length in the capture, the audio manager's frame it ended on, and
+/// the capture's summed channels.
+struct CountedStretch {
+    size_t first = 0;
+    size_t samples = 0;
+    uint32_t audio_frame = 0;
+    std::vector<double> mono;
+};
+/// The stretch a run counted; nothing, and in `why` the reason, when the trace holds no one
+/// stretch or the capture not all of it, or it is shorter than a spectrum's window.
+inline std::optional<CountedStretch> counted_stretch(const nlohmann::json& trace,
+                                                     const std::filesystem::path& capture, std::string& why) {
+    std::vector<nlohmann::json> counted;
+    for (const nlohmann::json& event : trace.value("events", nlohmann::json::array())) {
+        if (event.value("event", "") == "music_heard") {
+            counted.push_back(event);
+        }
+    }
+    if (counted.size() != 1) {
+        why = std::to_string(counted.size()) + " stretches counted, not one";
+        return std::nullopt;
+    }
+    CountedStretch stretch{counted[0]["first_sample"].get<size_t>(), counted[0]["samples"].get<size_t>(),
+                           counted[0]["audio_frame"].get<uint32_t>(), summed_channels(capture)};
+    if (stretch.mono.size() < stretch.first + stretch.samples) {
+        why = "the capture does not hold the stretch counted";
+        return std::nullopt;
+    }
+    if (stretch.samples < spectrum_window) {
+        why = "the stretch counted is shorter than a spectrum's window";
+        return std::nullopt;
+    }
+    return stretch;
 }
 
 } // namespace program_capture

@@ -82,14 +82,10 @@ TEST(ProgramHeardEndToEnd, TheFrontEndSoundsTheNoteOfItsSong) {
     // The song playing while the pak menu was listened to.
     const std::optional<size_t> heard_song = boot_e2e::song_heard(trace);
     ASSERT_TRUE(heard_song.has_value()) << "the front end chose a song and started it";
-    const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
-    ASSERT_EQ(counted.size(), 1u);
-    const auto first = counted[0]["first_sample"].get<size_t>();
-    const auto samples = counted[0]["samples"].get<size_t>();
-
-    const std::vector<double> mono = program_capture::summed_channels(capture);
-    ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
-    ASSERT_GE(samples, spectrum_window);
+    std::string why;
+    const std::optional<program_capture::CountedStretch> stretch = program_capture::counted_stretch(trace, capture, why);
+    ASSERT_TRUE(stretch.has_value()) << why;
+    const auto& [first, samples, audio_frame, mono] = *stretch;
     const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the pak menu's stretch is silent";
 

@@ -494,14 +494,10 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     // The capture's two seconds counted mid-race: well above silence, the race's song the
     // strongest tone at its note's frequency, and the engine's tone at its sound's frequency
     // times the pitch the emitters gave its voice meanwhile.
-    const std::vector<json> counted = boot_e2e::events_named(trace, "music_heard");
-    ASSERT_EQ(counted.size(), 1u);
-    const auto first = counted[0]["first_sample"].get<size_t>();
-    const auto samples = counted[0]["samples"].get<size_t>();
-    const auto last_frame = counted[0]["audio_frame"].get<uint32_t>();
-    const std::vector<double> mono = program_capture::summed_channels(capture);
-    ASSERT_GE(mono.size(), first + samples) << "the capture holds the stretch counted";
-    ASSERT_GE(samples, spectrum_window);
+    std::string why;
+    const std::optional<program_capture::CountedStretch> stretch = program_capture::counted_stretch(trace, capture, why);
+    ASSERT_TRUE(stretch.has_value()) << why;
+    const auto& [first, samples, last_frame, mono] = *stretch;
     const double level = program_capture::level(mono, first, samples);
     EXPECT_GT(level, heard_level) << "the race's stretch is silent";
     const size_t middle = first + (samples - spectrum_window) / 2;

@@ -472,6 +472,44 @@ inline void clear_run_files(const fs::path& folder) {
     }
 }
 
+/// The program's screenshots, one at a time (VEXO_SHOT_TRIGGER, VEXO_SHOT_OUT): `ask` requests
+/// one, `taken` gives it once the program has written it.
+class ShotRequests {
+public:
+    explicit ShotRequests(const fs::path& folder)
+        : shot_(folder / "shot.png"), trigger_(folder / "shot-trigger"),
+          written_line_("[Vexo] screenshot -> " + shot_.string() + " (") {}
+
+    test::ChildOptions& add_to(test::ChildOptions& options) const {
+        return options.set("VEXO_SHOT_TRIGGER", trigger_.string()).set("VEXO_SHOT_OUT", shot_.string());
+    }
+    void ask() {
+        asked_ = true;
+        std::ofstream{trigger_};
+    }
+    bool asked() const { return asked_; }
+    /// The shot asked for, once the program's output says it is written; the program deletes
+    /// the trigger before it captures and prints the line once the file is closed, so a new
+    /// line is a whole shot.
+    std::optional<Shot> taken(const test::ChildResult& so_far) {
+        const size_t line = so_far.err.find(written_line_, searched_);
+        if (line == std::string::npos) {
+            return std::nullopt;
+        }
+        searched_ = line + written_line_.size();
+        asked_ = false;
+        return Shot(shot_);
+    }
+    const fs::path& file() const { return shot_; }
+
+private:
+    fs::path shot_;
+    fs::path trigger_;
+    std::string written_line_;
+    bool asked_ = false;
+    size_t searched_ = 0;
+};
+
 /// Asks the program for screenshots (VEXO_SHOT_TRIGGER) one at a time; when one shows the
 /// page the current step waits for, it is kept under the page's name and the step's buttons
 /// go to the pad; once the game has read them, the next step waits on the next shots. After
@@ -480,15 +518,12 @@ inline void clear_run_files(const fs::path& folder) {
 class ScriptedRun {
 public:
     ScriptedRun(const fs::path& folder, std::vector<Step> steps, bool quit_after_last_step = true)
-        : folder_(folder), steps_(std::move(steps)), shot_(folder / "shot.png"), trigger_(folder / "shot-trigger"),
-          written_line_("[Vexo] screenshot -> " + shot_.string() + " ("), quit_after_last_step_(quit_after_last_step) {}
+        : folder_(folder), steps_(std::move(steps)), shots_(folder), quit_after_last_step_(quit_after_last_step) {}
     ScriptedRun(const ScriptedRun&) = delete;
     ScriptedRun& operator=(const ScriptedRun&) = delete;
 
     test::ChildOptions& add_to(test::ChildOptions& options) {
-        return options.set("VEXO_SHOT_TRIGGER", trigger_.string())
-            .set("VEXO_SHOT_OUT", shot_.string())
-            .watch([this](const test::ChildResult& so_far) { on_output(so_far); });
+        return shots_.add_to(options).watch([this](const test::ChildResult& so_far) { on_output(so_far); });
     }
     fs::path kept(const char* page) const { return folder_ / (std::string(page) + ".png"); }
     size_t steps_done() const { return step_; }
@@ -513,30 +548,24 @@ private:
                 }
                 return;
             }
-            asked_ = false;
             ask_when_ready();
             return;
         }
-        if (!asked_) {
+        if (!shots_.asked()) {
             ask_when_ready();
             return;
         }
-        // The program deletes the trigger before it captures and reports the file once it
-        // is closed: a new line is a whole shot.
-        const size_t line = so_far.err.find(written_line_, searched_);
-        if (line == std::string::npos) {
+        const std::optional<Shot> shot = shots_.taken(so_far);
+        if (!shot) {
             return;
         }
-        searched_ = line + written_line_.size();
-        const Shot shot(shot_);
-        last_differences_ = shot.loaded() ? steps_[step_].differences(shot) : "no picture";
+        last_differences_ = shot->loaded() ? steps_[step_].differences(*shot) : "no picture";
         if (!last_differences_.empty()) {
-            asked_ = false;
             ask_when_ready();
             return;
         }
         std::error_code ignored;
-        fs::copy_file(shot_, kept(steps_[step_].page), fs::copy_options::overwrite_existing, ignored);
+        fs::copy_file(shots_.file(), kept(steps_[step_].page), fs::copy_options::overwrite_existing, ignored);
         ++pad_steps_;
         // Written under another name and renamed: the pad takes a step as soon as its file
         // is there, and must not read it half written.
@@ -566,21 +595,16 @@ private:
             }
             return;
         }
-        asked_ = true;
-        std::ofstream{trigger_};
+        shots_.ask();
     }
 
     fs::path folder_;
     std::vector<Step> steps_;
-    fs::path shot_;
-    fs::path trigger_;
-    std::string written_line_;
+    ShotRequests shots_;
     bool quit_after_last_step_;
     size_t step_ = 0;
     int pad_steps_ = 0;
-    bool asked_ = false;
     bool waiting_for_pad_ = false;
-    size_t searched_ = 0;
     std::string last_differences_;
 };
 
