@@ -306,17 +306,21 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         joined(
             {steps_to_title(),
              steps_title_to_car(),
+             // A skips the intro and stays held from there on: it is the throttle, which has to
+             // reach the game as the race goes live. On a loaded machine the racing shot comes
+             // many seconds later, and a player standing still until then is knocked out once
+             // the leader is 480 units ahead.
              steps_car_to_intro(folder, "A"),
              {{"ready",
                [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); },
-               "",
+               "A",
                {phase_file(phase::ready)}},
               {"countdown",
                [&](const Shot& shot) {
                    return race_view(shot) + in_phase(folder, phase::countdown) + course_in_view(shot) +
                           car_in_view(shot);
                },
-               "",
+               "A",
                {phase_file(phase::countdown)}},
               {"racing",
                [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); },
