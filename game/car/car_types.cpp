@@ -20,7 +20,7 @@ constexpr uint32_t texture_marker_bit = 0x00400000u;
 // The part goes as the fourth argument too, as at every joint write of this module: the
 // display object converts a matrix from the caller's form (the model's bounds scale taken off
 // the root, put onto a joint's translation) only for a part its model has, and a register
-// left from an earlier call would make that chance.
+// left over from an earlier call would leave that to chance.
 void set_part_matrix(uint8_t* rdram, trelic_context* ctx, uint32_t object, uint32_t part, uint32_t matrix) {
     kit::call_module_slot(rdram, ctx, words::display_objects, dobj_slot::set_joint_matrix,
                           {object, part, matrix, part});

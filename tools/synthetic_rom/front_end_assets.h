@@ -6,8 +6,8 @@
 // water ripples' texture, which the race's ripple module holds from its start.
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "synthetic_rom/four_cc.h"

@@ -236,11 +236,11 @@ TRELIC_FUNC void qzAudioMgrShutdown(uint8_t* rdram, trelic_context* ctx) {
     const kit::GuestRecord s = module.cells(rdram);
     const uint32_t thread = module.address_of(state::thread);
     const uint32_t replies = module.address_of(state::reply_queue);
-    // MENDED: a thread waiting for its task's reply has left that task with the scheduler,
-    // and the task lies in the audio heap freed below; at a game-state change the freed heap
-    // is filled before the scheduler has run it, which then ran a filled task and sent its
-    // done message through a filled queue pointer. The reply is awaited here first (unless
-    // the scheduler has stopped, when no reply comes).
+    // MENDED: a thread waiting for its task's reply has left that task with the scheduler, in
+    // the audio heap freed below. At a game-state change the freed heap is filled before the
+    // scheduler gets to the task, and the game's scheduler then ran the filled task and sent
+    // its done message through a filled queue pointer. The reply is awaited here first, unless
+    // the scheduler has stopped and no reply will come.
     const bool awaiting_reply = kit::guest_word(rdram, thread + offsetof(pallix::OSThread, queue)) == replies;
     call_os(rdram, ctx, osDestroyThread_trelic, {thread});
     if (awaiting_reply && !game::main_segment::scheduler::is_stopped(rdram)) {

@@ -204,11 +204,12 @@ constexpr HudBox time_label{208, 21, 292, 41, {0, 175, 255}};
 constexpr HudBox lap_label{236, 51, 291, 67, {0, 79, 255}};
 constexpr Rgb hud_digits{255, 255, 255};
 constexpr int enough_text = 12;
-int box_pixels(const Shot& shot, const HudBox& box, Rgb colour) {
+/// Pixels of a label's box in the label's tint.
+int box_pixels(const Shot& shot, const HudBox& box) {
     int found = 0;
     for (int y = box.y0; y < box.y1; ++y) {
         for (int x = box.x0; x < box.x1; ++x) {
-            found += Shot::near(shot.at(x, y), colour) ? 1 : 0;
+            found += Shot::near(shot.at(x, y), box.colour) ? 1 : 0;
         }
     }
     return found;
@@ -219,14 +220,14 @@ int digit_pixels(const Shot& shot) {
 }
 /// Pixels of both labels in their tints: what shows of the HUD.
 int hud_pixels(const Shot& shot) {
-    return box_pixels(shot, time_label, time_label.colour) + box_pixels(shot, lap_label, lap_label.colour);
+    return box_pixels(shot, time_label) + box_pixels(shot, lap_label);
 }
 std::string hud_shown(const Shot& shot) {
     std::string differences;
     for (const HudBox* label : {&time_label, &lap_label}) {
         // A good part of a label shows: the texts and their glyphs' black cover up to half of it.
         const int area = (label->x1 - label->x0) * (label->y1 - label->y0);
-        if (const int seen = box_pixels(shot, *label, label->colour); seen < area / 4) {
+        if (const int seen = box_pixels(shot, *label); seen < area / 4) {
             differences += "\n  only " + std::to_string(seen) + " of " + std::to_string(area) + " pixels of the " +
                            (label == &time_label ? "time" : "lap") + " label";
         }
@@ -288,10 +289,15 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     test::TempFolder temp("race-through-program-e2e-");
     const fs::path folder = temp.path();
     const fs::path validation_log = folder / "validation.log";
-    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
-    run.scenario.whole_program = true;
-    run.selection_pad = true;
-    run.race_runs = true;
+    // The whole program with the selection pages' pad, going on into the race.
+    const auto race_program = [&] {
+        boot_e2e::ProgramRun program{folder, test::shared_xvfb().display().c_str(), {}};
+        program.scenario.whole_program = true;
+        program.selection_pad = true;
+        program.race_runs = true;
+        return program;
+    };
+    boot_e2e::ProgramRun run = race_program();
     run.listen = true;
     const fs::path capture = folder / "race.raw";
 
@@ -574,10 +580,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     // the game's note and LOAD reads the save back; the next race's intro, whose panel shows the
     // track's record, finds the track's best times as the first run saved them.
     clear_run_files(folder);
-    boot_e2e::ProgramRun again{folder, test::shared_xvfb().display().c_str(), {}};
-    again.scenario.whole_program = true;
-    again.selection_pad = true;
-    again.race_runs = true;
+    boot_e2e::ProgramRun again = race_program();
     const std::vector<Step> to_intro = steps_car_to_intro(folder, "");
     const std::vector<Step> second_steps =
         joined({steps_to_title(pak_menu_page_with_note), steps_title_to_car(), to_intro});
