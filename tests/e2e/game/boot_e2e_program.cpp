@@ -191,9 +191,31 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
     trace().add("race_requested", {{"requested_game_state", game::kit::guest_s32(rdram, globals::requested_game_state)},
                                    {"players", game::kit::guest_s32(rdram, globals::players)},
                                    {"player_entries", cars},
-                                   {"current_track", game::kit::guest_s32(rdram, globals::current_track)}});
+                                   {"current_track", game::kit::guest_s32(rdram, globals::current_track)},
+                                   {"game_mode", game::kit::guest_s32(rdram, globals::game_mode)}});
     if (!race_runs) {
         close_window("the game requested a race");
+    }
+}
+
+/// Observer of the opponents page's update in a run with the selection pages' pad: each change
+/// of the mode word it steps (the race's number of computer cars) is traced and leaves the
+/// file game_mode_file(folder, mode), and the A that opens the next page leaves
+/// opponents_chosen_file(folder), for the parent to wait on.
+TRELIC_FUNC void boot_e2e_observe_choose_mode(uint8_t* rdram, trelic_context* ctx) {
+    namespace slct = game::front_end::selection;
+    const int32_t before = game::kit::guest_s32(rdram, slct::globals::game_mode);
+    const auto current_page = [&] { return slct::module.cells(rdram).u32(slct::state::current_page); };
+    const uint32_t page = current_page();
+    slct_chooseModeByStep(rdram, ctx);
+    const int32_t mode = game::kit::guest_s32(rdram, slct::globals::game_mode);
+    if (mode != before) {
+        trace().add("game_mode", {{"from", before}, {"to", mode}});
+        std::ofstream{game_mode_file(run_folder, mode)};
+    }
+    if (current_page() != page) {
+        trace().add("opponents_chosen", {{"game_mode", mode}});
+        std::ofstream{opponents_chosen_file(run_folder)};
     }
 }
 
@@ -543,8 +565,9 @@ std::vector<game::sections::ModulePlacedFunction> run_module_replacements(
 
 /// The game's section table as the program binds it (the port's replacements in the main
 /// segment and in the modules), with the observers in place of the two thread entries and,
-/// for the selection pages' pad, of the controller poll and the selection module's run start
-/// (and, for a run that goes on into the race, of the race module's frame).
+/// for the selection pages' pad, of the controller poll, the opponents page's update and the
+/// selection module's run start (and, for a run that goes on into the race, of the race
+/// module's frame).
 class ObservedSections {
 public:
     ObservedSections(bool observe_controller_poll, bool observe_race, bool observe_audio)
@@ -569,6 +592,9 @@ public:
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == slct_startRace) {
                     function.host_function = boot_e2e_observe_start_race;
+                    observed = true;
+                } else if (observe_controller_poll && function.host_function == slct_chooseModeByStep) {
+                    function.host_function = boot_e2e_observe_choose_mode;
                     observed = true;
                 } else if (observe_controller_poll && function.host_function == slct_requestState6) {
                     function.host_function = boot_e2e_observe_request_battle;
@@ -803,6 +829,14 @@ const bool fresh_program_run_installed = [] {
 
 std::filesystem::path race_pause_file(const std::filesystem::path& folder, int paused) {
     return folder / ("race-paused-" + std::to_string(paused));
+}
+
+std::filesystem::path game_mode_file(const std::filesystem::path& folder, int mode) {
+    return folder / ("game-mode-" + std::to_string(mode));
+}
+
+std::filesystem::path opponents_chosen_file(const std::filesystem::path& folder) {
+    return folder / "opponents-chosen";
 }
 
 std::filesystem::path player_moved_file(const std::filesystem::path& folder) {

@@ -1,9 +1,10 @@
 // The race through the whole program: the synthetic image booted with the program's own
 // modules under a private Xvfb, with the Vulkan validation layer on lavapipe and a scripted
-// pad in port 0. The pad takes the selection pages to the track page and starts the race
-// there, as the race request run does, and this run goes on with the race on the image's
+// pad in port 0. The pad takes the selection pages to the track page, as the race request run
+// does, then on to the opponents page, where it takes the game's seven computer cars down to
+// three, and starts the race from the GO page; this run goes on with the race on the image's
 // course (the first track of the list, whose scene loads the course's terrain, track module
-// and track data and races the game's computer cars), whose own view replaces the pages'
+// and track data and races the three computer cars), whose own view replaces the pages'
 // frame. A held on the intro skips it; the race goes through its ready phase and its
 // countdown, where the view shows the course's floor, into the race itself, where A is held
 // on and the scripted route steers; Start opens the pause page, whose first item goes on with
@@ -266,20 +267,61 @@ std::string results_shown(const Shot& shot) {
     return differences;
 }
 
-/// From the car page to the race's intro: B keeps the car and opens the track page, whose A
-/// starts the race on the course and is let go of on the next shot, before the race loads (an
-/// A still held when the intro starts skips it in its first frame). The intro's shot then
-/// gets `intro_buttons`.
+/// Empty once the opponents page has stepped the race's number of computer cars to `mode`.
+std::string game_mode_is(const fs::path& folder, int mode) {
+    return fs::exists(boot_e2e::game_mode_file(folder, mode))
+               ? ""
+               : "\n  the opponents page has not stepped to " + std::to_string(mode);
+}
+
+/// The race's computer cars: the opponents page steps them down from the game's seven.
+constexpr int computer_cars = 3;
+constexpr int cars_at_start_up = 7;
+
+/// From the car page to the race's intro: B keeps the car and opens the track page, whose B
+/// leads on to the opponents page; there Left, pressed once per step, takes the game's seven
+/// computer cars down to three, and A goes on to the GO page, whose A starts the race on the
+/// course. That A is let go of on the next shot, before the race loads (an A still held when
+/// the intro starts skips it in its first frame). The intro's shot then gets `intro_buttons`.
 std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
-    return {{"car_released", car_page, "B"},
-            {"track", track_page, ""},
-            {"track_released", track_page, "A"},
-            {"race_requested", [](const Shot&) { return std::string(); }, ""},
-            {"race", race_view, ""},
-            {"intro",
-             [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
-             intro_buttons,
-             {boot_e2e::race_phase_file(folder, phase::intro)}}};
+    std::vector<Step> steps = {{"car_released", car_page, "B"},
+                               {"track", track_page, ""},
+                               {"track_released", track_page, "B"},
+                               {"opponents", opponents_page, ""}};
+    // Each Left is let go of once the page has stepped: a held direction steps once.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int mode = cars_at_start_up - 1; mode >= computer_cars; --mode) {
+            list.push_back("left_to_" + std::to_string(mode));
+            list.push_back("opponents_" + std::to_string(mode));
+        }
+        return list;
+    }();
+    for (int mode = cars_at_start_up - 1; mode >= computer_cars; --mode) {
+        const size_t k = 2 * static_cast<size_t>(cars_at_start_up - 1 - mode);
+        const int shown = mode + 1;
+        steps.push_back({names[k].c_str(),
+                         [folder, shown](const Shot& shot) {
+                             return opponents_page(shot) +
+                                    (shown == cars_at_start_up ? "" : game_mode_is(folder, shown));
+                         },
+                         "Left"});
+        steps.push_back({names[k + 1].c_str(),
+                         [folder, mode](const Shot& shot) { return opponents_page(shot) + game_mode_is(folder, mode); },
+                         "",
+                         {boot_e2e::game_mode_file(folder, mode)}});
+    }
+    const std::vector<Step> rest = {{"opponents_chosen", opponents_page, "A"},
+                                    {"go", go_page, "", {boot_e2e::opponents_chosen_file(folder)}},
+                                    {"go_released", go_page, "A"},
+                                    {"race_requested", [](const Shot&) { return std::string(); }, ""},
+                                    {"race", race_view, ""},
+                                    {"intro",
+                                     [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
+                                     intro_buttons,
+                                     {boot_e2e::race_phase_file(folder, phase::intro)}}};
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePauseToTheFinishTheResultsAndTheBestTimes) {
@@ -307,9 +349,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const auto results_file = [&](int32_t state) { return boot_e2e::results_state_file(folder, state); };
     const auto typed_file = [&](int letters) { return boot_e2e::name_length_file(folder, letters); };
     // After the last step the run asks the program to quit.
-    ScriptedRun script(
-        folder,
-        joined(
+    const std::vector<Step> steps = joined(
             {steps_to_title(),
              steps_title_to_car(),
              // A skips the intro and stays held from there on: it is the throttle, which has to
@@ -397,7 +437,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               {"saved",
                [&](const Shot&) { return pak_message(folder, game::race::pause::pak_message::saved); },
                "",
-               {boot_e2e::pak_message_file(folder, game::race::pause::pak_message::saved)}}}}));
+               {boot_e2e::pak_message_file(folder, game::race::pause::pak_message::saved)}}}});
+    ScriptedRun script(folder, steps);
     test::ChildOptions options;
     options.set("QEV_AUDIO_CAPTURE", capture.string());
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -420,7 +461,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         }
         return so_far;
     };
-    ASSERT_EQ(script.steps_done(), 42u) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
+    ASSERT_EQ(script.steps_done(), steps.size()) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
                                         << result.describe();
 
     // The race's view is no longer the intro's, and mid-race no longer the view where it went live.
@@ -445,8 +486,15 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     }
     EXPECT_EQ(phases,
               (std::vector<int32_t>{phase::intro, phase::ready, phase::countdown, phase::racing, phase::finished}));
-    // The race is on the course: the player on its start line, the game's seven computer cars
-    // (its opponent count at start-up) on the course, on the grid just ahead of the player.
+    // The opponents page stepped the game's seven computer cars down to three, one step a press.
+    std::vector<std::pair<int, int>> steps_taken;
+    for (const json& change : boot_e2e::events_named(trace, "game_mode")) {
+        steps_taken.emplace_back(change["from"].get<int>(), change["to"].get<int>());
+    }
+    EXPECT_EQ(steps_taken, (std::vector<std::pair<int, int>>{{7, 6}, {6, 5}, {5, 4}, {4, 3}}));
+    EXPECT_EQ(requested[0]["game_mode"], computer_cars);
+    // The race is on the course: the player on its start line, the three computer cars on the
+    // course, on the grid just ahead of the player.
     const std::vector<json> entered = boot_e2e::events_named(trace, "race_phase");
     ASSERT_EQ(entered.size(), 5u);
     const json& live = entered[3];
@@ -455,8 +503,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(live["players"].size(), 1u);
     EXPECT_NEAR(live["players"][0]["position"][0].get<double>(), course[0].x, 0.5);
     EXPECT_NEAR(live["players"][0]["position"][1].get<double>(), course[0].y, 0.5);
-    EXPECT_EQ(live["opponent_count"], 7);
-    ASSERT_EQ(live["opponents"].size(), 7u) << live.dump();
+    EXPECT_EQ(live["opponent_count"], computer_cars);
+    ASSERT_EQ(live["opponents"].size(), size_t{computer_cars}) << live.dump();
     for (const json& car : live["opponents"]) {
         const double x = car[0].get<double>(), y = car[1].get<double>();
         EXPECT_LT(boot_e2e::off_centre_line(x, y), synthetic_rom::track::synthetic_course().width / 2.0) << car.dump();
@@ -489,7 +537,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     EXPECT_GE(finisher["progress"].get<double>(), 3 * lap - 0.1);
     const int place = finisher["place"].get<int>();
     EXPECT_GE(place, 1);
-    EXPECT_LE(place, 8);
+    EXPECT_LE(place, 1 + computer_cars);
     const double race_time = finisher["time"].get<double>();
     EXPECT_GT(race_time, last_time - 1.0);
     EXPECT_EQ(finisher["finish_shown"], 1);

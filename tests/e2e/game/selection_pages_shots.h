@@ -418,6 +418,23 @@ inline std::string track_page(const Shot& shot) {
                                     {"past the banner", 126, 25, rgb(assets::frame_long_edges.colour())}});
 }
 
+// The opponents page, which the track page's B leads on to, and the GO page its A opens: the
+// track page's frame and banner, and the page's one item in font 1 highlighted in the first
+// block, where its '0' (the font's one digit) stands: RIVALS' right of x 182, GO's from 167.
+inline std::string item_digit_differences(const Shot& shot, int x0, int x1) {
+    std::string differences = track_page(shot);
+    if (const int found = shot.count(x0, block_top, x1, block_top + block_lines, highlighted); found < 20) {
+        differences += "\n  the item's digit has " + std::to_string(found) + " highlighted pixels";
+    }
+    return differences;
+}
+inline std::string opponents_page(const Shot& shot) {
+    return item_digit_differences(shot, 182, 192);
+}
+inline std::string go_page(const Shot& shot) {
+    return item_digit_differences(shot, 166, 176);
+}
+
 /// What a step checks of its shot: empty when the shot shows the page.
 using PageCheck = std::function<std::string(const Shot&)>;
 /// The run's script: a page to wait for, then the buttons to hold from then on. A step that

@@ -1120,7 +1120,7 @@
     .org    0x1C400 - 0x1B470
     .half   1   # the track selection page: entries
     .half   0
-    .word   module_entry + 0x1F808   # parent
+    .word   module_entry + 0x1C600   # parent: the opponents page, where B leads on
     .word   module_entry + 0x1C424   # entries
     .word   module_entry + 0x1C430   # positions
     .half   4   # update slct_runMenuPage: A on the track starts the race
@@ -1191,6 +1191,41 @@
     .word   module_entry + 0x1C458
     .word   module_entry + 0x1C458
     .word   module_entry + 0x1C458
+    # The opponents page: left and right step the number of computer cars in a race (the
+    # game's mode word, 0 to 7), and A goes on to the GO page, whose A starts the race.
+    .org    0x1C600 - 0x1B470
+    .half   1   # the opponents page: entries
+    .half   0
+    .word   module_entry + 0x1C400   # parent: the track selection page, its opener
+    .word   module_entry + 0x1C624   # entries
+    .word   module_entry + 0x1C630   # positions
+    .half   199   # update slct_chooseModeByStep
+    .half   0   # draw
+    .half   7   # enter
+    .half   0   # leave
+    .word   1   # font
+    .word   0   # text height, the menu line spacing
+    .word   1   # drawn
+    .half   1   # entry: items
+    .half   0
+    .half   0   # current item
+    .half   0
+    .word   module_entry + 0x1C634   # items
+    .half   160   # position x
+    .half   150   # y
+    .half   0   # item: kind
+    .half   1   # state
+    .half   0   # handler slct_emptyHandler17C8: the page's update goes on
+    .half   0
+    .word   module_entry + 0x1C648
+    .word   module_entry + 0x1C653
+    .word   module_entry + 0x1C65E
+    .org    0x1C648 - 0x1B470
+    .asciz  "RIVALS 0"
+    .org    0x1C653 - 0x1B470
+    .asciz  "RIVALS 1"
+    .org    0x1C65E - 0x1B470
+    .asciz  "RIVALS 2"
     .org    0x1C800 - 0x1B470
     .half   1   # page arena: entries
     .half   0
@@ -4473,7 +4508,7 @@
     .word   module_entry + 0x19700   # handler 196 slct_drawPakPage
     .word   module_entry + 0x1AC00   # handler 197 slct_writeTestNotes
     .word   module_entry + 0x3AC8   # handler 198 slct_openCarSelect
-    .word   module_entry + 0x17C8   # handler 199
+    .word   module_entry + 0xCA50   # handler 199 slct_chooseModeByStep
     .word   module_entry + 0x17C8   # handler 200
     .word   module_entry + 0x17C8   # handler 201
     .word   module_entry + 0x2D7C   # handler 202

@@ -24,6 +24,7 @@ namespace stat_slot = game::engine::render_state::slot;
 namespace fmtx_slot = game::engine::float_matrices::slot;
 
 constexpr uint32_t track_page = 0x1C400; // the fixture's track selection page
+constexpr uint32_t opponents_page = 0x1C600; // the fixture's page its way back leads on to
 constexpr uint32_t main_page = slct_state::main_page;
 /// The scene module's six tracks by index.
 constexpr std::array<uint32_t, 6> scene_tracks = {21, 25, 23, 28, 22, 27};
@@ -169,7 +170,7 @@ TEST_F(SelectionTrackSelect, EnterOpensOnTheCurrentTrackAndBuildsThePageInOrder)
     EXPECT_EQ(s16(slct_state::select_action), 3);
     EXPECT_EQ(ram.read_u16(cell(slct_state::clear_mode)), 4u);
     EXPECT_EQ(s32(slct_state::banner_index), 1);
-    EXPECT_EQ(parent_of(track_page), cell(main_page)) << "a plain entry keeps the way back";
+    EXPECT_EQ(parent_of(track_page), cell(opponents_page)) << "a plain entry keeps the way back";
     EXPECT_EQ(calls_words(four_cc("sndm"), 56, 0), std::vector<uint32_t>{12});
     EXPECT_EQ(ram.read_u8(cell(slct_state::fade_state)), 0u);
 

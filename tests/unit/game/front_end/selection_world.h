@@ -207,7 +207,8 @@ constexpr int16_t open_car_select = 198; // the race set-up page's first item
 /// (front scene, update cue 10), 0x1FC38 (main scene, four items), 0x1FC80 (eight-car scene,
 /// showroom menu of three items at 0x1FCA4), 0x1FD74 (scene 9), 0x1FE60 (car selection: two
 /// entries at 0x1FE48 over two car choice items (handler 88), three position records; its way back
-/// leads to the track selection page 0x1C400, whose one item starts the race), 0x1FED0
+/// leads to the track selection page 0x1C400, whose one item starts the race and whose way back
+/// leads on to the opponents page 0x1C600, where left and right step the mode word), 0x1FED0
 /// (the players' cars), 0x1FF9C (four-car line-up, car-count menu of three items), 0x20104
 /// (scene 2), 0x20160 (scene 8). The options page 0x1F904 draws with handler 90.
 /// The fixture's select actions (handler table entries 202..211) by slctSelectAction.
