@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "boot_e2e_trace.h"
+
 #include "synthetic_rom/music_asset_builder.h"
 
 namespace program_capture {
@@ -120,12 +122,7 @@ struct CountedStretch {
 /// stretch or the capture not all of it, or it is shorter than a spectrum's window.
 inline std::optional<CountedStretch> counted_stretch(const nlohmann::json& trace,
                                                      const std::filesystem::path& capture, std::string& why) {
-    std::vector<nlohmann::json> counted;
-    for (const nlohmann::json& event : trace.value("events", nlohmann::json::array())) {
-        if (event.value("event", "") == "music_heard") {
-            counted.push_back(event);
-        }
-    }
+    const std::vector<nlohmann::json> counted = boot_e2e::events_named(trace, "music_heard");
     if (counted.size() != 1) {
         why = std::to_string(counted.size()) + " stretches counted, not one";
         return std::nullopt;

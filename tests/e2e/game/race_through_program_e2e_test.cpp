@@ -289,24 +289,26 @@ std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_b
                                {"track_released", track_page, "B"},
                                {"opponents", opponents_page, ""}};
     // Each Left is let go of once the page has stepped: a held direction steps once.
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list;
-        for (int mode = cars_at_start_up - 1; mode >= computer_cars; --mode) {
-            list.push_back("left_to_" + std::to_string(mode));
-            list.push_back("opponents_" + std::to_string(mode));
-        }
-        return list;
-    }();
-    for (int mode = cars_at_start_up - 1; mode >= computer_cars; --mode) {
-        const size_t k = 2 * static_cast<size_t>(cars_at_start_up - 1 - mode);
-        const int shown = mode + 1;
-        steps.push_back({names[k].c_str(),
-                         [folder, shown](const Shot& shot) {
+    struct Stepped {
+        int mode;
+        const char* pressed; // the step that presses Left
+        const char* shown;   // the step that lets go once the page shows `mode`
+    };
+    constexpr Stepped stepped[] = {{6, "left_to_6", "opponents_6"},
+                                   {5, "left_to_5", "opponents_5"},
+                                   {4, "left_to_4", "opponents_4"},
+                                   {3, "left_to_3", "opponents_3"}};
+    static_assert(stepped[0].mode == cars_at_start_up - 1 && std::size(stepped) == cars_at_start_up - computer_cars);
+    for (const Stepped& step : stepped) {
+        const int mode = step.mode;
+        const int before = mode + 1;
+        steps.push_back({step.pressed,
+                         [folder, before](const Shot& shot) {
                              return opponents_page(shot) +
-                                    (shown == cars_at_start_up ? "" : game_mode_is(folder, shown));
+                                    (before == cars_at_start_up ? "" : game_mode_is(folder, before));
                          },
                          "Left"});
-        steps.push_back({names[k + 1].c_str(),
+        steps.push_back({step.shown,
                          [folder, mode](const Shot& shot) { return opponents_page(shot) + game_mode_is(folder, mode); },
                          "",
                          {boot_e2e::game_mode_file(folder, mode)}});
