@@ -15,6 +15,9 @@ packages=(
   libasmjit-dev
   # the UI's text: FreeType and the fonts the document engine loads
   libfreetype-dev fonts-dejavu-core
+  # the UI's own fonts: Lato its primary face, Symbola its emoji and symbols; the
+  # button-glyph font is made at build time with fontTools
+  fonts-lato fonts-symbola python3-fonttools
   # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make
   # their packs with the zip tool
   libzstd-dev zip

@@ -194,6 +194,40 @@ TEST(FreeTypeFontEngine, PicksFamilyAndNearestWeightFromTheFilesThemselves) {
     EXPECT_EQ(engine.string_width(0, "x", 0), 0.0f);
 }
 
+// A file the engine refuses says why, in words the log can carry; a family given at load
+// time names the face in place of the file's own.
+TEST(FreeTypeFontEngine, SaysWhyAFileIsRefusedAndTakesAGivenFamily) {
+    UIDOC_REQUIRE_DEJAVU_FONTS();
+    const auto folder = std::filesystem::temp_directory_path() / "uidoc_font_problems";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "junk.ttf") << "not a font";
+    std::ofstream(folder / "empty.ttf").flush();
+    const struct {
+        std::filesystem::path file;
+        const char* problem;
+    } refused[] = {
+        {folder / "absent.ttf", "no such file"},
+        {folder, "the file cannot be read"},
+        {folder / "empty.ttf", "the file is empty"},
+        {folder / "junk.ttf", "FreeType does not read it as a font"},
+    };
+    FreeTypeFontEngine engine;
+    for (const auto& entry : refused) {
+        std::string problem;
+        EXPECT_FALSE(engine.load_font_face(entry.file, false, {}, problem)) << entry.file;
+        EXPECT_EQ(problem, entry.problem) << entry.file;
+    }
+    std::filesystem::remove_all(folder);
+
+    std::string problem;
+    ASSERT_TRUE(engine.load_font_face(kMono, false, {}, problem));
+    ASSERT_TRUE(engine.load_font_face(kSans, false, "LatoLatin", problem)) << problem;
+    const FontFaceHandle mono = engine.face("DejaVu Sans Mono", FontWeight::normal, 16);
+    const FontFaceHandle renamed = engine.face("LatoLatin", FontWeight::normal, 16);
+    EXPECT_NE(renamed, mono) << "the given family finds the face, not the first-loaded stand-in";
+    EXPECT_EQ(engine.face("DejaVu Sans", FontWeight::normal, 16), mono) << "the file's own family is not known";
+}
+
 TEST(FreeTypeFontEngine, MissingGlyphsComeFromFallbackFacesOneByOne) {
     UIDOC_REQUIRE_DEJAVU_FONTS();
     FreeTypeFontEngine engine;

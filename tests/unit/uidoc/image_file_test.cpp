@@ -126,6 +126,75 @@ TEST(ImageFile, SvgElementsFollowTheirLaidOutSize) {
     EXPECT_EQ(target.pixel(20, 20).r, 255);
 }
 
+// An SVG whose box leaves a side open takes it from the document's own shape: a banner
+// given only a height, a background given only a width, an icon given neither.
+TEST(ImageFile, SvgBoxesLeftOpenTakeTheDocumentsShape) {
+    test::TempFolder folder("uidoc-svg-shape-");
+    write_file(folder.path() / "banner.svg",
+               std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 10\">"
+                           "<rect width=\"40\" height=\"10\" fill=\"#00ff00\"/></svg>"));
+    write_file(folder.path() / "icon.svg", std::string(red_square));
+    uidoc_test::FixedFontEngine fonts;
+    SoftwareRenderer target(64, 64);
+    Context context("svg-shape", &fonts);
+    context.set_dimensions({64, 64});
+    context.set_render_interface(&target);
+    Document* doc = context.load_document_from_markup(
+        "<div style=\"display: block; width: 64px\"><svg id=\"tall\" src=\"banner.svg\" style=\"display: block; height: 5px\"/>"
+        "<svg id=\"wide\" src=\"banner.svg\" style=\"display: block; width: 100%\"/>"
+        "<svg id=\"own\" src=\"icon.svg\" style=\"display: block\"/></div>");
+    doc->set_base_folder(folder.path());
+    doc->show();
+    context.update();
+    context.render(target);
+    const LayoutBox& tall = doc->element_by_id("tall")->box();
+    EXPECT_FLOAT_EQ(tall.width, 20.0f);
+    EXPECT_FLOAT_EQ(tall.height, 5.0f);
+    const LayoutBox& wide = doc->element_by_id("wide")->box();
+    EXPECT_FLOAT_EQ(wide.width, 64.0f);
+    EXPECT_FLOAT_EQ(wide.height, 16.0f);
+    const LayoutBox& own = doc->element_by_id("own")->box();
+    EXPECT_EQ(own.width, 10.0f) << "the view box gives the width";
+    EXPECT_EQ(target.pixel(10, 2).g, 255) << "the banner is drawn";
+}
+
+// An icon that cannot be drawn is named in the log once, with the reason, however often
+// its element is laid out again; the rest of the document is drawn.
+TEST(ImageFile, SvgThatCannotBeDrawnIsNamedOnceWithTheReason) {
+    test::TempFolder folder("uidoc-svg-problem-");
+    write_file(folder.path() / "broken.svg", std::string("<svg"));
+    write_file(folder.path() / "fine.svg", std::string(red_square));
+    uidoc_test::FixedFontEngine fonts;
+    SoftwareRenderer target(32, 8);
+    Context context("svg-problem", &fonts);
+    context.set_dimensions({32, 8});
+    context.set_render_interface(&target);
+    Document* doc = context.load_document_from_markup(
+        "<div style=\"display: flex\"><svg id=\"a\" src=\"absent.svg\" style=\"width: 8px; height: 8px\"/>"
+        "<svg id=\"b\" src=\"broken.svg\" style=\"width: 8px; height: 8px\"/>"
+        "<svg id=\"c\" src=\"fine.svg\" style=\"width: 8px; height: 8px\"/></div>");
+    doc->set_base_folder(folder.path());
+    doc->show();
+    testing::internal::CaptureStderr();
+    context.update();
+    context.render(target);
+    for (const char* width : {"9px", "10px"}) {
+        doc->element_by_id("a")->set_property("width", width);
+        doc->element_by_id("b")->set_property("width", width);
+        context.update();
+        context.render(target);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string absent = "Cannot use \"" + (folder.path() / "absent.svg").string() + "\": no such file\n";
+    const std::string broken = "Cannot use \"" + (folder.path() / "broken.svg").string() + "\": librsvg";
+    EXPECT_NE(log.find(absent), std::string::npos) << log;
+    EXPECT_EQ(log.find(absent), log.rfind(absent)) << "said once: " << log;
+    EXPECT_NE(log.find(broken), std::string::npos) << log;
+    EXPECT_EQ(log.find(broken), log.rfind(broken)) << "said once: " << log;
+    EXPECT_EQ(log.find("fine.svg"), std::string::npos) << log;
+    EXPECT_EQ(target.pixel(24, 4).r, 255) << "the drawable icon is drawn";
+}
+
 TEST(ImageFile, RelativeSvgSourcesAreReadFromTheDocumentsBaseFolder) {
     test::TempFolder folder("uidoc-svg-base-");
     std::filesystem::create_directories(folder.path() / "icons");

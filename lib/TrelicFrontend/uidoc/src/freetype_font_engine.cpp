@@ -24,6 +24,8 @@
 #include "glyph_atlas.h"
 #include "ligature_table.h"
 #include "pair_kerning.h"
+#include "uidoc/asset_problems.h"
+#include "uidoc/image_file.h"
 #include "uidoc/utf8.h"
 
 namespace uidoc {
@@ -394,27 +396,35 @@ FreeTypeFontEngine::FreeTypeFontEngine(Advances advances) : impl_(std::make_uniq
 
 FreeTypeFontEngine::~FreeTypeFontEngine() = default;
 
-bool FreeTypeFontEngine::load_font_face(const std::filesystem::path& path, bool fallback) {
+bool FreeTypeFontEngine::load_font_face(const std::filesystem::path& path, bool fallback, std::string_view family,
+                                        std::string& problem) {
     if (impl_->library == nullptr) {
+        problem = "FreeType did not start";
         return false;
     }
     auto file = std::make_unique<FontFile>();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<uint8_t>> bytes = read_file_bytes(path);
+    if (!bytes) {
+        problem = file_problem(path);
         return false;
     }
-    file->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || file->bytes.empty() ||
-        FT_New_Memory_Face(impl_->library, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0,
+    file->bytes = std::move(*bytes);
+    if (file->bytes.empty()) {
+        problem = "the file is empty";
+        return false;
+    }
+    if (FT_New_Memory_Face(impl_->library, file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), 0,
                            &file->face) != 0) {
+        problem = "FreeType does not read it as a font";
         return false;
     }
     FT_Face ft = file->face;
     if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0 || ft->family_name == nullptr) {
         FT_Done_Face(ft);
+        problem = "it has no scalable outlines or no family name";
         return false;
     }
-    file->family = ft->family_name;
+    file->family = family.empty() ? std::string(ft->family_name) : std::string(family);
     file->key = family_key(file->family);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version != 0xFFFF && os2->usWeightClass >= 1 && os2->usWeightClass <= 1000) {

@@ -472,6 +472,9 @@ void LayoutEngine::extend_by_overflowing_descendants(Element& e, float dx, float
 }
 
 bool LayoutEngine::is_image(Element& e) {
+    if (e.tag_ == "svg") {
+        return true;
+    }
     if (e.tag_ != "img") {
         return false;
     }
@@ -480,7 +483,7 @@ bool LayoutEngine::is_image(Element& e) {
 }
 
 float LayoutEngine::image_width_for_height(Element& e, std::optional<float> content_height) {
-    const Vector2i size = e.image_size_;
+    const Vector2i size = e.intrinsic_image_size();
     if (size.x <= 0 || size.y <= 0) {
         return 0.0f;
     }
@@ -494,7 +497,7 @@ float LayoutEngine::image_width_for_height(Element& e, std::optional<float> cont
 }
 
 float LayoutEngine::image_height_for_width(Element& e, float content_width) {
-    const Vector2i size = e.image_size_;
+    const Vector2i size = e.intrinsic_image_size();
     if (size.x <= 0 || size.y <= 0) {
         return 0.0f;
     }

@@ -12,7 +12,8 @@ namespace uidoc_test {
 
 class FixedFontEngine final : public uidoc::FontEngine {
 public:
-    bool load_font_face(const std::filesystem::path&, bool) override { return true; }
+    using uidoc::FontEngine::load_font_face;
+    bool load_font_face(const std::filesystem::path&, bool, std::string_view, std::string&) override { return true; }
     uidoc::FontFaceHandle face(std::string_view, uidoc::FontWeight weight, float size_px) override {
         const int key = static_cast<int>(size_px * 64.0f) * 2 + (weight == uidoc::FontWeight::bold ? 1 : 0);
         auto [it, fresh] = faces_.try_emplace(key);

@@ -1,6 +1,8 @@
 #include "trelicui/render_hooks.h"
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "gfxapi/render_interface.h"
 #include "platform/startup_trace.h"
@@ -18,6 +20,7 @@
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_render_interface.h"
 #include "trelicui/ui_state.h"
+#include "uidoc/asset_problems.h"
 #include "uidoc/context.h"
 
 namespace trelicui {
@@ -30,18 +33,22 @@ struct RenderedSize {
 };
 RenderedSize last_rendered_size;
 
-// Font files are named relative to the assets folder; a face that fails to load leaves
-// its glyphs to the others.
-void load_font(uidoc::FontEngine& fonts, const std::string& file_name, bool fallback) {
-    fonts.load_font_face(get_asset_path(file_name), fallback);
+// Font files are named relative to the assets folder. A face that fails to load leaves
+// its glyphs to the others, and the log names the file and the reason. The primary font
+// and the prompt font go under the family the UI's styles ask for, whatever family the
+// file itself names (the Debian font the build installs calls itself "Lato").
+void load_font(uidoc::FontEngine& fonts, const std::string& file_name, bool fallback, std::string_view family = {}) {
+    const std::string path = get_asset_path(file_name);
+    std::string problem;
+    if (!fonts.load_font_face(path, fallback, family, problem)) uidoc::report_asset_problem(path, problem);
 }
 
 void load_fonts(uidoc::FontEngine& fonts) {
     load_font(fonts, "NotoEmoji-Regular.ttf", true);
-    load_font(fonts, "promptfont/promptfont.ttf", false);
+    load_font(fonts, "promptfont/promptfont.ttf", false, "promptfont");
     if (!has_primary_font_file())
         throw std::runtime_error("No primary font was registered with trelicui::register_primary_font");
-    load_font(fonts, get_primary_font_file(), false);
+    load_font(fonts, get_primary_font_file(), false, get_primary_font_family());
     for (const std::string& file_name : get_registered_fonts()) load_font(fonts, file_name, false);
 }
 

@@ -197,6 +197,9 @@ private:
     void update_image();
     /// An "svg": rasterises its "src" file again when the source or the size changed.
     void update_svg(Vector2i size);
+    /// The size an "img" or "svg" element lays out at when its box leaves it open: the
+    /// texture's, or the SVG document's own (read once per source; 0 x 0 without one).
+    Vector2i intrinsic_image_size();
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
@@ -243,6 +246,9 @@ private:
     bool image_tried_ = false;
     Vector2i image_size_{0, 0};
     Mesh image_mesh_;
+    // An "svg": the document's own size, for the source it was read from.
+    std::string svg_intrinsic_source_;
+    Vector2i svg_intrinsic_size_{0, 0};
 
     // Paint caches: geometry at the box's origin, drawn with the box's translation.
     bool geometry_dirty_ = true;

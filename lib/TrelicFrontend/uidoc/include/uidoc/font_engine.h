@@ -3,6 +3,7 @@
 // layout, and glyph quads from glyph atlases for painting.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +31,16 @@ public:
     virtual ~FontEngine() = default;
 
     /// Adds a font file; a fallback face supplies glyphs that the chosen face lacks.
-    /// The family and weight come from the file itself.
-    virtual bool load_font_face(const std::filesystem::path& file, bool fallback) = 0;
+    /// The weight comes from the file itself, the family too unless `family` names it
+    /// (a program that registers a font under its own family name). When the file is not
+    /// added, `problem` says why ("no such file", ...).
+    virtual bool load_font_face(const std::filesystem::path& file, bool fallback, std::string_view family,
+                                std::string& problem) = 0;
+    /// The same under the file's own family, the reason dropped.
+    bool load_font_face(const std::filesystem::path& file, bool fallback) {
+        std::string problem;
+        return load_font_face(file, fallback, {}, problem);
+    }
 
     /// The face of the family nearest `weight` at `size_px`; an unknown family takes
     /// the first face loaded. 0 when no face is loaded.

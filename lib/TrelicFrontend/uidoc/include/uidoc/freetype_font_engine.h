@@ -33,7 +33,9 @@ public:
     FreeTypeFontEngine(const FreeTypeFontEngine&) = delete;
     FreeTypeFontEngine& operator=(const FreeTypeFontEngine&) = delete;
 
-    bool load_font_face(const std::filesystem::path& file, bool fallback) override;
+    using FontEngine::load_font_face;
+    bool load_font_face(const std::filesystem::path& file, bool fallback, std::string_view family,
+                        std::string& problem) override;
     FontFaceHandle face(std::string_view family, FontWeight weight, float size_px) override;
     const FontMetrics& metrics(FontFaceHandle face) override;
     float string_width(FontFaceHandle face, std::string_view utf8, float letter_spacing) override;

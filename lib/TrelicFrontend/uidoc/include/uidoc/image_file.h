@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "uidoc/render_interface.h"
@@ -24,8 +25,13 @@ constexpr int max_image_side = 8192;
 std::optional<ImageData> decode_image(std::span<const uint8_t> bytes);
 std::optional<ImageData> load_image_file(const std::filesystem::path& file);
 /// The whole SVG document scaled into size (keeping its aspect, centred); null when it
-/// does not parse or the size is empty or beyond max_image_side.
-std::optional<ImageData> rasterise_svg(std::span<const uint8_t> bytes, Vector2i size);
+/// does not parse or the size is empty or beyond max_image_side, and then `problem`
+/// (when given) says which.
+std::optional<ImageData> rasterise_svg(std::span<const uint8_t> bytes, Vector2i size,
+                                       std::string* problem = nullptr);
+/// The size the SVG document gives itself (its width and height, or its view box), in
+/// px; null when it does not parse or gives none.
+std::optional<Vector2i> svg_intrinsic_size(std::span<const uint8_t> bytes);
 /// The file's bytes; null when it cannot be read.
 std::optional<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& file);
 
