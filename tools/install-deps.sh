@@ -38,6 +38,8 @@ packages=(
   libdw-dev
   # test oracles
   xxhash binutils-mips-linux-gnu qemu-user xvfb xauth
+  # a person's pointer in the whole-program runs: clicks through XTEST
+  xdotool
   # swap-chain tests read the window's pixels back through Xlib; window tests set display modes
   libx11-dev libxrandr-dev
   # o32 calling-convention oracle: C compiled for the console's ABI, run under qemu-mips

@@ -126,6 +126,23 @@ TEST_F(DocumentTest, ScrollingClampsAndBringsElementsIntoView) {
     EXPECT_EQ(s.scroll_top(), 60.0f);
 }
 
+// A flex item without a height of its own is measured at its content's height first,
+// where nothing overflows: the scroll offset inside it is the one of the final layout.
+TEST_F(DocumentTest, AScrollOffsetSurvivesTheFlexItemsContentMeasure) {
+    doc_->set_inner_markup(R"(<div style="display: flex; flex-direction: column; height: 100px">
+        <div id="item" style="display: flex; flex: 1 1 auto; min-height: 0">
+        <div id="s" style="height: 100%; overflow-y: auto; flex: 1"><div style="height: 60px"></div>
+        <div style="height: 60px"></div><div style="height: 60px"></div></div></div></div>)");
+    doc_->update();
+    Element& s = by_id("s");
+    ASSERT_EQ(s.client_height(), 100.0f);
+    s.set_scroll_top(50.0f);
+    by_id("item").set_property(PropertyId::padding_left, Property::make_number(1.0f, Unit::px)); // a new layout
+    doc_->update();
+    EXPECT_EQ(s.client_height(), 100.0f);
+    EXPECT_EQ(s.scroll_top(), 50.0f);
+}
+
 // What hangs out of a child counts towards the scroll range, unless an element between
 // clips it: a row's margin box below the last row can be scrolled into view.
 TEST_F(DocumentTest, OverflowingDescendantsWidenTheScrollRangeUnlessClipped) {

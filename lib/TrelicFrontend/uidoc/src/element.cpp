@@ -288,6 +288,7 @@ float scroll_within(float value, float extent, float client) {
 
 void Element::set_scroll_left(float value) {
     value = scroll_within(value, box_.scroll_width, client_width());
+    wanted_scroll_left_ = value;
     if (value != scroll_left_) {
         scroll_left_ = value;
         mark_paint_dirty();
@@ -296,6 +297,7 @@ void Element::set_scroll_left(float value) {
 
 void Element::set_scroll_top(float value) {
     value = scroll_within(value, box_.scroll_height, client_height());
+    wanted_scroll_top_ = value;
     if (value != scroll_top_) {
         scroll_top_ = value;
         mark_paint_dirty();
@@ -316,8 +318,8 @@ void Element::scroll_into_view(bool smooth) {
         for (const Start& s : starts) {
             const float left = s.e->scroll_left_, top = s.e->scroll_top_;
             if (left == s.left && top == s.top) continue;
-            s.e->scroll_left_ = s.left;
-            s.e->scroll_top_ = s.top;
+            s.e->scroll_left_ = s.e->wanted_scroll_left_ = s.left;
+            s.e->scroll_top_ = s.e->wanted_scroll_top_ = s.top;
             context->animate_scroll(*s.e, left, top);
         }
         return;

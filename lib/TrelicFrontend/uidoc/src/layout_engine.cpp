@@ -452,8 +452,8 @@ void LayoutEngine::measure_scroll(Element& e) {
     }
     b.scroll_width = std::max(e.client_width(), right + b.padding.right);
     b.scroll_height = std::max(e.client_height(), bottom + b.padding.bottom);
-    e.scroll_left_ = std::clamp(e.scroll_left_, 0.0f, std::max(0.0f, b.scroll_width - e.client_width()));
-    e.scroll_top_ = std::clamp(e.scroll_top_, 0.0f, std::max(0.0f, b.scroll_height - e.client_height()));
+    e.scroll_left_ = std::clamp(e.wanted_scroll_left_, 0.0f, std::max(0.0f, b.scroll_width - e.client_width()));
+    e.scroll_top_ = std::clamp(e.wanted_scroll_top_, 0.0f, std::max(0.0f, b.scroll_height - e.client_height()));
 }
 
 void LayoutEngine::extend_by_overflowing_descendants(Element& e, float dx, float dy, float& right,

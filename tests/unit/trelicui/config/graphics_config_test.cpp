@@ -246,6 +246,37 @@ TEST_F(GraphicsConfig, AntiAliasingChoicesFollowTheDevice) {
     EXPECT_EQ(note("msaa_option"), "Not available (missing sample positions support)");
 }
 
+// A stored level the device cannot draw (the defaults' 4X on lavapipe, which has no
+// sample positions) shows as the highest it can, with nothing pending and the file as it was.
+TEST_F(GraphicsConfig, TheChosenAntiAliasingIsOneTheDeviceSupports) {
+    struct Case {
+        const char* stored;
+        bool sample_positions;
+        int32_t level;
+        uint32_t shown;
+    };
+    for (const Case c : {Case{"MSAA4X", false, 2, 0}, Case{"MSAA4X", true, 0, 0}, Case{"MSAA4X", true, 1, 1},
+                         Case{"MSAA4X", true, 2, 2}, Case{"MSAA2X", true, 2, 1}, Case{"None", true, 1, 0},
+                         Case{"MSAA2X", false, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.stored << " positions " << c.sample_positions << " level " << c.level);
+        trelicui::config::forget_config_modal();
+        const std::string file = std::string(R"({"msaa_option": ")") + c.stored + "\"}";
+        write_text(folder_.path() / "graphics.json", file);
+        Config& config = create_graphics_tab("Graphics");
+        ASSERT_TRUE(config.load_config());
+        const auto stored_file = read_text(folder_.path() / "graphics.json");
+        trelicui::renderer::store_msaa_support(c.level, c.sample_positions, false);
+        set_msaa_availability(c.sample_positions);
+        const size_t msaa = index_of(config, "msaa_option");
+        EXPECT_EQ(config.get_temp_option_value("msaa_option"), OptionValue(c.shown));
+        EXPECT_EQ(config.get_option_value("msaa_option"), OptionValue(c.shown));
+        EXPECT_TRUE(c.sample_positions ? !config.is_enum_option_value_disabled(msaa, c.shown)
+                                       : config.is_option_disabled(msaa));
+        EXPECT_FALSE(config.has_pending_changes());
+        EXPECT_EQ(read_text(folder_.path() / "graphics.json"), stored_file);
+    }
+}
+
 TEST_F(GraphicsConfig, WindowShortcutFlipsThePendingModeAndAppliesOnlyIt) {
     Config& config = create_graphics_tab("Graphics");
     ASSERT_TRUE(config.load_config());

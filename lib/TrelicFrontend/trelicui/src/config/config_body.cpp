@@ -27,6 +27,9 @@ ConfigBody::ConfigBody(ResourceId id, Element* parent) : Element(id, parent, 0u,
     set_flex_grow(1.0f);
     set_flex_shrink(1.0f);
     set_flex_basis_auto();
+    // Shares the page with its header and footer: long columns scroll instead of
+    // pushing the footer out of the page.
+    set_min_height(0.0f, Unit::Dp);
     set_flex_direction(FlexDirection::Row);
     set_width(100.0f, Unit::Percent);
     const ContextId context = get_current_context();

@@ -177,17 +177,23 @@ void update_downsampling_note(uint32_t resolution, OptionChangeContext context) 
 
 void set_msaa_availability(bool sample_positions_supported) {
     Config& config = get_graphics_config();
+    // The highest choice the device can draw: the choices' values are the levels.
+    uint32_t supported = 0;
     if (!sample_positions_supported) {
         config.set_option_note("msaa_option", "Not available (missing sample positions support)");
         config.set_option_disabled("msaa_option", true);
-        return;
+    } else {
+        const int32_t level = trelicui::renderer::get_max_msaa();
+        supported = level <= 0 ? 0u : level == 1 ? 1u : 2u;
+        for (uint32_t value = supported + 1; value < antialiasing_choices.size(); ++value) {
+            config.set_enum_option_value_disabled("msaa_option", value, true);
+        }
     }
-    const int32_t level = trelicui::renderer::get_max_msaa();
-    if (level <= 0) {
-        config.set_enum_option_value_disabled("msaa_option", 1, true);
-        config.set_enum_option_value_disabled("msaa_option", 2, true);
-    } else if (level == 1) {
-        config.set_enum_option_value_disabled("msaa_option", 2, true);
+    // The page shows what the renderer draws: a stored level above the device's shows as
+    // the highest it has. The file keeps the stored level until the page is applied.
+    if (std::get<uint32_t>(config.get_option_value("msaa_option")) > supported) {
+        config.set_option_value("msaa_option", supported);
+        config.apply_option_value("msaa_option");
     }
 }
 

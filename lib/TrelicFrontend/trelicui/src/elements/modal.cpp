@@ -73,6 +73,9 @@ Modal::Modal(ResourceId id, Element* parent, ContextId context, ModalType type)
     body_->set_flex_grow(1.0f);
     body_->set_flex_shrink(1.0f);
     body_->set_flex_basis_auto();
+    // No taller than what the header leaves of the box: a page longer than that scrolls
+    // inside it rather than running over the hint strip below the box.
+    body_->set_min_height(0.0f, Unit::Dp);
     body_->set_flex_direction(FlexDirection::Row);
     body_->set_width(100.0f, Unit::Percent);
 

@@ -123,6 +123,9 @@ TabSet::TabSet(ResourceId id, Element* parent) : Element(id, parent, 0, "div", f
     set_flex_direction(FlexDirection::Row);
     set_justify_content(JustifyContent::FlexStart);
     set_align_items(AlignItems::Stretch);
+    // Tabs that do not fit beside the header's buttons go on to another row: a label is
+    // never cut by the window's edge nor drawn under the buttons.
+    set_flex_wrap(FlexWrap::Wrap);
     set_gap(0.0f, Unit::Dp);
     set_as_navigation_container(NavigationType::Horizontal);
 }

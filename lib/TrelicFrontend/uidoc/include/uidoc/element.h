@@ -236,6 +236,11 @@ private:
     float static_y_ = 0.0f;
     float scroll_left_ = 0.0f;
     float scroll_top_ = 0.0f;
+    // The offsets last asked for: a layout that measures the content at another size
+    // (a flex item's content height) clamps the shown ones, and each layout starts again
+    // from these.
+    float wanted_scroll_left_ = 0.0f;
+    float wanted_scroll_top_ = 0.0f;
     std::unique_ptr<Element> scrollbar_vertical_;
     std::unique_ptr<Element> scrollbar_horizontal_;
     bool scrollbar_part_ = false; // a bar, track or slider: never scrolls itself
