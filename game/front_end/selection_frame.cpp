@@ -42,7 +42,8 @@ static_assert(chan_slot::get == 1 && chan_key::callbacks == 6 && chan_key::end =
 static_assert(cbck_slot::add == 4);
 static_assert(game_slot::film_roll_request == 4);
 
-// Routines of the module not translated yet, reached by their offsets.
+// The page sprite's routine (slct_drawPageSprite, in selection_track_select.cpp), called
+// through the module's call path by its offset as the game calls it.
 constexpr uint32_t draw_page_sprite_offset = 0x626C;
 
 // The slide: 14 pixels a frame across the 320-pixel screen.

@@ -1,9 +1,10 @@
 // The chase camera: the view-switch table with the split-screen presets, the switch sound
 // once per run of switches, the conditions that stop a switch, the snap to a preset's
 // place, the cut back to the chase view when a pause ends, the chase step's first frame,
-// and the detached camera's distance band.
+// the minimum distance on a slope, and the detached camera's distance band.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "camera_world.h"
@@ -168,6 +169,27 @@ TEST_F(ChaseCamera, TheFirstChaseFrameSnapsAndThePresetRateTakesOver) {
     EXPECT_EQ(c.f32(rec::blend_rate), p.f32(preset::smooth_rate));
     EXPECT_FLOAT_EQ(c.f32(rec::near_scale), 1.0f);
     EXPECT_FLOAT_EQ(c.f32(rec::detach_timer), std::min(1.0f + 1.0f / 30.0f, constant(camm::state::most_detach_timer)));
+}
+
+// Held at its minimum distance on a slope, the camera's pitch follows the car's: the
+// preset's pitch there, less the pitch factor times the car's pitch.
+TEST_F(ChaseCamera, TheMinimumDistanceOnASlopeTiltsWithTheCar) {
+    const game::kit::GuestRecord p = preset_record(1);
+    ASSERT_NE(p.s32(preset::show_car), 0);
+    ASSERT_NE(p.f32(preset::pitch_factor), 0.0f);
+    p.set_f32(preset::dist, p.f32(preset::min_dist) * 0.5f);
+    set_s32(camm::main_data::probes_off, 0);
+    for (const double slope : {0.25, -0.25}) {
+        SCOPED_TRACE(slope);
+        place_car(car_, product(rotation(slope, 'x'), car_matrix({120, 40, 2}, 0.4)));
+        const uint32_t cam = chase_camera(car_, 1);
+        chase(cam);
+        const game::kit::GuestRecord c = at(cam);
+        const float car_pitch = c.f32(rec::target_angles + 4);
+        ASSERT_GT(std::fabs(car_pitch), 0.1f) << "the car is pitched";
+        EXPECT_FLOAT_EQ(c.f32(rec::target_dist), p.f32(preset::min_dist));
+        EXPECT_FLOAT_EQ(c.f32(rec::target_pitch), p.f32(preset::min_dist_pitch) + p.f32(preset::pitch_factor) * -car_pitch);
+    }
 }
 
 TEST_F(ChaseCamera, TheDetachedCameraKeepsItsDistanceBand) {

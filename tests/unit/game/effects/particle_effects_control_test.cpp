@@ -281,6 +281,29 @@ TEST_F(ParticleControl, ATrailGrowsOnePointAnUpdateAndItsPointsFollowTheMovingEm
     EXPECT_EQ(emitter_of(2).f32(upfx::emitter::phase), 0.5f);
 }
 
+// A still emitter's trail is carried by its drift alone: each update moves every point on
+// by drift x the frame time (1/30 s here), so point j stands j steps along it.
+TEST_F(ParticleControl, AStillEmittersTrailPointsMoveOnWithItsDrift) {
+    upfx_call(upfx::slot::reset_trail, {0});
+    const GuestRecord m = emitter_of(0);
+    const float drift[3] = {3.0f, 0.0f, -6.0f};
+    for (uint32_t c = 0; c < 3; ++c) {
+        m.set_f32(upfx::emitter::position + 4 * c, 0.0f);
+        m.set_f32(upfx::emitter::previous_position + 4 * c, 0.0f);
+        m.set_f32(upfx::emitter::drift + 4 * c, drift[c]);
+    }
+    for (int k = 0; k < 6; ++k) {
+        caller().word(0).call(upfx::module.address_of(upfx::qzUpfxUpdateTrail_offset));
+    }
+    ASSERT_EQ(m.s16(upfx::emitter::count2), 4);
+    const std::vector<float> at = floats_at(entry(0).u32(upfx::entry::points), 12);
+    for (uint32_t j = 0; j < 4; ++j) {
+        for (uint32_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(at[3 * j + c], static_cast<float>(j) * drift[c] / 30.0f, 1e-5f) << "point " << j << " axis " << c;
+        }
+    }
+}
+
 TEST_F(ParticleControl, APathRoundsItsDurationToWholePeriodsAndFlagsItsLastCycle) {
     const auto update_path = [&](int32_t i, float dt) {
         caller().signed_word(i).single(dt).call(upfx::module.address_of(upfx::qzUpfxUpdatePath_offset));

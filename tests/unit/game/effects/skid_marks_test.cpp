@@ -139,6 +139,22 @@ TEST_F(SkidMarks, TheRingFadesItsOldEndAndItsReuseCutsTheChains) {
     EXPECT_EQ(point(1).s16(skid::point::t), 0);
 }
 
+// With the write index near the ring's end the fade runs on past it into the ring's
+// first slots: slot s is then k = s + 10 points from the old end.
+TEST_F(SkidMarks, TheFadeNearTheRingsEndWrapsToItsFirstSlots) {
+    const uint32_t t = start();
+    for (int i = 0; i < 160 + 150; ++i) {
+        ASSERT_EQ(add(t, 2.0f * static_cast<float>(i)), 1u);
+    }
+    ASSERT_EQ(write_index(), 150);
+    for (const uint32_t s : {0u, 1u, 20u, 27u}) {
+        EXPECT_EQ(point(s).u8(skid::point::colour + 3), std::min(0x80u, (s + 10u) * 255u / 75u)) << "slot " << s;
+    }
+    for (const uint32_t s : {150u, 159u}) {
+        EXPECT_EQ(point(s).u8(skid::point::colour + 3), (s - 150u) * 255u / 75u) << "slot " << s;
+    }
+}
+
 TEST_F(SkidMarks, TrailsOfTwoPointsOrMoreAreDrawnAtTheirAnchorsWithFogOff) {
     eye_ = {100.0f, 0.0f, 0.0f};
     const uint32_t one = start();

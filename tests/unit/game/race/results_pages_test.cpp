@@ -519,6 +519,38 @@ TEST_F(ResultsTable, StandingsRowClassesAndPoints) {
     EXPECT_EQ(texts[5].y, 103);
 }
 
+// The first three rows are grey whoever is in them, but for the player's gold: with the
+// player first or last the fourth row is another car's, blue-grey.
+class StandingsRows : public ResultsTable {
+protected:
+    std::vector<Rgb> row_colours_with_the_player_in_row(uint32_t player_row) {
+        ram.write_u32(resu_globals::results_state, rs::standings);
+        ram.write_u32(cell(resu_state::car_count), 8);
+        ram.write_u32(resu_globals::player_car, player_row);
+        for (uint32_t car = 0; car < 8; ++car) {
+            ram.write_u32(cell(resu_state::standings_order + 4 * car), car);
+            ram.write_u32(resu_globals::car_name_texts + 4 * car, name("C" + std::to_string(car)));
+        }
+        draw();
+        const auto texts = drawn_texts();
+        std::vector<Rgb> colours;
+        for (size_t i = 3; i < texts.size(); i += 2) colours.push_back(rgb(texts[i]));
+        return colours;
+    }
+};
+
+TEST_F(StandingsRows, ThePlayerFirstLeavesTheNextTwoGreyAndTheFourthBlueGrey) {
+    EXPECT_EQ(row_colours_with_the_player_in_row(0),
+              (std::vector<Rgb>{gold_rgb, grey_rgb, grey_rgb, blue_grey_rgb, blue_grey_rgb, blue_grey_rgb,
+                                blue_grey_rgb, blue_grey_rgb}));
+}
+
+TEST_F(StandingsRows, ThePlayerLastLeavesTheFirstThreeGrey) {
+    EXPECT_EQ(row_colours_with_the_player_in_row(7),
+              (std::vector<Rgb>{grey_rgb, grey_rgb, grey_rgb, blue_grey_rgb, blue_grey_rgb, blue_grey_rgb,
+                                blue_grey_rgb, gold_rgb}));
+}
+
 TEST_F(ResultsTable, StandingsOfNoCarsDrawOnlyThePanel) {
     ram.write_u32(resu_globals::results_state, rs::standings);
     ram.write_u32(cell(resu_state::car_count), 0);
