@@ -358,10 +358,9 @@ TRELIC_FUNC void batl_penalizeKnockOut(uint8_t* rdram, trelic_context* ctx) {
     const uint32_t box = victim.u32(player::held_box);
     if (box != 0) {
         victim.set_s32(player::box_uses_left, 0);
+        // QUIRK: the held pointer stays set, so the next player update frees the box again
+        // and clears it; the second free only counts the box free twice (a count never read).
         module.call(rdram, ctx, batl_freeBox_offset, {box});
-        // MENDED: the held pointer stayed set, so the next player update freed the box a
-        // second time, counting one box free twice.
-        victim.set_u32(player::held_box, 0);
     }
 }
 

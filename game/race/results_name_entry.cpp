@@ -209,11 +209,9 @@ void NameEntry::read_input(uint32_t name) const {
                                 page_.global(globals::new_record_ranks + 4) < no_place;
     if (pressed(button::start)) {
         guest_put_f32(rdram, globals::state_time_limit, 0.0f);
-        // MENDED: START left the entry index at the first of two new records, so the state
-        // came back to the first name for ever; it goes on to the second, as the end item does.
-        if (second_follows) {
-            s_.set_s32(state::entry_index, 1);
-        }
+        // MENDED: START left the entry index as it was, so with two new records the state
+        // came back to the same name for ever; it moves on as the end item does.
+        s_.set_s32(state::entry_index, second_follows ? 1 : no_entry);
         return;
     }
     guest_put_f32(rdram, globals::state_time_limit, page_limit);

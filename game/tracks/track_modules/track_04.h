@@ -17,7 +17,7 @@
 #define TRACK_04_ROUTINES(routine)                                                 \
     routine(tk04_init, 0x0000u)                     /* func_tk04_00400000 */       \
         routine(tk04_shutdown, 0x23E4u)             /* func_tk04_004023E4 */       \
-        routine(tk04_update, 0x2450u)               /* chosen */                   \
+        routine(tk04_update, 0x24A8u)               /* func_tk04_004024A8 */       \
         routine(tk04_effectColour, 0x2590u)         /* chosen */                   \
         routine(tk04_initPlatform, 0x2600u)         /* func_tk04_00402600 */       \
         routine(tk04_countPlatformWheels, 0x29D0u)  /* func_tk04_004029D0 */       \

@@ -423,9 +423,10 @@ TEST_F(BattleEnergy, TheKnockOutTable) {
         for (uint32_t i = 0; i < 30; ++i) {
             EXPECT_EQ(ram.read_u32(victim + battle_player::letters + 4 * i), i < kept ? letters + 0x40 * i : 0u);
         }
-        // The weapon is freed once; the record lets it go.
+        // The weapon is freed once here, but the record keeps pointing at it: the player's
+        // next update frees it again.
         EXPECT_EQ(freed, c.weapon ? std::vector<uint32_t>{box} : std::vector<uint32_t>{});
-        EXPECT_EQ(ram.read_u32(victim + battle_player::held_box), 0u);
+        EXPECT_EQ(ram.read_u32(victim + battle_player::held_box), c.weapon ? box : 0u);
         EXPECT_EQ(ram.read_u32(victim + battle_player::box_uses_left), 0u);
     }
 }

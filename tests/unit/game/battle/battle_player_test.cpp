@@ -336,6 +336,40 @@ TEST_F(BattlePlayer, AHeldWeaponIsUsedOnAPressAndFreedOnceItsUsesAreSpent) {
     }
 }
 
+/// The module's own box routines in place of the stand-in, so the box set counts the frees.
+class BattlePlayerWithBoxes : public BattlePlayer {
+protected:
+    BattlePlayerWithBoxes() {
+        std::erase_if(module_stand_ins_, [](const auto& s) { return s.offset == batl::batl_freeBox_offset; });
+    }
+    int32_t free_boxes() {
+        return static_cast<int32_t>(ram.read_u32(battle(battle_state::boxes + batl::box_set::free_boxes)));
+    }
+};
+
+TEST_F(BattlePlayerWithBoxes, AKnockedOutPlayersBoxIsFreedAgainOnItsNextUpdate) {
+    const uint32_t box = hold_box(1, 2, 3);
+    ram.write_u32(box + batl::weapon_box::state, static_cast<uint32_t>(batl::box_state::held));
+    set_player_float(1, battle_player::protection, 0.0f);
+    const int32_t before = free_boxes();
+
+    run(batl::batl_penalizeKnockOut_offset, {player(1), 0});
+    EXPECT_EQ(free_boxes(), before + 1);
+    EXPECT_EQ(ram.read_u32(box + batl::weapon_box::state), static_cast<uint32_t>(batl::box_state::free));
+    EXPECT_EQ(ram.read_u32(player(1, battle_player::held_box)), box) << "the record still points at the box";
+    EXPECT_EQ(ram.read_u32(player(1, battle_player::box_uses_left)), 0u);
+
+    run(batl::batl_updatePlayer_offset, {player(1)});
+    EXPECT_EQ(free_boxes(), before + 2) << "the one box counted free twice";
+    EXPECT_EQ(ram.read_u32(player(1, battle_player::held_box)), 0u);
+    EXPECT_EQ(ram.read_u32(box + batl::weapon_box::state), static_cast<uint32_t>(batl::box_state::free));
+    EXPECT_EQ(float_at(box + batl::weapon_box::timer),
+              float_at(battle(battle_state::boxes + batl::box_set::respawn_delay)));
+
+    run(batl::batl_updatePlayer_offset, {player(1)});
+    EXPECT_EQ(free_boxes(), before + 2) << "and no more";
+}
+
 TEST_F(BattlePlayer, EachWeaponKindActsOnlyOnANewPressOfR) {
     struct Case {
         int32_t kind;

@@ -200,6 +200,37 @@ TEST_F(ResultsPages, TwoTimedCarsNameBothRecordsEachOnItsOwnPad) {
     EXPECT_EQ(text_at(record_name(0)), "A");
 }
 
+TEST_F(ResultsPages, TwoTimedCarsEndEachNameOnStartOrTheEndItem) {
+    // How the first name ends, then the second, each on its own pad.
+    const bool start = true, end_item = false;
+    for (const auto& [first, second] : {std::pair{start, start}, {end_item, start}, {start, end_item}}) {
+        SCOPED_TRACE(testing::Message() << "first by " << (first ? "START" : "the end item") << ", second by "
+                                        << (second ? "START" : "the end item"));
+        ram.write_u32(resu_globals::race_kind, 3);
+        ram.write_u32(resu_globals::new_record_ranks, 0);
+        ram.write_u32(resu_globals::new_record_ranks + 4, 1);
+        ram.write_u32(cell(resu_state::entry_index), 0);
+        resu_call(resu::slot::set_state, {rs::name_entry});
+        const auto end_name = [&](bool by_start, uint32_t pad) {
+            if (by_start) {
+                press(resu::button::start, pad);
+            } else {
+                ram.write_u32(cell(resu_state::entry_cursor), 42);
+                press(a_button, pad);
+            }
+            EXPECT_EQ(float_at(resu_globals::state_time_limit), 0.0f);
+            ram.write_u32(resu_globals::frame_time, bits(0.125f));
+            resu_call(resu::slot::update);
+        };
+        end_name(first, 0);
+        EXPECT_EQ(ram.read_u32(cell(resu_state::entry_index)), 1u);
+        ASSERT_EQ(results_state(), rs::name_entry) << "the second record's entry";
+        end_name(second, 1);
+        EXPECT_EQ(ram.read_u32(cell(resu_state::entry_index)), 10u);
+        EXPECT_EQ(results_state(), rs::best_times);
+    }
+}
+
 TEST_F(ResultsPages, BestTimesPageFormatsAndBlinksTheNewRecords) {
     ram.write_u32(resu_globals::race_kind, 3);
     ram.write_u32(resu_globals::new_record_ranks, 1);

@@ -18,10 +18,12 @@
 #include "game/engine/objects/joint_animation.h"
 #include "game/engine/objects/models.h"
 #include "game/engine/render_core/graphics_manager.h"
+#include "game/kit/module_exports.h"
 #include "game/race/race.h"
 #include "game/world/environment_zones.h"
 #include "game/world/scene_lights.h"
 #include "track_04_world.h"
+#include "trelic/function_lookup.h"
 
 namespace engine_test {
 namespace track_04_setup_test {
@@ -347,6 +349,22 @@ TEST_F(Track04Setup, InTheEditorsStateThePlacementFileIsSkippedAndWithoutTheRace
     expected.erase(targets, targets + 11);
     EXPECT_EQ(first_difference(trace(), expected), "");
     EXPECT_EQ(cell(tk04_state::targets_1_objects), 0u);
+    unload();
+}
+
+TEST_F(Track04Setup, TheExportSlotsHoldTheRoutinesWhereTheGamesImageHasThem) {
+    // The game's data and the port's patches reach the two exports at these offsets.
+    load();
+    const struct {
+        uint32_t slot, offset;
+        trelic_func_t* routine;
+    } exports[] = {{tk04::slot::shutdown, 0x23E4u, tk04_shutdown}, {tk04::slot::update, 0x24A8u, tk04_update}};
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.slot);
+        const uint32_t address = game::kit::export_slot(rdram(), table_, e.slot);
+        EXPECT_EQ(address, tk04::module.base() + e.offset);
+        EXPECT_EQ(LOOKUP_FUNC(address), e.routine);
+    }
     unload();
 }
 
