@@ -1,10 +1,14 @@
 #include "qev/app/port_main.h"
 
+#include <SDL_hints.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "platform/log.h"
+#include "platform/stop_signals.h"
 #include "qev/app/command_line_game.h"
 #include "qev/app/first_run.h"
 #include "qev/app/message_box.h"
@@ -65,6 +69,12 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     Vexo::RendererHooks::aspectRatioHook = aspect_ratio_hook;
 
     install_crash_handler();
+    // Before SDL starts: SDL leaves a handler it finds in place, and would turn these
+    // signals into a window close, which asks the player first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!platform::install_stop_signal_handlers()) {
+        platform::log_line(platform::LogChannel::app, "SIGTERM and SIGINT could not be caught: they end the program at once");
+    }
     start_watchdog();
     // The 1 ms timer resolution that QEV_NO_TIMER_FIX turns off is the default here.
 

@@ -15,7 +15,9 @@
 #include "qev/input/controller_pak_images.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/stop_signals.h"
 #include "platform/switches.h"
+#include "trelic/runtime_start.h"
 
 namespace qev {
 
@@ -161,8 +163,21 @@ pallix::WindowHandle create_window(void*) {
     return {native, static_cast<uint32_t>(gettid())};
 }
 
+// A caught SIGTERM or SIGINT ends the program as its Quit does, with no prompt: the pump's
+// end saves what a Quit saves and the program ends with status 0.
+void run_stop_signal() {
+    const int signal_number = platform::take_stop_signal();
+    if (signal_number == 0) {
+        return;
+    }
+    platform::log_line(platform::LogChannel::app, "%s: quitting as Quit does, keeping settings and saves",
+                       platform::stop_signal_name(signal_number));
+    trelic::quit();
+}
+
 void update_gfx(void*) {
     watchdog_heartbeat();
+    run_stop_signal();
     run_test_quit();
     update_players();
     flush_controller_paks();
