@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/stop_signals.h"
 #include "qev/app/command_line_game.h"
@@ -63,6 +64,28 @@ void load_input_settings() {
 
 } // namespace
 
+// Two copies on one settings folder would write the same settings, Controller Pak images
+// and stored ROM copy: the second says so and ends. A lock that cannot be had at all (a
+// folder on a file system without locks) is said and the program goes on.
+bool hold_settings_folder() {
+    std::string problem;
+    switch (platform::take_folder_lock(get_config_dir(), "instance.lock", problem)) {
+    case platform::FolderLockResult::taken: return true;
+    case platform::FolderLockResult::held: {
+        const std::string text = "Another copy of Vantor Rally Grand Tour is running with the settings folder " +
+                                 get_config_dir().string() + "; this one ends.";
+        platform::log_line(platform::LogChannel::app, "%s", text.c_str());
+        message_box(text.c_str());
+        return false;
+    }
+    case platform::FolderLockResult::unavailable:
+        platform::log_line(platform::LogChannel::app, "the settings folder cannot be locked (%s): a second copy would not be stopped",
+                           problem.c_str());
+        return true;
+    }
+    return true;
+}
+
 void register_overlays(const PortGames& games) { trelic::overlays::register_overlays(games.sections, games.overlays); }
 
 int run_port(int argc, char** argv, char**, const PortGames& games) {
@@ -85,6 +108,9 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
         return 1;
     }
 
+    if (!hold_settings_folder()) {
+        return 1;
+    }
     trelic::register_config_path(get_config_dir());
     load_graphics_config();
     load_input_settings();
