@@ -116,14 +116,16 @@ TEST_F(GraphicsConfig, OptionsComeInPageOrderWithTheirDefaultsAndChoices) {
         {"developer_mode", ConfigOptionType::Bool, "Dev Mode", false, true},
         {"res_option", ConfigOptionType::Enum, "Resolution", uint32_t{2}, false},
         {"ds_option", ConfigOptionType::Enum, "Downsampling Quality", uint32_t{0}, false},
-        {"ar_option", ConfigOptionType::Enum, "Aspect Ratio", uint32_t{1}, false},
+        // One set of defaults with the runtime's own, which a first start writes: aspect
+        // Original, framerate Display at 144 when manual, 4X, HUD Expand, framebuffer Auto.
+        {"ar_option", ConfigOptionType::Enum, "Aspect Ratio", uint32_t{0}, false},
         {"wm_option", ConfigOptionType::Enum, "Window Mode", uint32_t{0}, false},
         {"rr_option", ConfigOptionType::Enum, "Framerate", uint32_t{1}, false},
-        {"rr_manual_value", ConfigOptionType::Number, "", 60.0, false},
-        {"msaa_option", ConfigOptionType::Enum, "MS Anti-Aliasing", uint32_t{1}, false},
-        {"hr_option", ConfigOptionType::Enum, "HUD Placement", uint32_t{1}, false},
+        {"rr_manual_value", ConfigOptionType::Number, "", 144.0, false},
+        {"msaa_option", ConfigOptionType::Enum, "MS Anti-Aliasing", uint32_t{2}, false},
+        {"hr_option", ConfigOptionType::Enum, "HUD Placement", uint32_t{2}, false},
         {"api_option", ConfigOptionType::Enum, "Graphics API", uint32_t{0}, true},
-        {"hpfb_option", ConfigOptionType::Enum, "High Precision Framebuffer", uint32_t{2}, true},
+        {"hpfb_option", ConfigOptionType::Enum, "High Precision Framebuffer", uint32_t{0}, true},
     };
     const auto& options = config.get_schema().options;
     ASSERT_EQ(options.size(), std::size(rows));
@@ -364,7 +366,7 @@ TEST_F(GraphicsConfig, ApplyWritesTheFileKeepsOtherWritersKeysAndPushesTheValues
     EXPECT_TRUE(file["ds_option"].is_number_unsigned());
     EXPECT_EQ(file["ds_option"], 4);
     EXPECT_EQ(file["rr_manual_value"], 75);
-    EXPECT_EQ(file["hr_option"], "Clamp16x9");
+    EXPECT_EQ(file["hr_option"], "Expand");
     EXPECT_EQ(file["divot_option"], "Off");
     EXPECT_EQ(file["present_fill_mode"], "Crop");
     EXPECT_EQ(renderer::get_graphics_config().res_option, renderer::Resolution::Original);

@@ -99,6 +99,16 @@ nlohmann::json write_downsampling(const OptionValue& value) {
 
 } // namespace
 
+namespace {
+
+// A field of the runtime's settings as the choice of its option.
+template <typename Field>
+uint32_t choice(Field field) {
+    return static_cast<uint32_t>(field);
+}
+
+} // namespace
+
 std::string build_refresh_rate_description(int hz) {
     return "Sets the game's output framerate. This option does not affect gameplay.<br /><br />Note: If you have "
            "issues with <trelic-color primary>Display</trelic-color> mode while using an external frame limiter, "
@@ -114,9 +124,11 @@ Config& create_graphics_tab(const std::string& name) {
     config.save_callback = apply_graphics_config;
     config.load_callback = apply_graphics_config;
 
-    config.add_bool_option("developer_mode", "Dev Mode", "Enables developer features.", false, true);
+    // The runtime's own defaults: a first start and a fall-back from a damaged file give one set.
+    const pallix::renderer::GraphicsConfig defaults;
+    config.add_bool_option("developer_mode", "Dev Mode", "Enables developer features.", defaults.developer_mode, true);
 
-    config.add_enum_option("res_option", "Resolution", res_description, resolution_choices, 2);
+    config.add_enum_option("res_option", "Resolution", res_description, resolution_choices, choice(defaults.res_option));
     config.set_option_change_callback("res_option", [](OptionValue value, OptionValue, OptionChangeContext context) {
         update_downsampling_note(std::get<uint32_t>(value), context);
     });
@@ -129,24 +141,26 @@ Config& create_graphics_tab(const std::string& name) {
     config.set_option_json_reader("ds_option", read_downsampling);
     config.set_option_json_writer("ds_option", write_downsampling);
 
-    config.add_enum_option("ar_option", "Aspect Ratio", ar_description, aspect_ratio_choices, 1);
+    config.add_enum_option("ar_option", "Aspect Ratio", ar_description, aspect_ratio_choices, choice(defaults.ar_option));
     config.add_enum_option("wm_option", "Window Mode", wm_description, window_mode_choices,
                            trelicui::is_handheld_platform() ? 1 : 0);
 
     const std::string refresh_description = build_refresh_rate_description(assumed_refresh_rate);
-    config.add_enum_option("rr_option", "Framerate", refresh_description, refresh_rate_choices, 1);
+    config.add_enum_option("rr_option", "Framerate", refresh_description, refresh_rate_choices, choice(defaults.rr_option));
     // No name: the slider sits directly under the framerate choices.
-    config.add_number_option("rr_manual_value", "", refresh_description, 20.0, 240.0, 1.0, 0, false, 60.0);
+    config.add_number_option("rr_manual_value", "", refresh_description, 20.0, 240.0, 1.0, 0, false,
+                             static_cast<double>(defaults.rr_manual_value));
     config.add_option_hidden_dependency("rr_manual_value", "rr_option",
                                         {OptionValue(uint32_t{0}), OptionValue(uint32_t{1})});
 
-    config.add_enum_option("msaa_option", "MS Anti-Aliasing", msaa_description, antialiasing_choices, 1);
-    config.add_enum_option("hr_option", "HUD Placement", hr_description, hud_placement_choices, 1);
-    config.add_enum_option("api_option", "Graphics API", "Selects the graphics API to use.", graphics_api_choices, 0,
-                           true);
+    config.add_enum_option("msaa_option", "MS Anti-Aliasing", msaa_description, antialiasing_choices,
+                           choice(defaults.msaa_option));
+    config.add_enum_option("hr_option", "HUD Placement", hr_description, hud_placement_choices, choice(defaults.hr_option));
+    config.add_enum_option("api_option", "Graphics API", "Selects the graphics API to use.", graphics_api_choices,
+                           choice(defaults.api_option), true);
     config.add_enum_option("hpfb_option", "High Precision Framebuffer",
-                           "Sets whether to use a high precision framebuffer.", high_precision_framebuffer_choices, 2,
-                           true);
+                           "Sets whether to use a high precision framebuffer.", high_precision_framebuffer_choices,
+                           choice(defaults.hpfb_option), true);
     return config;
 }
 
