@@ -140,6 +140,24 @@ NumberReading number_from_environment(Switch id) {
     return reading;
 }
 
+void report_refused_switches() {
+    for (const SwitchInfo& info : switch_table) {
+        if (!is_set(info.id)) {
+            continue;
+        }
+        switch (info.kind) {
+        case Kind::presence:
+        case Kind::flag: (void)flag_from_environment(info.id); break;
+        case Kind::integer:
+        case Kind::decimal: (void)number_from_environment(info.id); break;
+        // Their readers own the parse: they are checked where they are read.
+        case Kind::text:
+        case Kind::list:
+        case Kind::path: break;
+        }
+    }
+}
+
 const SwitchInfo* find_switch(std::string_view name) {
     for (const SwitchInfo& info : switch_table) {
         if (name == info.name) {

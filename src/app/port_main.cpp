@@ -10,6 +10,8 @@
 #include "platform/folder_lock.h"
 #include "platform/log.h"
 #include "platform/stop_signals.h"
+#include "qev/input/si_switches.h"
+#include "qev/hud/hud_classifier.h"
 #include "qev/app/command_line_game.h"
 #include "qev/app/first_run.h"
 #include "qev/app/message_box.h"
@@ -98,6 +100,11 @@ int run_port(int argc, char** argv, char**, const PortGames& games) {
     if (!platform::install_stop_signal_handlers()) {
         platform::log_line(platform::LogChannel::app, "SIGTERM and SIGINT could not be caught: they end the program at once");
     }
+    // Every switch set with a text it refuses is said now, not when its reader first runs
+    // (for some only in a race or the attract run, for the watchdog's only when it is on).
+    platform::switches::report_refused_switches();
+    (void)si_switches();
+    hud_read_switches();
     start_watchdog();
     // The 1 ms timer resolution that QEV_NO_TIMER_FIX turns off is the default here.
 

@@ -446,4 +446,6 @@ void hud_frame_end() {
     }
 }
 
+void hud_read_switches() { (void)coverInset(); }
+
 } // namespace qev

@@ -76,4 +76,8 @@ bool hud_fix_split_divider(int32_t frameWidth, uint32_t rectMode, int32_t& ulx, 
 /// Calls the frame-end hook when set.
 void hud_frame_end();
 
+/// Reads the HUD's text switches now, so that a refused one is said at start-up rather
+/// than at the first race.
+void hud_read_switches();
+
 } // namespace qev

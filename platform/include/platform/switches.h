@@ -65,6 +65,10 @@ void report_refused(Switch id, const char* text);
 /// A presence or flag switch as it is set now; a refused text is reported.
 bool flag_from_environment(Switch id);
 
+/// Reads every set presence, flag and number switch once, so that a refused text is
+/// said at start-up, not only when (or if) its reader first runs.
+void report_refused_switches();
+
 /// An integer or decimal switch as it is set now; a refused text is reported.
 NumberReading number_from_environment(Switch id);
 
