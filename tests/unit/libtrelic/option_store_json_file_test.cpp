@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "file_stand_ins.h"
+#include "platform/file_read.h"
 #include "option_store_support.h"
 #include "trelic/config/json_file.h"
 
@@ -48,6 +50,23 @@ TEST_F(JsonFileHelpers, ReadStreamCases) {
         json out = untouched_;
         EXPECT_EQ(trelicinput::read_json_stream(std::ifstream(path_), out), c.ok);
         EXPECT_EQ(out.dump(), c.ok ? c.expected_dump : untouched_.dump());
+    }
+}
+
+// A settings file is read no further than the settings limit: a well-formed file one
+// byte over it is refused, one at the limit is read.
+TEST_F(JsonFileHelpers, AFileOverTheSettingsLimitIsRefusedUnread) {
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over);
+        const size_t size = platform::settings_file_limit + (over ? 1 : 0);
+        std::string text = "{\"pad\": \"";
+        text.append(size - text.size() - 2, 'x');
+        text += "\"}";
+        ASSERT_EQ(text.size(), size);
+        write_text(path_, text);
+        json out = untouched_;
+        EXPECT_EQ(trelicinput::read_json_stream(std::ifstream(path_), out), !over);
+        EXPECT_EQ(out == untouched_, over);
     }
 }
 

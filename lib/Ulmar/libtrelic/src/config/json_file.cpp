@@ -1,11 +1,13 @@
 #include "trelic/config/json_file.h"
 
 #include <ios>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_read.h"
 #include "trelic/backup_file.h"
 
 namespace trelicinput {
@@ -15,23 +17,39 @@ bool read_json_stream(std::ifstream stream, nlohmann::json& out) {
         stream.close();
         return false;
     }
+    // No more than a settings file may hold is read: a huge file in a settings file's place
+    // is refused after its first 16 MiB, not read whole and parsed.
+    std::string text;
+    char chunk[1 << 16];
+    bool too_large = false;
+    try {
+        while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) {
+            text.append(chunk, static_cast<size_t>(stream.gcount()));
+            if (text.size() > platform::settings_file_limit) {
+                too_large = true;
+                break;
+            }
+        }
+    } catch (const std::ios_base::failure&) {
+        stream.close();
+        return false;
+    }
+    const bool read_error = stream.bad();
+    stream.close();
+    if (read_error || too_large) {
+        return false;
+    }
     // Parsed aside so that a failed read leaves the caller's document as it was.
     nlohmann::json parsed;
-    bool parsed_ok = true;
     try {
         // operator>> stops after the first complete value and ignores what follows.
-        stream >> parsed;
+        std::istringstream in(text);
+        in >> parsed;
     } catch (const nlohmann::json::exception&) {
-        parsed_ok = false;
-    } catch (const std::ios_base::failure&) {
-        // The JSON reader pulls from the stream buffer itself, which throws on a read error.
-        parsed_ok = false;
+        return false;
     }
-    stream.close();
-    if (parsed_ok) {
-        out = std::move(parsed);
-    }
-    return parsed_ok;
+    out = std::move(parsed);
+    return true;
 }
 
 bool read_json_file_with_backup(const std::filesystem::path& path, nlohmann::json& out) {

@@ -9,7 +9,8 @@
 namespace trelicinput {
 
 /// Parses one JSON value from the stream into `out` (text after it is not examined).
-/// False when the stream is not good or on any JSON error; `out` is then unchanged.
+/// False when the stream is not good, holds more than a settings file may
+/// (platform::settings_file_limit) or on any JSON error; `out` is then unchanged.
 /// The stream is closed in every case.
 bool read_json_stream(std::ifstream stream, nlohmann::json& out);
 
