@@ -72,12 +72,18 @@ nlohmann::json graphics_config_to_json(const GraphicsConfig& config) {
     return root;
 }
 
-GraphicsConfig graphics_config_from_json(const nlohmann::json& root) {
+GraphicsConfig graphics_config_from_json(const nlohmann::json& root, std::vector<std::string>* refused) {
     if (!root.is_object()) {
         throw std::runtime_error(std::string("the root must be an object, but is ") + root.type_name());
     }
     GraphicsConfig config;
-    for_each_graphics_field(config, [&root](const char* key, auto& field) {
+    // A value read as another is said, with what is used in its place.
+    const auto note = [refused](const char* key, const nlohmann::json& value, const nlohmann::json& used) {
+        if (refused != nullptr) {
+            refused->push_back(std::string("\"") + key + "\": " + value.dump() + " names no choice; using " + used.dump());
+        }
+    };
+    for_each_graphics_field(config, [&root, &note](const char* key, auto& field) {
         const auto found = root.find(key);
         if (found == root.end()) {
             return;
@@ -93,9 +99,18 @@ GraphicsConfig graphics_config_from_json(const nlohmann::json& root) {
             if (!value.is_string()) {
                 throw_wrong_type(key, "string", value);
             }
-            field = hud_ratio_from_name(value.get_ref<const std::string&>(), field);
+            const std::string& name = value.get_ref<const std::string&>();
+            // A name the table knows gives its value whatever the fallback is.
+            const bool known = hud_ratio_from_name(name, HudRatio::Original) == hud_ratio_from_name(name, HudRatio::Expand);
+            field = hud_ratio_from_name(name, field);
+            if (!known) {
+                note(key, value, hud_ratio_name(field));
+            }
         } else if constexpr (std::is_enum_v<Field>) {
             field = enum_from_json<Field>(value);
+            if (enum_to_json(field) != value) {
+                note(key, value, enum_to_json(field));
+            }
         } else {
             static_assert(std::is_same_v<Field, int32_t>);
             field = integer_from_json(key, value);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,10 +30,11 @@ namespace {
 constexpr const char* file_name = "graphics.json";
 constexpr const char* backup_name = "graphics.json.bak";
 
-// One file's settings, or why they were not taken.
+// One file's settings, or why they were not taken; and the values it took as others.
 struct FileSettings {
     std::optional<GraphicsConfig> config;
     std::string problem;
+    std::vector<std::string> refused = {};
 };
 
 FileSettings read_settings_of(const std::filesystem::path& path, const char* name) {
@@ -43,7 +46,9 @@ FileSettings read_settings_of(const std::filesystem::path& path, const char* nam
     const std::string text = file.text();
     try {
         // The whole text is one value: anything after it is refused, as in input.json.
-        return {graphics_config_from_json(nlohmann::json::parse(text)), {}};
+        std::vector<std::string> refused;
+        GraphicsConfig config = graphics_config_from_json(nlohmann::json::parse(text), &refused);
+        return {config, {}, std::move(refused)};
     } catch (const nlohmann::json::parse_error& error) {
         return {std::nullopt, settings::parse_error_text(name, text, error)};
     } catch (const std::exception& failure) {
@@ -90,6 +95,9 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
         return GraphicsConfig{};
     }
     const FileSettings main = read_settings_of(path, file_name);
+    for (const std::string& line : main.refused) {
+        platform::log_line(platform::LogChannel::app, "%s: %s", file_name, line.c_str());
+    }
     if (main.config) {
         platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", path.string().c_str());
         return *main.config;
@@ -101,6 +109,9 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
         return GraphicsConfig{};
     }
     const FileSettings kept = read_settings_of(backup, backup_name);
+    for (const std::string& line : kept.refused) {
+        platform::log_line(platform::LogChannel::app, "%s: %s", backup_name, line.c_str());
+    }
     if (kept.config) {
         settings::report_not_taken(main.problem, backup_name);
         platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", backup.string().c_str());

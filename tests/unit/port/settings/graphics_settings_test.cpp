@@ -1,5 +1,6 @@
 // graphics.json: created with the defaults when missing, read key by key over the
-// defaults, enum names outside their tables falling back to the first entry, a
+// defaults, enum names outside their tables falling back to the first entry (each said
+// in the log with the name used), a
 // file of the wrong shape reported, replaced by its backup copy or the defaults and
 // left untouched, and written whole through a temporary file.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "file_stand_ins.h"
 #include "pallix/graphics_config.h"
@@ -221,10 +223,14 @@ TEST_F(GraphicsFile, ValuesReadOverTheDefaults) {
     const struct {
         const char* text;
         GraphicsConfig (*expected)();
+        // What the log says of values taken as others, a line each after "graphics.json: ".
+        std::vector<const char*> refused = {};
     } cases[] = {
         // Enum names are exact and the fallback is the table's first entry, not the default.
-        {R"({"res_option": "auto"})", [] { auto c = documented_defaults(); c.res_option = Resolution::Original; return c; }},
-        {R"({"res_option": 2})", [] { auto c = documented_defaults(); c.res_option = Resolution::Original; return c; }},
+        {R"({"res_option": "auto"})", [] { auto c = documented_defaults(); c.res_option = Resolution::Original; return c; },
+         {R"("res_option": "auto" names no choice; using "Original")"}},
+        {R"({"res_option": 2})", [] { auto c = documented_defaults(); c.res_option = Resolution::Original; return c; },
+         {R"("res_option": 2 names no choice; using "Original")"}},
         {R"({"res_option": "Native8x"})", [] { auto c = documented_defaults(); c.res_option = Resolution::Native8x; return c; }},
         {R"({"msaa_option": null, "rr_option": ["Manual"], "present_fill_mode": "pillarbox"})", [] {
              auto c = documented_defaults();
@@ -232,7 +238,9 @@ TEST_F(GraphicsFile, ValuesReadOverTheDefaults) {
              c.rr_option = RefreshRate::Original;
              c.present_fill_mode = PresentFillMode::Crop;
              return c;
-         }},
+         },
+         {R"("msaa_option": null names no choice; using "None")", R"("rr_option": ["Manual"] names no choice; using "Original")",
+          R"("present_fill_mode": "pillarbox" names no choice; using "Crop")"}},
         // The HUD ratio takes two more names and keeps the default for unknown ones.
         {R"({"hr_option": "16:9"})", [] { auto c = documented_defaults(); c.hr_option = HudRatio::Clamp16x9; return c; }},
         {R"({"hr_option": "Clamp16x9"})", [] { auto c = documented_defaults(); c.hr_option = HudRatio::Clamp16x9; return c; }},
@@ -244,8 +252,8 @@ TEST_F(GraphicsFile, ValuesReadOverTheDefaults) {
              return c;
          }},
         {R"({"hr_option": "Full"})", documented_defaults},
-        {R"({"hr_option": "clamp16x9"})", documented_defaults},
-        {R"({"hr_option": ""})", documented_defaults},
+        {R"({"hr_option": "clamp16x9"})", documented_defaults, {R"("hr_option": "clamp16x9" names no choice; using "Expand")"}},
+        {R"({"hr_option": ""})", documented_defaults, {R"("hr_option": "" names no choice; using "Expand")"}},
         // Integers: low 32 bits, floats truncated toward zero, booleans as 1 and 0.
         {R"({"rr_manual_value": 59.9, "ds_option": -2.7})", [] { auto c = documented_defaults(); c.rr_manual_value = 59; c.ds_option = -2; return c; }},
         {R"({"rr_manual_value": true, "ds_option": false})", [] { auto c = documented_defaults(); c.rr_manual_value = 1; c.ds_option = 0; return c; }},
@@ -272,7 +280,9 @@ TEST_F(GraphicsFile, ValuesReadOverTheDefaults) {
         write_file(path_, c.text);
         std::string log;
         EXPECT_EQ(describe(read_capturing(log)), describe(c.expected()));
-        EXPECT_EQ(log, loaded_message());
+        std::string said;
+        for (const char* line : c.refused) said += std::string("[VantorTrelic] graphics.json: ") + line + "\n";
+        EXPECT_EQ(log, said + loaded_message());
         EXPECT_EQ(read_file(path_), c.text);
     }
 }
