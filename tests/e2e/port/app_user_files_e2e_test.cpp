@@ -1180,6 +1180,15 @@ TEST_P(UserFilesEndToEnd, ExitStatusMessagesAndTheUsersFiles) {
         EXPECT_EQ(after[mods_list].rfind("file", 0), 0u) << after[mods_list];
         wanted[mods_list] = after[mods_list];
     }
+    // A run holds its settings folder's lock, an empty file that stays behind (the lock,
+    // not the file, keeps a second copy off the folder)
+    // (in whichever folder the settings went, the current one standing in included).
+    for (const auto& [entry, state] : after) {
+        if (before.count(entry) == 0 && fs::path(entry).filename() == "instance.lock") {
+            EXPECT_EQ(state.rfind("file of 0 bytes", 0), 0u) << entry << ": " << state;
+            wanted[entry] = state;
+        }
+    }
     // The renderer makes its data folder beside the settings folder when it sets up, and
     // keeps nothing in it while it reads and writes no file of its own.
     if (before.count("vexo") == 0 && after.count("vexo") != 0) {

@@ -112,6 +112,25 @@ TEST_F(OptionStoreFiles, LoadingTakesEachOptionAndRunsLoadCallbacks) {
     EXPECT_FALSE(fs::exists(with_suffix(page_path_, ".bak"))); // loading writes nothing
 }
 
+// A member the page cannot take as it is (a word for a number, a number for an on/off
+// option, a number out of range) is said, a line each, with the value used; the file
+// stays as it is.
+TEST_F(OptionStoreFiles, MembersTakenAsOtherValuesAreSaidALineEach) {
+    const std::string text = R"({"a": 1, "b": "lots", "c": 40, "d": "Off", "e": "Two"})";
+    write_text(page_path_, text);
+    Config config = make_page(true);
+    config.add_number_option("c", "C", "", 0.0, 10.0, 1.0, 0, false, 5.0);
+    config.add_bool_option("d", "D", "", true);
+    config.add_enum_option("e", "E", "", {{0, "Zero", ""}, {2, "Two", ""}}, 0);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(config.load_config());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "[VantorTrelic] general.json: \"a\": 1 is not one of its values; using true\n"
+                   "[VantorTrelic] general.json: \"b\": \"lots\" is not one of its values; using 2\n"
+                   "[VantorTrelic] general.json: \"c\": 40 is not one of its values; using 10\n");
+    EXPECT_EQ(read_text(page_path_), text);
+}
+
 TEST_F(OptionStoreFiles, ADamagedFileFallsBackToTheBackup) {
     write_text(page_path_, "{\"a\": fal");
     write_text(with_suffix(page_path_, ".bak"), R"({"a": false, "b": 7})");

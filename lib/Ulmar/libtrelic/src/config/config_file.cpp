@@ -2,6 +2,7 @@
 // defaults written when neither copy can be read), applying and saving.
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
 #include "trelic/config/config.h"
 #include "trelic/config/json_file.h"
 #include "trelic/game_registry.h"
@@ -49,6 +50,7 @@ bool Config::load_config(const ConfigValidator& validator) {
     }
 
     take_values_from(*values);
+    report_values_taken_as_others(*values);
     if (!is_mod_config_) {
         keep_foreign_members(*values);
     }
@@ -72,6 +74,29 @@ void Config::take_values_from(const nlohmann::json& values) {
             changed_options_.erase(index);
         }
         run_change_callback(index, value, value, OptionChangeContext::Load);
+    }
+}
+
+namespace {
+
+// Whether the file's member was taken as it is: the same JSON, or a word for an on/off
+// option (true, on and yes read as on, every other word as off).
+bool read_as_written(const nlohmann::json& written, const nlohmann::json& held) {
+    return written == held || (written.is_string() && held.is_boolean());
+}
+
+} // namespace
+
+void Config::report_values_taken_as_others(const nlohmann::json& values) const {
+    const nlohmann::json held = values_to_json();
+    for (const ConfigOption& option : schema_.options) {
+        const auto written = values.find(option.id);
+        const auto now = held.find(option.id);
+        if (written == values.end() || now == held.end() || read_as_written(*written, *now)) {
+            continue;
+        }
+        platform::log_line(platform::LogChannel::app, "%s: \"%s\": %s is not one of its values; using %s",
+                           get_file_name().c_str(), option.id.c_str(), written->dump().c_str(), now->dump().c_str());
     }
 }
 

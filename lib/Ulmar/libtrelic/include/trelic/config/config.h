@@ -145,6 +145,8 @@ private:
     void set_state(std::unordered_set<size_t>& states, size_t index, bool on, OptionUpdateKind kind);
     bool read_document(nlohmann::json& document) const;
     void take_values_from(const nlohmann::json& values);
+    /// Says in the log, a line each, which members of the file were taken as other values.
+    void report_values_taken_as_others(const nlohmann::json& values) const;
     void keep_foreign_members(const nlohmann::json& values);
     void finish_load();
 
