@@ -177,8 +177,8 @@ TRELIC_FUNC void boot_e2e_observe_controller_poll(uint8_t* rdram, trelic_context
 
 /// Observer of the selection module's run start in a run with the selection pages' pad: once
 /// the game has requested its race, the trace gets what the request leaves for the race (the
-/// requested state, the players, each player's car and the track) and the run ends there,
-/// unless it is to go on into the race.
+/// requested state, the players, each player's car and the track), race_requested_file(folder)
+/// is left for the parent to wait on, and the run ends there, unless it is to go on into the race.
 TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx) {
     slct_startRace(rdram, ctx);
     namespace globals = game::front_end::selection::globals;
@@ -193,6 +193,7 @@ TRELIC_FUNC void boot_e2e_observe_start_race(uint8_t* rdram, trelic_context* ctx
                                    {"player_entries", cars},
                                    {"current_track", game::kit::guest_s32(rdram, globals::current_track)},
                                    {"game_mode", game::kit::guest_s32(rdram, globals::game_mode)}});
+    std::ofstream{race_requested_file(run_folder)};
     if (!race_runs) {
         close_window("the game requested a race");
     }
@@ -837,6 +838,10 @@ std::filesystem::path game_mode_file(const std::filesystem::path& folder, int mo
 
 std::filesystem::path opponents_chosen_file(const std::filesystem::path& folder) {
     return folder / "opponents-chosen";
+}
+
+std::filesystem::path race_requested_file(const std::filesystem::path& folder) {
+    return folder / "race-requested";
 }
 
 std::filesystem::path player_moved_file(const std::filesystem::path& folder) {

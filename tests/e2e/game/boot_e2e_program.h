@@ -71,6 +71,8 @@ std::filesystem::path race_pause_file(const std::filesystem::path& folder, int p
 std::filesystem::path game_mode_file(const std::filesystem::path& folder, int mode);
 /// ... and the file it leaves once A on it has opened the next page.
 std::filesystem::path opponents_chosen_file(const std::filesystem::path& folder);
+/// In a run with the selection pages' pad: the file the run leaves once the game has requested its race.
+std::filesystem::path race_requested_file(const std::filesystem::path& folder);
 /// In a run that goes on into the race: the file the run leaves once the first player's car has
 /// gone `moved_distance` from where it stood when the race went live.
 std::filesystem::path player_moved_file(const std::filesystem::path& folder);

@@ -7,8 +7,9 @@
 // and the pad answers with pad-<n>-done once the game's own controller poll has read
 // exactly those buttons in port 0. SDL having the state is not enough: the game may not
 // poll for a while (a page's film roll runs without polls), and a release it never read
-// would leave the page's latch held, so that the next press were lost. Nothing waits on a fixed time: the parent asks for each step
-// when a screenshot shows what it waits for.
+// would leave the page's latch held, so that the next press were lost. Nothing waits on a fixed
+// time: the parent asks for each step when a screenshot shows what it waits for, or when the
+// game has left the files the step waits on.
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -16,7 +16,9 @@
 // the best time to the Controller Pak, and a second run of the program on the same settings
 // folder loads it from the pak menu and shows it as the track's record on the next race's
 // intro. Each stage is a screenshot taken once the game has reached it (the run leaves a file
-// for each), before the next step; no step waits a fixed time.
+// for each), before the next step, but for the presses that must reach the live race, which go
+// to the pad as soon as the race has entered its phase; no step waits a fixed time, and each
+// press is held until the game has read it or done what it asks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -281,8 +283,12 @@ constexpr int cars_at_start_up = 7;
 /// From the car page to the race's intro: B keeps the car and opens the track page, whose B
 /// leads on to the opponents page; there Left, pressed once per step, takes the game's seven
 /// computer cars down to three, and A goes on to the GO page, whose A starts the race on the
-/// course. That A is let go of on the next shot, before the race loads (an A still held when
-/// the intro starts skips it in its first frame). The intro's shot then gets `intro_buttons`.
+/// course. That A is let go of once the game has requested the race, before the race loads
+/// (an A still held when the intro starts skips it in its first frame). The intro then gets
+/// `intro_buttons`: when the race is to go on (they are not empty) as soon as the intro has
+/// begun, with no shot in between, since from there the race runs by its own clock (the
+/// intro ends by itself in seconds and the race goes live without the player's throttle), and
+/// a loaded machine can delay a capture past all of it.
 std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
     std::vector<Step> steps = {{"car_released", car_page, "B"},
                                {"track", track_page, ""},
@@ -316,13 +322,19 @@ std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_b
     const std::vector<Step> rest = {{"opponents_chosen", opponents_page, "A"},
                                     {"go", go_page, "", {boot_e2e::opponents_chosen_file(folder)}},
                                     {"go_released", go_page, "A"},
-                                    {"race_requested", [](const Shot&) { return std::string(); }, ""},
+                                    {"race_requested", {}, "", {boot_e2e::race_requested_file(folder)}},
                                     {"race", race_view, ""},
                                     {"intro",
                                      [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
                                      intro_buttons,
                                      {boot_e2e::race_phase_file(folder, phase::intro)}}};
     steps.insert(steps.end(), rest.begin(), rest.end());
+    if (*intro_buttons != '\0') {
+        // The race's view is checked once the pause holds it still.
+        steps.pop_back();
+        steps.pop_back();
+        steps.push_back({"intro", {}, intro_buttons, {boot_e2e::race_phase_file(folder, phase::intro)}});
+    }
     return steps;
 }
 
@@ -359,24 +371,22 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
              // many seconds later, and a player standing still until then is knocked out once
              // the leader is 480 units ahead.
              steps_car_to_intro(folder, "A"),
-             {{"ready",
-               [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::ready); },
-               "A",
-               {phase_file(phase::ready)}},
-              {"countdown",
-               [&](const Shot& shot) {
-                   return race_view(shot) + in_phase(folder, phase::countdown) + course_in_view(shot) +
-                          car_in_view(shot);
-               },
-               "A",
-               {phase_file(phase::countdown)}},
-              {"racing",
-               [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); },
-               "A",
-               {phase_file(phase::racing)}},
-              {"pause", [&](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::racing); }, "Start"},
+             // From the intro on the race runs by its own clock: its countdown lasts seconds
+             // and the race a few laps, and a loaded machine can delay a capture past both.
+             // So the presses that must reach the game while the race is live go to the pad
+             // as soon as the race has entered the phase, with no shot in between, and the
+             // race's view is checked once the pause holds it still. Start is held until the
+             // pause has come (A stays held: it is the throttle, and the pause page acts on a
+             // press of it, not on a held one).
+             {{"ready", {}, "A", {phase_file(phase::ready)}},
+              {"countdown", {}, "A", {phase_file(phase::countdown)}},
+              {"racing", {}, "A", {phase_file(phase::racing)}},
+              {"pause", {}, "A Start", {phase_file(phase::racing)}},
               {"paused",
-               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); },
+               [&](const Shot& shot) {
+                   return race_view(shot) + in_phase(folder, phase::racing) + in_pause(folder, 1) +
+                          course_in_view(shot) + car_in_view(shot);
+               },
                "",
                {boot_e2e::race_pause_file(folder, 1)}},
               {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
@@ -466,9 +476,9 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(script.steps_done(), steps.size()) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
                                         << result.describe();
 
-    // The race's view is no longer the intro's, and mid-race no longer the view where it went live.
-    EXPECT_EQ(race_view_changed_from(Shot(script.kept("racing")), script.kept("intro")), "");
-    EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("racing")), "");
+    // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");
+    EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("paused")), "");
     ASSERT_TRUE(trace.is_object()) << result.describe();
     const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
     ASSERT_EQ(requested.size(), 1u) << result.describe();

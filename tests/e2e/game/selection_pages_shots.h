@@ -440,6 +440,9 @@ using PageCheck = std::function<std::string(const Shot&)>;
 /// The run's script: a page to wait for, then the buttons to hold from then on. A step that
 /// waits on the game (a phase, a lap) names the files the run leaves for it: no shot is asked
 /// for before they are there, so that a long wait does not load the machine with captures.
+/// A step with no check waits on its files alone and takes no shot: a press that must reach
+/// the game while a phase lasts is not held back by a capture, which a loaded machine can
+/// delay past the phase's end.
 struct Step {
     const char* page;
     PageCheck differences;
@@ -568,6 +571,14 @@ private:
             ask_when_ready();
             return;
         }
+        if (!steps_[step_].differences) {
+            if (steps_[step_].ready()) {
+                hand_to_pad();
+            } else {
+                ask_when_ready();
+            }
+            return;
+        }
         if (!shots_.asked()) {
             ask_when_ready();
             return;
@@ -583,6 +594,11 @@ private:
         }
         std::error_code ignored;
         fs::copy_file(shots_.file(), kept(steps_[step_].page), fs::copy_options::overwrite_existing, ignored);
+        hand_to_pad();
+    }
+
+    /// The step's buttons to the pad, held until the game's poll has read them.
+    void hand_to_pad() {
         ++pad_steps_;
         // Written under another name and renamed: the pad takes a step as soon as its file
         // is there, and must not read it half written.
@@ -612,7 +628,9 @@ private:
             }
             return;
         }
-        shots_.ask();
+        if (steps_[step_].differences) {
+            shots_.ask();
+        }
     }
 
     fs::path folder_;
