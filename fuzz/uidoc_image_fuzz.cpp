@@ -1,7 +1,8 @@
 // The document engine's image readers on any bytes: after the first byte, the input is
 // an image file for stb (first byte even) or an SVG document rasterised at a size the
-// second and third bytes choose (first byte odd). Nothing may crash, and a decoded
-// image has exactly the pixels its size says.
+// second and third bytes choose, and asked its own size (first byte odd). Nothing may
+// crash, a decoded image has exactly the pixels its size says, and a document's own
+// size lies within the largest image side.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = uidoc::decode_image(rest);
     } else {
         image = uidoc::rasterise_svg(rest, {data[1] % 65, data[2] % 65});
+        const std::optional<uidoc::Vector2i> own = uidoc::svg_intrinsic_size(rest);
+        if (own && (own->x < 1 || own->y < 1 || own->x > uidoc::max_image_side || own->y > uidoc::max_image_side)) {
+            std::abort();
+        }
     }
     if (image && (image->size.x <= 0 || image->size.y <= 0 || image->size.x > uidoc::max_image_side ||
                   image->size.y > uidoc::max_image_side ||
