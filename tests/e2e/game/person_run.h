@@ -129,6 +129,11 @@ private:
     std::string lines_;
 };
 
+/// Whether a screenshot shows the synthetic game's first page: the game is running.
+inline bool game_first_page_shown(const fs::path& shot) {
+    return boot_e2e::selection_pages::new_save_page(boot_e2e::selection_pages::Shot(shot)).empty();
+}
+
 /// The program's environment as a person's: a settings folder of its own, no sound card,
 /// no message box, the validation layer's messages to a log.
 inline test::ChildOptions person_environment(const fs::path& folder, const fs::path& validation_log) {

@@ -54,15 +54,22 @@ bool have_xdotool() {
     return test::run_command({"xdotool", "version"}, options).exited_with(0);
 }
 
+// Both runs need the private X server and the pointer's clicks.
+class ProgramAsBuiltEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::shared_xvfb().running()) {
+            SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+        }
+        if (!have_xdotool()) {
+            SKIP_OR_FAIL_WITHOUT("xdotool is not installed");
+        }
+    }
+};
+
 const std::vector<std::string> launcher_entries = {"Load ROM", "Controls", "Settings", "Mods", "Quit"};
 
-TEST(ProgramAsBuiltEndToEnd, TheLauncherTheSettingsWindowAndTheModMenuAreDrawnInTheUisFont) {
-    if (!test::shared_xvfb().running()) {
-        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
-    }
-    if (!have_xdotool()) {
-        SKIP_OR_FAIL_WITHOUT("xdotool is not installed");
-    }
+TEST_F(ProgramAsBuiltEndToEnd, TheLauncherTheSettingsWindowAndTheModMenuAreDrawnInTheUisFont) {
     test::TempFolder temp("program-as-built-");
     const std::string display = test::shared_xvfb().display();
     const fs::path quit_trigger = temp.path() / "quit-trigger";
@@ -91,22 +98,14 @@ TEST(ProgramAsBuiltEndToEnd, TheLauncherTheSettingsWindowAndTheModMenuAreDrawnIn
     if (script.steps_done() == 3u) keep_for_people(script, {"launcher", "settings", "mod_menu"});
 }
 
-TEST(ProgramAsBuiltEndToEnd, ClosingTheWindowInTheGameAsksInTheUisFontAndItsQuitButtonEndsTheProgram) {
-    if (!test::shared_xvfb().running()) {
-        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
-    }
-    if (!have_xdotool()) {
-        SKIP_OR_FAIL_WITHOUT("xdotool is not installed");
-    }
+TEST_F(ProgramAsBuiltEndToEnd, ClosingTheWindowInTheGameAsksInTheUisFontAndItsQuitButtonEndsTheProgram) {
     test::TempFolder temp("program-as-built-quit-");
     const std::string display = test::shared_xvfb().display();
     bool closed = false, clicked_quit = false;
     std::vector<Step> steps = {
         // The game's first page is up when the window is closed as a window manager does.
         {"game", {}, [&](const std::vector<Box>&) { closed = window_manager_close::close_window(display, window_title); },
-         [](const fs::path& shot) {
-             return boot_e2e::selection_pages::new_save_page(boot_e2e::selection_pages::Shot(shot)).empty();
-         }},
+         game_first_page_shown},
         {"quit_prompt", {"Are you sure you want to quit?", "Quit", "Cancel"},
          [&](const std::vector<Box>& boxes) { clicked_quit = click(display, boxes[1]); }},
     };

@@ -72,9 +72,7 @@ TEST_P(StopSignal, EndsTheProgramAsQuitDoesWithStatusZeroAndOneLine) {
     };
     std::vector<Step> steps;
     if (in_game) {
-        steps.push_back({"game", {}, send, [](const fs::path& shot) {
-                             return boot_e2e::selection_pages::new_save_page(boot_e2e::selection_pages::Shot(shot)).empty();
-                         }});
+        steps.push_back({"game", {}, send, game_first_page_shown});
     } else {
         steps.push_back({"launcher", {"Load ROM", "Quit"}, send});
     }
