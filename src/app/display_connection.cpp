@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "qev/app/program_failure.h"
+#include "trelicui/display_loss.h"
 
 namespace qev {
 
@@ -18,11 +19,18 @@ constexpr const char* lost_message =
 int ignore_io_error(Display*) { return 0; }
 
 // Called by Xlib after the IO error handler, on whichever thread found the break. Returning
-// (instead of exiting, Xlib's default) leaves the display marked dead, so the program's
-// later calls on it return at once while it shuts down in order. SDL must not close that
-// display: XCloseDisplay on a dead connection exits regardless, and nothing here closes it.
-void on_connection_lost(Display*, void*) {
+// (instead of exiting, Xlib's default) leaves the display marked dead, so the main thread's
+// later calls on it return at once while the program shuts down in order; the UI, which
+// calls from the renderer's threads, is told to make none. SDL must not close that display:
+// XCloseDisplay on a dead connection exits regardless, and nothing here closes it.
+void on_connection_lost(Display* display, void*) {
+    trelicui::forget_program_display();
     end_program_with_failure(lost_message);
+    // Xlib takes the display's user lock for its exit, so that no other thread talks to the
+    // display while the exiting thread runs its atexit handlers, and keeps it when this
+    // handler returns: released here, or the next Xlib call of any other thread (the UI
+    // freeing its cursor in the renderer's teardown) waits for it for ever.
+    XUnlockDisplay(display);
 }
 #endif
 

@@ -8,9 +8,9 @@
 namespace qev {
 
 /// For a window on X11: a broken connection to its display reports the loss and ends
-/// the program through end_program_with_failure; Xlib's calls on the dead connection
-/// then return without effect until the program has ended. Nothing for other window
-/// systems.
+/// the program through end_program_with_failure; the UI makes no more calls on the
+/// display, and the main thread's return without effect until the program has ended.
+/// Nothing for other window systems.
 void watch_display_connection(SDL_Window* window);
 
 } // namespace qev

@@ -31,11 +31,14 @@ struct ChildOptions {
     /// (at least every 50 ms) while it runs: a test watches for what it waits on.
     std::function<void(const ChildResult&)> watcher;
 
+    /// A later set or unset of a name replaces the earlier one.
     ChildOptions& set(const std::string& name, const std::string& value) {
+        forget(name);
         environment.emplace_back(name, value);
         return *this;
     }
     ChildOptions& unset(const std::string& name) {
+        forget(name);
         environment.emplace_back(name, std::nullopt);
         return *this;
     }
@@ -50,6 +53,11 @@ struct ChildOptions {
     ChildOptions& watch(std::function<void(const ChildResult&)> on_output) {
         watcher = std::move(on_output);
         return *this;
+    }
+
+private:
+    void forget(const std::string& name) {
+        std::erase_if(environment, [&](const auto& entry) { return entry.first == name; });
     }
 };
 

@@ -54,20 +54,23 @@ inline std::optional<std::vector<Box>> find_all(const Picture& shot, const std::
     return boxes;
 }
 
-/// Clicks the window at a point of its picture, as a pointer would.
-inline bool click(const std::string& display, const Box& at) {
+/// Moves the pointer to a point of the window's picture and then does `then` there (xdotool's
+/// words, e.g. {"click", "1"}), as a pointer would.
+inline bool pointer_at(const std::string& display, const Box& at, const std::vector<std::string>& then) {
     test::ChildOptions options;
     options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
     const test::ChildResult window =
         test::run_command({"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, options);
     const std::string id = window.out.substr(0, window.out.find('\n'));
     if (!window.exited_with(0) || id.empty()) return false;
-    const test::ChildResult clicked =
-        test::run_command({"xdotool", "mousemove", "--window", id, std::to_string(at.centre_x()),
-                           std::to_string(at.centre_y()), "click", "1"},
-                          options);
-    return clicked.exited_with(0);
+    std::vector<std::string> command{"xdotool", "mousemove", "--window", id, std::to_string(at.centre_x()),
+                                     std::to_string(at.centre_y())};
+    command.insert(command.end(), then.begin(), then.end());
+    return test::run_command(command, options).exited_with(0);
 }
+
+/// Clicks the window at a point of its picture, as a pointer would.
+inline bool click(const std::string& display, const Box& at) { return pointer_at(display, at, {"click", "1"}); }
 
 /// A step of a run: the texts a shot must show (and what else, if `shows` is given); then
 /// what is done with their boxes (a click, a quit request); the shot is kept under `name`.

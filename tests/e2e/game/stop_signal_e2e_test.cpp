@@ -2,7 +2,8 @@
 // Quit does, with no prompt: in the game and in the launcher the built program says so in
 // one line, ends its run (the Controller Pak images and the settings written as a Quit
 // writes them) and exits with status 0. The signal is sent once the screenshot shows the
-// game's first page or the launcher's entries.
+// game's first page or the launcher's entries. A logout sends SIGTERM as its X server goes
+// away: the program ends all the same, in order.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 
 #include "missing_tool.h"
 #include "person_run.h"
+#include "private_xvfb.h"
 #include "temp_folder.h"
 
 namespace stop_signal_e2e_test {
@@ -98,6 +100,62 @@ INSTANTIATE_TEST_SUITE_P(GameAndLauncher, StopSignal,
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.program == std::string("VantorTrelic") ? "Launcher" : "Game") +
                                     info.param.signal_name;
+                         });
+
+class Logout : public testing::TestWithParam<const char*> {};
+
+// The signal and the server's end come together, so either may be taken first: the program
+// ends with the signal's line and status 0, or with the display's line and status 1, but it
+// ends, having written what a Quit writes. The renderer's threads must make no call on the
+// dead display: one waited for ever on the lock Xlib keeps for its exit.
+TEST_P(Logout, TheSignalAndTheDisplaysEndTogetherStillEndTheProgramInOrder) {
+    test::PrivateXvfb server;
+    if (!server.running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    const std::string program = GetParam();
+    test::TempFolder temp("logout-");
+    const std::string folder = temp.path().string();
+    bool sent = false;
+    // The server first: its end must reach the program before the signal's quit has torn
+    // the UI down, as at a logout whose session ends its X server at once.
+    auto log_out = [&](const std::vector<Box>&) {
+        server.stop();
+        for (const pid_t pid : processes_with("LOCALAPPDATA", folder)) {
+            sent = kill(pid, SIGTERM) == 0 || sent;
+        }
+    };
+    std::vector<Step> steps;
+    if (program == "play_synthetic_game") {
+        steps.push_back({"game", {}, log_out, game_first_page_shown});
+    } else {
+        // The pointer over a button: the UI has set a cursor of its own on the window.
+        steps.push_back({"launcher", {"Load ROM", "Quit"}, [&](const std::vector<Box>& boxes) {
+                             pointer_at(server.display(), boxes[1], {});
+                         }});
+        steps.push_back({"pointed", {"Load ROM", "Quit"}, log_out});
+    }
+    const size_t steps_count = steps.size();
+    ShotScript script(temp.path(), std::move(steps));
+    test::ChildOptions options = person_environment(temp.path(), temp.path() / "validation.log");
+    options.set("DISPLAY", server.display()).time_limit(std::chrono::seconds(120));
+    const test::ChildResult result = test::run_command({(bin_folder() / program).string()}, script.add_to(options));
+
+    ASSERT_EQ(script.steps_done(), steps_count) << script.last_missing() << "\n" << result.describe();
+    EXPECT_TRUE(sent);
+    const bool signal_first = result.exited_with(0);
+    EXPECT_TRUE(signal_first || test::exited_with(result, 1, "The connection to the display was lost")) << result.describe();
+    EXPECT_NE(result.err.find(signal_first ? "[VantorTrelic] SIGTERM: quitting as Quit does"
+                                           : "[VantorTrelic] The connection to the display was lost"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("*** CRASH"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::exists(temp.path() / "VantorTrelic" / "graphics.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GameAndLauncher, Logout, testing::Values("play_synthetic_game", "VantorTrelic"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "VantorTrelic" ? "Launcher" : "Game";
                          });
 
 } // namespace
