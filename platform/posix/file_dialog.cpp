@@ -102,6 +102,11 @@ std::vector<std::filesystem::path> split_picker_output(const std::string& output
     return paths;
 }
 
+const std::vector<std::string>& picker_programs() {
+    static const std::vector<std::string> programs = {"zenity", "kdialog"};
+    return programs;
+}
+
 Choice SystemBackend::open(bool multiple) {
     if (auto zenity = find_on_path("zenity")) {
         std::vector<std::string> argv = {*zenity, "--file-selection"};
@@ -120,6 +125,13 @@ Choice SystemBackend::open(bool multiple) {
         return run_picker(argv);
     }
     return typed_paths(multiple);
+}
+
+bool SystemBackend::shows_picker() const {
+    for (const std::string& program : picker_programs()) {
+        if (find_on_path(program)) return true;
+    }
+    return false;
 }
 
 void ScriptedBackend::push(Choice choice) {
@@ -151,6 +163,11 @@ Choice open_files(bool multiple) {
     if (Backend* backend = installed_backend()) return backend->open(multiple);
     SystemBackend system;
     return system.open(multiple);
+}
+
+bool has_picker() {
+    if (Backend* backend = installed_backend()) return backend->shows_picker();
+    return SystemBackend().shows_picker();
 }
 
 void set_backend(Backend* backend) { installed_backend() = backend; }

@@ -1,7 +1,8 @@
 #pragma once
 // Open-file dialogs: the desktop's own picker (zenity or kdialog, run with a fixed
 // argument list, never through a shell) when one is installed, else a path typed on
-// the terminal; tests put a scripted backend in their place.
+// the terminal; tests put a scripted backend in their place. A caller with a window of
+// its own asks has_picker first and, without one, asks for the path there.
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -23,19 +24,30 @@ public:
     virtual ~Backend() = default;
     /// Blocks until the user closes the dialog.
     virtual Choice open(bool multiple) = 0;
+    /// Whether open shows a dialog of the desktop's; a backend that stands in for one
+    /// (a script, a test's) counts as one.
+    virtual bool shows_picker() const { return true; }
 };
 
 /// Lets the user choose one file, or several, through the installed backend.
 Choice open_files(bool multiple);
 
+/// Whether open_files would show a picker through the installed backend.
+bool has_picker();
+
 /// Replaces the backend for this process; null restores the system's. Not thread-safe:
 /// set it before dialogs can open.
 void set_backend(Backend* backend);
 
-/// The system's picker: the first of zenity and kdialog found on PATH, else the terminal.
+/// The picker programs looked for on PATH, in the order they are tried.
+const std::vector<std::string>& picker_programs();
+
+/// The system's picker: the first of picker_programs found on PATH, else the terminal.
 class SystemBackend : public Backend {
 public:
     Choice open(bool multiple) override;
+    /// Whether one of picker_programs is on PATH now.
+    bool shows_picker() const override;
 };
 
 /// Answers each dialog with the next queued choice (a cancel once the queue is empty)

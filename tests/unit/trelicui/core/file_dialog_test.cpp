@@ -110,6 +110,29 @@ TEST(FileDialog, PickerCancelIsAnUnconfirmedChoice) {
     EXPECT_TRUE(test::exited_with(result, 0));
 }
 
+// Whether a picker is there follows PATH at the time asked; a scripted backend stands in
+// for one.
+TEST(FileDialog, APickerIsThereWhenZenityOrKdialogIsOnPath) {
+    for (const char* program : {"", "zenity", "kdialog"}) {
+        test::TempFolder folder("trelicui-picker-");
+        if (*program != '\0') {
+            const std::filesystem::path stand_in = folder.path() / program;
+            std::ofstream(stand_in) << "#!/bin/sh\n";
+            ::chmod(stand_in.c_str(), 0755);
+        }
+        const bool expected = *program != '\0';
+        const test::ChildResult result = test::run_in_child(
+            [&] {
+                EXPECT_EQ(dialog::has_picker(), expected) << program;
+                EXPECT_EQ(dialog::SystemBackend().shows_picker(), expected) << program;
+                ScriptedDialogs scripted;
+                EXPECT_TRUE(dialog::has_picker());
+            },
+            test::ChildOptions().set("PATH", folder.path().string()));
+        EXPECT_TRUE(test::exited_with(result, 0)) << program << result.describe();
+    }
+}
+
 // With no picker installed the user types paths on the terminal.
 dialog::Choice typed(const std::string& input, bool multiple) {
     int fds[2];

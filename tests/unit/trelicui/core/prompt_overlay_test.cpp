@@ -1,4 +1,4 @@
-// The prompt overlay in the UI state's "main" context: its three forms and the quit
+// The prompt overlay in the UI state's "main" context: its four forms and the quit
 // prompt, the buttons' actions, replacing a prompt on screen, the caller's context kept,
 // the overlay drawn over what was shown before, and no deadlock between the prompt lock
 // and the UI state lock when one thread opens prompts while another presses them.
@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <barrier>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "prompt_overlay_fixture.h"
@@ -15,6 +17,7 @@
 #include "trelicui/document.h"
 #include "trelicui/label.h"
 #include "trelicui/prompt_overlay.h"
+#include "trelicui/text_input.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
 #include "uidoc/context.h"
@@ -191,6 +194,39 @@ TEST_F(PromptOverlayTest, InfoPromptButtonRunsItsAction) {
     // A stale confirm press after the info prompt replaced a choice runs nothing.
     press(prompt.confirm_button);
     EXPECT_EQ(ran, 1);
+}
+
+// A typed answer: Return in the focused field gives its text to the confirm action and
+// goes no further; its default would click the element behind that takes the focus back
+// once the prompt is gone.
+TEST_F(PromptOverlayTest, TextPromptGivesTheFieldsTextAndItsReturnPressesNothingBehind) {
+    ContextId page = trelicui::create_context(trelicui::create_empty_document());
+    page.open();
+    trelicui::Button* behind =
+        page.create_element<trelicui::Button>(page.get_document(), "Behind", ButtonStyle::Primary, 72);
+    int behind_pressed = 0;
+    behind->add_pressed_callback([&] { ++behind_pressed; });
+    page.set_autofocus_element(behind);
+    page.close();
+    trelicui::show_context(page);
+    std::vector<std::string> answers;
+    for (const std::string typed : {"/a b/rom.z64", ""}) {
+        trelicui::open_text_prompt(
+            "Header", "Body", "Load", "Cancel", [&](const std::string& text) { answers.push_back(text); }, {});
+        frame();
+        EXPECT_TRUE(displayed(prompt.text_field));
+        EXPECT_TRUE(focused(prompt.text_field));
+        {
+            std::lock_guard lock(trelicui::ui_state_mutex());
+            main().process_text_input(typed);
+            main().process_key_down(uidoc::key_return);
+            main().process_key_up(uidoc::key_return);
+        }
+        EXPECT_FALSE(shown());
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"/a b/rom.z64", ""}));
+    EXPECT_EQ(behind_pressed, 0);
+    EXPECT_TRUE(focused(behind)) << "the page behind has the focus back";
 }
 
 TEST_F(PromptOverlayTest, CloseRunsTheCancelActionOnlyWhileShown) {

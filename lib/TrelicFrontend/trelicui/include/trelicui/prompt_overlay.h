@@ -1,10 +1,10 @@
 #pragma once
 // The program's one message and question box: a dimmed full-window backdrop with a
-// centred box of a header, a body text and up to two buttons, in a UI context of its own
-// that every prompt reuses. Opening a prompt fills it in and shows it over everything
-// else; opening one while another is on screen replaces it and runs the replaced
-// prompt's cancel action. A pressed button runs its action and hides the prompt, unless
-// the action opened another prompt, which stays.
+// centred box of a header, a body text, a text field when the answer is typed and up to
+// two buttons, in a UI context of its own that every prompt reuses. Opening a prompt
+// fills it in and shows it over everything else; opening one while another is on screen
+// replaces it and runs the replaced prompt's cancel action. A pressed button runs its
+// action and hides the prompt, unless the action opened another prompt, which stays.
 //
 // Locks: every operation suspends the caller's open context and runs under
 // ui_state_mutex, as the present thread's per-frame hook holds it while a prompt button
@@ -21,6 +21,7 @@
 namespace trelicui {
 
 class Label;
+class TextInput;
 
 /// Builds the overlay, hidden; once, after the base style sheet is loaded.
 void init_prompt_context();
@@ -33,6 +34,11 @@ void open_choice_prompt(const std::string& header, const std::string& body, cons
 /// The cancel button alone, labelled with the button text and running the action.
 void open_info_prompt(const std::string& header, const std::string& body, const std::string& button_text,
                       std::function<void()> action, ButtonStyle style);
+/// Both buttons under an empty text field that has the keyboard focus: the confirm button,
+/// or Return in the field, runs the confirm action with the field's text.
+void open_text_prompt(const std::string& header, const std::string& body, const std::string& confirm_text,
+                      const std::string& cancel_text, std::function<void(const std::string&)> confirm_action,
+                      std::function<void()> cancel_action);
 /// No buttons: the program closes it with close_prompt.
 void open_notification(const std::string& header, const std::string& body);
 /// When shown: runs the stored cancel action, then hides the prompt.
@@ -54,6 +60,7 @@ struct PromptElements {
     ContextId context;
     Label* header = nullptr;
     Label* body = nullptr;
+    TextInput* text_field = nullptr;
     Element* button_row = nullptr;
     Button* confirm_button = nullptr;
     Button* cancel_button = nullptr;

@@ -17,4 +17,15 @@ void open_file_dialog_multiple(
     else callback(false, {});
 }
 
+bool has_file_dialog_program() { return platform::file_dialog::has_picker(); }
+
+std::string file_dialog_programs() {
+    std::string list;
+    for (const std::string& program : platform::file_dialog::picker_programs()) {
+        if (!list.empty()) list += ", ";
+        list += program;
+    }
+    return list;
+}
+
 } // namespace trelicui

@@ -5,8 +5,11 @@
 
 #include "trelicui/document.h"
 #include "trelicui/label.h"
+#include "trelicui/text_input.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
+#include "uidoc/event.h"
+#include "uidoc/key_identifier.h"
 
 namespace trelicui {
 namespace {
@@ -54,6 +57,31 @@ PromptElements current_elements() {
 
 Element* create_div(ContextId context, Element* parent) { return context.create_element<Element>(parent, 0u); }
 
+// The text prompt's field. Return in it answers as the confirm button does, and goes no
+// further (its default, a click of whatever holds the focus once the prompt is gone,
+// would press the element behind). It takes the focus again in its update of the frame
+// the prompt opened in: a click that switches to mouse mode blurs the top context's
+// focused element after that frame's input.
+class PromptTextField final : public TextInput {
+public:
+    PromptTextField(ResourceId id, Element* parent) : TextInput(id, parent, true) {
+        // Return comes with the keydown events that Navigate listens to.
+        register_event_listeners(events(EventType::Focus, EventType::Text, EventType::Navigate));
+    }
+
+    bool handle_key_event(uidoc::Event& event) override {
+        if ((event.parameter_int("key_identifier", 0) & 0xFF) != uidoc::key_return) return false;
+        event.stop_propagation();
+        prompt_confirm_pressed();
+        return true;
+    }
+
+    void process_event(const Event& event) override {
+        if (event.type == EventType::Update) focus();
+        else TextInput::process_event(event);
+    }
+};
+
 void build_overlay(ContextId context, PromptElements& elements) {
     Element* overlay = create_div(context, context.get_document());
     overlay->set_display(Display::Flex);
@@ -91,6 +119,15 @@ void build_overlay(ContextId context, PromptElements& elements) {
     elements.body = context.create_element<Label>(box, LabelStyle::Normal);
     elements.body->set_margin(prompt_margin, Unit::Dp);
     elements.body->set_margin_top(0.0f, Unit::Dp);
+    elements.text_field = context.create_element<PromptTextField>(box);
+    elements.text_field->set_typography(theme::Typography::Body);
+    // One line high while nothing is typed, when the field has no line of text: the line,
+    // and the field's 8 dp of border and padding above and below it.
+    elements.text_field->set_min_height(theme::get_typography(theme::Typography::Body).line_height + 16.0f,
+                                        Unit::Dp);
+    elements.text_field->set_margin(prompt_margin, Unit::Dp);
+    elements.text_field->set_margin_top(0.0f, Unit::Dp);
+    elements.text_field->set_display(Display::None);
 
     Element* row = create_div(context, box);
     row->set_display(Display::Flex);
@@ -113,8 +150,12 @@ void build_overlay(ContextId context, PromptElements& elements) {
 // screen; a replaced prompt no longer on screen is discarded. Inside a PromptSequence.
 void show_or_replace(std::function<void()> replaced_action, bool focus_cancel) {
     PromptElements elements = current_elements();
-    elements.context.set_autofocus_element(focus_cancel ? elements.cancel_button : elements.confirm_button);
+    Button* first = focus_cancel ? elements.cancel_button : elements.confirm_button;
+    elements.context.set_autofocus_element(first);
     if (is_context_shown(elements.context)) {
+        // MENDED: a prompt replacing one on screen kept the old one's focus, often on a
+        // button it hides, so no key or pad button could answer it.
+        first->focus();
         if (replaced_action) replaced_action();
     } else {
         show_context(elements.context);
@@ -144,6 +185,7 @@ void open_prompt(const std::string& header, const std::string& body, bool focus_
         ++state.opened_count;
         state.elements.header->set_text(header);
         state.elements.body->set_text(body);
+        state.elements.text_field->set_display(Display::None);
         fill(state);
     }
     context.close();
@@ -224,6 +266,31 @@ void open_info_prompt(const std::string& header, const std::string& body, const 
         state.cancel_action = std::move(action);
         elements.cancel_button->set_style(style);
     });
+}
+
+void open_text_prompt(const std::string& header, const std::string& body, const std::string& confirm_text,
+                      const std::string& cancel_text, std::function<void(const std::string&)> confirm_action,
+                      std::function<void()> cancel_action) {
+    open_prompt(header, body, false, [&](PromptState& state) {
+        PromptElements& elements = state.elements;
+        set_buttons_shown(elements, true, true, true);
+        elements.text_field->set_display(Display::Block);
+        elements.text_field->set_text("");
+        elements.text_field->queue_update();
+        elements.confirm_button->set_text(confirm_text);
+        elements.cancel_button->set_text(cancel_text);
+        // The field's text as it is when the answer is given.
+        state.confirm_action = [field = elements.text_field, action = std::move(confirm_action)] {
+            if (action) action(field->get_text());
+        };
+        state.cancel_action = std::move(cancel_action);
+        elements.confirm_button->set_style(ButtonStyle::Primary);
+        elements.cancel_button->set_style(ButtonStyle::Secondary);
+    });
+    PromptSequence sequence;
+    PromptElements elements = current_elements();
+    elements.context.set_autofocus_element(elements.text_field);
+    elements.text_field->focus();
 }
 
 void open_notification(const std::string& header, const std::string& body) {

@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's ROM import, off the UI thread: a worker asks for the file through the
 // file dialog and imports it, and the UI thread picks the outcome up in its next frame.
-// One dialog at a time.
+// Without a file dialog program the path is asked for in the window's text prompt, and
+// the worker imports what was typed. One dialog at a time.
 #include <functional>
 #include <string>
 
@@ -22,7 +23,8 @@ bool is_open();
 /// On the UI thread: runs the callback of a finished import, once; nothing otherwise.
 void deliver();
 /// Forgets the dialog without delivering it. An import under way is waited for; a dialog
-/// still open is left to its worker, which ends when the dialog closes and imports nothing.
+/// still open is left to its worker, which ends when the dialog closes and imports nothing;
+/// a worker waiting for the window's prompt ends at once.
 void abandon();
 
 } // namespace trelicui::rom_dialog

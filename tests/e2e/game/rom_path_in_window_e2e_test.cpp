@@ -1,0 +1,116 @@
+// "Load ROM" on a desktop without a file-dialog program: the built VantorTrelic, started
+// with a PATH that holds neither zenity nor kdialog (an empty folder), says in its log
+// which programs it looked for and asks for the path in its own window. A person clicks
+// the entry, sees the question drawn, types the synthetic image's path and presses
+// Return; the file then goes through the launcher's import as a chosen file does, and
+// since the synthetic image is not this game its message comes back. Every step waits on
+// a screenshot or a line of output, never a fixed time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "child_process.h"
+#include "missing_tool.h"
+#include "person_run.h"
+#include "private_xvfb.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "temp_folder.h"
+#include "vulkan_validation_log.h"
+
+namespace rom_path_in_window_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace person_run;
+
+constexpr const char* looked_for_line =
+    "[VantorTrelic] No file dialog program found (looked for zenity, kdialog); asking for the ROM's path in the "
+    "window.\n";
+/// The question's header: its body is too small a text to find by glyphs.
+constexpr const char* question = "Open a ROM File";
+constexpr const char* not_this_game_line = "[ERROR] This ROM is not the correct game.\n";
+/// The start of the question the program once asked on a terminal it does not have.
+constexpr const char* terminal_question = "Type the path of the file to open";
+
+bool xdotool(const std::string& display, const std::vector<std::string>& arguments) {
+    test::ChildOptions options;
+    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
+    std::vector<std::string> command = {"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return test::run_command(command, options).exited_with(0);
+}
+
+/// Types the text into the program's window through XTEST, as a keyboard would, then Return.
+bool type_line(const std::string& display, const std::string& text) {
+    test::ChildOptions options;
+    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
+    const test::ChildResult window =
+        test::run_command({"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, options);
+    const std::string id = window.out.substr(0, window.out.find('\n'));
+    if (!window.exited_with(0) || id.empty()) return false;
+    return xdotool(display, {"windowfocus", id, "type", "--delay", "20", text}) &&
+           xdotool(display, {"key", "Return"});
+}
+
+TEST(RomPathInWindowEndToEnd, WithoutADialogProgramTheTypedPathIsImportedAsAChosenFile) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    const std::string display = test::shared_xvfb().display();
+    if (!xdotool(display, {"version"})) {
+        SKIP_OR_FAIL_WITHOUT("xdotool is not installed");
+    }
+    test::TempFolder temp("rom-path-in-window-");
+    const fs::path rom = temp.path() / "synthetic image.z64";
+    {
+        const std::vector<uint8_t> bytes = synthetic_rom::build_synthetic_image().bytes;
+        std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // The program's PATH: a folder of its own, with no dialog program in it.
+    const fs::path programs = temp.path() / "programs";
+    fs::create_directories(programs);
+    const fs::path quit_trigger = temp.path() / "quit-trigger";
+
+    bool clicked = false, typed = false;
+    std::vector<Step> steps = {
+        {"launcher", {"Load ROM"}, [&](const std::vector<Box>& boxes) { clicked = click(display, boxes[0]); }},
+        {"question", {question, "Load", "Cancel"}, [&](const std::vector<Box>&) { typed = type_line(display, rom.string()); }},
+    };
+    ShotScript script(temp.path(), std::move(steps));
+    const fs::path validation_log = temp.path() / "validation.log";
+    test::ChildOptions options = person_environment(temp.path(), validation_log);
+    options.set("QEV_TEST_QUIT_TRIGGER", quit_trigger.string()).set("PATH", programs.string());
+    script.add_to(options);
+    // The run ends once the import's message is out, or at once when the question went to
+    // the terminal instead.
+    bool ended = false;
+    options.watch([&, shots = std::move(options.watcher)](const test::ChildResult& so_far) {
+        shots(so_far);
+        const bool answered = script.steps_done() == 2 && so_far.out.find(not_this_game_line) != std::string::npos;
+        if (!ended && (answered || so_far.err.find(terminal_question) != std::string::npos)) {
+            ended = true;
+            std::ofstream{quit_trigger};
+        }
+    });
+    const test::ChildResult result = test::run_command({(bin_folder() / "VantorTrelic").string()}, options);
+
+    EXPECT_EQ(script.steps_done(), 2u) << script.last_missing() << "\n" << result.describe();
+    EXPECT_TRUE(clicked && typed);
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    EXPECT_NE(result.err.find(looked_for_line), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(terminal_question), std::string::npos) << result.err;
+    // The typed file went through the import: its one message, and nothing stored.
+    EXPECT_NE(result.out.find(not_this_game_line), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("[ERROR] "), result.out.rfind("[ERROR] ")) << result.out;
+    EXPECT_EQ(result.err.find(asset_problem_line), std::string::npos) << result.err;
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
+
+} // namespace
+} // namespace rom_path_in_window_e2e_test
