@@ -69,6 +69,8 @@ void add_graphics_options() {
         graphics.set_option_change_callback(id, make_graphics_option_callback(id));
     }
     graphics.set_option_json_reader("hr_option", parse_hr_option);
+    // The port reads graphics.json before the settings pages and says what it refused.
+    graphics.set_refusals_said_elsewhere();
     trelicui::config::get_config("graphics")
         .add_enum_option("draw_distance", "Draw Distance", draw_distance_description, draw_distance_choices, 0);
 }
@@ -109,7 +111,8 @@ void add_cheat_options() {
 bool load_controls_profiles() {
     const std::filesystem::path path = trelic::get_config_path() / "controls.json";
     const bool missing = !std::filesystem::exists(path);
-    const bool loaded = trelicinput::load_profiles(path);
+    // The settings pages' load just read the file and said what it refused.
+    const bool loaded = trelicinput::load_profiles(path, trelicinput::Refusals::unsaid);
     if (missing && !is_first_run()) {
         import_legacy_bindings();
     }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -46,6 +47,25 @@ void put_u16(PakImage& image, std::size_t offset, uint16_t value) {
     image[offset + 1] = static_cast<uint8_t>(value & 0xFF);
 }
 
+uint16_t get_u16(const PakImage& image, std::size_t offset) {
+    return static_cast<uint16_t>(image[offset] << 8 | image[offset + 1]);
+}
+
+// An identification block's checksum (at 0x1C) is the sum of its first fourteen
+// 16-bit words, and the word after it makes 0xFFF2 with it.
+constexpr std::size_t id_summed_words = 14;
+constexpr std::size_t id_checksum = 0x1C;
+constexpr uint16_t id_checksum_total = 0xFFF2;
+
+bool id_sums_hold(const PakImage& image, std::size_t base) {
+    uint16_t sum = 0;
+    for (std::size_t word = 0; word < id_summed_words; ++word) {
+        sum = static_cast<uint16_t>(sum + get_u16(image, base + 2 * word));
+    }
+    return get_u16(image, base + id_checksum) == sum &&
+           static_cast<uint16_t>(get_u16(image, base + id_checksum + 2) + sum) == id_checksum_total;
+}
+
 } // namespace
 
 PakImage make_empty_pak_image() {
@@ -64,6 +84,11 @@ PakImage make_empty_pak_image() {
         }
     }
     return image;
+}
+
+bool could_be_a_pak(const PakImage& image) {
+    return std::any_of(std::begin(id_block_offsets), std::end(id_block_offsets),
+                       [&image](std::size_t base) { return id_sums_hold(image, base); });
 }
 
 std::filesystem::path pak_image_path(uint32_t port) {
@@ -182,6 +207,15 @@ bool ensure_pak_loaded(uint32_t port) {
     const platform::FileRead file = platform::read_regular_file(path, pak_image_size);
     if (file.ok() && file.bytes.size() == pak_image_size) {
         std::memcpy(pak.image.data(), file.bytes.data(), pak_image_size);
+        // MENDED: 32 KiB of anything was taken as a pak; the game then wrote a new id over what the file held.
+        if (!could_be_a_pak(pak.image)) {
+            pak.image.fill(0);
+            platform::log_line(platform::LogChannel::app,
+                               "Controller Pak %s is no pak image (no copy of its identification block has "
+                               "checksums that hold); existing file preserved, using no pak in this port",
+                               path.string().c_str());
+            return false;
+        }
         pak.valid = true;
     }
     if (pak.valid) {

@@ -2,8 +2,8 @@
 // The emulated Controller Paks: one 32 KiB image per port, loaded from
 // "mempak_p<N>.pak" in the configuration folder on first access, created as a
 // freshly formatted pak when the file is missing, and written back by the flush.
-// A file of any other size is never used and never overwritten; a symbolic link is
-// written through to its target. An image whose write fails (a read-only file among
+// A file of any other size, or one that holds no pak, is never used and never
+// overwritten; a symbolic link is written through to its target. An image whose write fails (a read-only file among
 // the reasons: it is never replaced) stays in memory and is written again by the next
 // flush; the player is told of the failures (PakWriteFailures says when) and, at
 // shut-down, of an image that still could not be saved.
@@ -23,6 +23,10 @@ using PakImage = std::array<uint8_t, pak_image_size>;
 
 /// An empty, formatted pak: four identification blocks and two page tables of free pages.
 PakImage make_empty_pak_image();
+
+/// Whether the image can be a Controller Pak: one of its four identification blocks
+/// has checksums that hold. Any other 32 KiB file is never used and never overwritten.
+bool could_be_a_pak(const PakImage& image);
 
 /// "mempak_p<port>.pak" in the configuration folder.
 std::filesystem::path pak_image_path(uint32_t port);

@@ -14,7 +14,7 @@
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "qev/settings/graphics_config_json.h"
-#include "qev/settings/settings_file_reports.h"
+#include "trelic/config/file_reports.h"
 #include "trelic/backup_file.h"
 
 namespace qev {
@@ -41,7 +41,7 @@ FileSettings read_settings_of(const std::filesystem::path& path, const char* nam
     // A folder, device or unreadable file in its place is refused and left as it is.
     const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
     if (!file.ok()) {
-        return {std::nullopt, settings::unreadable_text(name, file)};
+        return {std::nullopt, trelic::config::unreadable_text(name, file)};
     }
     const std::string text = file.text();
     try {
@@ -50,9 +50,9 @@ FileSettings read_settings_of(const std::filesystem::path& path, const char* nam
         GraphicsConfig config = graphics_config_from_json(nlohmann::json::parse(text), &refused);
         return {config, {}, std::move(refused)};
     } catch (const nlohmann::json::parse_error& error) {
-        return {std::nullopt, settings::parse_error_text(name, text, error)};
+        return {std::nullopt, trelic::config::parse_error_text(name, text, error)};
     } catch (const std::exception& failure) {
-        return {std::nullopt, settings::value_error_text(name, failure.what())};
+        return {std::nullopt, trelic::config::value_error_text(name, failure.what())};
     }
 }
 
@@ -105,7 +105,7 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
     // MENDED: the copy kept by the last write was never read; a file that is not taken now falls back to it.
     const std::filesystem::path backup = with_suffix(path, ".bak");
     if (!std::filesystem::exists(std::filesystem::symlink_status(backup, error))) {
-        settings::report_not_taken(main.problem, "defaults");
+        trelic::config::report_not_taken(main.problem, "defaults");
         return GraphicsConfig{};
     }
     const FileSettings kept = read_settings_of(backup, backup_name);
@@ -113,12 +113,12 @@ GraphicsConfig read_graphics_file(const std::filesystem::path& path) {
         platform::log_line(platform::LogChannel::app, "%s: %s", backup_name, line.c_str());
     }
     if (kept.config) {
-        settings::report_not_taken(main.problem, backup_name);
+        trelic::config::report_not_taken(main.problem, backup_name);
         platform::log_line(platform::LogChannel::app, "loaded graphics config from \"%s\"", backup.string().c_str());
         return *kept.config;
     }
-    settings::report_not_taken(main.problem, "defaults");
-    settings::report_not_taken(kept.problem, "defaults");
+    trelic::config::report_not_taken(main.problem, "defaults");
+    trelic::config::report_not_taken(kept.problem, "defaults");
     return GraphicsConfig{};
 }
 

@@ -17,7 +17,7 @@
 #include "platform/log.h"
 #include "qev/settings/config_folder.h"
 #include "trelic/config/json_whole_number.h"
-#include "qev/settings/settings_file_reports.h"
+#include "trelic/config/file_reports.h"
 
 namespace qev::input_config {
 
@@ -353,18 +353,18 @@ InputConfig read_input_config() {
     } else if (const platform::FileRead file = platform::read_regular_file(path, platform::settings_file_limit);
                !file.ok()) {
         // A folder, device or unreadable file in its place is left as it is.
-        settings::report_unreadable("input.json", file);
+        trelic::config::report_unreadable("input.json", file);
     } else {
         const std::string text = file.text();
         try {
             config = parse_input_text(text);
             platform::log_line(platform::LogChannel::app, "loaded input config from \"%s\"", path.string().c_str());
         } catch (const json::parse_error& error) {
-            settings::report_parse_error("input.json", text, error);
+            trelic::config::report_parse_error("input.json", text, error);
         } catch (const json::exception& error) {
-            settings::report_value_error("input.json", error.what());
+            trelic::config::report_value_error("input.json", error.what());
         } catch (const ShapeError& error) {
-            settings::report_value_error("input.json", error.what());
+            trelic::config::report_value_error("input.json", error.what());
         }
     }
     replace_saved_input_config(config);

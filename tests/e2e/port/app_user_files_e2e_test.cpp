@@ -171,10 +171,15 @@ std::string read_text(const fs::path& path) {
 }
 
 /// A pak image the user's earlier runs saved: every block holds its number's low byte.
+/// A formatted pak (the program refuses a file that holds none) whose note pages hold a
+/// pattern of their own, so that every block of the file tells the image apart.
 std::string users_pak_image() {
-    std::string image;
-    for (uint32_t block = 0; block < qev::pak_block_count; ++block) {
-        image += pak_block(static_cast<char>(block));
+    const qev::PakImage formatted = qev::make_empty_pak_image();
+    std::string image(reinterpret_cast<const char*>(formatted.data()), formatted.size());
+    // The first five pages hold the pak's id, its page map and its notes' directory.
+    constexpr uint32_t first_note_block = 5 * 256 / qev::pak_block_size;
+    for (uint32_t block = first_note_block; block < qev::pak_block_count; ++block) {
+        image.replace(block * qev::pak_block_size, qev::pak_block_size, pak_block(static_cast<char>(block)));
     }
     return image;
 }

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -349,6 +350,59 @@ TEST_F(OptionStoreFiles, AFailedOpenLeavesThePreviousFiles) {
     EXPECT_EQ(saves, 1); // runs whatever the result
     EXPECT_EQ(read_text(page_path_), "previous");
     EXPECT_EQ(read_text(with_suffix(page_path_, ".bak")), "older");
+}
+
+// A save that fails is said, a line in the log with the file and the reason, and the
+// store returns to what is stored: with confirmation to the applied values it had, the
+// pending change dropped; without, to the values of the last load or write. The callbacks
+// hear the way back and the rows are asked to show it; a later save that works is clean.
+TEST_F(OptionStoreFiles, AFailedSaveIsSaidAndTheStoreReturnsToWhatIsStored) {
+    for (const bool confirming : {true, false}) {
+        SCOPED_TRACE(confirming ? "with confirmation" : "without confirmation");
+        for (const char* suffix : {"", ".bak", ".temp"}) fs::remove_all(with_suffix(page_path_, suffix));
+        Config config = make_page(confirming);
+        ASSERT_TRUE(config.load_config()); // writes the defaults
+        const auto stored = read_text(page_path_);
+        std::vector<CallbackCall> calls;
+        record_callbacks(config, {"b"}, calls);
+        int saves = 0;
+        config.save_callback = [&] { ++saves; };
+        config.set_option_value("b", 6.0);
+        calls.clear();
+        config.clear_updates();
+        fs::create_directory(with_suffix(page_path_, ".temp"));
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(config.apply_and_save());
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string line =
+            "Could not save general.json: general.json.temp is not a regular file; the setting is not stored.";
+        EXPECT_EQ(log, "[VantorTrelic] " + line + "\n");
+        EXPECT_EQ(config.get_save_problem(), line);
+        EXPECT_EQ(read_text(page_path_), stored);
+        EXPECT_EQ(config.get_option_value("b"), OptionValue(2.7));
+        EXPECT_FALSE(config.has_pending_changes());
+        if (confirming) {
+            EXPECT_EQ(config.get_temp_option_value("b"), OptionValue(2.7));
+            EXPECT_EQ(calls, (std::vector<CallbackCall>{{"b", 6.0, 2.7, OptionChangeContext::Permanent},
+                                                        {"b", 2.7, 6.0, OptionChangeContext::Permanent},
+                                                        {"b", 2.7, 6.0, OptionChangeContext::Temporary}}));
+        } else {
+            EXPECT_EQ(calls, (std::vector<CallbackCall>{{"b", 2.7, 6.0, OptionChangeContext::Permanent}}));
+        }
+        EXPECT_EQ(saves, 1);
+        const std::vector<OptionUpdate>& updates = config.get_updates();
+        EXPECT_TRUE(std::any_of(updates.begin(), updates.end(), [](const OptionUpdate& update) {
+            return update.option_index == 1 &&
+                   std::find(update.kinds.begin(), update.kinds.end(), OptionUpdateKind::Value) != update.kinds.end();
+        }));
+
+        fs::remove(with_suffix(page_path_, ".temp"));
+        config.set_option_value("b", 7.0);
+        EXPECT_TRUE(config.apply_and_save());
+        EXPECT_EQ(config.get_save_problem(), "");
+        EXPECT_EQ(json::parse(*read_text(page_path_))["b"], 7);
+    }
 }
 
 TEST_F(OptionStoreFiles, TextThatIsNotUtf8IsAFailedWriteNotACrash) {

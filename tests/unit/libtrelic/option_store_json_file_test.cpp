@@ -1,7 +1,12 @@
 // The whole-file JSON helpers used for "controls.json".
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -166,6 +171,61 @@ TEST_F(JsonFileHelpers, AWriteThatCannotReplaceTheFileLeavesNoTemporary) {
     EXPECT_TRUE(fs::is_directory(path_));
     EXPECT_FALSE(fs::exists(with_suffix(path_, ".temp")));
     EXPECT_FALSE(fs::exists(with_suffix(path_, ".bak")));
+}
+
+// Each failed write says why, in the words a person can act on.
+TEST_F(JsonFileHelpers, AFailedWriteSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> arrange;
+        json document;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a folder at the temporary name", [](const fs::path& path) { fs::create_directory(with_suffix(path, ".temp")); },
+         json{{"a", 1}}, "controls.json.temp is not a regular file"},
+        {"a folder at the name", [](const fs::path& path) { fs::create_directory(path); }, json{{"a", 1}},
+         "Is a directory"},
+        {"a file too large to back up",
+         [](const fs::path& path) {
+             std::ofstream(path, std::ios::binary) << "x";
+             fs::resize_file(path, (std::uintmax_t{16} << 20) + 1);
+         },
+         json{{"a", 1}}, "File too large"},
+        {"text that is not UTF-8", [](const fs::path&) {}, json{{"a", "\xff"}}, "a text in it is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path_);
+        fs::remove_all(with_suffix(path_, ".temp"));
+        c.arrange(path_);
+        std::string problem;
+        EXPECT_FALSE(trelicinput::write_json_file_with_backup(path_, c.document, problem));
+        EXPECT_EQ(problem, c.problem);
+    }
+    std::string problem;
+    EXPECT_FALSE(trelicinput::write_json_file_with_backup(folder_.path() / "missing" / "controls.json", json{{"a", 1}},
+                                                          problem));
+    EXPECT_EQ(problem, "No such file or directory");
+    EXPECT_EQ(trelicinput::not_saved_text("controls.json", problem),
+              "Could not save controls.json: No such file or directory; the setting is not stored.");
+}
+
+// Runs in the death test's child: the file-size limit stands in for a full disk, and the
+// reason is the system's for a write past it.
+[[noreturn]] void write_under_a_file_size_limit(const fs::path& path) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string problem;
+    const bool written = trelicinput::write_json_file_with_backup(path, json{{"a", std::string(100000, 'x')}}, problem);
+    std::fprintf(stderr, "problem: %s\n", problem.c_str());
+    std::exit(!written && read_text(path) == "previous" && !fs::exists(with_suffix(path, ".temp")) ? 0 : 1);
+}
+
+TEST_F(JsonFileHelpers, AWriteCutShortByAFullDiskSaysTheSystemsReason) {
+    write_text(path_, "previous");
+    EXPECT_EXIT(write_under_a_file_size_limit(path_), ::testing::ExitedWithCode(0), "problem: File too large\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <limits>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -79,10 +80,12 @@ std::string string_member(const json& object, const char* name) {
 }
 
 // Adds (or finds) the profile of each usable element of a profile array and reads its
-// mappings.
-void read_profile_list(const json& profiles) {
+// mappings; gives the number of elements that are no profile.
+size_t read_profile_list(const json& profiles) {
+    size_t refused = 0;
     for (const auto& element : profiles) {
         if (!element.is_object()) {
+            ++refused;
             continue;
         }
         const std::string key = string_member(element, "key");
@@ -94,6 +97,7 @@ void read_profile_list(const json& profiles) {
         const auto custom_member = element.find("custom");
         const bool custom = custom_member != element.end() && custom_member->is_boolean() && custom_member->get<bool>();
         if (device == InputDevice::None || key.empty() || name.empty()) {
+            ++refused;
             continue;
         }
         const int32_t index = add_profile(key, name, device, custom);
@@ -104,15 +108,39 @@ void read_profile_list(const json& profiles) {
             set_all_from_defaults(index, device);
         }
     }
+    return refused;
+}
+
+// "<what> must be <kind>, but is <JSON kind>" (as graphics.json's reader words it).
+std::string kind_problem(const std::string& what, const char* kind, const json& value) {
+    return what + " must be " + kind + ", but is " + value.type_name();
+}
+
+// One line for the elements of a profile list that are no profile: the others are used,
+// or the defaults when none is left.
+void report_refused_profiles(const std::filesystem::path& path, const char* list, size_t refused, size_t count,
+                             Refusals refusals) {
+    if (refused == 0 || refusals == Refusals::unsaid) {
+        return;
+    }
+    report_refused_document(path,
+                            std::to_string(refused) + " of the " + std::to_string(count) + " entries of " + list +
+                                " are no profile (an object with a \"device\", a \"key\" and a \"name\")",
+                            refused == count ? "defaults" : "the other " + std::to_string(count - refused));
 }
 
 // Reads the profile elements; false when there is no usable "profiles" array.
-bool read_profiles(const json& root) {
+bool read_profiles(const std::filesystem::path& path, const json& root, Refusals refusals) {
     const auto profiles = root.find("profiles");
     if (profiles == root.end() || !profiles->is_array()) {
+        if (refusals == Refusals::said) {
+            report_refused_document(path, profiles == root.end()
+                                              ? std::string("a version's document has no \"profiles\"")
+                                              : kind_problem("\"profiles\"", "an array", *profiles));
+        }
         return false;
     }
-    read_profile_list(*profiles);
+    report_refused_profiles(path, "\"profiles\"", read_profile_list(*profiles), profiles->size(), refusals);
     return true;
 }
 
@@ -270,22 +298,34 @@ bool save_profiles(const std::filesystem::path& path) {
     return write_json_file_with_backup(path, build_profiles_document());
 }
 
-bool load_profiles(const std::filesystem::path& path) {
+bool save_profiles(const std::filesystem::path& path, std::string& problem) {
+    return write_json_file_with_backup(path, build_profiles_document(), problem);
+}
+
+bool load_profiles(const std::filesystem::path& path, Refusals refusals) {
     create_single_player_profiles();
     set_single_player_defaults();
 
     json document;
-    if (!read_json_file_with_backup(path, document)) {
+    if (!read_json_file_with_backup(path, document, refusals)) {
         set_single_player_defaults();
         return false;
     }
+    const bool said = refusals == Refusals::said;
 
     if (document.is_object() && document.contains("version")) {
-        if (!read_profiles(document)) {
+        if (!read_profiles(path, document, refusals)) {
             return false;
         }
         const auto controllers = document.find("controllers");
         if (controllers == document.end() || !controllers->is_array()) {
+            if (said) {
+                report_refused_document(path,
+                                        controllers == document.end()
+                                            ? std::string("a version's document has no \"controllers\"")
+                                            : kind_problem("\"controllers\"", "an array", *controllers),
+                                        "no remembered controllers");
+            }
             return false;
         }
         read_controllers(*controllers);
@@ -294,11 +334,20 @@ bool load_profiles(const std::filesystem::path& path) {
 
     // The middle layout: the profile array alone, before controllers were remembered.
     if (document.is_array() && !document.empty()) {
-        read_profile_list(document);
+        report_refused_profiles(path, "the profile list", read_profile_list(document), document.size(), refusals);
         return true;
     }
 
     // The oldest layout: one mapping per device, for the single-player profiles.
+    if (said && !document.is_object() && !document.is_array()) {
+        report_refused_document(path, kind_problem("the root", "an object or an array", document));
+    }
+    for (const char* member : {"keyboard", "controller"}) {
+        const auto found = document.is_object() ? document.find(member) : document.end();
+        if (said && document.is_object() && found != document.end() && !found->is_object()) {
+            report_refused_document(path, kind_problem(std::string("\"") + member + "\"", "an object", *found));
+        }
+    }
     if (!read_profile_mappings(document, get_default_keyboard_profile_index(), InputDevice::Keyboard, "keyboard")) {
         set_all_from_defaults(get_default_keyboard_profile_index(), InputDevice::Keyboard);
     }

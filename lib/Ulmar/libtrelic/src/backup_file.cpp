@@ -55,16 +55,23 @@ std::ofstream open_output_file_with_backup(const std::filesystem::path& path, st
     return std::ofstream(temporary, mode | std::ios_base::out);
 }
 
-bool finalize_output_file_with_backup(const std::filesystem::path& path) {
+bool finalize_output_file_with_backup(const std::filesystem::path& path, std::error_code* problem) {
     std::error_code error;
+    const auto failed = [&](std::error_code reason) {
+        if (problem != nullptr) *problem = reason;
+        return false;
+    };
     if (std::filesystem::exists(path, error)) {
         // MENDED: the backup copied whatever stood at the name, so a huge (sparse) file
         // in place of a settings file was copied in full and could fill the disk. A file
         // beyond what the readers take is neither backed up nor replaced: the write fails
         // and the file stays as it was.
         const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (error || size > platform::settings_file_limit) {
-            return false;
+        if (error) {
+            return failed(error);
+        }
+        if (size > platform::settings_file_limit) {
+            return failed(std::make_error_code(std::errc::file_too_large));
         }
         // MENDED: a link at the ".bak" name had the file it points at overwritten with the
         // copy; the link goes instead, and the copy takes its name.
@@ -75,13 +82,16 @@ bool finalize_output_file_with_backup(const std::filesystem::path& path) {
         // Copy rather than move: the previous file stays in place until the new one replaces it.
         std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
-            return false;
+            return failed(error);
         }
     }
     // A rename replaces the file in one step, so a failure or a crash never leaves a
     // half-written file behind; it also removes the ".temp" name.
     std::filesystem::rename(with_suffix(path, ".temp"), path, error);
-    return !error;
+    if (error) {
+        return failed(error);
+    }
+    return true;
 }
 
 } // namespace trelic

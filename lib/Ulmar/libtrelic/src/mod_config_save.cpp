@@ -163,6 +163,8 @@ bool read_mods_json(const std::filesystem::path& path, std::string& latest_game_
         return false;
     }
     if (!document.is_object()) {
+        trelicinput::report_refused_document(
+            path, std::string("the root must be an object, but is ") + document.type_name());
         return true;
     }
     std::vector<std::string> ids;

@@ -195,14 +195,18 @@ TEST(PakImagesThroughSi, NewPakIsCreatedWrittenAndFlushed) {
     EXPECT_EXIT(read_back_in_new_process(root.path()), ::testing::ExitedWithCode(0), "");
 }
 
-// ---- a file of the wrong size ----------------------------------------------------
+// ---- a file that is no pak ---------------------------------------------------------
 
-[[noreturn]] void wrong_size_file_is_preserved(const fs::path& root) {
+std::string formatted_image() {
+    const qev::PakImage empty = qev::make_empty_pak_image();
+    return std::string(empty.begin(), empty.end());
+}
+
+[[noreturn]] void unusable_file_is_preserved(const fs::path& root, const std::string& players_file) {
     enter_config_folder(root);
     Tally tally;
     test::EmulatedRam ram;
     const std::string path = pak_file(root, 0);
-    const std::string players_file(32767, '\x5A');
     fs::create_directories(root / "VantorTrelic");
     write_file(path, players_file);
 
@@ -224,9 +228,52 @@ TEST(PakImagesThroughSi, NewPakIsCreatedWrittenAndFlushed) {
 TEST(PakImagesThroughSi, WrongSizeFileIsReportedOnceAndNeverWritten) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SharedTempFolder root("si_pak_short");
-    EXPECT_EXIT(wrong_size_file_is_preserved(root.path()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(unusable_file_is_preserved(root.path(), std::string(32767, '\x5A')), ::testing::ExitedWithCode(0),
                 "^\\[VantorTrelic\\] cannot read 32 KiB Controller Pak [^\n]*mempak_p0\\.pak; existing file "
                 "preserved\n$");
+}
+
+// 32 KiB whose four identification blocks all fail their checksums is no pak: the game
+// would write a new id over it.
+TEST(PakImagesThroughSi, AFileThatHoldsNoPakIsReportedOnceAndNeverWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string random_bytes(qev::pak_image_size, '\0');
+    uint32_t state = 0x12345678u;
+    for (char& byte : random_bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    std::string only_last_copy_good(qev::pak_image_size, '\0');
+    only_last_copy_good.replace(0xC0, 32, formatted_image().substr(0xC0, 32));
+    const struct {
+        const char* description;
+        std::string file;
+        bool used;
+    } cases[] = {
+        {"random bytes", random_bytes, false},
+        {"all zero", std::string(qev::pak_image_size, '\0'), false},
+        {"one good copy of the id", only_last_copy_good, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        SharedTempFolder root("si_pak_no_pak");
+        if (c.used) {
+            EXPECT_EXIT(
+                {
+                    enter_config_folder(root.path());
+                    fs::create_directories(root.path() / "VantorTrelic");
+                    write_file(pak_file(root.path(), 0), c.file);
+                    uint8_t block[qev::pak_block_size];
+                    std::exit(qev::read_pak_block(0, 6, block) ? 0 : 1);
+                },
+                ::testing::ExitedWithCode(0), "^$");
+            continue;
+        }
+        EXPECT_EXIT(unusable_file_is_preserved(root.path(), c.file), ::testing::ExitedWithCode(0),
+                    "^\\[VantorTrelic\\] Controller Pak [^\n]*mempak_p0\\.pak is no pak image \\(no copy of its "
+                    "identification block has checksums that hold\\); existing file preserved, using no pak in this "
+                    "port\n$");
+    }
 }
 
 // ---- images whose file cannot be written ------------------------------------------
@@ -396,7 +443,7 @@ TEST(PakImageFiles, ALinkedImageIsWrittenThroughToItsTarget) {
         fs::create_directories(settings);
         fs::create_directories(elsewhere);
         for (int port = 0; port < 2; ++port) {
-            std::string image(qev::pak_image_size, '\0');
+            std::string image = formatted_image();
             image.replace(100 * 32, 32, block_of(static_cast<uint8_t>(0x40 + port)));
             write_file(elsewhere / ("saved" + std::to_string(port) + ".pak"), image);
         }
@@ -443,7 +490,7 @@ TEST(PakImageFiles, AReadOnlyImageIsUsedNeverReplacedAndSavedOnceWritable) {
     const std::string path = pak_file(root.path(), 0);
     if (!fs::exists(path)) {
         fs::create_directories(root.path() / "VantorTrelic");
-        std::string image(qev::pak_image_size, '\0');
+        std::string image = formatted_image();
         image.replace(3 * 32, 32, block_of(0x77));
         write_file(path, image);
         fs::permissions(path, read_only);
@@ -472,7 +519,7 @@ TEST(PakImageFiles, AnImageUnsavedAtShutDownIsToldOfAgain) {
     const std::string path = pak_file(root.path(), 0);
     if (!fs::exists(path)) {
         fs::create_directories(root.path() / "VantorTrelic");
-        write_file(path, std::string(qev::pak_image_size, '\0'));
+        write_file(path, formatted_image());
         fs::permissions(path, read_only);
     }
     const std::string pak = "Controller Pak [^\n]*mempak_p0\\.pak";

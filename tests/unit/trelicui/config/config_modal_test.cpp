@@ -220,6 +220,47 @@ TEST_F(ConfigModalTest, AStoreWithoutConfirmationIsWrittenWhenItsTabIsLeftOrTheM
     EXPECT_NE(contents(file("sound.json")).find("70"), std::string::npos);
 }
 
+// A save that cannot be written is said over the modal, which stays open; the stores are
+// back at what their files hold: the applied edit undone, the leaving tab's edit too.
+TEST_F(ConfigModalTest, ASaveThatCannotBeWrittenIsSaidAndTheStoreKeepsWhatIsStored) {
+    build_modal();
+    config::open_modal();
+    frame();
+    const std::string graphics_before = contents(file("graphics.json"));
+    fs::create_directory(file("graphics.json.temp"));
+    config::get_config("graphics").set_option_value("vsync", false);
+    press_close();
+    ASSERT_TRUE(trelicui::is_prompt_open());
+    key(uidoc::key_left); // Apply
+    key(uidoc::key_return);
+    frame();
+    ASSERT_TRUE(trelicui::is_prompt_open());
+    EXPECT_EQ(text_of(prompt.header), "Settings not saved");
+    EXPECT_EQ(text_of(prompt.body),
+              "Could not save graphics.json: graphics.json.temp is not a regular file; the setting is not stored.");
+    EXPECT_EQ(text_of(prompt.cancel_button->get_label()), "OK");
+    EXPECT_TRUE(modal_shown());
+    EXPECT_EQ(vsync(), trelic::config::OptionValue{true});
+    EXPECT_FALSE(config::get_config("graphics").has_pending_changes());
+    EXPECT_EQ(contents(file("graphics.json")), graphics_before);
+    key(uidoc::key_return);
+    frame();
+    EXPECT_FALSE(trelicui::is_prompt_open());
+
+    config::select_tab("sound");
+    frame();
+    const trelic::config::OptionValue stored_volume = config::get_config("sound").get_option_value("main_volume");
+    config::get_config("sound").set_option_value("main_volume", 30.0);
+    fs::create_directory(file("sound.json.temp"));
+    config::select_tab("graphics");
+    frame();
+    ASSERT_TRUE(trelicui::is_prompt_open());
+    EXPECT_EQ(text_of(prompt.body),
+              "Could not save sound.json: sound.json.temp is not a regular file; the setting is not stored.");
+    EXPECT_EQ(config::get_config("sound").get_option_value("main_volume"), stored_volume);
+    EXPECT_EQ(contents(file("sound.json")).find("30"), std::string::npos);
+}
+
 TEST_F(ConfigModalTest, HiddenTabsFollowTheFlagSetBeforeAndAfterTheModalIsBuilt) {
     config::add_tab("", "", [](ContextId, trelicui::Element*) {}, {}, {});
     config::add_tab("Mods", "mods", [](ContextId, trelicui::Element*) {}, {}, {});

@@ -58,8 +58,13 @@ TEST_F(ControlsFileSaveTest, AFailedWriteKeepsTheChangeInMemoryAndSaysSo) {
     trelicinput::add_profile("custom_keyboard_2", "Unsaved", InputDevice::Keyboard, true);
     // The temporary file's name taken by a folder: the write cannot start.
     std::filesystem::create_directory(controls_path().string() + ".temp");
-    EXPECT_EQ(trelicui::save_controls_after_edit(true, "Template saved."),
-              "Changed in memory, but saving failed. Check the configuration folder and try again.");
+    testing::internal::CaptureStderr();
+    const std::string status = trelicui::save_controls_after_edit(true, "Template saved.");
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "Could not save controls.json: controls.json.temp is not a regular file; the setting is not stored.";
+    EXPECT_EQ(status, line);
+    EXPECT_EQ(log, "[VantorTrelic] " + line + "\n");
     EXPECT_EQ(controls_text(), first);
     EXPECT_GE(trelicinput::find_profile("custom_keyboard_2"), 0);
 }

@@ -85,6 +85,20 @@ TEST_F(ControlsTabTest, ClosingTheModalWritesOnlyFromTheControlsTab) {
     EXPECT_FALSE(trelicui::is_prompt_open());
 }
 
+TEST_F(ControlsTabTest, LeavingTheTabWhenControlsJsonCannotBeWrittenSaysSo) {
+    config::open_modal();
+    frame();
+    config::select_tab("controls");
+    frame();
+    fs::create_directory(folder.path() / "controls.json.temp");
+    config::select_tab("other");
+    frame();
+    ASSERT_TRUE(trelicui::is_prompt_open());
+    EXPECT_EQ(prompt.body->get_rml_element()->child(0)->text(),
+              "Could not save controls.json: controls.json.temp is not a regular file; the setting is not stored.");
+    EXPECT_FALSE(written());
+}
+
 TEST_F(ControlsTabTest, TheTabHasNoOptionStore) {
     EXPECT_THROW(config::get_config("controls"), std::runtime_error);
 }

@@ -6,8 +6,11 @@
 // the single-player profiles.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "trelic/config/json_file.h"
 
 #include "trelicinput/game_input.h"
 
@@ -18,11 +21,14 @@ struct ControllerIdentity;
 /// Builds the version-3 document from the profile table and writes it; false when
 /// the write failed (the previous file and its backup then stay as they were).
 bool save_profiles(const std::filesystem::path& path);
+/// The same, and on failure `problem` says why (the system's reason).
+bool save_profiles(const std::filesystem::path& path, std::string& problem);
 
 /// Creates the single-player profiles with the defaults, then adds what the file
 /// (or its ".bak") holds. True for an older-layout document, or when both the
 /// "profiles" and "controllers" arrays of a version-3 file were read.
-bool load_profiles(const std::filesystem::path& path);
+/// Says what of the file it refused, and what it used instead, unless `refusals` is unsaid.
+bool load_profiles(const std::filesystem::path& path, Refusals refusals = Refusals::said);
 
 /// Reads the mappings object `member` of `object` into the profile: a name with an
 /// array sets both bindings from it (an empty array unbinds), any other input gets

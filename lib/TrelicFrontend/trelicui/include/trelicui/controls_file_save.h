@@ -5,10 +5,14 @@
 
 namespace trelicui {
 
-/// For a change the input library made (`changed`), writes the profiles to the
-/// configuration folder's "controls.json" and returns `message`, or the saving-failed
-/// text when the write failed; for a refused change nothing is written and the
-/// no-change text is returned. The page shows the result as its status.
+/// Writes the profiles to the configuration folder's "controls.json". Empty when written;
+/// otherwise the line that says why not (trelicinput::not_saved_text), also logged. The
+/// profiles in memory keep the change either way, for the next save to carry.
+std::string save_controls_file();
+
+/// For a change the input library made (`changed`), saves controls.json and returns
+/// `message`, or the not-saved line when the write failed; for a refused change nothing
+/// is written and the no-change text is returned. The page shows the result as its status.
 std::string save_controls_after_edit(bool changed, const std::string& message);
 
 } // namespace trelicui

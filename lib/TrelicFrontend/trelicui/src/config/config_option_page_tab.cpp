@@ -8,6 +8,7 @@
 #include "trelicui/button.h"
 #include "trelicui/config_page_options_menu.h"
 #include "trelicui/prompt_overlay.h"
+#include "trelicui/settings_file_save.h"
 #include "trelicui/ui_context.h"
 
 namespace trelicui::config {
@@ -32,8 +33,8 @@ bool ask_before_leaving(const std::string& id, const std::string& name, TabClose
         name + " options have unapplied changes.", "Would you like to apply or discard the changes?", "Apply",
         "Discard",
         [id, reason] {
-            get_config(id).apply_and_save();
-            if (reason == TabCloseContext::ModalClose) close_modal();
+            // A failed save keeps the modal open under the prompt that says so.
+            if (save_option_store(get_config(id)) && reason == TabCloseContext::ModalClose) close_modal();
         },
         [id, reason] {
             get_config(id).revert_pending_values();
@@ -46,7 +47,7 @@ bool ask_before_leaving(const std::string& id, const std::string& name, TabClose
 // A store without confirmation took each change as it was made; leaving writes its file.
 void save_on_leaving(const std::string& id) {
     trelic::config::Config& store = get_config(id);
-    if (!store.requires_confirmation()) store.apply_and_save();
+    if (!store.requires_confirmation()) save_option_store(store);
 }
 
 } // namespace

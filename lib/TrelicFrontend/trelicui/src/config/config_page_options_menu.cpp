@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "trelicui/button.h"
+#include "trelicui/settings_file_save.h"
 #include "trelicui/theme.h"
 #include "trelicui/ui_context.h"
 
@@ -105,7 +106,7 @@ void ConfigPageOptionsMenu::render_confirmation_footer() {
 }
 
 void ConfigPageOptionsMenu::apply_and_save() {
-    config->apply_and_save();
+    save_option_store(*config);
 }
 
 void ConfigPageOptionsMenu::describe_option(const std::string& option_id) {

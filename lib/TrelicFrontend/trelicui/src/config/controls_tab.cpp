@@ -1,9 +1,9 @@
 #include "trelicui/controls_tab.h"
 
-#include "trelic/game_registry.h"
-#include "trelicinput/profiles_file.h"
 #include "trelicui/config_modal.h"
 #include "trelicui/config_page_controls.h"
+#include "trelicui/controls_file_save.h"
+#include "trelicui/settings_file_save.h"
 #include "trelicui/ui_context.h"
 
 namespace trelicui::config {
@@ -14,8 +14,9 @@ void create_controls_tab(const std::string& name) {
         [](ContextId context, Element* parent) { context.create_element<ConfigPageControls>(parent); }, {},
         [](TabCloseContext) {
             // Whether the tab is left or the modal closed on it, the bindings edited there
-            // are kept; a failed write is the input library's to handle.
-            trelicinput::save_profiles(trelic::get_config_path() / "controls.json");
+            // are kept; a failed write is said in the window.
+            // MENDED: a failed write was dropped without a word.
+            if (const std::string problem = save_controls_file(); !problem.empty()) show_settings_not_saved(problem);
         });
 }
 

@@ -18,6 +18,7 @@
 #include "trelicui/mod_details_panel.h"
 #include "trelicui/mod_entry.h"
 #include "trelicui/mod_menu_refresh.h"
+#include "trelicui/settings_file_save.h"
 #include "trelicui/texture_pack_actions.h"
 #include "trelicui/theme.h"
 #include "trelicui/ui_context.h"
@@ -434,7 +435,7 @@ void ModMenu::on_config_modal_closed() {
     if (active_mod_index >= 0) {
         mod_id = mod_details[static_cast<size_t>(active_mod_index)].mod_id;
         if (trelic::config::Config* config = trelic::mods::get_mod_config(mod_id)) {
-            config->apply_and_save();
+            save_option_store(*config);
         }
     }
     with_only_context_open(context, [] { focus_mod_configure_button(); });

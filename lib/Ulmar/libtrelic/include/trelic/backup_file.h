@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ios>
+#include <system_error>
 
 namespace trelic {
 
@@ -24,7 +25,8 @@ std::ofstream open_output_file_with_backup(const std::filesystem::path& path,
                                            std::ios_base::openmode mode = std::ios_base::out);
 
 /// Puts the closed ".temp" file in place of `path`, keeping the previous file as
-/// path + ".bak". False when either step failed; `path` is then left as it was.
-bool finalize_output_file_with_backup(const std::filesystem::path& path);
+/// path + ".bak". False when either step failed; `path` is then left as it was, and
+/// `problem`, when given, says why.
+bool finalize_output_file_with_backup(const std::filesystem::path& path, std::error_code* problem = nullptr);
 
 } // namespace trelic

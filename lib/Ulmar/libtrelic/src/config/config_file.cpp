@@ -21,9 +21,20 @@ std::filesystem::path Config::get_config_file_path() const {
     return get_config_folder(is_mod_config_) / file_name_;
 }
 
+namespace {
+
+// As graphics.json's reader words it: "the root must be an object, but is array".
+std::string root_kind_problem(const char* what, const nlohmann::json& value) {
+    return std::string("the ") + what + " must be an object, but is " + value.type_name();
+}
+
+} // namespace
+
 bool Config::load_config(const ConfigValidator& validator) {
     nlohmann::json document;
-    if (!trelicinput::read_json_file_with_backup(get_config_file_path(), document)) {
+    const trelicinput::Refusals refusals =
+        refusals_said_elsewhere_ ? trelicinput::Refusals::unsaid : trelicinput::Refusals::said;
+    if (!trelicinput::read_json_file_with_backup(get_config_file_path(), document, refusals)) {
         // Neither copy could be read: keep the defaults, and give a page its file now.
         revert_pending_values();
         if (!is_mod_config_) {
@@ -34,6 +45,9 @@ bool Config::load_config(const ConfigValidator& validator) {
     }
 
     if (!document.is_object()) {
+        if (refusals == trelicinput::Refusals::said) {
+            trelicinput::report_refused_document(get_config_file_path(), root_kind_problem("root", document));
+        }
         return false;
     }
     if (validator && !validator(document)) {
@@ -46,6 +60,9 @@ bool Config::load_config(const ConfigValidator& validator) {
         values = storage != document.end() ? &*storage : &absent;
     }
     if (!values->is_object()) {
+        if (refusals == trelicinput::Refusals::said) {
+            trelicinput::report_refused_document(get_config_file_path(), root_kind_problem("\"storage\"", *values));
+        }
         return false;
     }
 
@@ -110,12 +127,14 @@ void Config::keep_foreign_members(const nlohmann::json& values) {
 }
 
 void Config::finish_load() {
+    stored_values_ = values_;
     update_all_option_dependencies();
     updates_.clear();
     loaded_ = true;
 }
 
 bool Config::apply_and_save() {
+    const std::unordered_map<std::string, OptionValue> before = values_;
     if (requires_confirmation_) {
         for (size_t index = 0; index < schema_.options.size(); ++index) {
             const ConfigOption& option = schema_.options[index];
@@ -126,15 +145,56 @@ bool Config::apply_and_save() {
         }
         changed_options_.clear();
     }
-    return write_config_file(to_json());
-}
-
-bool Config::write_config_file(const nlohmann::json& document) {
-    const bool written = trelicinput::write_json_file_with_backup(get_config_file_path(), document);
+    // MENDED: a failed write left the new values applied, so the page showed them as
+    // stored and nothing said otherwise; now it is said and the store returns to the file's.
+    const bool written = write_file(to_json());
+    if (!written) {
+        return_to_stored(before);
+    }
     if (save_callback) {
         save_callback();
     }
     return written;
+}
+
+void Config::return_to_stored(const std::unordered_map<std::string, OptionValue>& before) {
+    const std::unordered_map<std::string, OptionValue>& stored = requires_confirmation_ ? before : stored_values_;
+    for (size_t index = 0; index < schema_.options.size(); ++index) {
+        const ConfigOption& option = schema_.options[index];
+        const OptionValue kept = value_or_default(stored, option);
+        const OptionValue unsaved = value_or_default(values_, option);
+        values_[option.id] = kept;
+        run_change_callback(index, kept, unsaved, OptionChangeContext::Permanent);
+    }
+    if (requires_confirmation_) {
+        // The pending values follow the applied ones, and the rows with them.
+        revert_pending_values();
+        return;
+    }
+    for (size_t index = 0; index < schema_.options.size(); ++index) {
+        queue_option_update(index, OptionUpdateKind::Value);
+    }
+    update_all_option_dependencies();
+}
+
+bool Config::write_config_file(const nlohmann::json& document) {
+    const bool written = write_file(document);
+    if (save_callback) {
+        save_callback();
+    }
+    return written;
+}
+
+bool Config::write_file(const nlohmann::json& document) {
+    std::string problem;
+    if (!trelicinput::write_json_file_with_backup(get_config_file_path(), document, problem)) {
+        save_problem_ = trelicinput::not_saved_text(file_name_, problem);
+        platform::log_line(platform::LogChannel::app, "%s", save_problem_.c_str());
+        return false;
+    }
+    save_problem_.clear();
+    stored_values_ = values_;
+    return true;
 }
 
 } // namespace trelic::config

@@ -28,6 +28,7 @@ void Config::add_option(const ConfigOption& option) {
     schema_.options.push_back(option);
     schema_.option_indices[option.id] = index;
     values_[option.id] = default_value;
+    stored_values_[option.id] = default_value;
     if (requires_confirmation_) {
         temp_values_[option.id] = default_value;
     }

@@ -127,8 +127,16 @@ public:
     /// True when values were taken from the file or its ".bak", and also when neither could
     /// be read (defaults stay; a page writes them at once); false when a document was refused.
     bool load_config(const ConfigValidator& validator = {});
+    /// For a file another reader reads first and says the refusals of: load_config says none.
+    void set_refusals_said_elsewhere() { refusals_said_elsewhere_ = true; }
+    /// Applies the pending values and writes the file. When the write fails the line
+    /// get_save_problem gives is logged and the store returns to what is stored: a page
+    /// with confirmation to the values it had before, one without to those of its last
+    /// load or write; the change callbacks and the page's rows follow.
     bool apply_and_save();
     bool write_config_file(const nlohmann::json& document);
+    /// Why the last write of the file failed, as the log said it; empty after one that succeeded.
+    const std::string& get_save_problem() const { return save_problem_; }
 
     /// Runs after load_config took values from a file.
     std::function<void()> load_callback;
@@ -149,6 +157,10 @@ private:
     void report_values_taken_as_others(const nlohmann::json& values) const;
     void keep_foreign_members(const nlohmann::json& values);
     void finish_load();
+    bool write_file(const nlohmann::json& document);
+    /// After a failed write: `before` (with confirmation) or the stored values become the
+    /// applied ones again, and the pending ones with them.
+    void return_to_stored(const std::unordered_map<std::string, OptionValue>& before);
 
     std::string name_;
     std::string id_;
@@ -156,11 +168,15 @@ private:
     std::unordered_set<size_t> changed_options_;
     bool loaded_ = false;
     bool is_mod_config_ = false;
+    bool refusals_said_elsewhere_ = false;
     std::string file_name_;
     std::string mod_version_;
     ConfigSchema schema_;
     std::unordered_map<std::string, OptionValue> values_;
     std::unordered_map<std::string, OptionValue> temp_values_; // only with confirmation
+    // The values as the file holds them: of the last load or successful write.
+    std::unordered_map<std::string, OptionValue> stored_values_;
+    std::string save_problem_;
     std::unordered_map<size_t, OptionChangeCallback> change_callbacks_;
     std::vector<OptionUpdate> updates_;
     std::unordered_set<size_t> disabled_options_;

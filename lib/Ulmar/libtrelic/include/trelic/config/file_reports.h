@@ -4,7 +4,7 @@
 // the system's reason), text that is not JSON (with the line and column where it
 // stops being JSON), and JSON whose values are of the wrong kind (with the key).
 // Each line ends in what is used instead ("using defaults", or a backup copy's
-// name): the file itself is left as it is.
+// name). The readers of every settings and data file the user may edit share them.
 #include <string>
 #include <string_view>
 
@@ -12,7 +12,7 @@
 
 #include "platform/file_read.h"
 
-namespace qev::settings {
+namespace trelic::config {
 
 /// "line:column" (from 1) of the byte offset a parse error gives: the column of the
 /// character at which the text stopped being JSON.
@@ -39,4 +39,4 @@ void report_parse_error(const char* file_name, std::string_view text, const nloh
 /// "<file>: <problem>; using defaults", for a value of the wrong kind (the problem names its key).
 void report_value_error(const char* file_name, const std::string& problem);
 
-} // namespace qev::settings
+} // namespace trelic::config

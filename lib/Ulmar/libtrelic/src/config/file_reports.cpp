@@ -1,10 +1,10 @@
-#include "qev/settings/settings_file_reports.h"
+#include "trelic/config/file_reports.h"
 
 #include <algorithm>
 
 #include "platform/log.h"
 
-namespace qev::settings {
+namespace trelic::config {
 
 namespace {
 
@@ -70,4 +70,4 @@ void report_value_error(const char* file_name, const std::string& problem) {
     report_not_taken(value_error_text(file_name, problem), "defaults");
 }
 
-} // namespace qev::settings
+} // namespace trelic::config
