@@ -183,6 +183,9 @@ bool uploadRDRAMImage(RenderWorker* worker, Framebuffer& framebuffer, Framebuffe
     if (target.isEmpty() || target.width < width || target.height < height) {
         target.setupColor(worker, std::max(target.width, width), std::max(target.height, height));
     }
+    // MENDED: each copy is a cycle of its own (written whole, compared with nothing); without
+    // the reset every present added an upload slot with two buffers and a set, never freed.
+    framebuffer.transfer.reset();
     FramebufferChange* change = framebuffer.uploadRAMToChange(worker, pool, UsageColor, 0, bytes.data(), 0,
                                                               static_cast<uint32_t>(bytes.size()), 0, height,
                                                               shaderLibrary);

@@ -2,7 +2,8 @@
 // the test): frames drawn into a tiny B8G8R8A8 target and read back, on the one-sample
 // path and on the device's multisampled one; the blend, scissor, transform, textures by
 // name from both kinds of queued bytes, generated and released textures, streaming
-// buffers that grow in mid-frame, a uidoc document, and the owner.
+// buffers that grow in mid-frame, warm frames that make no device object, a uidoc
+// document, and the owner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "counting_device.h"
 #include "gpu_harness.h"
 #include "png_file_builder.h"
 #include "renderer/ui_render_interface_impl.h"
@@ -89,7 +91,9 @@ public:
         desc.colorAttachments = attachments;
         desc.colorAttachmentsCount = 1;
         framebuffer = gpu.device->createFramebuffer(desc);
-        ui = std::make_unique<RmlRenderInterface_Vexo_impl>(gpu.renderInterface, gpu.device, sampleLimit);
+        // What the UI makes goes through the counter, for the tests that count it.
+        counting = std::make_unique<Vexo::test::CountingDevice>(gpu.device);
+        ui = std::make_unique<RmlRenderInterface_Vexo_impl>(gpu.renderInterface, counting.get(), sampleLimit);
     }
 
     bool ready() const { return ui != nullptr; }
@@ -117,6 +121,7 @@ public:
     Vexo::test::Gpu gpu;
     std::unique_ptr<pravik::RenderTexture> target;
     std::unique_ptr<pravik::RenderFramebuffer> framebuffer;
+    std::unique_ptr<Vexo::test::CountingDevice> counting;
     std::unique_ptr<RmlRenderInterface_Vexo_impl> ui;
     std::vector<uint8_t> pixels;
 };
@@ -268,6 +273,37 @@ TEST_P(UiRenderPaths, QueuedPixelsAndPngFilesLoadByNameAndDrawTheirTexels) {
     EXPECT_TRUE(near(frames->at(0, 1), Colour{0, 0, 255, 255}, 1));
     EXPECT_TRUE(near(frames->at(1, 1), Colour{255, 255, 255, 255}, 1));
     EXPECT_TRUE(near(frames->at(10, 10), Colour{255, 255, 0, 255}, 1));
+}
+
+// The launcher redraws the same page every frame: once its streams have grown and its
+// textures exist, a frame makes nothing on the device.
+TEST_P(UiRenderPaths, AFrameOfAnUnchangedPageMakesNoDeviceObjectOnceWarm) {
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    uidoc::TextureHandle texture = 0;
+    ASSERT_TRUE(ui().generate_texture(texture, pixels, {2, 2}));
+    Geometry many; // more vertex bytes than the first stream holds
+    for (int i = 0; i < 150; ++i) {
+        many.quad(0, 0, Size / 2, Size, Colour{255, 0, 0, 64});
+    }
+    const auto page = [&](RmlRenderInterface_Vexo_impl& ui) {
+        many.draw(ui);
+        quad(Size / 2, 0, Size, Size / 2, Green).draw(ui, RmlRenderInterface_Vexo_impl::white_handle);
+        ui.set_scissor_region(8, 8, 8, 8);
+        ui.enable_scissor_region(true);
+        Geometry textured;
+        textured.quad(0, 0, Size, Size, Colour{255, 255, 255, 255});
+        textured.draw(ui, texture, {1.0f, 1.0f});
+        ui.enable_scissor_region(false);
+    };
+    frames->frame(page);
+    frames->frame(page);
+    const Vexo::test::DeviceCreations warm = frames->counting->creations();
+    for (int frame = 0; frame < 10; ++frame) {
+        frames->frame(page);
+    }
+    const Vexo::test::DeviceCreations made = frames->counting->creations() - warm;
+    EXPECT_EQ(made.total(), 0u) << "ten frames made " << Vexo::test::describe(made);
+    EXPECT_TRUE(near(frames->at(12, 4), Green, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UiRenderPaths, ::testing::Values(1u, 8u), [](const auto& info) {

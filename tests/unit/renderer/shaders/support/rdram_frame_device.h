@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "counting_device.h"
 #include "library_on_device.h"
 #include "renderer/common/configuration.h"
 #include "renderer/common/render_worker.h"
@@ -27,7 +28,9 @@ class RDRAMFrameDevice : public LibraryOnDevice {
 protected:
     void SetUp() override {
         LibraryOnDevice::SetUp();
-        pravik::RenderDevice* device = gpu->device;
+        // Every object the frames make goes through the counter, for the tests that count them.
+        counting = std::make_unique<CountingDevice>(gpu->device);
+        pravik::RenderDevice* device = counting.get();
         // The library's change drawing is built for four samples: the state's targets have them.
         pravik::RenderMultisampling multisampling;
         multisampling.sampleCount = 4;
@@ -73,6 +76,7 @@ protected:
         }
         uber.reset();
         worker.reset();
+        counting.reset();
         LibraryOnDevice::TearDown();
     }
 
@@ -100,6 +104,7 @@ protected:
     EmulatorConfiguration emulator;
     EnhancementConfiguration enhancement;
     UserConfiguration user;
+    std::unique_ptr<CountingDevice> counting;
     std::unique_ptr<RenderWorker> worker;
     std::unique_ptr<RasterShaderUber> uber;
     std::array<std::unique_ptr<BufferUploader>, 2> uploaders;
