@@ -1,5 +1,5 @@
-// The end of RSP and RDP work: SP done and DP done from the runtime (or forced by the
-// watchdog), the end of an audio task, and the pre-NMI that stops the scheduler.
+// The end of RSP and RDP work: SP done and DP done from the runtime (or forced by
+// qzSchedForceDone), the end of an audio task, and the pre-NMI that stops the scheduler.
 // On this system the runtime posts SP done for a graphics task before its display
 // list is processed and DP done after it, so a graphics task is complete only when
 // both have arrived.
@@ -70,11 +70,11 @@ TRELIC_FUNC void osScHandleSpDone(uint8_t* rdram, trelic_context* ctx) {
 
 TRELIC_FUNC void osScHandleDpDone(uint8_t* rdram, trelic_context* ctx) {
     TRANSLATED_FUNCTION_PROLOGUE
-    // MENDED: a DP done with no RDP work outstanding is the late one of a frame forced off the
-    // RSP for an audio task (tasks never yield here, so a slow frame is forced done and its own
-    // DP done still follows). The game let it complete the task waiting in the current slot,
-    // one that never ran: the graphics manager then filled that task's record again, the two
-    // submissions merged into one reply, and it waited for ever for the other.
+    // MENDED: a DP done with no RDP work outstanding is the late one of a frame forced done by
+    // qzSchedForceDone (tasks never yield here, so its own DP done still follows). The game let it
+    // complete the task waiting in the current slot, one that never ran: the graphics manager
+    // then filled that task's record again, the two submissions merged into one reply, and it
+    // waited for ever for the other.
     if (guest_u8(rdram, rdpBusy) == 0) {
         return;
     }

@@ -27,24 +27,16 @@ using namespace game::main_segment::scheduler;
 
 constexpr uint8_t swap_at_fields_left = 2;
 
-/// Counts the retrace in the busy counters; true when a watchdog fired, which ends the retrace.
-bool run_watchdogs(uint8_t* rdram, trelic_context* ctx) {
+/// Counts the retrace in the busy counters.
+// MENDED: the game's watchdogs forced SP and DP done once the RSP had been busy 51 fields, and DP
+// done once the RDP had been busy more than 50 fields longer than the RSP, ending the retrace
+// there. Every task's own SP and DP done arrive here, however slow the renderer, so a forced done
+// only told the game a frame was drawn while the renderer still had its display list, and that
+// frame's own late DP done then completed the next frame before it was drawn.
+void count_busy_fields(uint8_t* rdram) {
     for (const auto& [busy, fields] : {std::pair{rspBusy, rspFields}, std::pair{rdpBusy, rdpFields}}) {
         guest_put_u8(rdram, fields, guest_u8(rdram, busy) != 0 ? static_cast<uint8_t>(guest_u8(rdram, fields) + 1) : 0);
     }
-    const int rsp_fields = guest_u8(rdram, rspFields);
-    if (rsp_fields >= rsp_field_limit) {
-        call_engine(rdram, ctx, qzPerfMark_address);
-        game::kit::GuestCall(rdram, ctx).call(qzSchedForceDone);
-        return true;
-    }
-    if (guest_u8(rdram, rdpFields) > rsp_fields + rdp_field_margin) {
-        guest_put_u8(rdram, rdpFields, 0);
-        call_engine(rdram, ctx, qzPerfMark_address);
-        post_to_interrupt_queue(rdram, ctx, dp_done_message);
-        return true;
-    }
-    return false;
 }
 
 void count_down_frame(uint8_t* rdram, trelic_context* ctx) {
@@ -96,29 +88,31 @@ void take_new_tasks(uint8_t* rdram, trelic_context* ctx) {
     }
 }
 
-/// Starts the next piece of RSP work; false when the retrace ends here.
-bool start_work(uint8_t* rdram, trelic_context* ctx) {
+/// Starts the next piece of RSP work.
+void start_work(uint8_t* rdram, trelic_context* ctx) {
     if (guest_word(rdram, audioTask) == 0) {
         if (guest_word(rdram, current_gfx_slot(rdram)) != 0) {
             game::kit::GuestCall(rdram, ctx).call(osScStartGfxTask);
         }
-        return true;
+        return;
     }
     if (guest_u8(rdram, rspBusy) != rsp_graphics) {
         game::kit::GuestCall(rdram, ctx).call(osScStartAudioTask);
-        return true;
+        return;
     }
-    // Audio waits while graphics runs: ask the graphics task to yield, and force it
-    // off the RSP when it still runs a field later.
+    // Audio waits while graphics runs: ask the graphics task to yield; its SP done
+    // hands the RSP to the audio task.
+    // MENDED: the game forced SP and DP done when the task still ran a field after the request
+    // and sent no retrace to the clients. Tasks never yield here and a task still on the RSP has
+    // not been drawn yet, so the forced done let the game reuse or free its display list before
+    // the renderer walked it.
     if (guest_u8(rdram, yieldRequested) != 0) {
-        game::kit::GuestCall(rdram, ctx).call(qzSchedForceDone);
-        return false;
+        return;
     }
     guest_put_u8(rdram, yieldRequested, 1);
     log_event(rdram, ctx, log_list_b, log_yield_requested);
     // The console's yield request; tasks never yield on this system.
     game::kit::GuestCall(rdram, ctx).call(noop_entry_trelic);
-    return true;
 }
 
 void notify_clients(uint8_t* rdram, trelic_context* ctx) {
@@ -143,18 +137,14 @@ TRELIC_FUNC void osScHandleRetrace(uint8_t* rdram, trelic_context* ctx) {
         return;
     }
     guest_word(rdram, retrace_seen) = 1;
-    if (run_watchdogs(rdram, ctx)) {
-        return;
-    }
+    count_busy_fields(rdram);
     guest_word(rdram, retraceCount) = guest_word(rdram, retraceCount) + 1;
     if (guest_u8(rdram, rspBusy) == rsp_audio) {
         return;
     }
     count_down_frame(rdram, ctx);
     take_new_tasks(rdram, ctx);
-    if (!start_work(rdram, ctx)) {
-        return;
-    }
+    start_work(rdram, ctx);
     notify_clients(rdram, ctx);
 }
 

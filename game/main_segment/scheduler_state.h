@@ -111,10 +111,6 @@ constexpr int32_t vi_manager_priority = 254;
 constexpr uint32_t first_framebuffer = 0x00100000u;
 constexpr uint32_t vi_special_features = 0x44; // gamma dither on, dither filter on
 
-// Watchdog limits in fields.
-constexpr int rsp_field_limit = 51;
-constexpr int rdp_field_margin = 50;
-
 // ---- Routines of the engine's other parts, reached through their guest addresses ----------
 using main_segment::qzClockUpdate_address;
 using main_segment::qzModuleGet_address;

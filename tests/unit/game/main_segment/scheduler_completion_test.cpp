@@ -61,7 +61,7 @@ TEST_F(SchedulerCompletion, GraphicsTaskIsCompleteOnlyOnceBothSpAndDpArrived) {
 }
 
 TEST_F(SchedulerCompletion, ADpDoneWithNoRdpWorkOutstandingCompletesNothing) {
-    // The late DP done of a frame forced off for an audio task, while the next frame waits in
+    // The late DP done of a frame forced done, while the next frame waits in
     // the current slot for the finished frame's fields to count down.
     const uint32_t waiting = task(0, graphics, framebuffer_a);
     guest_word(rdram(), sc::gfxSlot + 4u * byte(sc::gfxOut)) = waiting;

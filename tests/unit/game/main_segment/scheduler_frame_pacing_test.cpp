@@ -174,7 +174,7 @@ TEST_F(SchedulerHandlers, AudioArrivingWithGraphicsRunsFirstAndGraphicsFollowsIt
     EXPECT_EQ(engine_calls().events[2].rdp_busy, sc::rsp_graphics);
 }
 
-TEST_F(SchedulerHandlers, AudioWaitingBehindGraphicsAsksForAYieldThenForcesTheGraphicsOff) {
+TEST_F(SchedulerHandlers, AudioWaitingBehindGraphicsAsksForAYieldAndRunsAtTheGraphicsSpDone) {
     const uint32_t g = task(0, graphics, framebuffer_a);
     queue_task(g);
     retrace();
@@ -191,10 +191,14 @@ TEST_F(SchedulerHandlers, AudioWaitingBehindGraphicsAsksForAYieldThenForcesTheGr
     EXPECT_EQ(drain(client_queue(0)).size(), 1u);
     EXPECT_TRUE(interrupt_messages().empty());
 
-    // Still on the RSP a field later: SP and DP done are forced, and the field ends there.
-    retrace();
-    EXPECT_EQ(interrupt_messages(), (Messages{667, 668}));
-    EXPECT_TRUE(drain(client_queue(0)).empty());
+    // A task still on the RSP has not been drawn: fields later nothing is forced done, so its
+    // display list stays the renderer's, and the clients keep their retraces.
+    retraces(3);
+    EXPECT_TRUE(interrupt_messages().empty());
+    EXPECT_EQ(drain(client_queue(0)).size(), 3u);
+    EXPECT_EQ(byte(sc::rspBusy), sc::rsp_graphics);
+    EXPECT_EQ(byte(sc::rdpBusy), sc::rsp_graphics);
+    EXPECT_TRUE(done_messages(0).empty());
 
     // The graphics task's SP done hands the RSP to the audio task before the frame completes.
     sp_done();
@@ -204,36 +208,70 @@ TEST_F(SchedulerHandlers, AudioWaitingBehindGraphicsAsksForAYieldThenForcesTheGr
     sp_done();
     EXPECT_EQ(done_messages(1), Messages{done_message(1)});
     EXPECT_TRUE(take_started_graphics().empty()) << "the graphics task is not started again";
+    EXPECT_TRUE(done_messages(0).empty()) << "the frame is not complete before its DP done";
     dp_done();
     EXPECT_EQ(done_messages(0), Messages{done_message(0)});
 }
 
 // ---- Watchdogs ----------------------------------------------------------------------------------
 
-TEST_F(SchedulerHandlers, RspBusyFor51FieldsIsForcedDone) {
-    queue_task(task(0, graphics, framebuffer_a));
-    retrace(); // starts it
-    retraces(50);
-    EXPECT_EQ(byte(sc::rspFields), 50);
-    EXPECT_TRUE(interrupt_messages().empty());
-    const uint32_t counted = word(sc::retraceCount);
-    retrace();
-    EXPECT_EQ(interrupt_messages(), (Messages{667, 668}));
-    EXPECT_EQ(engine_calls().perf_marks, 1);
-    EXPECT_EQ(word(sc::retraceCount), counted) << "the watchdog's field is not counted";
-}
+// A slow frame is never forced done: the game would take its display list back while the
+// renderer still has it, and the frame's own late DP done would complete the next frame
+// before that one is drawn.
+TEST_F(SchedulerHandlers, AFrameSlowOnEitherProcessorWaitsForItsOwnMessagesAndTheNextFrameForItsOwn) {
+    struct Case {
+        const char* what;
+        bool rsp_part_done; // its SP done came before the long wait
+    };
+    for (const Case c : {Case{"the RSP busy for 60 fields", false}, Case{"the RDP busy for 60 fields", true}}) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        add_client(0, 64);
+        const uint32_t slow = task(0, graphics, framebuffer_a);
+        queue_task(slow);
+        retrace();
+        ASSERT_EQ(take_started_graphics(), Messages{slow});
+        if (c.rsp_part_done) {
+            sp_done();
+        }
+        // Each field, what the scheduler posted itself is handled as its thread would.
+        const uint32_t counted = word(sc::retraceCount);
+        Messages posted;
+        for (int field = 0; field < 60; ++field) {
+            retrace();
+            for (const uint32_t message : interrupt_messages()) {
+                posted.push_back(message);
+                call(message == 667 ? osScHandleSpDone : osScHandleDpDone);
+            }
+        }
+        EXPECT_TRUE(posted.empty()) << "nothing is forced done";
+        EXPECT_EQ(engine_calls().perf_marks, 0);
+        EXPECT_EQ(word(sc::retraceCount), counted + 60) << "every field is counted";
+        EXPECT_EQ(drain(client_queue(0)).size(), 61u) << "and reaches the clients";
+        EXPECT_EQ(byte(sc::rdpFields), 60);
+        EXPECT_EQ(byte(sc::rspFields), c.rsp_part_done ? 0 : 60);
+        EXPECT_TRUE(done_messages(0).empty());
 
-TEST_F(SchedulerHandlers, RdpBusyMoreThan50FieldsLongerThanTheRspGetsDpDone) {
-    queue_task(task(0, graphics, framebuffer_a));
-    retrace();
-    sp_done(); // the RSP part is done, the RDP part never finishes
-    retraces(50);
-    EXPECT_EQ(byte(sc::rdpFields), 50);
-    EXPECT_TRUE(interrupt_messages().empty());
-    retrace();
-    EXPECT_EQ(interrupt_messages(), Messages{668});
-    EXPECT_EQ(byte(sc::rdpFields), 0);
-    EXPECT_EQ(engine_calls().perf_marks, 1);
+        // The next frame is queued while the slow one is still being drawn.
+        const uint32_t next = task(1, graphics, framebuffer_b);
+        queue_task(next);
+        retrace();
+        EXPECT_TRUE(take_started_graphics().empty()) << "not started while the slow frame is drawn";
+        if (!c.rsp_part_done) {
+            sp_done();
+        }
+        dp_done();
+        EXPECT_EQ(done_messages(0), Messages{done_message(0)});
+
+        // It starts after the slow one and is done only once it has been drawn.
+        retraces(4);
+        ASSERT_EQ(take_started_graphics(), Messages{next});
+        sp_done();
+        EXPECT_TRUE(done_messages(1).empty()) << "not done before its DP done";
+        dp_done();
+        EXPECT_EQ(done_messages(1), Messages{done_message(1)});
+        TearDown();
+    }
 }
 
 // ---- Clients, the command queue and the stop ------------------------------------------------------
