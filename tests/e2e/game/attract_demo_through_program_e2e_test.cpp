@@ -125,6 +125,9 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     ASSERT_GE(intro.size(), 1u) << trace.dump();
     EXPECT_EQ(intro[0]["frames"], 1) << intro[0].dump();
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+    // Every frame the game was told was done had been drawn: none of its lists was freed or
+    // written over at the state changes while the renderer still had it to walk.
+    EXPECT_EQ((result.out + result.err).find("walked out of RDRAM"), std::string::npos) << result.describe();
 }
 
 /// The demo's view, as the race's one-view layout (screen layout 1's first viewport) leaves it:
