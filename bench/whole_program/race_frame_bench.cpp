@@ -7,8 +7,8 @@
 // its time is the game thread's own time in that frame: the game module's frame and the
 // controller poll before it, less the frame's wait for the last frame's drawing (the wait
 // that paces it) and less the audio frames that held the processor meanwhile (one guest
-// thread runs at a time). Shares are percentages of a 33 ms game frame (the game's frame
-// divider of two fields, 30 frames a second). Counters:
+// thread runs at a time). Shares are percentages of a 33 ms game frame (the image's race
+// divider of 1: a frame on time ends two fields after the last, 30 frames a second). Counters:
 //   - "frame_ms": the whole frame's wall time, from one game frame's start to the next;
 //   - "game_thread_pct", "game_thread_pct_median", "game_thread_pct_worst": the game
 //     thread's time as a share of 33 ms, on average, in the median frame and in the worst;
@@ -31,8 +31,11 @@
 // in a steady frame without the race, so the ratio is how much heavier the race's game
 // thread is than the program's frame outside it, and the machine's speed and load, which
 // both windows share within a few seconds, cancel out of it.
-// The picture is drawn at the console's size without multisampling: lavapipe draws on the
-// CPU the game thread runs on, and the renderer's scaling has benchmarks of its own.
+// The picture is drawn at the console's size without multisampling in "race_frame" (lavapipe
+// draws on the CPU the game thread runs on, and the renderer's scaling has benchmarks of its
+// own), and with a fresh start's settings in "race_frame_default_settings" (no graphics.json:
+// the window's resolution, four samples, frames generated up to the display's rate), each
+// group its own run of the program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,7 +108,10 @@ Window window_of(const json& given) {
     return w;
 }
 
-Figures run_program() {
+/// The graphics settings a run starts with.
+enum class Settings { Benchmark, Defaults };
+
+Figures run_program(Settings settings_kind) {
     Figures figures;
     if (!test::shared_xvfb().running()) {
         figures.error = "no private X server";
@@ -114,8 +120,10 @@ Figures run_program() {
     test::TempFolder folder("race-frame-bench-");
     const fs::path settings = folder.path() / "VantorTrelic" / "graphics.json";
     fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})"
-                            << "\n";
+    if (settings_kind == Settings::Benchmark) {
+        std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})"
+                                << "\n";
+    }
     test::ChildOptions options;
     for (const auto& [name, value] : test::lavapipe_environment()) {
         options.set(name, value);
@@ -157,9 +165,13 @@ Figures run_program() {
     return figures;
 }
 
-/// The program runs once per process, for both benchmarks.
-const Figures& figures() {
-    static const Figures measured = run_program();
+/// The program runs once per process and settings, for both benchmarks of its group.
+const Figures& figures(Settings settings) {
+    if (settings == Settings::Defaults) {
+        static const Figures measured = run_program(Settings::Defaults);
+        return measured;
+    }
+    static const Figures measured = run_program(Settings::Benchmark);
     return measured;
 }
 
@@ -170,8 +182,8 @@ std::string counter_name(const Window& w, const Section& s) {
     return same > 1 ? s.name + " #" + std::to_string(s.slot) : s.name;
 }
 
-void gameFrames(benchmark::State& state, const char* window_name, int frames_wanted) {
-    const Figures& measured = figures();
+void gameFrames(benchmark::State& state, Settings settings, const char* window_name, int frames_wanted) {
+    const Figures& measured = figures(settings);
     if (!measured.error.empty()) {
         state.SkipWithError(measured.error.c_str());
         return;
@@ -217,13 +229,24 @@ void gameFrames(benchmark::State& state, const char* window_name, int frames_wan
     }
 }
 
-BENCHMARK_CAPTURE(gameFrames, front_end, "front_end", race_frame_windows::front_window_frames)
+BENCHMARK_CAPTURE(gameFrames, front_end, Settings::Benchmark, "front_end", race_frame_windows::front_window_frames)
     ->Name("race_frame:baseline")
     ->UseManualTime()
     ->Iterations(race_frame_windows::front_window_frames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(gameFrames, racing, "racing", race_frame_windows::race_window_frames)
+BENCHMARK_CAPTURE(gameFrames, racing, Settings::Benchmark, "racing", race_frame_windows::race_window_frames)
     ->Name("race_frame:racing")
+    ->UseManualTime()
+    ->Iterations(race_frame_windows::race_window_frames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gameFrames, front_end_defaults, Settings::Defaults, "front_end",
+                  race_frame_windows::front_window_frames)
+    ->Name("race_frame_default_settings:baseline")
+    ->UseManualTime()
+    ->Iterations(race_frame_windows::front_window_frames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gameFrames, racing_defaults, Settings::Defaults, "racing", race_frame_windows::race_window_frames)
+    ->Name("race_frame_default_settings:racing")
     ->UseManualTime()
     ->Iterations(race_frame_windows::race_window_frames)
     ->Unit(benchmark::kMillisecond);

@@ -39,7 +39,8 @@ constexpr uint32_t lookup_type_cache = 1;
 constexpr std::array<uint32_t, 8> heap_statistics = {0x0000000Bu, 0x0000000Du, 0x00000111u, 0x00000222u,
                                                      0x00000333u, 0x00000444u, 0x00000055u, 0x00000666u};
 
-// scheduler::frameDivider: fields per game frame (20 frames a second at 60 fields).
+// scheduler::frameDivider until the game module sets its own: a frame on time ends one
+// field after the divider's count, four fields a frame (15 frames a second at 60 fields).
 constexpr uint32_t frame_divider = 3;
 
 // heap::fill_byte: written into free heap memory; non-zero also switches the fill on.

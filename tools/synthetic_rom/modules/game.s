@@ -86,7 +86,8 @@ debug_modes:
     .space  4
     .ascii  "cbar", "logo", "intr", "demo", "demo", "race", "batl", "vict", "resu"# 0x20B0: the state table: states 0 to 16
     .ascii  "prof", "tedt", "txtv", "medt", "ufov", "slct", "lev1", "dled"
-    .word   2, 1, 3, 5, 4                   # 0x20F4: the frame dividers
+    # A frame on time ends one field after its divider's count: the race's 1 is 30 frames a second.
+    .word   1, 1, 3, 5, 4                   # 0x20F4: the frame dividers
     .word   -1                              # 0x2108: the meter's previous index: none
     .space  20
     .word   7                               # 0x2120: the film-roll request (the entry makes it -1)
