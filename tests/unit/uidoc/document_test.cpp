@@ -143,6 +143,24 @@ TEST_F(DocumentTest, AScrollOffsetSurvivesTheFlexItemsContentMeasure) {
     EXPECT_EQ(s.scroll_top(), 50.0f);
 }
 
+// Flex items are sized more than once in a layout (measured, then placed), and a later
+// layout asks them the same sizes again: it still sees what changed inside them.
+TEST_F(DocumentTest, AFlexItemAskedTheSameSizesInALaterLayoutSeesItsNewContent) {
+    doc_->set_inner_markup(R"(<div id="column" style="display: flex; flex-direction: column; width: 200px">
+        <div id="item" style="display: flex"><div id="inner" style="width: 50px; height: 30px"></div>
+        <div id="word">ab</div></div></div>)");
+    doc_->update();
+    ASSERT_EQ(by_id("item").box().height, 30.0f);
+    const float word_width = by_id("word").box().width;
+    ASSERT_GT(word_width, 0.0f);
+    by_id("inner").set_property(PropertyId::height, Property::make_number(50.0f, Unit::px));
+    by_id("word").child(0)->set_text("abab");
+    doc_->update();
+    EXPECT_EQ(by_id("item").box().height, 50.0f);
+    EXPECT_EQ(by_id("column").box().height, 50.0f);
+    EXPECT_FLOAT_EQ(by_id("word").box().width, 2.0f * word_width) << "its content width is measured again";
+}
+
 // What hangs out of a child counts towards the scroll range, unless an element between
 // clips it: a row's margin box below the last row can be scrolled into view.
 TEST_F(DocumentTest, OverflowingDescendantsWidenTheScrollRangeUnlessClipped) {

@@ -5,6 +5,7 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,32 @@ TEST(ImageFile, SvgThatCannotBeDrawnIsNamedOnceWithTheReason) {
     EXPECT_EQ(log.find(broken), log.rfind(broken)) << "said once: " << log;
     EXPECT_EQ(log.find("fine.svg"), std::string::npos) << log;
     EXPECT_EQ(target.pixel(24, 4).r, 255) << "the drawable icon is drawn";
+}
+
+// The sizes SVG files give themselves are kept for the process, per version of the file:
+// an icon written again since is read again by the next element that shows it.
+TEST(ImageFile, AnSvgFileWrittenAgainGivesNewElementsItsNewSize) {
+    test::TempFolder folder("uidoc-svg-rewritten-");
+    const std::filesystem::path file = folder.path() / "banner.svg";
+    const auto banner = [](int width) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(width) + " 10\"/>";
+    };
+    write_file(file, banner(40));
+    uidoc_test::FixedFontEngine fonts;
+    Context context("svg-rewritten", &fonts);
+    context.set_dimensions({200, 100});
+    const std::string markup = "<svg id=\"i\" src=\"" + file.string() + "\" style=\"display: block\"/>";
+    Document* first = context.load_document_from_markup(markup);
+    first->show();
+    context.update();
+    ASSERT_EQ(first->element_by_id("i")->box().width, 40.0f);
+    write_file(file, banner(120));
+    // A write within the clock's resolution could keep the time; the length differs anyway.
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+    Document* second = context.load_document_from_markup(markup);
+    second->show();
+    context.update();
+    EXPECT_EQ(second->element_by_id("i")->box().width, 120.0f);
 }
 
 TEST(ImageFile, RelativeSvgSourcesAreReadFromTheDocumentsBaseFolder) {

@@ -213,6 +213,27 @@ TEST_F(CascadeTest, InheritanceFontSizesAndDp) {
     EXPECT_EQ(by_id("c").local_property(PropertyId::font_size)->unit, Unit::percent);
 }
 
+// Elements the cascade cannot tell apart share their values: one that looks alike but
+// is not (the same number in another unit), or that changes later, has its own, and so
+// do its children.
+TEST_F(CascadeTest, LookAlikeElementsShareValuesUntilOneOfThemChanges) {
+    make(R"(<div><div id="a" class="r"><span id="ta">x</span></div><div id="b" class="r"><span id="tb">x</span></div>
+        <div id="c" class="r"><span id="tc">x</span></div></div>)");
+    sheet(".r { width: 10px; color: #102030; }");
+    by_id("a").set_property("height", "4px");
+    by_id("b").set_property("height", "4px");
+    by_id("c").set_property("height", "4dp");
+    doc_->update();
+    EXPECT_EQ(by_id("b").computed(PropertyId::height).unit, Unit::px);
+    EXPECT_EQ(by_id("c").computed(PropertyId::height).unit, Unit::dp);
+    by_id("a").set_property("color", "#405060");
+    doc_->update();
+    EXPECT_EQ(by_id("ta").computed(PropertyId::color).colour, (Colour{64, 80, 96, 255}));
+    EXPECT_EQ(by_id("b").computed(PropertyId::color).colour, (Colour{16, 32, 48, 255}));
+    EXPECT_EQ(by_id("tb").computed(PropertyId::color).colour, (Colour{16, 32, 48, 255}));
+    EXPECT_EQ(by_id("tc").computed(PropertyId::color).colour, (Colour{16, 32, 48, 255}));
+}
+
 TEST_F(CascadeTest, UnreadableRulesAreDroppedWholeAndLogged) {
     std::vector<std::string> log;
     set_style_log([&](const std::string& line) { log.push_back(line); });

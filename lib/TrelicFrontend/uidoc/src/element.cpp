@@ -185,12 +185,9 @@ void Element::set_property(PropertyId id, const Property& value) {
     if (id >= PropertyId::count) {
         return;
     }
-    auto it = inline_.find(id);
-    if (it != inline_.end() && it->second.same_value(value) && it->second.specificity == value.specificity) {
-        return;
+    if (inline_.set_if_changed(id, value)) {
+        mark_style_dirty();
     }
-    inline_[id] = value;
-    mark_style_dirty();
 }
 
 bool Element::set_property(std::string_view name, std::string_view value) {
@@ -205,15 +202,14 @@ bool Element::set_property(std::string_view name, std::string_view value) {
 }
 
 void Element::remove_property(PropertyId id) {
-    if (inline_.erase(id) > 0) {
+    if (inline_.erase(id)) {
         local_[static_cast<size_t>(id)] = nullptr; // it pointed at the erased value
         mark_style_dirty();
     }
 }
 
 const Property* Element::inline_property(PropertyId id) const {
-    auto it = inline_.find(id);
-    return it == inline_.end() ? nullptr : &it->second;
+    return inline_.get(id);
 }
 
 void Element::set_text(std::string text) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "svg_size_cache.h"
 #include "uidoc/asset_problems.h"
 #include "uidoc/context.h"
 #include "uidoc/image_file.h"
@@ -99,23 +100,19 @@ void Element::update_svg(Vector2i size) {
     }
 }
 
-Vector2i Element::intrinsic_image_size() {
+Vector2i Element::intrinsic_image_size(SvgSizeLookup& svg_files) {
     if (tag_ != "svg") {
         return image_size_;
     }
     const std::string* src = attribute("src");
     // Keyed by the resolved file: a new base folder is a new file.
     const std::string file = src == nullptr || src->empty() ? std::string()
-                             : owner_                      ? owner_->resolve_path(*src)
+                             : owner_                      ? svg_files.resolve(*owner_, *src)
                                                            : *src;
     if (file != svg_intrinsic_source_) {
         svg_intrinsic_source_ = file;
-        svg_intrinsic_size_ = {0, 0};
         // A file that cannot be read or parsed is named when it is drawn.
-        const auto bytes = file.empty() ? std::nullopt : read_file_bytes(file);
-        if (bytes) {
-            svg_intrinsic_size_ = svg_intrinsic_size(*bytes).value_or(Vector2i{0, 0});
-        }
+        svg_intrinsic_size_ = svg_files.size_of(file);
     }
     return svg_intrinsic_size_;
 }

@@ -194,7 +194,8 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             return;
         }
         if (n.tag() == "br") {
-            compute_edges(n, width);
+            // Measuring leaves every box as the last layout left it.
+            if (!measure) compute_edges(n, width);
             pieces.push_back(piece(Piece::Kind::newline, &n));
             last_space = true;
             return;
@@ -218,13 +219,17 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             last_space = false;
             return;
         }
+        const LayoutBox laid_out = n.box_;
         compute_edges(n, width);
         const LayoutBox& b = n.box_;
-        pieces.push_back(piece(Piece::Kind::open, &n, {}, b.margin.left + b.border.left + b.padding.left));
+        const float open_width = b.margin.left + b.border.left + b.padding.left;
+        const float close_width = b.margin.right + b.border.right + b.padding.right;
+        if (measure) n.box_ = laid_out;
+        pieces.push_back(piece(Piece::Kind::open, &n, {}, open_width));
         for (auto& c : n.children_) {
             self(self, *c);
         }
-        pieces.push_back(piece(Piece::Kind::close, &n, {}, b.margin.right + b.border.right + b.padding.right));
+        pieces.push_back(piece(Piece::Kind::close, &n, {}, close_width));
     };
     for (Element* n : run) {
         collect(collect, *n);

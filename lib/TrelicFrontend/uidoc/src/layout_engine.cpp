@@ -2,6 +2,7 @@
 #include "layout_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "style_engine.h"
@@ -119,8 +120,63 @@ void LayoutEngine::layout_root(Element& root, float vw, float vh) {
     root.box_.y = root.box_.margin.top;
 }
 
+uint64_t LayoutEngine::next_run() {
+    static std::atomic<uint64_t> runs{0};
+    return ++runs;
+}
+
 void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> cb_height,
                               std::optional<float> border_width, std::optional<float> border_height) {
+    if (reuse_last_sizing(e, cb_width, cb_height, border_width, border_height)) {
+        return;
+    }
+    Element::LayoutMemo memo;
+    memo.run = run_;
+    memo.cb_width = cb_width;
+    memo.cb_height = cb_height;
+    memo.border_width = border_width;
+    memo.border_height = border_height;
+    memo.content_only = &e == content_only_;
+    memo.vertical_scrollbar_before = e.box_.vertical_scrollbar;
+    memo.horizontal_scrollbar_before = e.box_.horizontal_scrollbar;
+    size_box(e, cb_width, cb_height, border_width, border_height);
+    memo.box = e.box_;
+    memo.first_baseline = e.first_baseline_;
+    memo.last_baseline = e.last_baseline_;
+    e.layout_memo_ = memo;
+}
+
+bool LayoutEngine::reuse_last_sizing(Element& e, float cb_width, std::optional<float> cb_height,
+                                     std::optional<float> border_width, std::optional<float> border_height) {
+    const Element::LayoutMemo& memo = e.layout_memo_;
+    // Only this box's own layout moves what is inside it, so its subtree is as that
+    // sizing left it. The scrollbars it starts from are an input too.
+    if (memo.run != run_ || memo.cb_width != cb_width || memo.cb_height != cb_height ||
+        memo.border_width != border_width || memo.border_height != border_height ||
+        memo.content_only != (&e == content_only_) ||
+        memo.vertical_scrollbar_before != e.box_.vertical_scrollbar ||
+        memo.horizontal_scrollbar_before != e.box_.horizontal_scrollbar) {
+        return false;
+    }
+    // The caller has placed and may have moved the box since: the sizes come back, the
+    // place stays until the caller sets it.
+    const LayoutBox before = e.box_;
+    e.box_ = memo.box;
+    e.box_.x = before.x;
+    e.box_.y = before.y;
+    // An absolute box inside that an outer box placed since can change the extent.
+    measure_scroll(e);
+    if (e.box_.scroll_width != memo.box.scroll_width || e.box_.scroll_height != memo.box.scroll_height) {
+        e.box_ = before;
+        return false;
+    }
+    e.first_baseline_ = memo.first_baseline;
+    e.last_baseline_ = memo.last_baseline;
+    return true;
+}
+
+void LayoutEngine::size_box(Element& e, float cb_width, std::optional<float> cb_height,
+                            std::optional<float> border_width, std::optional<float> border_height) {
     compute_edges(e, cb_width);
     LayoutBox& b = e.box_;
     float bw = 0.0f;
@@ -482,8 +538,16 @@ bool LayoutEngine::is_image(Element& e) {
     return true;
 }
 
+Vector2i LayoutEngine::intrinsic_image_size(Element& e) {
+    const auto found = image_sizes_.find(&e);
+    if (found != image_sizes_.end()) return found->second;
+    const Vector2i size = e.intrinsic_image_size(svg_files_);
+    image_sizes_.emplace(&e, size);
+    return size;
+}
+
 float LayoutEngine::image_width_for_height(Element& e, std::optional<float> content_height) {
-    const Vector2i size = e.intrinsic_image_size();
+    const Vector2i size = intrinsic_image_size(e);
     if (size.x <= 0 || size.y <= 0) {
         return 0.0f;
     }
@@ -497,7 +561,7 @@ float LayoutEngine::image_width_for_height(Element& e, std::optional<float> cont
 }
 
 float LayoutEngine::image_height_for_width(Element& e, float content_width) {
-    const Vector2i size = e.intrinsic_image_size();
+    const Vector2i size = intrinsic_image_size(e);
     if (size.x <= 0 || size.y <= 0) {
         return 0.0f;
     }
@@ -511,6 +575,22 @@ float LayoutEngine::shrink_to_fit(Element& e, float available) {
 }
 
 float LayoutEngine::intrinsic_width(Element& e, bool min_content) {
+    // A box whose own size is being left out measures differently: not kept.
+    if (&e == content_only_) {
+        return measure_intrinsic_width(e, min_content);
+    }
+    Element::IntrinsicWidthMemo& memo = e.intrinsic_width_memo_;
+    if (memo.run != run_) {
+        memo = Element::IntrinsicWidthMemo{run_, std::nullopt, std::nullopt};
+    }
+    std::optional<float>& kept = min_content ? memo.min_content : memo.max_content;
+    if (!kept) {
+        kept = measure_intrinsic_width(e, min_content);
+    }
+    return *kept;
+}
+
+float LayoutEngine::measure_intrinsic_width(Element& e, bool min_content) {
     if (e.is_text()) {
         float widest = 0.0f;
         std::vector<Element*> run{&e};

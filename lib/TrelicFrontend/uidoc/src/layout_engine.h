@@ -1,6 +1,7 @@
 #pragma once
 // Layout: block flow, inline text, flex boxes and positioned boxes, into each element's
 // LayoutBox. Runs over a whole document when something that layout reads changed.
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "svg_size_cache.h"
 #include "uidoc/element.h"
 #include "uidoc/font_engine.h"
 
@@ -15,7 +17,7 @@ namespace uidoc {
 
 class LayoutEngine {
 public:
-    LayoutEngine(FontEngine* fonts, float dp_ratio) : fonts_(fonts), dp_(dp_ratio) {}
+    LayoutEngine(FontEngine* fonts, float dp_ratio) : fonts_(fonts), dp_(dp_ratio), run_(next_run()) {}
 
     void layout_root(Element& root, float viewport_width, float viewport_height);
 
@@ -55,6 +57,12 @@ private:
     /// Sizes the element and lays out what is inside; the caller places it.
     void layout_box(Element& e, float cb_width, std::optional<float> cb_height,
                     std::optional<float> border_width = {}, std::optional<float> border_height = {});
+    void size_box(Element& e, float cb_width, std::optional<float> cb_height, std::optional<float> border_width,
+                  std::optional<float> border_height);
+    /// Puts back what the box's last sizing in this run left, when it was asked the same
+    /// and its content's extent has not moved since; false when it must be laid out.
+    bool reuse_last_sizing(Element& e, float cb_width, std::optional<float> cb_height,
+                           std::optional<float> border_width, std::optional<float> border_height);
     float layout_content(Element& e, float content_width, std::optional<float> content_height);
     float layout_flow(Element& e, float content_width, std::optional<float> content_height);
     float layout_flex(Element& e, float content_width, std::optional<float> content_height);
@@ -73,19 +81,28 @@ private:
 
     /// The border box width the content wants: min-content or max-content.
     float intrinsic_width(Element& e, bool min_content);
+    float measure_intrinsic_width(Element& e, bool min_content);
     float shrink_to_fit(Element& e, float available_border_width);
     /// An image's content size for a content width (or, without one, its own).
     bool is_image(Element& e);
+    /// An image's own size, asked of the element once per layout.
+    Vector2i intrinsic_image_size(Element& e);
     float image_width_for_height(Element& e, std::optional<float> content_height);
     float image_height_for_width(Element& e, float content_width);
 
+    static uint64_t next_run();
+
     FontEngine* fonts_;
     float dp_;
+    /// Tells this layout's memos on the elements from those of earlier ones.
+    uint64_t run_;
     /// While set, this element's own width and height count as auto: its content's size
     /// is being measured (a flex item's automatic minimum).
     Element* content_only_ = nullptr;
     /// Styles do not change during a layout: each element's text style is looked up once.
     std::unordered_map<const Element*, TextStyle> text_styles_;
+    std::unordered_map<const Element*, Vector2i> image_sizes_;
+    SvgSizeLookup svg_files_;
     /// Text is measured again and again as boxes are tried at several sizes: each word
     /// once per pass (keyed by face, letter spacing and text).
     std::unordered_map<std::string, float> word_widths_;

@@ -1,6 +1,7 @@
 #include "style_engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "uidoc/context.h"
 #include "uidoc/keywords.h"
@@ -72,12 +73,15 @@ float StyleEngine::resolve(const Property& p, float percent_base, float dp_ratio
     }
 }
 
-void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, bool& layout_changed) {
+void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, StyleSharing& sharing,
+                          bool& layout_changed) {
     auto& local = e.local_;
     local.fill(nullptr);
+    CascadeInputs inputs;
+    if (e.parent_) inputs.parent = e.parent_->computed_;
     if (!e.is_text()) {
         // Matching rules by specificity, then order; later entries overwrite.
-        std::vector<const StyleRule*> matched;
+        std::vector<const StyleRule*>& matched = inputs.rules;
         for (const StyleRule& rule : sheet.rules()) {
             if (matches(rule.selector, e)) {
                 matched.push_back(&rule);
@@ -96,10 +100,34 @@ void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, b
         for (const auto& [id, value] : e.inline_) {
             local[static_cast<size_t>(id)] = &value;
         }
+        inputs.inline_declarations = &e.inline_;
     }
-    const std::array<Property, property_count>* parent_computed =
-        e.parent_ && e.parent_->computed_ ? e.parent_->computed_.get() : nullptr;
-    auto next = std::make_unique<std::array<Property, property_count>>();
+    std::shared_ptr<const ComputedValues> next = sharing.find(inputs);
+    if (!next) {
+        next = compute_values(local, inputs.parent.get(), dp_ratio);
+        sharing.add(std::move(inputs), next);
+    }
+    if (!e.computed_) {
+        layout_changed = true;
+        e.geometry_dirty_ = true;
+    } else if (e.computed_ != next) {
+        for (size_t i = 0; i < static_cast<size_t>(property_count); ++i) {
+            if (!(*e.computed_)[i].same_value((*next)[i])) {
+                e.geometry_dirty_ = true;
+                if (affects_layout(static_cast<PropertyId>(i))) {
+                    layout_changed = true;
+                    break;
+                }
+            }
+        }
+    }
+    e.computed_ = std::move(next);
+}
+
+std::shared_ptr<const ComputedValues> StyleEngine::compute_values(const std::array<const Property*, property_count>& local,
+                                                                  const ComputedValues* parent_computed,
+                                                                  float dp_ratio) {
+    auto next = std::make_shared<ComputedValues>();
     for (size_t i = 0; i < static_cast<size_t>(property_count); ++i) {
         const auto id = static_cast<PropertyId>(i);
         const Property* chosen = local[i];
@@ -114,25 +142,12 @@ void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, b
         parent_computed ? (*parent_computed)[size_index].number : default_value(PropertyId::font_size).number;
     Property& size = (*next)[size_index];
     size = Property::length(resolve(size, parent_size, dp_ratio), Unit::px);
-    if (!e.computed_) {
-        layout_changed = true;
-        e.geometry_dirty_ = true;
-    } else {
-        for (size_t i = 0; i < static_cast<size_t>(property_count); ++i) {
-            if (!(*e.computed_)[i].same_value((*next)[i])) {
-                e.geometry_dirty_ = true;
-                if (affects_layout(static_cast<PropertyId>(i))) {
-                    layout_changed = true;
-                    break;
-                }
-            }
-        }
-    }
-    e.computed_ = std::move(next);
+    return next;
 }
 
 void StyleEngine::style_scrollbar(std::unique_ptr<Element>& bar, Element& owner, const char* tag,
-                                  const StyleSheet& sheet, float dp_ratio, bool& layout_changed) {
+                                  const StyleSheet& sheet, float dp_ratio, StyleSharing& sharing,
+                                  bool& layout_changed) {
     if (!bar) {
         // The bar, its track and its slider are styled by the sheets like children of the
         // scrolling element, but are not among its children.
@@ -150,13 +165,14 @@ void StyleEngine::style_scrollbar(std::unique_ptr<Element>& bar, Element& owner,
     }
     bar->parent_ = &owner;
     bar->style_dirty_ = true;
-    walk(*bar, sheet, dp_ratio, true, layout_changed);
+    walk(*bar, sheet, dp_ratio, true, sharing, layout_changed);
 }
 
-void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool force, bool& layout_changed) {
+void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool force, StyleSharing& sharing,
+                       bool& layout_changed) {
     force = force || e.style_dirty_;
     if (force) {
-        cascade(e, sheet, dp_ratio, layout_changed);
+        cascade(e, sheet, dp_ratio, sharing, layout_changed);
         e.style_dirty_ = false;
         // A sheet may give the bars themselves overflow (`* { overflow: scroll }`): bars of
         // bars would never end.
@@ -165,20 +181,22 @@ void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool
         const int oy = e.scrollbar_part_ ? kw::overflow_visible
                                          : (*e.computed_)[static_cast<size_t>(PropertyId::overflow_y)].keyword;
         if (oy == kw::overflow_auto || oy == kw::overflow_scroll) {
-            style_scrollbar(e.scrollbar_vertical_, e, "scrollbarvertical", sheet, dp_ratio, layout_changed);
+            style_scrollbar(e.scrollbar_vertical_, e, "scrollbarvertical", sheet, dp_ratio, sharing, layout_changed);
         }
         if (ox == kw::overflow_auto || ox == kw::overflow_scroll) {
-            style_scrollbar(e.scrollbar_horizontal_, e, "scrollbarhorizontal", sheet, dp_ratio, layout_changed);
+            style_scrollbar(e.scrollbar_horizontal_, e, "scrollbarhorizontal", sheet, dp_ratio, sharing,
+                            layout_changed);
         }
     }
     for (auto& c : e.children_) {
-        walk(*c, sheet, dp_ratio, force, layout_changed);
+        walk(*c, sheet, dp_ratio, force, sharing, layout_changed);
     }
 }
 
 bool StyleEngine::update(Element& root, const StyleSheet& sheet, float dp_ratio, bool all) {
     bool layout_changed = false;
-    walk(root, sheet, dp_ratio, all, layout_changed);
+    StyleSharing sharing;
+    walk(root, sheet, dp_ratio, all, sharing, layout_changed);
     return layout_changed;
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 // The cascade: which rules match an element, and the values it uses.
+#include <array>
+#include <memory>
+
+#include "style_sharing.h"
 #include "uidoc/element.h"
 
 namespace uidoc {
@@ -14,10 +18,14 @@ public:
     static float resolve(const Property& p, float percent_base, float dp_ratio);
 
 private:
-    static void cascade(Element& e, const StyleSheet& sheet, float dp_ratio, bool& layout_changed);
-    static void walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool force, bool& layout_changed);
+    static void cascade(Element& e, const StyleSheet& sheet, float dp_ratio, StyleSharing& sharing,
+                        bool& layout_changed);
+    static std::shared_ptr<const ComputedValues> compute_values(const std::array<const Property*, property_count>& local,
+                                                                const ComputedValues* parent_computed, float dp_ratio);
+    static void walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool force, StyleSharing& sharing,
+                     bool& layout_changed);
     static void style_scrollbar(std::unique_ptr<Element>& bar, Element& owner, const char* tag,
-                                const StyleSheet& sheet, float dp_ratio, bool& layout_changed);
+                                const StyleSheet& sheet, float dp_ratio, StyleSharing& sharing, bool& layout_changed);
 };
 
 } // namespace uidoc

@@ -12,6 +12,7 @@
 #include "trelicui/theme.h"
 #include "trelicui/ui_handles.h"
 #include "uidoc/property.h"
+#include "uidoc/property_map.h"
 
 namespace trelicui {
 
@@ -56,7 +57,7 @@ public:
     virtual void set_nav_manual(NavDirection direction, const std::string& selector);
     virtual bool is_element() const { return false; }
 
-    const std::map<uidoc::PropertyId, uidoc::Property>& properties() const { return properties_; }
+    const uidoc::PropertyMap& properties() const { return properties_; }
     ResourceId get_resource_id() const { return resource_id_; }
 
     // Lengths.
@@ -186,7 +187,7 @@ protected:
     /// One value for several properties, set in the order given.
     void set_each(std::initializer_list<uidoc::PropertyId> ids, const uidoc::Property& property);
 
-    std::map<uidoc::PropertyId, uidoc::Property> properties_;
+    uidoc::PropertyMap properties_;
     Display remembered_display_ = Display::Block;
     ResourceId resource_id_;
 };

@@ -59,7 +59,7 @@ Style::Style(ResourceId id) : resource_id_(id) {}
 
 Style::~Style() = default;
 
-void Style::set_property(PropertyId id, const Property& property) { properties_[id] = property; }
+void Style::set_property(PropertyId id, const Property& property) { properties_.set(id, property); }
 
 void Style::remove_property(PropertyId id) { properties_.erase(id); }
 
@@ -380,7 +380,7 @@ namespace {
 
 // Replaces the primitive of the same kind in place, or appends it: each of translate,
 // scale and rotate is set independently of the others.
-Property merged_transform(const std::map<PropertyId, Property>& properties, const uidoc::TransformPrimitive& primitive) {
+Property merged_transform(const uidoc::PropertyMap& properties, const uidoc::TransformPrimitive& primitive) {
     uidoc::TransformList list;
     bool replaced = false;
     const auto found = properties.find(PropertyId::transform);

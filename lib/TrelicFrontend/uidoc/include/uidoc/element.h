@@ -15,11 +15,13 @@
 #include "uidoc/matrix.h"
 #include "uidoc/mesh.h"
 #include "uidoc/property.h"
+#include "uidoc/property_map.h"
 #include "uidoc/style_sheet.h"
 
 namespace uidoc {
 
 class Document;
+class SvgSizeLookup;
 
 /// Where layout put a box, in px: the border box's offset from the parent's border box
 /// (before the parent scrolls), its size, and its edges.
@@ -199,7 +201,7 @@ private:
     void update_svg(Vector2i size);
     /// The size an "img" or "svg" element lays out at when its box leaves it open: the
     /// texture's, or the SVG document's own (read once per source; 0 x 0 without one).
-    Vector2i intrinsic_image_size();
+    Vector2i intrinsic_image_size(SvgSizeLookup& svg_files);
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
@@ -214,7 +216,7 @@ private:
     std::string id_;
     std::vector<std::string> classes_;
     uint8_t pseudo_classes_ = 0;
-    std::map<PropertyId, Property> inline_;
+    PropertyMap inline_;
     std::string text_;
     std::vector<ListenerEntry> listeners_;
     // What each event attribute attached (attribute name, listener); not owned.
@@ -224,11 +226,37 @@ private:
 
     // Style: the value each rule or inline declaration gives, then the values used.
     std::array<const Property*, property_count> local_{};
-    std::unique_ptr<std::array<Property, property_count>> computed_;
+    // Shared with the elements the cascade cannot tell from this one.
+    std::shared_ptr<const std::array<Property, property_count>> computed_;
     bool style_dirty_ = true;
 
     // Layout results.
     LayoutBox box_;
+    // The last sizing of this box in a layout run: asked again at the same sizes (a flex
+    // item measured, then placed), the box takes what it left instead of laying out its
+    // subtree again.
+    struct LayoutMemo {
+        uint64_t run = 0;
+        float cb_width = 0.0f;
+        std::optional<float> cb_height;
+        std::optional<float> border_width;
+        std::optional<float> border_height;
+        bool content_only = false;
+        bool vertical_scrollbar_before = false;
+        bool horizontal_scrollbar_before = false;
+        LayoutBox box;
+        float first_baseline = -1.0f;
+        float last_baseline = -1.0f;
+    };
+    LayoutMemo layout_memo_;
+    // The min- and max-content widths found in a layout run: they hang on the styles and
+    // the content alone, and every flex box and shrink-to-fit box above asks for them.
+    struct IntrinsicWidthMemo {
+        uint64_t run = 0;
+        std::optional<float> min_content;
+        std::optional<float> max_content;
+    };
+    IntrinsicWidthMemo intrinsic_width_memo_;
     std::vector<TextFragment> fragments_;
     float first_baseline_ = -1.0f; // in the border box; -1 without lines
     float last_baseline_ = -1.0f;
