@@ -46,6 +46,7 @@ layout(location = 0, index = 1) out vec4 pixelAlpha;
 const uint AlphaCompareOn = 1u << 0;
 const uint AlphaCompareDither = 1u << 1;
 const uint ZSourcePrim = 1u << 2;
+const uint AntiAlias = 1u << 3;
 const uint DepthCompare = 1u << 4;
 const uint ImageRead = 1u << 6;
 const uint CvgTimesAlpha = 1u << 12;
@@ -615,6 +616,15 @@ void main() {
     }
     if ((params.omL & CvgTimesAlpha) != 0u) {
         coverage *= combined.a;
+    }
+    // Anti-aliased, the RDP writes no pixel whose coverage times alpha comes to no eighth of
+    // it: what a texel without alpha leaves of a cut-out (the sprites' and texts' own mode).
+    // Each covered sample holds the whole pixel's coverage, eight eighths: the two triangles
+    // of a rectangle split the samples on their shared edge, and neither may drop them there.
+    if ((params.omL & (AntiAlias | CvgTimesAlpha)) == (AntiAlias | CvgTimesAlpha)) {
+        if ((clamp(combinedBits.a, 0, 255) * 8 + 4) >> 8 == 0) {
+            discard;
+        }
     }
 
     const BlendTerm pixel = BlendTerm(combined.rgb, 0.0);

@@ -89,7 +89,7 @@ struct Draw {
     bool flatShaded = false;
 };
 
-constexpr uint32_t ZSourcePrim = 1u << 2, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
+constexpr uint32_t ZSourcePrim = 1u << 2, AntiAlias = 1u << 3, ZCompare = 1u << 4, ZUpdate = 1u << 5, CvgDstShift = 8,
                    ZModeDecal = 3u << 10, CvgTimesAlpha = 1u << 12, AlphaCvgSelect = 1u << 13;
 bool pipelineZCmp(const Draw& d) { return (d.omL & ZCompare) != 0 && ((d.omL >> 10) & 3) != 3; }
 bool pipelineZUpd(const Draw& d) { return (d.omL & ZUpdate) != 0; }
@@ -317,6 +317,12 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
     const V4 combined = combiner(draw, in, twoCycles);
 
     if ((draw.omL & 1) != 0 && std::round(combined[3] * 255.0f) < std::round(rdp.blendColor.w * 255.0f)) {
+        return untouched;
+    }
+    // Anti-aliased, coverage times alpha: a pixel whose coverage (full here, eight eighths)
+    // times alpha comes to no eighth is not written.
+    if ((draw.omL & (AntiAlias | CvgTimesAlpha)) == (AntiAlias | CvgTimesAlpha) &&
+        ((static_cast<int>(std::round(combined[3] * 255.0f)) * 8 + 4) >> 8) == 0) {
         return untouched;
     }
     // One sample: full coverage.
@@ -710,6 +716,16 @@ std::vector<Draw> drawTable() {
                             ForceBlend | ImageRead | AlphaCvgSelect | blender(0, 0, 1, 0, false)));
     table.push_back(covered("coverage times alpha as the blender's alpha",
                             ForceBlend | ImageRead | AlphaCvgSelect | CvgTimesAlpha | blender(0, 0, 1, 0, false)));
+    // The sprites' mode (anti-aliased, coverage times alpha, opaque pass-through): texel alpha
+    // times the environment's (40 x 0.35 = 14) leaves no eighth of coverage and no pixel; the
+    // others (44 and more) draw.
+    Draw cutOut;
+    cutOut.name = "anti-aliased coverage times alpha drops the texels without alpha";
+    cutOut.combine = combineWords({A_ONE, B_ZERO, 1, D_ZERO, 1, AL_ZERO, 5, AL_ZERO},
+                                  {A_ONE, B_ZERO, 1, D_ZERO, 1, AL_ZERO, 5, AL_ZERO});
+    cutOut.tiles = {tile(4, 0)};
+    cutOut.omL = 0x0F0A7008u;
+    table.push_back(cutOut);
 
     // Depth: the pipeline's test and write, the primitive depth, decals.
     Draw inFront = oneCycle("depth test passes in front and writes", 3, 3);
@@ -814,6 +830,22 @@ TEST_F(UbershaderOnDevice, FourSampleDrawsOfTheTableFollowTheRasteriserRules) {
         const Drawn drawn = draw(d, 4);
         ASSERT_EQ(drawn.colors.size(), side * side * 4);
         matches(d, drawn, rdpCombiner, true, true);
+    }
+}
+
+// A rectangle is one primitive with full coverage inside, though its two triangles split
+// the samples of the pixels on their shared edge: each covered sample stands for the whole
+// pixel, so the cut-out keeps those pixels whose alpha leaves an eighth (44 of 255) and
+// drops only what it drops elsewhere.
+TEST_F(UbershaderOnDevice, FourSampleCutOutDrawsTheSharedEdgeAsTheRestOfTheRectangle) {
+    for (const Draw& d : drawTable()) {
+        if (d.omL != 0x0F0A7008u) {
+            continue;
+        }
+        SCOPED_TRACE(d.name);
+        const Drawn drawn = draw(d, 4);
+        ASSERT_EQ(drawn.colors.size(), side * side * 4);
+        EXPECT_TRUE(matches(d, drawn, rdpCombiner, true));
     }
 }
 

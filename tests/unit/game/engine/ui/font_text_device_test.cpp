@@ -147,6 +147,12 @@ TEST_F(FontTextOnDevice, EachGlyphLandsWhereTheFontsWidthsPlaceIt) {
                 }
                 const uint8_t texel =
                     sr::font::texel(g->image, y * sr::font::image_width + static_cast<uint32_t>(g->column) + x);
+                // The sprites' anti-aliased mode writes no pixel whose coverage, times the
+                // texel's alpha (0 or 1 of 15 here), comes to no eighth.
+                if ((texel & 0xF) <= 1) {
+                    ASSERT_EQ(seen, back) << "a texel without alpha draws nothing, at " << x << ", " << y;
+                    continue;
+                }
                 const uint32_t want = intensity_of(texel);
                 for (const uint32_t channel : {seen.r, seen.g, seen.b}) {
                     ASSERT_NEAR(channel, want, 1u) << "texel " << x << ", " << y << " of image " << g->image;
