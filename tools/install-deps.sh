@@ -18,6 +18,8 @@ packages=(
   # the UI's own fonts: Lato its primary face, Symbola its emoji and symbols; the
   # button-glyph font is made at build time with fontTools
   fonts-lato fonts-symbola python3-fonttools
+  # the walkthrough's contact sheet (tools/make_contact_sheet.py)
+  python3-pil
   # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make
   # their packs with the zip tool
   libzstd-dev zip

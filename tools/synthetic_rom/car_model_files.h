@@ -14,24 +14,43 @@
 
 #include "synthetic_rom/four_cc.h"
 #include "synthetic_rom/model_asset_builder.h"
+#include "synthetic_rom/model_shapes.h"
 
 namespace synthetic_rom::car_models {
 
 constexpr uint32_t model_asset_type = four_cc("QZMD");
 /// The ids the car types of the car module's image name: type 0 shows 300 (and its
-/// variants 301 and 302, the same model), type 1 shows 303; 108 is the lamp billboard.
+/// variants 301 and 302, the same model), type 1 shows 303, type 2 300 and 306, types 3 to
+/// 13 show 310 to 320, wheeled bodies in colours of their own; 108 is the lamp billboard.
 constexpr uint32_t lamp_billboard_id = 108;
 constexpr std::array<uint32_t, 3> wheeled_body_ids = {300, 301, 302};
 constexpr uint32_t plain_body_id = 303;
+constexpr std::array<uint32_t, 12> further_body_ids = {306, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320};
+/// The car's glow and the sparks of its contacts: small flat boxes.
+constexpr uint32_t glow_id = 94;
+constexpr uint32_t spark_id = 71;
 /// One past the largest id.
-constexpr uint32_t id_count = 304;
+constexpr uint32_t id_count = 321;
 
-struct Colour {
-    uint8_t r, g, b;
-};
+using Colour = model_shapes::Colour;
 constexpr Colour body_red = {0xC0, 0x20, 0x20};
+/// The further bodies' colours, in the order of their ids.
+constexpr std::array<Colour, 12> further_body_colours = {{{0xE0, 0x80, 0x20},
+                                                         {0x20, 0xA0, 0x40},
+                                                         {0xD0, 0xC0, 0x20},
+                                                         {0x80, 0x30, 0xC0},
+                                                         {0x20, 0xB0, 0xC0},
+                                                         {0xE0, 0xE0, 0xE0},
+                                                         {0x50, 0x50, 0x50},
+                                                         {0xF0, 0x60, 0xA0},
+                                                         {0x90, 0x60, 0x30},
+                                                         {0x60, 0xE0, 0x60},
+                                                         {0x30, 0x30, 0xA0},
+                                                         {0xC0, 0x40, 0x60}}};
 constexpr Colour plain_blue = {0x20, 0x40, 0xE0};
 constexpr Colour lamp_yellow = {0xF0, 0xE0, 0x20};
+constexpr Colour glow_white = {0xF0, 0xF0, 0xD0};
+constexpr Colour spark_orange = {0xFF, 0xA0, 0x20};
 /// A wheel's faces, by the direction they face in the wheel's own space.
 constexpr Colour wheel_back = {0x20, 0xC0, 0x20};   // -y
 constexpr Colour wheel_front = {0xC0, 0x20, 0xC0};  // +y
@@ -57,7 +76,8 @@ constexpr int16_t plain_half_x = 12, plain_half_y = 20, plain_floor = 2, plain_r
 /// The billboard's half size in its x and z.
 constexpr int16_t billboard_half = 2;
 
-ModelAsset wheeled_body_model();
+/// The car with wheels, its body shell in `body`.
+ModelAsset wheeled_body_model(Colour body = body_red);
 ModelAsset plain_body_model();
 ModelAsset lamp_billboard_model();
 

@@ -3,7 +3,8 @@
 // and size codes), 'IMAG' (texels of one image each), 'BITM' (16-byte glyph
 // records whose image field is an IMAG index) and 'STRG' (one character per
 // glyph). The images come before the glyph table, the glyph table is packed and
-// the character string is longer than the glyph count, as the loader allows.
+// the character string is longer than the glyph count, as the loader allows. Tests of the
+// font module load it; the image's own fonts are those of image_fonts.h.
 #include <array>
 #include <cstdint>
 #include <string_view>

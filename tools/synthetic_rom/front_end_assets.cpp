@@ -1,6 +1,8 @@
 #include "synthetic_rom/front_end_assets.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "synthetic_rom/big_endian.h"
@@ -51,34 +53,6 @@ TextureAsset solid_texture(const SolidTexture& solid) {
     return t;
 }
 
-constexpr std::array<GlyphRows, 26> letters = {{
-    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // A
-    {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}, // B
-    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, // C
-    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}, // D
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, // E
-    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}, // F
-    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, // G
-    {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // H
-    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, // I
-    {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}, // J
-    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, // K
-    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}, // L
-    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, // M
-    {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}, // N
-    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, // O
-    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}, // P
-    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, // Q
-    {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}, // R
-    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, // S
-    {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}, // T
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, // U
-    {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}, // V
-    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, // W
-    {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}, // X
-    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}, // Y
-    {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}, // Z
-}};
 /// A glyph's image: 16 texels a row (8-bit IA), one row per glyph row; rows of two 64-bit
 /// words, as the font's own images have.
 constexpr uint32_t glyph_image_width = 16;
@@ -86,7 +60,10 @@ constexpr uint32_t glyph_image_width = 16;
 } // namespace
 
 GlyphRows menu_letter(char letter) {
-    return letters.at(static_cast<size_t>(letter - 'A'));
+    if (letter < 'A' || letter > 'Z') {
+        throw std::invalid_argument("the menu font's letters are the capitals");
+    }
+    return glyph_designs::design(letter);
 }
 
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> texture_files() {
@@ -101,6 +78,42 @@ std::vector<uint8_t> texture_file(const SolidTexture& solid) {
     return write_texture_file(solid_texture(solid));
 }
 
+namespace {
+
+/// The rows the font module's sprite loads and draws of a glyph's image, whatever the glyph's
+/// height (the font module's row and load height): an image holds at least as many, blank
+/// below the glyph, so that none reads past it.
+constexpr uint32_t drawn_image_rows = 11;
+/// Glyph cells side by side in one image: the font record keeps at most 40 images.
+constexpr uint32_t cells_per_image = 8;
+
+} // namespace
+
+std::vector<GlyphBitmap> designed_glyphs(const std::vector<GlyphRows>& designs, std::string_view characters,
+                                         const DesignedFontLayout& layout) {
+    std::vector<GlyphBitmap> glyphs = {{' ', layout.space_width, layout.glyph_height, layout.image_width, {}}};
+    for (size_t k = 0; k < designs.size(); ++k) {
+        glyphs.push_back({characters.at(k), layout.glyph_width, layout.glyph_height, layout.image_width, {}});
+    }
+    const uint32_t rows = std::max(static_cast<uint32_t>(layout.glyph_height), drawn_image_rows);
+    const GlyphRows blank{};
+    for (size_t g = 0; g < glyphs.size(); ++g) {
+        const GlyphRows& design = g == 0 ? blank : designs[g - 1];
+        for (uint32_t row = 0; row < rows; ++row) {
+            const uint32_t design_row = (row - layout.top_rows) / layout.scale;
+            const bool in_design = row >= layout.top_rows && row < static_cast<uint32_t>(layout.glyph_height) &&
+                                   design_row < design.size();
+            for (uint32_t column = 0; column < layout.image_width; ++column) {
+                const uint32_t design_column = column / layout.scale;
+                const bool set = in_design && design_column < static_cast<uint32_t>(glyph_designs::design_width) &&
+                                 (design[design_row] >> (4 - design_column) & 1) != 0;
+                glyphs[g].texels.push_back(set ? 0xFF : 0x00);
+            }
+        }
+    }
+    return glyphs;
+}
+
 std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, std::string_view characters,
                                         const DesignedFontLayout& layout) {
     std::vector<Chunk> chunks;
@@ -109,36 +122,37 @@ std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, s
     append_be32(format.data, font::texel_size);
     chunks.push_back(std::move(format));
 
-    std::vector<GlyphRows> glyphs = {GlyphRows{}}; // the space
-    glyphs.insert(glyphs.end(), designs.begin(), designs.end());
-    for (const GlyphRows& rows : glyphs) {
-        Chunk texels{four_cc("IMAG"), {}, false};
-        for (const uint8_t row : rows) {
-            for (uint32_t repeat = 0; repeat < layout.scale; ++repeat) {
-                for (uint32_t column = 0; column < layout.image_width; ++column) {
-                    const uint32_t design_column = column / layout.scale;
-                    const bool set = design_column < 5 && (row >> (4 - design_column) & 1) != 0;
-                    texels.data.push_back(set ? 0xFF : 0x00);
-                }
+    // Each image holds the cells of up to eight glyphs side by side, row by row.
+    const std::vector<GlyphBitmap> glyphs = designed_glyphs(designs, characters, layout);
+    const uint32_t rows = static_cast<uint32_t>(glyphs.front().texels.size()) / layout.image_width;
+    const uint32_t image_row = cells_per_image * layout.image_width;
+    for (size_t first = 0; first < glyphs.size(); first += cells_per_image) {
+        Chunk texels{four_cc("IMAG"), std::vector<uint8_t>(size_t{image_row} * rows, 0), false};
+        for (size_t g = first; g < std::min(glyphs.size(), first + cells_per_image); ++g) {
+            for (uint32_t row = 0; row < rows; ++row) {
+                std::copy_n(glyphs[g].texels.begin() + row * layout.image_width, layout.image_width,
+                            texels.data.begin() + row * image_row + (g - first) * layout.image_width);
             }
         }
         chunks.push_back(std::move(texels));
     }
 
     Chunk bitmaps{four_cc("BITM"), {}, true};
-    for (uint32_t image = 0; image < glyphs.size(); ++image) {
-        append_be16(bitmaps.data, static_cast<uint16_t>(image == 0 ? layout.space_width : layout.glyph_width));
-        append_be16(bitmaps.data, static_cast<uint16_t>(layout.image_width));
+    for (uint32_t g = 0; g < glyphs.size(); ++g) {
+        append_be16(bitmaps.data, static_cast<uint16_t>(glyphs[g].advance));
+        append_be16(bitmaps.data, static_cast<uint16_t>(image_row));
+        append_be16(bitmaps.data, static_cast<uint16_t>(g % cells_per_image * layout.image_width));
         append_be16(bitmaps.data, 0);
-        append_be16(bitmaps.data, 0);
-        append_be32(bitmaps.data, image);
-        append_be16(bitmaps.data, static_cast<uint16_t>(layout.glyph_height));
+        append_be32(bitmaps.data, g / cells_per_image);
+        append_be16(bitmaps.data, static_cast<uint16_t>(glyphs[g].height));
         append_be16(bitmaps.data, 0);
     }
     chunks.push_back(std::move(bitmaps));
 
-    std::vector<uint8_t> string = {' '};
-    string.insert(string.end(), characters.begin(), characters.end());
+    std::vector<uint8_t> string;
+    for (const GlyphBitmap& glyph : glyphs) {
+        string.push_back(static_cast<uint8_t>(glyph.character));
+    }
     if (string.size() % 2 != 0) {
         string.push_back('!'); // the engine reads chunks of even size; the loader cuts it after the last glyph
     }
@@ -146,13 +160,29 @@ std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, s
     return write_chunk_file(font::form_type, chunks);
 }
 
-std::vector<uint8_t> menu_font_file() {
-    std::string characters;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        characters.push_back(letter);
+namespace {
+
+/// The menu font's characters after the space, and their designs.
+std::string_view menu_characters() {
+    return glyph_designs::printable.substr(1);
+}
+std::vector<GlyphRows> menu_designs() {
+    std::vector<GlyphRows> designs;
+    for (const char c : menu_characters()) {
+        designs.push_back(glyph_designs::design(c));
     }
-    return designed_font_file(std::vector<GlyphRows>(letters.begin(), letters.end()), characters,
-                              {1, glyph_image_width, 4, menu_glyph_width, menu_glyph_height});
+    return designs;
+}
+constexpr DesignedFontLayout menu_layout{1, glyph_image_width, 4, menu_glyph_width, menu_glyph_height, 0};
+
+} // namespace
+
+std::vector<uint8_t> menu_font_file() {
+    return designed_font_file(menu_designs(), menu_characters(), menu_layout);
+}
+
+std::vector<GlyphBitmap> menu_font_glyphs() {
+    return designed_glyphs(menu_designs(), menu_characters(), menu_layout);
 }
 
 } // namespace synthetic_rom::front_end

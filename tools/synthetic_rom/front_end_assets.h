@@ -2,7 +2,7 @@
 // What the synthetic image gives the selection screens to draw: solid-colour textures for the
 // screen frame (corners, side edges, long edges), the first page banner and the track page's, each of one colour
 // no other part of those pages has, so a picture's pixels tell the frame, the banner and the
-// menu text apart; the menu font, capital letters of 5 x 7 pixels in full intensity; and the
+// menu text apart; the menu font, every printable character in 5 x 7 pixels of full intensity; and the
 // water ripples' texture, which the race's ripple module holds from its start.
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "synthetic_rom/four_cc.h"
+#include "synthetic_rom/glyph_designs.h"
 
 namespace synthetic_rom::front_end {
 
@@ -50,20 +51,21 @@ inline constexpr SolidTexture textures[] = {frame_corners, frame_side_edges, fra
 inline constexpr SolidTexture gauge_frame{17, 28, 6, 4}; // red
 inline constexpr SolidTexture gauge_fill{18, 6, 28, 12}; // green
 /// Ids of the 'QZTX' directory: 0 up to the highest id the game's code names (the battle's
-/// gauges and arena maps lie above 1000), so that every id it draws with has an entry; only
-/// the ids here have a file.
-constexpr uint32_t texture_id_count = 1200;
+/// gauges and arena maps lie above 1000, the race HUD's car marker is 1357), so that every id
+/// it draws with has an entry; only the ids the image gives a file have one.
+constexpr uint32_t texture_id_count = 1358;
 /// Each texture is 16 x 2 texels of 16 bits.
 constexpr uint16_t texture_width = 16;
 constexpr uint16_t texture_height = 2;
 
-/// The menu font, 'QZFT' id 0: glyph 0 is the space, then 'A' to 'Z'; a glyph is 5 x 7
-/// texels of full intensity and alpha in an image of its own, advanced by 6.
+/// The menu font, 'QZFT' id 0: glyph 0 is the space, then every other printable character
+/// from '!' to '~' in order; a glyph is 5 x 7 texels of full intensity and alpha in a cell
+/// of its own, advanced by 6.
 constexpr uint32_t menu_font_id = 0;
 constexpr int16_t menu_glyph_width = 6;
-constexpr int16_t menu_glyph_height = 7;
+constexpr int16_t menu_glyph_height = glyph_designs::design_height;
 /// A glyph's rows of 5 bits, the leftmost in bit 4.
-using GlyphRows = std::array<uint8_t, menu_glyph_height>;
+using GlyphRows = glyph_designs::GlyphRows;
 /// The menu font's design of a capital letter 'A' to 'Z'.
 GlyphRows menu_letter(char letter);
 
@@ -74,19 +76,38 @@ std::vector<uint8_t> texture_file(const SolidTexture& solid);
 /// The menu font's file.
 std::vector<uint8_t> menu_font_file();
 
-/// How a font of glyph designs lays them out: each design texel `scale` texels square in an
-/// image `image_width` texels wide, the space `space_width` wide, every other glyph
-/// `glyph_width` wide and all `glyph_height` high.
+/// How a font of glyph designs lays them out: each design texel `scale` texels square in a
+/// cell `image_width` texels wide and `glyph_height` rows high (eight cells side by side an
+/// image), the design's top row `top_rows` rows down; the space `space_width` wide, every
+/// other glyph `glyph_width` wide.
 struct DesignedFontLayout {
     uint32_t scale;
     uint32_t image_width;
     int16_t space_width;
     int16_t glyph_width;
     int16_t glyph_height;
+    uint32_t top_rows;
 };
-/// The 'QZFT' file of a font whose glyph 0 is the space and whose glyph k + 1 is
-/// `characters[k]`, drawn from `designs[k]` in full intensity and alpha.
+/// One glyph of a font as the game reads it: its character, its advance (the bitmap's width),
+/// its height, and the 8-bit IA texels of its cell in the font's image, `row_texels` a row
+/// from the cell's first column, rows from the top (blank rows below the glyph included).
+struct GlyphBitmap {
+    char character;
+    int16_t advance;
+    int16_t height;
+    uint32_t row_texels;
+    std::vector<uint8_t> texels;
+    /// Whether the texel at (x, y) shows: full intensity and alpha.
+    bool inks(uint32_t x, uint32_t y) const { return texels.at(y * row_texels + x) == 0xFF; }
+};
+/// The glyphs of a font whose glyph 0 is the space and whose glyph k + 1 is `characters[k]`,
+/// drawn from `designs[k]` in full intensity and alpha, in glyph order.
+std::vector<GlyphBitmap> designed_glyphs(const std::vector<GlyphRows>& designs, std::string_view characters,
+                                         const DesignedFontLayout& layout);
+/// The 'QZFT' file of those glyphs.
 std::vector<uint8_t> designed_font_file(const std::vector<GlyphRows>& designs, std::string_view characters,
                                         const DesignedFontLayout& layout);
+/// The menu font's glyphs, in glyph order.
+std::vector<GlyphBitmap> menu_font_glyphs();
 
 } // namespace synthetic_rom::front_end

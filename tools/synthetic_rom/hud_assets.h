@@ -4,7 +4,8 @@
 // and as it is for the small texts, holding only the characters the HUD's formats and
 // templates print; and the label pictures (the time label, the game-mode-2 picture and
 // the first, second and wrong-way labels of every text set), white and without a
-// combiner of their own, so that each shows in the tint the player module gives it.
+// combiner of their own, so that each shows in the tint the player module gives it; and
+// the race's other pictures: the rev counter's, the maps' and the results' bands.
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -45,9 +46,26 @@ inline constexpr front_end::SolidTexture labels[] = {
     label(211), label(212), label(213),  // the first label (lap) by text set
     label(221), label(222), label(223)}; // the second label (position) by text set
 
+/// The race's other pictures by 'QZTX' id, each of a colour of its own. Those the player module
+/// draws in a colour it sets (the map markers and the overview maps) are white and tinted;
+/// the rest keep their own combiner. The close-up map's own textures (251 and 252, colour-
+/// indexed 4-bit) are not among them: without them the player module draws no close-up map.
+inline constexpr front_end::SolidTexture results_band{22, 30, 30, 8};       // yellow: the results' bands
+inline constexpr front_end::SolidTexture map_panel_frame{54, 20, 8, 26};    // violet: the close-up map's frame
+inline constexpr front_end::SolidTexture rev_counter_frame{73, 26, 26, 26}; // light grey
+inline constexpr front_end::SolidTexture rev_dial_upper{231, 8, 20, 30};    // sky blue: the dial's tiles
+inline constexpr front_end::SolidTexture rev_dial_lower{232, 6, 14, 22};
+inline constexpr front_end::SolidTexture pictures[] = {
+    results_band, map_panel_frame, rev_counter_frame, rev_dial_upper, rev_dial_lower,
+    label(55),   // the player's marker on the maps
+    label(1357), // the other cars' marker on the overview map
+    label(241), label(242), label(243), label(244), label(245), label(246)}; // the overview maps by variant
+
 /// The font's file.
 std::vector<uint8_t> font_file(const HudFont& font);
-/// (id, file) of every label picture.
+/// The font's glyphs, in glyph order.
+std::vector<front_end::GlyphBitmap> glyphs(const HudFont& font);
+/// (id, file) of every label picture and of every other picture of `pictures`.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files();
 
 } // namespace synthetic_rom::hud

@@ -8,9 +8,12 @@
 
 #include "game/sections/program_modules.h"
 #include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/bitmap_asset_builder.h"
+#include "synthetic_rom/battle_model_files.h"
 #include "synthetic_rom/car_model_files.h"
-#include "synthetic_rom/font_file.h"
+#include "synthetic_rom/image_fonts.h"
 #include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/front_end_pictures.h"
 #include "synthetic_rom/hud_assets.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
@@ -97,7 +100,7 @@ SyntheticImage build_synthetic_image() {
     write_boot_block(image.bytes);
 
     image.modules = build_test_modules();
-    const std::vector<uint8_t> font = font::write_font_file();
+    const std::vector<uint8_t> font = image_fonts::font_file(font_asset_id);
     const std::vector<uint8_t> environment = write_environment_file(image_environment());
 
     // The modules take the module ids from 0 in their order, past the ids left without a file.
@@ -173,8 +176,16 @@ SyntheticImage build_synthetic_image() {
         files.push_back({particles::particle_asset_type, particles::first_car_effect_id + k, &car_effects.back()});
     }
     files.push_back({sound_bank_asset_type, sound_bank_id, &sound_bank});
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures = front_end::picture_files();
+    for (const auto& [id, bytes] : pictures) {
+        files.push_back({bitmap_form_type, id, &bytes});
+    }
     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> car_models = car_models::car_model_files();
     for (const auto& [id, bytes] : car_models) {
+        files.push_back({car_models::model_asset_type, id, &bytes});
+    }
+    const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> battle_models = battle_models::battle_model_files();
+    for (const auto& [id, bytes] : battle_models) {
         files.push_back({car_models::model_asset_type, id, &bytes});
     }
 
@@ -208,7 +219,8 @@ SyntheticImage build_synthetic_image() {
          false},
         {car_models::model_asset_type,
          directory_values(image.assets, car_models::model_asset_type, car_models::id_count), false},
-        {texture_form_type, directory_values(image.assets, texture_form_type, front_end::texture_id_count), false}};
+        {texture_form_type, directory_values(image.assets, texture_form_type, front_end::texture_id_count), false},
+        {bitmap_form_type, directory_values(image.assets, bitmap_form_type, front_end::picture_id_count), false}};
     put(image.bytes, layout::asset_directory_rom,
         write_asset_directory(image.directory, layout::asset_directory_size));
     return image;

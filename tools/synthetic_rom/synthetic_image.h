@@ -7,18 +7,20 @@
 //             initialised data of initialised_data.h at guest address - 0x80000400 + 0x1000
 //   0x0237D0  asset directory file, 0x2800 bytes: 'QZMO' (packed), 'QZFT', 'QZEN', then
 //             the terrain's 'QZTR', 'QZCT' and 'QZRW', then the music's 'QZMB' and 'QZMS',
-//             then the emitters' 'QZSX', then the cars' 'QZMD'
+//             then the emitters' 'QZSX', then the cars' 'QZMD', the 'QZTX' textures and the 'QZBT' pictures
 //   0x025FD0  asset files, 16-aligned, in directory order:
 //             'QZMO' the modules of build_test_modules in its order, 'game' first
 //             at id 0, the others from id 2 (ids 1, 6 and 19 absent);
-//             'QZFT' id 1, the font (ids 0 and 2 absent);
+//             'QZFT' id 1, the pages' text font (image_fonts.h holds them all);
 //             'QZEN' id 0, an environment with table fog;
 //             'QZTR' ids 0 to 2, 'QZCT' ids 0 to 2, 'QZRW' id 0: the terrains
 //             of terrain_files.h;
 //             'QZMB' id 0, the instrument bank, and 'QZMS' id 0, the song table, of
 //             music_asset_builder.h;
 //             'QZSX' id 0, the sound bank: the same instrument bank;
-//             'QZMD' ids 108 and 300 to 303, the car models of car_model_files.h
+//             'QZMD' ids 108 and 300 to 303, the car models of car_model_files.h;
+//             'QZTX' the textures of front_end_assets.h and hud_assets.h;
+//             'QZBT' the intro's and the track page's pictures of front_end_pictures.h
 //   0xFFB000  boot block, 16 words
 //   image size 16 MiB
 #include <cstdint>

@@ -249,8 +249,8 @@ Placement course_placement(const CourseDescription& course) {
 }
 
 Placement arena_placement() {
-    // Where the start slots of the scene put the cars without a track module.
-    const Vec3 start{0.0f, 0.0f, 0.0f};
+    // Where the arena scene's first start slot puts the first car.
+    const Vec3 start = arena_first_start;
     Placement placement;
     placement.first_points = {{start.x + 400.0f, start.y + 400.0f, start.z}};
     placement.second_points = {

@@ -136,10 +136,12 @@ std::vector<uint8_t> placement_bytes(const Placement& placement);
 std::vector<uint8_t> placement_file(const Placement& placement);
 Placement course_placement(const CourseDescription& course);
 /// The first arena's placement file ("places/mp01.plc", raw data asset 3): no lights or props,
-/// three letter points (the battle module's list 0) where the scene's start slots put the cars
-/// without a track module, so that a car takes the letters that appear without moving, and
-/// one box point far off.
+/// three letter points (the battle module's list 0) where the arena scene's first start slot
+/// puts the first car, so that it takes the letters that appear without moving, and one box
+/// point far off.
 constexpr uint32_t arena_placement_id = 3;
+/// The arena scene's (scene 17's) first start slot, as the scene module's data has it.
+inline constexpr Vec3 arena_first_start{35.0f, 40.0f, 0.0f};
 Placement arena_placement();
 /// The name the track data module gives the course's placement file.
 std::string placement_file_name();

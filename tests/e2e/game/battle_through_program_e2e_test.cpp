@@ -5,7 +5,8 @@
 // the title page. From the title page A on "ONE PLAYER" opens the mode page; up takes its cursor round to "BATTLE", whose A opens the
 // multiplayer page with two players; the image leads that page's way back on to the arena
 // selection page. There down takes the page's menu from the arena grid to the battle's time
-// limit, right sets it to one minute and A requests the battle state on the first arena. The
+// limit, right sets it to one minute and A requests the battle state on the first arena; A is
+// let go of at the request, as A held in the battle is the first car's throttle. The
 // battle runs for the minute; the letters appear where the cars start, the first player takes
 // them, and when the time is up the round ends with that player the winner and the result
 // panel shown. The trace holds the request, the battle's first frame and the
@@ -105,14 +106,15 @@ std::string arena_page(const Shot& shot) {
 }
 
 /// The battle's result panel with two players: the winner's labels in gold at the first
-/// panel (x 72, 178 up from the bottom), the other player's in light blue at the second (62 up).
+/// panel (x 72, 178 up from the bottom), the other player's in light blue at the second (62 up),
+/// their glyphs' edges blending with the panel they stand on.
 constexpr Rgb light_blue{30, 227, 255};
 std::string result_panel(const Shot& shot) {
     std::string differences;
-    if (const int found = shot.count(70, 80, 130, 100, highlighted); found < 15) {
+    if (const int found = shot.count_over(70, 80, 130, 100, highlighted, shot.at(72, 70)); found < 15) {
         differences += "\n  the first panel's labels have " + std::to_string(found) + " gold pixels";
     }
-    if (const int found = shot.count(70, 196, 130, 216, light_blue); found < 15) {
+    if (const int found = shot.count_over(70, 196, 130, 216, light_blue, shot.at(72, 186)); found < 15) {
         differences += "\n  the second panel's labels have " + std::to_string(found) + " light blue pixels";
     }
     return differences;
@@ -145,6 +147,7 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
                                         {"time_limit_released", arena_page, "Right"},
                                         {"time_limit_stepped", arena_page, ""},
                                         {"time_limit_stepped_released", arena_page, "A"},
+                                        {"battle", {}, "", {boot_e2e::battle_requested_file(folder)}},
                                         {"result", result_panel, ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -152,7 +155,7 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 18u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 19u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(result_panel(Shot(script.kept("result"))), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);

@@ -412,7 +412,8 @@ TRELIC_FUNC void boot_e2e_observe_race_update(uint8_t* rdram, trelic_context* ct
 }
 
 /// Observer of the selection module's battle request in a run with the selection pages' pad:
-/// the trace gets what the request leaves for the battle; the run goes on into it.
+/// the trace gets what the request leaves for the battle, battle_requested_file(folder) is left
+/// for the parent to wait on, and the run goes on into it.
 TRELIC_FUNC void boot_e2e_observe_request_battle(uint8_t* rdram, trelic_context* ctx) {
     slct_requestState6(rdram, ctx);
     namespace globals = game::front_end::selection::globals;
@@ -422,6 +423,7 @@ TRELIC_FUNC void boot_e2e_observe_request_battle(uint8_t* rdram, trelic_context*
                  {"players", game::kit::guest_s32(rdram, globals::players)},
                  {"current_track", game::kit::guest_s32(rdram, globals::current_track)},
                  {"time_limit", game::kit::guest_s32(rdram, batl::globals::options + batl::options::time_limit)}});
+    std::ofstream{battle_requested_file(run_folder)};
 }
 
 /// Observer of the battle module's frame in a run with the selection pages' pad: the trace
@@ -842,6 +844,10 @@ std::filesystem::path opponents_chosen_file(const std::filesystem::path& folder)
 
 std::filesystem::path race_requested_file(const std::filesystem::path& folder) {
     return folder / "race-requested";
+}
+
+std::filesystem::path battle_requested_file(const std::filesystem::path& folder) {
+    return folder / "battle-requested";
 }
 
 std::filesystem::path player_moved_file(const std::filesystem::path& folder) {

@@ -73,6 +73,8 @@ std::filesystem::path game_mode_file(const std::filesystem::path& folder, int mo
 std::filesystem::path opponents_chosen_file(const std::filesystem::path& folder);
 /// In a run with the selection pages' pad: the file the run leaves once the game has requested its race.
 std::filesystem::path race_requested_file(const std::filesystem::path& folder);
+/// ... and the one it leaves once the game has requested its battle.
+std::filesystem::path battle_requested_file(const std::filesystem::path& folder);
 /// In a run that goes on into the race: the file the run leaves once the first player's car has
 /// gone `moved_distance` from where it stood when the race went live.
 std::filesystem::path player_moved_file(const std::filesystem::path& folder);

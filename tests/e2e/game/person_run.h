@@ -119,6 +119,7 @@ private:
         }
         std::error_code ignored;
         fs::copy_file(shots_.file(), kept(steps_[step_].name), fs::copy_options::overwrite_existing, ignored);
+        page_picture_check::keep_for_walkthrough(shots_.file(), steps_[step_].name);
         const Step& step = steps_[step_++];
         step.then(*boxes);
         if (step_ < steps_.size()) shots_.ask();

@@ -217,9 +217,9 @@ int box_pixels(const Shot& shot, const HudBox& box) {
     }
     return found;
 }
-/// The digits' white at any brightness: their edges blend with the glyphs' black.
+/// The digits' white over the lap label: their edges blend with the label's tint.
 int digit_pixels(const Shot& shot) {
-    return shot.count(lap_label.x0, lap_label.y0, lap_label.x1, lap_label.y1, hud_digits);
+    return shot.count_over(lap_label.x0, lap_label.y0, lap_label.x1, lap_label.y1, hud_digits, lap_label.colour);
 }
 /// Pixels of both labels in their tints: what shows of the HUD.
 int hud_pixels(const Shot& shot) {
@@ -274,6 +274,11 @@ std::string game_mode_is(const fs::path& folder, int mode) {
     return fs::exists(boot_e2e::game_mode_file(folder, mode))
                ? ""
                : "\n  the opponents page has not stepped to " + std::to_string(mode);
+}
+
+/// The GO page a run kept is not the opponents page still showing: its item took RIVALS' place.
+std::string go_not_opponents(const ScriptedRun& run) {
+    return opponents_page(Shot(run.kept("go"))).empty() ? "\n  the GO page's shot shows the opponents page" : "";
 }
 
 /// The race's computer cars: the opponents page steps them down from the game's seven.
@@ -476,6 +481,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(script.steps_done(), steps.size()) << "the last shot: " << script.last_differences() << race_so_far() << "\n"
                                         << result.describe();
 
+    EXPECT_EQ(go_not_opponents(script), "");
     // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("paused")), "");
@@ -654,6 +660,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     ASSERT_EQ(second.steps_done(), second_steps.size())
         << "the second run's last shot: " << second.last_differences() << "\n"
         << second_result.describe();
+    EXPECT_EQ(go_not_opponents(second), "");
     const json second_trace = read_json(folder / boot_e2e::trace_file_name);
     const std::vector<json> second_phases = boot_e2e::events_named(second_trace, "race_phase");
     ASSERT_FALSE(second_phases.empty()) << second_result.describe();

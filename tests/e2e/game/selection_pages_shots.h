@@ -25,6 +25,11 @@
 #include "child_process.h"
 #include "synthetic_rom/front_end_assets.h"
 
+namespace page_picture_check {
+/// Copies a kept shot to the walkthrough folder (page_picture_check.h).
+void keep_for_walkthrough(const std::filesystem::path& shot, const std::string& page);
+} // namespace page_picture_check
+
 namespace boot_e2e::selection_pages {
 
 namespace fs = std::filesystem;
@@ -77,6 +82,33 @@ public:
             }
         }
         return found;
+    }
+    /// Screen pixels of the box at least half-way from `background` to `colour`: a text whose
+    /// glyphs' edges blend with what they are drawn over.
+    int count_over(int x0, int y0, int x1, int y1, Rgb colour, Rgb background) const {
+        int found = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                found += blended(at(x, y), colour, background) >= 0.5 ? 1 : 0;
+            }
+        }
+        return found;
+    }
+    /// How far `got` lies from `background` towards `want` (0 to 1), or -1 when it lies off that line.
+    static double blended(Rgb got, Rgb want, Rgb background) {
+        const double d[3] = {double(want.r - background.r), double(want.g - background.g), double(want.b - background.b)};
+        const double g[3] = {double(got.r - background.r), double(got.g - background.g), double(got.b - background.b)};
+        const double length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (length == 0) {
+            return -1;
+        }
+        const double t = (g[0] * d[0] + g[1] * d[1] + g[2] * d[2]) / length;
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(g[k] - t * d[k]) > 2 * colour_tolerance) {
+                return -1;
+            }
+        }
+        return t;
     }
     static bool near(Rgb got, Rgb want) {
         return std::abs(got.r - want.r) <= colour_tolerance && std::abs(got.g - want.g) <= colour_tolerance &&
@@ -293,11 +325,25 @@ inline std::string block_differences(const Shot& shot, const std::vector<const R
     }
     return differences;
 }
-/// The set-up page's blocks stand right of x 170, where a list in the menu font would spread
-/// out from x 160.
-constexpr int block_left = 170;
+} // namespace boot_e2e::selection_pages
+
+namespace walkthrough_pages {
+/// Where the list items of a page ("setup", "opponents" or "go") stand, in font 1 as the
+/// image has it (walkthrough_pages.h): the left edge of the widest item, and the columns of
+/// the first item's last glyph, the '0' every item ends with.
+int list_left(const std::string& page);
+std::pair<int, int> item_digit_columns(const std::string& page);
+/// Half the pixels the '0' inks: at least that many show it drawn.
+int item_digit_least_pixels();
+} // namespace walkthrough_pages
+
+namespace boot_e2e::selection_pages {
+
+/// The set-up page's items stand where font 1 centres them (right of x 170 while the font
+/// lacks their letters), where a list in the menu font would spread out further.
 inline std::string race_setup_page(const Shot& shot) {
     std::string differences = block_differences(shot, {&highlighted, &at_rest});
+    const int block_left = walkthrough_pages::list_left("setup");
     for (const Rgb colour : {highlighted, at_rest}) {
         if (const int found = shot.count(100, block_top, block_left, block_top + 3 * block_lines, colour); found > 0) {
             differences += "\n  " + describe(colour) + " left of x " + std::to_string(block_left) + " (" +
@@ -420,19 +466,31 @@ inline std::string track_page(const Shot& shot) {
 
 // The opponents page, which the track page's B leads on to, and the GO page its A opens: the
 // track page's frame and banner, and the page's one item in font 1 highlighted in the first
-// block, where its '0' (the font's one digit) stands: RIVALS' right of x 182, GO's from 167.
-inline std::string item_digit_differences(const Shot& shot, int x0, int x1) {
+// block, where its last glyph, the '0', stands (RIVALS' right of x 182, GO's from 167 while
+// font 1's only digit is its '0' and it has none of the items' letters).
+inline std::string item_digit_differences(const Shot& shot, const char* page) {
     std::string differences = track_page(shot);
-    if (const int found = shot.count(x0, block_top, x1, block_top + block_lines, highlighted); found < 20) {
+    const auto [x0, x1] = walkthrough_pages::item_digit_columns(page);
+    if (const int found = shot.count(x0, block_top, x1, block_top + block_lines, highlighted);
+        found < walkthrough_pages::item_digit_least_pixels()) {
         differences += "\n  the item's digit has " + std::to_string(found) + " highlighted pixels";
+    }
+    // Nothing highlighted either side of the item: a longer item (the page before's) would
+    // put a glyph of its own where this one's digit stands.
+    const int left = walkthrough_pages::list_left(page);
+    const int outside = shot.count(100, block_top, left, block_top + block_lines, highlighted) +
+                        shot.count(x1, block_top, 220, block_top + block_lines, highlighted);
+    if (outside > 0) {
+        differences += "\n  " + std::to_string(outside) + " highlighted pixels beside the item, left of x " +
+                       std::to_string(left) + " or from x " + std::to_string(x1);
     }
     return differences;
 }
 inline std::string opponents_page(const Shot& shot) {
-    return item_digit_differences(shot, 182, 192);
+    return item_digit_differences(shot, "opponents");
 }
 inline std::string go_page(const Shot& shot) {
-    return item_digit_differences(shot, 166, 176);
+    return item_digit_differences(shot, "go");
 }
 
 /// What a step checks of its shot: empty when the shot shows the page.
@@ -594,6 +652,7 @@ private:
         }
         std::error_code ignored;
         fs::copy_file(shots_.file(), kept(steps_[step_].page), fs::copy_options::overwrite_existing, ignored);
+        page_picture_check::keep_for_walkthrough(shots_.file(), steps_[step_].page);
         hand_to_pad();
     }
 

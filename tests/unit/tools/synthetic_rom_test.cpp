@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 
 #include "child_process.h"
 #include "emulated_ram.h"
+#include "game/engine/ui/font_asset.h"
 #include "game/main_segment/engine_heap.h"
 #include "game/main_segment/file_slots.h"
 #include "guest_map/main_segment/frame_pacing.h"
@@ -30,11 +35,15 @@
 #include "game/main_segment/scheduler_state.h"
 #include "game/sections/program_modules.h"
 #include "qev/module_tags.h"
+#include "synthetic_rom/battle_model_files.h"
 #include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/car_model_files.h"
 #include "synthetic_rom/chunk_file_writer.h"
 #include "synthetic_rom/front_end_assets.h"
 #include "synthetic_rom/font_file.h"
+#include "synthetic_rom/glyph_designs.h"
 #include "synthetic_rom/hud_assets.h"
+#include "synthetic_rom/image_fonts.h"
 #include "synthetic_rom/image_module_lists.h"
 #include "synthetic_rom/initialised_data.h"
 #include "synthetic_rom/lz_encoder.h"
@@ -216,7 +225,7 @@ std::vector<uint32_t> words_of(const std::vector<uint8_t>& bytes) {
 
 TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesWithQzLzDecode) {
     const std::vector<ReadChunk> types = read_file(layout::asset_directory_rom, sr::asset_directory_form_type);
-    ASSERT_EQ(types.size(), 14u);
+    ASSERT_EQ(types.size(), 15u);
     EXPECT_EQ(types[0].tag, four_cc("QZMO"));
     EXPECT_EQ(types[1].tag, four_cc("QZFT"));
     EXPECT_EQ(types[2].tag, four_cc("QZEN"));
@@ -230,21 +239,36 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     EXPECT_EQ(types[11].tag, four_cc("QZPX"));
     EXPECT_EQ(types[12].tag, four_cc("QZMD"));
     EXPECT_EQ(types[13].tag, four_cc("QZTX"));
+    EXPECT_EQ(types[14].tag, four_cc("QZBT"));
     // The selection screens' textures (the backdrop, the frame's three and the two banners),
-    // the water ripples' square and the race HUD's label pictures, no other id.
+    // the water ripples' square, the race HUD's label pictures and its other pictures (the
+    // results' bands, the maps' frame and markers, the rev counter's frame and dial tiles, the
+    // overview maps), no other id.
     const std::vector<uint32_t> textures = words_of(types[13].data);
     ASSERT_EQ(textures.size(), sr::front_end::texture_id_count);
     for (uint32_t id = 0; id < textures.size(); ++id) {
         const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125 ||
                            id == 45 || id == 46 || (id >= 201 && id <= 203) || (id >= 211 && id <= 213) ||
-                           (id >= 221 && id <= 223);
+                           (id >= 221 && id <= 223) || id == 22 || id == 54 || id == 55 || id == 73 ||
+                           id == 231 || id == 232 || (id >= 241 && id <= 246) || id == 1357;
         EXPECT_EQ(textures[id] != sr::absent_asset, given) << id;
     }
-    // The car models: the lamp billboard and the bodies 300 to 303, no other id.
+    // The models: every id a car type or the battle's tables name, the lamp billboard, the
+    // glow and the sparks, no other id.
     const std::vector<uint32_t> models = words_of(types[12].data);
-    ASSERT_EQ(models.size(), 304u);
+    ASSERT_EQ(models.size(), 321u);
+    std::set<uint32_t> model_ids = {sr::car_models::lamp_billboard_id, 300, 301, 302, sr::car_models::plain_body_id,
+                                    sr::car_models::glow_id, sr::car_models::spark_id};
+    model_ids.insert(sr::car_models::further_body_ids.begin(), sr::car_models::further_body_ids.end());
+    const auto add = [&](const auto& list) { model_ids.insert(list.begin(), list.end()); };
+    add(sr::battle_models::letter_ids);
+    add(sr::battle_models::box_ids);
+    add(sr::battle_models::shot_ids);
+    add(sr::battle_models::instant_box_ids);
+    add(sr::battle_models::marker_ids);
+    add(sr::battle_models::goal_marker_ids);
     for (uint32_t id = 0; id < models.size(); ++id) {
-        EXPECT_EQ(models[id] != sr::absent_asset, id == 108 || id >= 300) << id;
+        EXPECT_EQ(models[id] != sr::absent_asset, model_ids.count(id) == 1) << id;
     }
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
@@ -459,33 +483,126 @@ TEST_F(SyntheticRomFiles, TheCourseTerrainHasAFloorUnderTheWholeCourseAndItsWall
     }
 }
 
-TEST_F(SyntheticRomFiles, FontAssetHoldsItsChunksWithThePackedGlyphTable) {
-    const sr::PlacedAsset font = *sr::find_asset(image(), four_cc("QZFT"), sr::font_asset_id);
-    EXPECT_EQ(font.location, layout::asset_area_rom + image().directory[1].values[1]);
-    const std::vector<ReadChunk> chunks = read_file(font.location, sr::font::form_type);
-    ASSERT_EQ(chunks.size(), 5u);
-    EXPECT_EQ(chunks[0].tag, four_cc("FRMT"));
-    EXPECT_EQ(words_of(chunks[0].data), (std::vector<uint32_t>{sr::font::texel_format, sr::font::texel_size}));
-    for (uint32_t image_index = 0; image_index < 2; ++image_index) {
-        const ReadChunk& texels = chunks[1 + image_index];
-        EXPECT_EQ(texels.tag, four_cc("IMAG"));
-        ASSERT_EQ(texels.data.size(), sr::font::image_bytes);
-        EXPECT_EQ(texels.data[5], sr::font::texel(image_index, 5));
+/// A font file as the game's loader reads it: its glyphs' characters (the string cut after the
+/// last glyph), their bitmap records and their images.
+struct ReadFont {
+    std::string characters;
+    std::vector<uint8_t> records; // 16 bytes a glyph
+    std::vector<std::vector<uint8_t>> images;
+    uint16_t half(size_t glyph, size_t at) const { return static_cast<uint16_t>(records[16 * glyph + at] << 8 | records[16 * glyph + at + 1]); }
+    /// The texels of glyph g's cell, `width` columns from its first, every row of its image.
+    std::vector<uint8_t> cell(size_t g, uint32_t width) const {
+        const std::vector<uint8_t>& image = images.at(sr::load_be32(records, 16 * g + 8));
+        const uint32_t row = half(g, 2), column = half(g, 4);
+        std::vector<uint8_t> texels;
+        for (size_t at = 0; row != 0 && at + row <= image.size(); at += row) {
+            texels.insert(texels.end(), image.begin() + static_cast<std::ptrdiff_t>(at + column),
+                          image.begin() + static_cast<std::ptrdiff_t>(at + column + width));
+        }
+        return texels;
     }
-    EXPECT_EQ(chunks[3].tag, four_cc("BITM")); // stored as 'GZIP'
-    ASSERT_EQ(chunks[3].data.size(), 16 * sr::font::glyphs.size());
-    for (size_t g = 0; g < sr::font::glyphs.size(); ++g) {
-        EXPECT_EQ(chunks[3].data[16 * g + 1], sr::font::glyphs[g].width);
-        EXPECT_EQ(sr::load_be32(chunks[3].data, 16 * g + 8), sr::font::glyphs[g].image);
+};
+
+class SyntheticRomFonts : public SyntheticRomFiles {
+protected:
+    ReadFont read_font(uint32_t id) {
+        const std::optional<sr::PlacedAsset> placed = sr::find_asset(image(), sr::font_asset_type, id);
+        if (!placed) {
+            ADD_FAILURE() << "the image has no font " << id;
+            return {};
+        }
+        const std::vector<ReadChunk> chunks = read_file(placed->location, sr::font::form_type);
+        ReadFont font;
+        for (const ReadChunk& chunk : chunks) {
+            if (chunk.tag == four_cc("IMAG")) font.images.push_back(chunk.data);
+            if (chunk.tag == four_cc("BITM")) font.records = chunk.data;
+            if (chunk.tag == four_cc("STRG")) font.characters.assign(chunk.data.begin(), chunk.data.end());
+        }
+        font.characters.resize(std::min(font.characters.size(), font.records.size() / 16));
+        return font;
     }
-    EXPECT_EQ(chunks[4].tag, four_cc("STRG"));
-    EXPECT_EQ(std::string(chunks[4].data.begin(), chunks[4].data.end()), sr::font::characters);
+};
+
+// Every text the image's pages draw, in the font each draws it in: the new-save and Controller
+// Pak pages, the intro's prompt, the title, mode and set-up pages, the car, track, opponents
+// and GO pages, and the race's panel, countdown and HUD. Each character has a glyph of its own
+// in the font, and any but the space shows ink: no text loses a character to the missing
+// glyph's blank or to another glyph's image.
+TEST_F(SyntheticRomFonts, EveryTextThePagesDrawHasAGlyphForEachOfItsCharacters) {
+    struct Drawn {
+        uint32_t font;
+        std::vector<std::string> texts;
+    };
+    const Drawn drawn[] = {
+        {sr::front_end::menu_font_id,
+         {"CONTINUE", "T010", "T020", "ONE PLAYER", "TWO PLAYERS", "THREE PLAYERS", "TWO PADS", "OPTIONS", "RACE",
+          "TIME TRIAL", "BATTLE", "<", ">", "READY L0", "III", "II", "I", "GO", "GO L0"}},
+        {sr::image_fonts::text_font_id,
+         {"PT120", "ET030", "FT040", "SEQUENCE 0", "PRESS START", "SETUP 0", "HIDDEN 0", "CAR", "TRACK0", "RIVALS 0",
+          "GO 0", "TRK:", "TIME>", "<VALE L0", "1   m00  s00"}},
+        {sr::hud::number_font.id, {"P1", "L1", "0k"}},
+        {sr::hud::small_font.id, {"/1", "/3", "00:00.00", "01:59.99", "GN", "G1", "GR"}},
+    };
+    for (const Drawn& d : drawn) {
+        SCOPED_TRACE("font " + std::to_string(d.font));
+        const ReadFont font = read_font(d.font);
+        ASSERT_FALSE(font.characters.empty());
+        EXPECT_LE(font.images.size(), game::engine::font_asset::font::max_images); // what the loader takes
+        for (const std::string& text : d.texts) {
+            for (const char c : text) {
+                const size_t g = font.characters.find(c);
+                if (g == std::string::npos) {
+                    ADD_FAILURE() << "no glyph for '" << c << "' of \"" << text << "\"";
+                    continue;
+                }
+                ASSERT_LT(sr::load_be32(font.records, 16 * g + 8), font.images.size()) << c;
+                const std::vector<uint8_t> texels = font.cell(g, font.half(g, 0));
+                const bool inked = std::any_of(texels.begin(), texels.end(), [](uint8_t t) { return t != 0; });
+                EXPECT_EQ(inked, c != ' ') << "'" << c << "' of \"" << text << "\"";
+            }
+        }
+    }
+}
+
+// The glyph bitmaps the library gives for each of the image's fonts are the font files the
+// image holds, glyph for glyph: character, advance, height, image row and texels.
+TEST_F(SyntheticRomFonts, TheImageFontsAreTheGlyphBitmapsTheLibraryGives) {
+    std::vector<uint32_t> with_a_file;
+    for (uint32_t id = 0; id < sr::font_id_count; ++id) {
+        if (sr::find_asset(image(), sr::font_asset_type, id)) with_a_file.push_back(id);
+    }
+    const std::span<const uint32_t> ids = sr::image_fonts::ids();
+    EXPECT_EQ(with_a_file, std::vector<uint32_t>(ids.begin(), ids.end()));
+    EXPECT_THROW(sr::image_fonts::glyph_bitmaps(2), std::invalid_argument);
+    for (const uint32_t id : ids) {
+        SCOPED_TRACE("font " + std::to_string(id));
+        const ReadFont font = read_font(id);
+        const std::vector<sr::front_end::GlyphBitmap> glyphs = sr::image_fonts::glyph_bitmaps(id);
+        ASSERT_EQ(font.characters.size(), glyphs.size());
+        for (size_t g = 0; g < glyphs.size(); ++g) {
+            SCOPED_TRACE(glyphs[g].character);
+            EXPECT_EQ(font.characters[g], glyphs[g].character);
+            EXPECT_EQ(static_cast<int16_t>(font.half(g, 0)), glyphs[g].advance);
+            EXPECT_EQ(static_cast<int16_t>(font.half(g, 12)), glyphs[g].height);
+            EXPECT_EQ(font.cell(g, glyphs[g].row_texels), glyphs[g].texels);
+        }
+    }
+    // The pages' text font: the design two rows below the line's top, 7 wide.
+    const std::vector<sr::front_end::GlyphBitmap> text = sr::image_fonts::glyph_bitmaps(sr::image_fonts::text_font_id);
+    const sr::front_end::GlyphBitmap& t = text.at(std::string_view(sr::glyph_designs::printable).find('T'));
+    EXPECT_EQ(t.character, 'T');
+    EXPECT_EQ(t.advance, 7);
+    for (uint32_t column = 0; column < 5; ++column) {
+        EXPECT_FALSE(t.inks(column, 1)) << column;
+        EXPECT_TRUE(t.inks(column, 2)) << column;
+        EXPECT_EQ(t.inks(column, 3), column == 2) << column;
+    }
 }
 
 // The race HUD's fonts hold every character its texts print (the formats' letters, the gear
 // characters, the digits and both sets of time separators), each glyph the 5 x 7 design at
 // the font's scale, as tall as the line the HUD's rows are laid out by.
-TEST_F(SyntheticRomFiles, RaceHudFontsHoldTheCharactersTheHudPrints) {
+TEST_F(SyntheticRomFonts, RaceHudFontsHoldTheCharactersTheHudPrints) {
     constexpr std::string_view printed = "PLk/GSTRN0123456789:.'\"";
     for (const sr::hud::HudFont& hud_font : {sr::hud::number_font, sr::hud::small_font}) {
         SCOPED_TRACE(hud_font.id);
@@ -498,7 +615,6 @@ TEST_F(SyntheticRomFiles, RaceHudFontsHoldTheCharactersTheHudPrints) {
         ASSERT_EQ(string.tag, four_cc("STRG"));
         const auto half = [&](size_t at) { return glyphs.data[at] << 8 | glyphs.data[at + 1]; };
         const size_t count = glyphs.data.size() / 16;
-        ASSERT_EQ(chunks.size(), count + 3); // FRMT, an image a glyph, BITM, STRG
         const std::string characters(string.data.begin(), string.data.begin() + static_cast<std::ptrdiff_t>(count));
         EXPECT_EQ(characters[0], ' ');
         for (const char c : printed) {
@@ -507,9 +623,9 @@ TEST_F(SyntheticRomFiles, RaceHudFontsHoldTheCharactersTheHudPrints) {
             EXPECT_EQ(half(16 * g), 5 * hud_font.scale + hud_font.spacing) << c;
             EXPECT_EQ(half(16 * g + 12), 7 * hud_font.scale) << c;
         }
-        // The '8''s image: its top row lit over design columns 1 to 3, scaled, on every repeat of the row.
-        const std::vector<uint8_t>& eight = chunks[1 + characters.find('8')].data;
-        ASSERT_EQ(eight.size(), 16u * 7u * static_cast<size_t>(hud_font.scale));
+        // The '8''s cell: its top row lit over design columns 1 to 3, scaled, on every repeat of the row.
+        const std::vector<uint8_t> eight = read_font(hud_font.id).cell(characters.find('8'), 16);
+        ASSERT_GE(eight.size(), 16u * 7u * static_cast<size_t>(hud_font.scale));
         for (int repeat = 0; repeat < hud_font.scale; ++repeat) {
             for (int column = 0; column < 16; ++column) {
                 const bool lit = column >= hud_font.scale && column < 4 * hud_font.scale;

@@ -1201,7 +1201,7 @@
     .word   module_entry + 0x1C630   # positions
     .half   199   # update slct_chooseModeByStep
     .half   0   # draw
-    .half   7   # enter
+    .half   177   # enter slct_resetLatchesHandler: a black clear of its own, as the track page's picture is gone
     .half   0   # leave
     .word   1   # font
     .word   0   # text height, the menu line spacing
@@ -3394,7 +3394,7 @@
     .word   module_entry + 0x1B6BC   # positions
     .half   4   # update slct_runMenuPage
     .half   0   # draw
-    .half   7   # enter
+    .half   177   # enter slct_resetLatchesHandler: a black clear of its own, as the track page's picture is gone
     .half   0   # leave
     .word   1   # font
     .word   0   # text height, the menu line spacing

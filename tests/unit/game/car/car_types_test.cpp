@@ -70,7 +70,7 @@ TEST_F(CarTypes, ASwitchRestoresTheOldRestPosesKeepsTheSharedModelAndReadsTheNew
         put_floats(at, {10.0f + static_cast<float>(k)});
     }
     parts_[{body, 2}][0] = 20.0f; // where the parts stand when the new type reads them
-    switch_to(2);               // models 300, 306 and 0: 300 is shared
+    switch_to(2);               // models 300 and 306: 300 is shared
 
     // The old parts back at rest before the model changes, the new rest read after it.
     std::vector<std::pair<uint32_t, float>> writes;

@@ -115,6 +115,27 @@ public:
                     }
                     const uint8_t texel =
                         sr::texel(g->image, y * sr::image_width + static_cast<uint32_t>(g->column) + x);
+                    // The sprites' anti-aliased mode writes no pixel whose coverage, times the
+                    // texel's alpha (0 or 1 of 15 here), comes to no eighth: what lies under
+                    // shows, the background or a shadow. The glyph's own shadows fall from the
+                    // texels one and two up-left; where neither draws, the background shows.
+                    if ((texel & 0xF) <= 1) {
+                        const auto drawn_at = [&](uint32_t tx, uint32_t ty) {
+                            return (sr::texel(g->image, ty * sr::image_width + static_cast<uint32_t>(g->column) + tx) &
+                                    0xF) > 1;
+                        };
+                        const bool unshadowed =
+                            missing == Missing::background ||
+                            (x >= 2 && y >= 2 && !drawn_at(x - 1, y - 1) && !drawn_at(x - 2, y - 2));
+                        if (missing != Missing::drawn_over && unshadowed) {
+                            EXPECT_EQ(seen, of_5551(background))
+                                << "a texel without alpha draws nothing, at " << x << ", " << y;
+                        } else {
+                            EXPECT_TRUE(missing == Missing::drawn_over || seen.r <= of_5551(background).r)
+                                << "a texel without alpha draws nothing but a shadow, at " << x << ", " << y;
+                        }
+                        continue;
+                    }
                     const uint32_t i = texel >> 4;
                     const uint32_t intensity = (i << 4) | i;
                     const uint32_t want[3] = {(intensity * tint[0] / 255) >> 3, (intensity * tint[1] / 255) >> 3,

@@ -1,0 +1,149 @@
+#include "walkthrough_pages.h"
+
+#include <algorithm>
+
+#include "synthetic_rom/front_end_assets.h"
+
+namespace walkthrough_pages {
+
+namespace {
+
+using page_picture_check::Box;
+using page_picture_check::centred;
+using page_picture_check::image_font;
+using page_picture_check::PageText;
+namespace shots = boot_e2e::selection_pages;
+
+constexpr uint32_t menu_font = synthetic_rom::front_end::menu_font_id;
+/// The set-up, opponents and GO pages' lists and the track's name are in font 1.
+constexpr uint32_t list_font = 1;
+constexpr int centre_x = 160;
+constexpr int menu_step = 12;
+
+/// The top of a line whose bottom the game puts `y` up from the screen's bottom.
+int top_of(int y, uint32_t font) {
+    return shots::screen_height - y - image_font(font).line_height();
+}
+/// A centred list's line `row`, the first `first_y` up from the bottom and each one line lower.
+PageText row(const std::string& text, uint32_t font, int first_y, int step, int row, shots::Rgb colour) {
+    return centred(text, font, centre_x, top_of(first_y - row * step, font), colour);
+}
+PageText list_row(const std::string& text, int row_number, shots::Rgb colour) {
+    return row(text, list_font, 150, image_font(list_font).line_height(), row_number, colour);
+}
+
+/// The screen frame round the pages' inside (its edges, its corners, which reach in further,
+/// and the banner over them), a pixel in for the blend of its edges.
+const std::vector<Box>& frame() {
+    static const std::vector<Box> boxes = {{0, 0, 320, 40},    {0, 202, 320, 240},   {0, 0, 44, 240},
+                                           {277, 0, 320, 240}, {0, 0, 59, 56},       {261, 0, 320, 56},
+                                           {0, 185, 59, 240},  {261, 185, 320, 240}};
+    return boxes;
+}
+constexpr Box inside_frame{44, 40, 277, 203};
+
+Page framed(std::vector<PageText> texts) {
+    return {std::move(texts), {{0, 0, 0}, frame(), {}, {}, {}}};
+}
+
+/// The track page: the frame, the track's picture filling its inside (white ground and the
+/// course), on it the track's name left-aligned at x 76, 52 up from the bottom.
+Page on_track_page(std::vector<PageText> texts) {
+    texts.push_back({"TRACK0", list_font, 76, top_of(52, list_font), shots::highlighted});
+    Page page = framed(std::move(texts));
+    page.drawing.pictures = {inside_frame};
+    page.drawing.text_colours = {shots::highlighted, shots::disabled};
+    return page;
+}
+
+} // namespace
+
+Page new_save_page() {
+    return {{row("CONTINUE", menu_font, 130, menu_step, 0, shots::highlighted)}, {}};
+}
+
+Page pak_menu_page() {
+    // The items in the left corner below the pak lines, which stand in the middle.
+    return {{}, {{0, 0, 0}, {{0, 190, 80, 232}, {100, 140, 220, 190}}, {}, {}, {}}};
+}
+
+Page title_page() {
+    return framed({row("ONE PLAYER", menu_font, 150, menu_step, 0, shots::highlighted),
+                   row("TWO PLAYERS", menu_font, 150, menu_step, 1, shots::disabled),
+                   row("THREE PLAYERS", menu_font, 150, menu_step, 2, shots::disabled),
+                   row("TWO PADS", menu_font, 150, menu_step, 3, shots::at_rest),
+                   row("OPTIONS", menu_font, 150, menu_step, 4, shots::at_rest)});
+}
+
+Page mode_page() {
+    return framed({row("RACE", menu_font, 130, menu_step, 0, shots::highlighted),
+                   row("TIME TRIAL", menu_font, 130, menu_step, 1, shots::at_rest),
+                   row("BATTLE", menu_font, 130, menu_step, 2, shots::at_rest)});
+}
+
+Page race_setup_page() {
+    return framed({list_row("SETUP 0", 0, shots::highlighted), list_row("HIDDEN 0", 1, shots::at_rest)});
+}
+
+Page track_page() {
+    return on_track_page({});
+}
+
+Page opponents_page() {
+    return on_track_page({list_row("RIVALS 0", 0, shots::highlighted)});
+}
+
+Page go_page() {
+    return on_track_page({list_row("GO 0", 0, shots::highlighted)});
+}
+
+std::string differences(const std::filesystem::path& shot, const Page& page) {
+    return page_picture_check::page_differences(shot, page.texts, page.drawing);
+}
+
+std::string pages_to_title_differences(const KeptShot& kept) {
+    return differences(kept("new_save"), new_save_page()) + differences(kept("pak_menu"), pak_menu_page()) +
+           differences(kept("title"), title_page());
+}
+
+std::string pages_title_to_go_differences(const KeptShot& kept) {
+    return differences(kept("mode"), mode_page()) + differences(kept("setup"), race_setup_page()) +
+           differences(kept("track"), track_page()) + differences(kept("opponents"), opponents_page()) +
+           differences(kept("go"), go_page());
+}
+
+namespace {
+
+/// The list items of a page, the track's name left out.
+std::vector<PageText> list_items(const std::string& page) {
+    const Page shown = page == "setup" ? race_setup_page() : page == "opponents" ? opponents_page() : go_page();
+    std::vector<PageText> items;
+    for (const PageText& text : shown.texts) {
+        if (text.font == list_font && text.top < shots::screen_height / 2) items.push_back(text);
+    }
+    return items;
+}
+
+} // namespace
+
+int list_left(const std::string& page) {
+    int left = shots::screen_width;
+    for (const PageText& item : list_items(page)) left = std::min(left, item.left);
+    return left - page_picture_check::place_slack;
+}
+
+std::pair<int, int> item_digit_columns(const std::string& page) {
+    const PageText item = list_items(page).front();
+    const page_picture_check::ImageFont& font = image_font(list_font);
+    const int x0 = item.left + font.text_width(item.text) - font.advance(item.text.back());
+    return {x0, x0 + font.advance(item.text.back()) + page_picture_check::place_slack};
+}
+
+int item_digit_least_pixels() {
+    // Half of what the font's own '0' inks: a drawn glyph's blended edges show less of it.
+    const page_picture_check::Glyph* digit = image_font(list_font).glyph('0');
+    const long inked = digit == nullptr ? 0 : std::count(digit->ink.begin(), digit->ink.end(), true);
+    return std::max(1, static_cast<int>(inked / 2));
+}
+
+} // namespace walkthrough_pages

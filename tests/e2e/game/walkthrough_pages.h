@@ -1,0 +1,39 @@
+#pragma once
+// The walkthrough's pages as the synthetic image lays them out: the texts each page draws
+// (the selection module's texts of the first text variant, in the image's fonts, at the
+// places its page data gives them) and what else it draws (the screen frame, the pak lines,
+// the track's picture), for page_picture_check.h to compare a kept shot with.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "page_picture_check.h"
+
+namespace walkthrough_pages {
+
+struct Page {
+    std::vector<page_picture_check::PageText> texts;
+    page_picture_check::PageDrawing drawing;
+};
+
+Page new_save_page();
+Page pak_menu_page();
+Page title_page();
+Page mode_page();
+Page race_setup_page();
+Page track_page();
+Page opponents_page();
+Page go_page();
+
+/// Both checks of a kept shot against its page; empty when it shows the page alone.
+std::string differences(const std::filesystem::path& shot, const Page& page);
+
+/// The pages a run keeps on its way to the title (steps_to_title in selection_pages_shots.h),
+/// and on from there to the GO page (steps_title_to_car and the race run's steps on from the
+/// car page), checked in the shots `kept` gives by their steps' names.
+using KeptShot = std::function<std::filesystem::path(const char* step)>;
+std::string pages_to_title_differences(const KeptShot& kept);
+std::string pages_title_to_go_differences(const KeptShot& kept);
+
+} // namespace walkthrough_pages

@@ -1,0 +1,246 @@
+// What the synthetic image holds for the game's race and battle to draw and stand on: every
+// texture the player and results modules acquire or draw with has a file, and every picture
+// the intro sequence and the track page acquire; the pages after the
+// track page clear the screen themselves; and the arena scene's start slots put the battle's
+// two cars apart on the terrain's floor, the arena's letters where the first one starts; and
+// every model a car type or the battle's tables name has a file (a car whose model is missing
+// keeps no model, and its display object gives no position for the battle's pickups).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/battle/battle.h"
+#include "game/car/car.h"
+#include "game/front_end/selection.h"
+#include "game/vehicle/player.h"
+#include "game/world/scene.h"
+#include "synthetic_rom/big_endian.h"
+#include "synthetic_rom/bitmap_asset_builder.h"
+#include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/synthetic_image.h"
+#include "synthetic_rom/terrain_files.h"
+#include "synthetic_rom/texture_asset_builder.h"
+#include "synthetic_rom/track_files.h"
+
+namespace synthetic_image_contents_test {
+namespace {
+
+namespace sr = synthetic_rom;
+using sr::four_cc;
+
+const sr::SyntheticImage& image() {
+    static const sr::SyntheticImage built = sr::build_synthetic_image();
+    return built;
+}
+
+/// A module's image as its file's 'CODE' chunk carries it (the modules read here are stored plain).
+std::vector<uint8_t> module_image(uint32_t tag) {
+    for (const sr::TestModule& module : image().modules) {
+        if (module.tag != tag) {
+            continue;
+        }
+        const std::vector<uint8_t>& file = module.module.bytes;
+        for (size_t at = sr::form_header_size; at + sr::chunk_header_size <= file.size();) {
+            const uint32_t size = sr::load_be32(file, at + 4);
+            if (sr::load_be32(file, at) == four_cc("CODE")) {
+                return {file.begin() + static_cast<std::ptrdiff_t>(at + sr::chunk_header_size),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + sr::chunk_header_size + size)};
+            }
+            at += sr::chunk_header_size + size;
+        }
+    }
+    ADD_FAILURE() << "no plain module " << std::hex << tag;
+    return {};
+}
+
+float f32_at(std::span<const uint8_t> bytes, uint32_t offset) {
+    return std::bit_cast<float>(sr::load_be32(bytes, offset));
+}
+
+TEST(SyntheticImageContents, EveryTextureTheRaceHudAndResultsAcquireOrDrawWithHasAFile) {
+    namespace plyr = game::vehicle::player::state;
+    const std::vector<uint8_t> player = module_image(four_cc("plyr"));
+    ASSERT_FALSE(player.empty());
+    // The ids the modules' code names: the third label, the game-mode-2 picture, the maps'
+    // frame and markers, the rev counter's frame, and the results' bands.
+    std::vector<uint32_t> ids = {45, 46, 54, 55, 73, 1357, 22};
+    // The ids the player module's data gives: the labels by text set, the rev counter's dial
+    // tiles and the overview map of every scene variant.
+    for (const uint32_t table : {plyr::label_textures_a, plyr::label_textures_b, plyr::label_textures_c}) {
+        for (uint32_t set = 0; set < 3; ++set) {
+            ids.push_back(sr::load_be32(player, table + 4 * set));
+        }
+    }
+    ids.push_back(sr::load_be32(player, plyr::start_textures));
+    ids.push_back(sr::load_be32(player, plyr::start_textures + 4));
+    for (uint32_t variant = 0; plyr::scene_variant_rows + plyr::scene_variant_row_bytes * variant < plyr::solo_texture_a;
+         ++variant) {
+        ids.push_back(sr::load_be32(player, plyr::scene_variant_rows + plyr::scene_variant_row_bytes * variant));
+    }
+    for (const uint32_t id : ids) {
+        SCOPED_TRACE(testing::Message() << "texture " << id);
+        EXPECT_LT(id, sr::front_end::texture_id_count);
+        const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), sr::texture_form_type, id);
+        ASSERT_TRUE(asset.has_value());
+        EXPECT_EQ(sr::load_be32(image().bytes, asset->location), sr::form_tag);
+        EXPECT_EQ(sr::load_be32(image().bytes, asset->location + 8), sr::texture_form_type);
+    }
+}
+
+TEST(SyntheticImageContents, EveryModelTheCarTypesAndTheBattlesTablesNameHasAFile) {
+    namespace car = game::car::car;
+    namespace batl = game::battle::battle;
+    const std::vector<uint8_t> cars = module_image(four_cc("cara"));
+    const std::vector<uint8_t> battle = module_image(four_cc("batl"));
+    ASSERT_FALSE(cars.empty());
+    ASSERT_FALSE(battle.empty());
+    std::vector<std::pair<std::string, uint32_t>> named;
+    constexpr uint32_t car_types = 14, car_type_bytes = 108;
+    for (uint32_t type = 0; type < car_types; ++type) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            const auto id = static_cast<int32_t>(
+                sr::load_be32(cars, car::state::car_types + car_type_bytes * type + car::car_type::model_id + 4 * k));
+            if (id >= 0) {
+                named.emplace_back("car type " + std::to_string(type), static_cast<uint32_t>(id));
+            }
+        }
+    }
+    const struct {
+        const char* what;
+        uint32_t table;
+        uint32_t entries;
+    } tables[] = {{"letter", batl::state::letter_models, 6},
+                  {"box", batl::box_data::box_models, 7},
+                  {"shot", batl::box_data::shot_models, 3},
+                  {"instant box", batl::box_data::instant_box_models, 3},
+                  {"marker", batl::state::marker_models, 4},
+                  {"goal marker", batl::state::goal_marker_models, 3}};
+    for (const auto& t : tables) {
+        for (uint32_t k = 0; k < t.entries; ++k) {
+            named.emplace_back(t.what, sr::load_be32(battle, t.table + 4 * k));
+        }
+    }
+    for (const auto& [what, id] : named) {
+        SCOPED_TRACE(testing::Message() << what << ": model " << id);
+        const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), four_cc("QZMD"), id);
+        ASSERT_TRUE(asset.has_value());
+        EXPECT_EQ(sr::load_be32(image().bytes, asset->location), sr::form_tag);
+    }
+}
+
+TEST(SyntheticImageContents, EveryPictureTheIntroAndTheTrackPageAcquireHasAFile) {
+    namespace slct = game::front_end::selection::state;
+    const std::vector<uint8_t> selection = module_image(four_cc("slct"));
+    ASSERT_FALSE(selection.empty());
+    // The intro's ten pictures, and the track page's three by track index (the full-screen
+    // picture behind the turntable and the two at the bottom).
+    std::vector<uint32_t> ids;
+    const auto add_table = [&](uint32_t table, uint32_t count) {
+        for (uint32_t k = 0; k < count; ++k) {
+            ids.push_back(sr::load_be32(selection, table + 2 * k) >> 16); // the s16 is the word's upper half
+        }
+    };
+    add_table(slct::intro_images, 10);
+    for (const uint32_t table : {slct::record_pictures, slct::record_first_pictures, slct::record_second_pictures}) {
+        add_table(table, 6);
+    }
+    for (const uint32_t id : ids) {
+        SCOPED_TRACE(testing::Message() << "picture " << id);
+        const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), sr::bitmap_form_type, id);
+        ASSERT_TRUE(asset.has_value());
+        EXPECT_EQ(sr::load_be32(image().bytes, asset->location + 8), sr::bitmap_form_type);
+    }
+    // The directory lists the type with an entry for every id the module names.
+    const auto listed = std::find_if(image().directory.begin(), image().directory.end(),
+                                     [](const sr::DirectoryType& type) { return type.tag == sr::bitmap_form_type; });
+    ASSERT_NE(listed, image().directory.end());
+    EXPECT_GT(listed->values.size(), *std::max_element(ids.begin(), ids.end()));
+}
+
+TEST(SyntheticImageContents, ThePagesAfterTheTrackPageClearTheScreenOnEntering) {
+    namespace slct = game::front_end::selection;
+    const std::vector<uint8_t> selection = module_image(four_cc("slct"));
+    ASSERT_FALSE(selection.empty());
+    const auto handler = [&](uint32_t page, uint32_t field) {
+        const uint32_t index = sr::load_be32(selection, page + field) >> 16; // the s16 is the word's upper half
+        return sr::load_be32(selection, slct::state::page_handlers + 4 * index);
+    };
+    // The image's track page draws the track's full-screen picture as its background (clear
+    // mode 4) and frees it on leaving; the page B leads on to (its parent, the opponents page)
+    // and the set-up page the opponents page opens must set a clear of their own, or what the
+    // earlier pages drew stays on the screen.
+    constexpr uint32_t track_page = 0x1C400;
+    ASSERT_EQ(handler(track_page, slct::page::enter_handler), slct::slct_enterTrackSelect_offset);
+    const uint32_t opponents_page = sr::load_be32(selection, track_page + slct::page::parent);
+    for (const uint32_t page : {opponents_page, slct::state::setup_page}) {
+        SCOPED_TRACE(testing::Message() << "page at 0x" << std::hex << page);
+        EXPECT_EQ(handler(page, slct::page::enter_handler), slct::slct_resetLatchesHandler_offset);
+    }
+}
+
+struct StartSlot {
+    float x, y, z, heading;
+};
+
+/// The start slots of a scene without a track: (x, y, z, heading) by player in its AI block.
+StartSlot start_slot(std::span<const uint8_t> scene, uint32_t scene_number, uint32_t player) {
+    namespace scen = game::world::scene;
+    const uint32_t at = scen::state::scenes + scen::descriptor::bytes * scene_number + scen::descriptor::ai_block + 16 * player;
+    return {f32_at(scene, at), f32_at(scene, at + 4), f32_at(scene, at + 8), f32_at(scene, at + 12)};
+}
+
+TEST(SyntheticImageContents, TheArenaStartsItsTwoCarsApartOnTheTerrainsFloorWithTheLettersAtTheFirst) {
+    const std::vector<uint8_t> scene = module_image(four_cc("scen"));
+    ASSERT_FALSE(scene.empty());
+    const auto arena = static_cast<uint32_t>(game::battle::battle::first_arena);
+    ASSERT_EQ(sr::load_be32(scene, game::world::scene::state::arena_numbers), arena);
+    // The arena scene stands on the synthetic terrain.
+    ASSERT_EQ(sr::load_be32(scene, game::world::scene::state::scenes + game::world::scene::descriptor::bytes * arena) >> 16,
+              sr::terrain::synthetic_terrain_id);
+    const sr::terrain::TerrainLayout terrain = sr::terrain::synthetic_terrain();
+    const StartSlot slots[] = {start_slot(scene, arena, 0), start_slot(scene, arena, 1)};
+    // A car is four units long: two car lengths at least between their starts.
+    EXPECT_GE(std::hypot(slots[1].x - slots[0].x, slots[1].y - slots[0].y), 8.0f);
+    for (const StartSlot& slot : slots) {
+        SCOPED_TRACE(testing::Message() << "start " << slot.x << ", " << slot.y << ", " << slot.z);
+        EXPECT_TRUE(std::isfinite(slot.heading));
+        ASSERT_GE(slot.x, terrain.min[0]);
+        ASSERT_GE(slot.y, terrain.min[1]);
+        const auto column = static_cast<uint32_t>((slot.x - terrain.min[0]) / terrain.cell_size[0]);
+        const auto row = static_cast<uint32_t>((slot.y - terrain.min[1]) / terrain.cell_size[1]);
+        ASSERT_LT(column, terrain.cells_x);
+        ASSERT_LT(row, terrain.cells_y);
+        const sr::terrain::TerrainCellLayout& cell = terrain.cells[row * terrain.cells_x + column];
+        ASSERT_TRUE(cell.present);
+        // On a flat chunk, whose floor lies at its cell's height, and clear of the cell's edges
+        // and of the diagonal its two triangles share, where the ground probes may miss.
+        EXPECT_EQ(cell.chunk_id, static_cast<uint16_t>(sr::terrain::ChunkKind::flat));
+        const float local_x = slot.x - cell.cell_to_world[12];
+        const float local_y = slot.y - cell.cell_to_world[13];
+        const float half = terrain.cell_size[0] / 2.0f;
+        EXPECT_LT(std::fabs(local_x), half - 4.0f);
+        EXPECT_LT(std::fabs(local_y), half - 4.0f);
+        EXPECT_GT(std::fabs(local_x - local_y), 4.0f);
+        const float floor = cell.cell_to_world[14];
+        EXPECT_GE(slot.z, floor);
+        EXPECT_LT(slot.z, floor + 2.0f);
+    }
+    // The letters appear where the first car starts, so that it takes them without moving.
+    const sr::track::Placement placement = sr::track::arena_placement();
+    ASSERT_FALSE(placement.second_points.empty());
+    for (const sr::track::Vec3& point : placement.second_points) {
+        EXPECT_LT(std::hypot(point.x - slots[0].x, point.y - slots[0].y), 1.0f);
+        EXPECT_FLOAT_EQ(point.z, slots[0].z);
+    }
+}
+
+} // namespace
+} // namespace synthetic_image_contents_test

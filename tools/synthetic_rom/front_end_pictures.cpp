@@ -1,0 +1,43 @@
+#include "synthetic_rom/front_end_pictures.h"
+
+#include <algorithm>
+#include <span>
+
+#include "synthetic_rom/bitmap_asset_builder.h"
+
+namespace synthetic_rom::front_end {
+
+namespace {
+
+/// Tiles of at most 64 x 16 texels: 2 KiB, half of TMEM, as the sprite module loads them.
+constexpr uint16_t tile_width = 64;
+constexpr uint16_t tile_height = 16;
+
+std::vector<uint8_t> picture_file(const SolidPicture& picture) {
+    // Rows are stored in whole 8-byte lines; one colour makes the tiles' order immaterial.
+    const auto stored = static_cast<uint16_t>((picture.width + 3) & ~3);
+    BitmapAsset bitmap = BitmapAsset::of(0, 16, picture.width, stored, picture.height, std::min(tile_width, stored),
+                                         std::min(tile_height, picture.height));
+    const auto texel = static_cast<uint16_t>(picture.red5 << 11 | picture.green5 << 6 | picture.blue5 << 1 | 1);
+    for (uint32_t k = 0; k < uint32_t{stored} * picture.height; ++k) {
+        bitmap.texels.push_back(static_cast<uint8_t>(texel >> 8));
+        bitmap.texels.push_back(static_cast<uint8_t>(texel & 0xFF));
+    }
+    return write_bitmap_file(bitmap, true);
+}
+
+} // namespace
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> picture_files() {
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
+    for (const std::span<const SolidPicture> list : {std::span<const SolidPicture>(intro_pictures),
+                                                     std::span<const SolidPicture>(track_pictures),
+                                                     std::span<const SolidPicture>(track_captions)}) {
+        for (const SolidPicture& picture : list) {
+            files.emplace_back(picture.id, picture_file(picture));
+        }
+    }
+    return files;
+}
+
+} // namespace synthetic_rom::front_end
