@@ -393,6 +393,16 @@ void follow_moving_sound(uint8_t* rdram, trelic_context* ctx) {
         own.set_u32(stop_first_audio, audio_frames);
     }
     uint32_t stop = own.u32(moving_stop);
+    // The first stop's hold starts once its voice sounds: on a loaded machine the voice can
+    // start late enough to take all of a hold counted from the play request.
+    if (stop == 0) {
+        const game::kit::GuestRecord e(rdram, emit::module.record(rdram, 0).u32(emit::state::emitters) +
+                                                  emit::emitter::size * h);
+        if (e.s32(emit::emitter::voice_state) != emit::voice::playing) {
+            own.set_u32(stop_first_pass, pass);
+            own.set_u32(stop_first_audio, audio_frames);
+        }
+    }
     const bool stop_held = pass - own.u32(stop_first_pass) >= moving_sound_hold_passes &&
                            audio_frames - own.u32(stop_first_audio) >= moving_sound_hold_passes;
     if (stop_held && stop < std::size(moving_sound_positions)) {

@@ -691,18 +691,24 @@ nlohmann::json run_to_json(const ProgramRun& run) {
             {"audio_driver", run.audio_driver}};
 }
 
+/// A run that races, the requested race or the attract demo's, has the race's limits: its
+/// game time stretches on a loaded machine's slower frames.
+bool races(const ProgramRun& run) {
+    return run.race_runs || run.intro_sequence_seen;
+}
+
 [[noreturn]] void run_program(const ProgramRun& run) {
     // The launcher's and the controls' players and the selection pages' pad wait on many
     // steps of a loaded machine.
     const bool played = run.from_launcher || run.controls_play;
-    alarm(run.race_runs       ? race_hang_limit_seconds
+    alarm(races(run)          ? race_hang_limit_seconds
           : run.selection_pad ? selection_hang_limit_seconds
           : played            ? launcher_hang_limit_seconds
                               : hang_limit_seconds);
     setenv("DISPLAY", run.display, 1);
     setenv("LOCALAPPDATA", run.folder.c_str(), 1);
     setenv("QEV_TEST_QUIT_AFTER_MS",
-           run.race_runs       ? race_quit_fallback_ms
+           races(run)          ? race_quit_fallback_ms
            : run.selection_pad ? selection_quit_fallback_ms
            : played            ? launcher_quit_fallback_ms
                                : quit_fallback_ms,
@@ -897,7 +903,7 @@ test::ChildResult run_program_in_child(const ProgramRun& run, const test::ChildO
     }
     test::ChildOptions fresh = options;
     fresh.set(boot_e2e_program::run_variable, boot_e2e_program::run_to_json(run).dump());
-    if (run.race_runs) {
+    if (boot_e2e_program::races(run)) {
         fresh.time_limit(boot_e2e_program::race_child_limit);
     }
     // No test of the copy runs: its listener makes the run first and never returns.
