@@ -54,15 +54,26 @@ inline std::optional<std::vector<Box>> find_all(const Picture& shot, const std::
     return boxes;
 }
 
+/// xdotool's options on `display`, with time for a loaded machine.
+inline test::ChildOptions xdotool_options(const std::string& display) {
+    test::ChildOptions options;
+    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
+    return options;
+}
+
+/// The X id of the program's window once it shows; empty when none does.
+inline std::string program_window_id(const std::string& display) {
+    const test::ChildResult window = test::run_command(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, xdotool_options(display));
+    return window.exited_with(0) ? window.out.substr(0, window.out.find('\n')) : std::string();
+}
+
 /// Moves the pointer to a point of the window's picture and then does `then` there (xdotool's
 /// words, e.g. {"click", "1"}), as a pointer would.
 inline bool pointer_at(const std::string& display, const Box& at, const std::vector<std::string>& then) {
-    test::ChildOptions options;
-    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
-    const test::ChildResult window =
-        test::run_command({"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, options);
-    const std::string id = window.out.substr(0, window.out.find('\n'));
-    if (!window.exited_with(0) || id.empty()) return false;
+    const std::string id = program_window_id(display);
+    if (id.empty()) return false;
+    const test::ChildOptions options = xdotool_options(display);
     std::vector<std::string> command{"xdotool", "mousemove", "--window", id, std::to_string(at.centre_x()),
                                      std::to_string(at.centre_y())};
     command.insert(command.end(), then.begin(), then.end());

@@ -38,21 +38,15 @@ constexpr const char* not_this_game_line = "[ERROR] This ROM is not the correct 
 constexpr const char* terminal_question = "Type the path of the file to open";
 
 bool xdotool(const std::string& display, const std::vector<std::string>& arguments) {
-    test::ChildOptions options;
-    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
     std::vector<std::string> command = {"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return test::run_command(command, options).exited_with(0);
+    return test::run_command(command, person_run::xdotool_options(display)).exited_with(0);
 }
 
 /// Types the text into the program's window through XTEST, as a keyboard would, then Return.
 bool type_line(const std::string& display, const std::string& text) {
-    test::ChildOptions options;
-    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
-    const test::ChildResult window =
-        test::run_command({"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, options);
-    const std::string id = window.out.substr(0, window.out.find('\n'));
-    if (!window.exited_with(0) || id.empty()) return false;
+    const std::string id = person_run::program_window_id(display);
+    if (id.empty()) return false;
     return xdotool(display, {"windowfocus", id, "type", "--delay", "20", text}) &&
            xdotool(display, {"key", "Return"});
 }

@@ -58,13 +58,10 @@ bool have_xdotool() {
 
 /// A key pressed on the program's window, as a person's keyboard does it (XTEST).
 bool press_key(const std::string& display, const char* key) {
-    test::ChildOptions options;
-    options.set("DISPLAY", display).time_limit(std::chrono::seconds(60));
-    const test::ChildResult window =
-        test::run_command({"xdotool", "search", "--sync", "--onlyvisible", "--name", window_title}, options);
-    const std::string id = window.out.substr(0, window.out.find('\n'));
-    return window.exited_with(0) && !id.empty() &&
-           test::run_command({"xdotool", "windowfocus", "--sync", id, "key", key}, options).exited_with(0);
+    const std::string id = person_run::program_window_id(display);
+    return !id.empty() && test::run_command({"xdotool", "windowfocus", "--sync", id, "key", key},
+                                            person_run::xdotool_options(display))
+                              .exited_with(0);
 }
 
 /// The words drawn in a band of rows, left to right: runs of columns with bright ink,
