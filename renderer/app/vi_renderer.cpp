@@ -11,17 +11,19 @@ VIRenderer::VIRenderer() = default;
 
 VIRenderer::~VIRenderer() = default;
 
-void VIRenderer::render(const RenderParams& params) {
-    const ShaderLibrary& library = *params.shaderLibrary;
-    const ShaderRecord* record = &library.videoInterfaceNearest;
-    const pravik::RenderSampler* sampler = library.nearestSamplers.borderBorder.get();
-    if (params.filtering == UserConfiguration::Filtering::Linear) {
-        record = &library.videoInterfaceLinear;
-        sampler = library.linearSamplers.borderBorder.get();
-    } else if (params.filtering == UserConfiguration::Filtering::AntiAliasedPixelScaling) {
-        record = &library.videoInterfacePixelScaled;
-        sampler = library.linearSamplers.borderBorder.get();
+VIRecordChoice chooseVIRecord(const ShaderLibrary& library, UserConfiguration::Filtering filtering) {
+    switch (filtering) {
+    case UserConfiguration::Filtering::Linear:
+        return {&library.videoInterfaceLinear, library.videoInterfaceLinearSampler.get()};
+    case UserConfiguration::Filtering::AntiAliasedPixelScaling:
+        return {&library.videoInterfacePixelScaled, library.videoInterfaceLinearSampler.get()};
+    default:
+        return {&library.videoInterfaceNearest, library.nearestSamplers.borderBorder.get()};
     }
+}
+
+void VIRenderer::render(const RenderParams& params) {
+    const auto [record, sampler] = chooseVIRecord(*params.shaderLibrary, params.filtering);
     // The linear and pixel-scaled records share one layout, so one set serves both.
     if (descriptorSet == nullptr || descriptorSetLayout != record->pipelineLayout.get()) {
         descriptorSet.reset();

@@ -13,7 +13,15 @@
 namespace Vexo {
 
 struct ShaderLibrary;
+struct ShaderRecord;
 struct VideoInterfaceDescriptorSet;
+
+/// The library's record for a filtering mode and the sampler its layout was made with.
+struct VIRecordChoice {
+    const ShaderRecord* record = nullptr;
+    const pravik::RenderSampler* sampler = nullptr;
+};
+VIRecordChoice chooseVIRecord(const ShaderLibrary& library, UserConfiguration::Filtering filtering);
 
 struct VIRenderer {
     struct RenderParams {

@@ -15,7 +15,7 @@ std::unique_ptr<DescriptorSetLayout> videoInterfaceNearestSet(const ShaderLibrar
 }
 
 std::unique_ptr<DescriptorSetLayout> videoInterfaceLinearSet(const ShaderLibrary& library) {
-    return std::make_unique<VideoInterfaceDescriptorSet>(nullptr, library.linearSamplers.borderBorder.get());
+    return std::make_unique<VideoInterfaceDescriptorSet>(nullptr, library.videoInterfaceLinearSampler.get());
 }
 
 // Rows are built in this order within each stage.

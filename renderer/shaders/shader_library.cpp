@@ -196,6 +196,9 @@ void ShaderLibrary::setupSamplers(pravik::RenderDevice* device) {
     }
     nearestSamplers.setup(device, pravik::RenderFilter::NEAREST, false);
     linearSamplers.setup(device, pravik::RenderFilter::LINEAR, true);
+    videoInterfaceLinearSampler = device->createSampler(SamplerSet::description(
+        pravik::RenderFilter::LINEAR, false, pravik::RenderTextureAddressMode::BORDER,
+        pravik::RenderTextureAddressMode::BORDER));
     samplersMade = true;
 }
 

@@ -20,6 +20,11 @@ struct ShaderRecord {
 struct ShaderLibrary {
     SamplerSet linearSamplers;  // linear filtering, anisotropy on
     SamplerSet nearestSamplers; // nearest filtering, anisotropy off
+    // MENDED: the video-interface output's linear sampler, as linearSamplers' borderBorder
+    // without anisotropy. Its samples are at level 0, where anisotropy has nothing to
+    // do on hardware; lavapipe still spreads 16 taps, which blurs the picture away from
+    // the bilinear scaling the output is meant to be and costs cores per frame.
+    std::unique_ptr<pravik::RenderSampler> videoInterfaceLinearSampler;
     bool usesHDR = false;         // colour targets are R16G16B16A16_UNORM instead of R8G8B8A8_UNORM
     bool hardwareResolve = false; // target resolves may use the device's region resolve
     bool samplersMade = false;    // setupSamplers has run

@@ -147,8 +147,9 @@ TEST(ShaderLibrary, SamplerSetsAreNearestThenLinearInTheirTenAddressPairs) {
         {Mode::BORDER, Mode::BORDER},
     };
     const std::vector<pravik::RenderSamplerDesc>& samplers = built.device.log.samplers;
-    ASSERT_EQ(samplers.size(), 20u);
-    for (size_t i = 0; i < samplers.size(); i++) {
+    // The two sets, then the video-interface output's linear border sampler.
+    ASSERT_EQ(samplers.size(), 21u);
+    for (size_t i = 0; i < 20; i++) {
         SCOPED_TRACE(i);
         const pravik::RenderSamplerDesc& desc = samplers[i];
         const bool linear = i >= 10;
@@ -169,11 +170,19 @@ TEST(ShaderLibrary, SamplerSetsAreNearestThenLinearInTheirTenAddressPairs) {
         EXPECT_EQ(desc.maxLOD, std::numeric_limits<float>::max());
         EXPECT_EQ(uint32_t(desc.shaderVisibility), 1u);
     }
+    const pravik::RenderSamplerDesc& output = samplers[20];
+    EXPECT_EQ(output.minFilter, pravik::RenderFilter::LINEAR);
+    EXPECT_EQ(output.magFilter, pravik::RenderFilter::LINEAR);
+    EXPECT_FALSE(output.anisotropyEnabled);
+    EXPECT_EQ(output.addressU, Mode::BORDER);
+    EXPECT_EQ(output.addressV, Mode::BORDER);
+    EXPECT_EQ(output.borderColor, pravik::RenderBorderColor::OPAQUE_BLACK);
     EXPECT_NE(built.library.nearestSamplers.borderBorder, nullptr);
     EXPECT_NE(built.library.linearSamplers.wrapWrap, nullptr);
+    EXPECT_NE(built.library.videoInterfaceLinearSampler, nullptr);
 }
 
-TEST(ShaderLibrary, ReleasesRecordsInReverseWithLayoutsFirstThenNearestThenLinearSamplers) {
+TEST(ShaderLibrary, ReleasesRecordsInReverseWithLayoutsFirstThenTheOutputsThenNearestThenLinearSamplers) {
     Vexo::test::RecordingInterface renderInterface(RenderShaderFormat::SPIRV);
     Vexo::test::RecordingDevice device;
     auto library = std::make_unique<ShaderLibrary>(false, false);
@@ -191,6 +200,7 @@ TEST(ShaderLibrary, ReleasesRecordsInReverseWithLayoutsFirstThenNearestThenLinea
         expected.push_back(static_cast<const Vexo::test::RecordingDevice::Layout&>(*record->pipelineLayout).name);
         expected.push_back(nameOf(record->pipeline.get()));
     }
+    expected.push_back("sampler 20"); // the video-interface output's, made last
     for (int i = 9; i >= 0; i--) {
         expected.push_back("sampler " + std::to_string(i)); // nearest, made first
     }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "gfxapi/render_pipeline_layout_builder.h"
+#include "renderer/app/vi_renderer.h"
 #include "renderer/shaders/descriptor_sets.h"
 #include "renderer/shaders/shader_creation.h"
 #include "renderer/shaders/shader_push_blocks.h"
@@ -118,42 +118,13 @@ protected:
     // pixel with the model within `tolerance` (in 8-bit steps).
     void drawAndCompare(const Source& source, const Settings& settings, Variant variant, int width, int height,
                         double tolerance) {
-        if (variant == Variant::Nearest) {
-            drawAndCompare(source, settings, variant, width, height, tolerance, library->videoInterfaceNearest,
-                           library->nearestSamplers.borderBorder.get());
-            return;
-        }
-        // The linear records' shaders drawn with a linear border sampler without anisotropy.
-        const pravik::RenderSamplerDesc samplerDesc =
-            SamplerSet::description(pravik::RenderFilter::LINEAR, false, pravik::RenderTextureAddressMode::BORDER,
-                                    pravik::RenderTextureAddressMode::BORDER);
-        const std::unique_ptr<pravik::RenderSampler> sampler = gpu->device->createSampler(samplerDesc);
-        ShaderRecord record;
-        const VideoInterfaceDescriptorSet layoutSet(nullptr, sampler.get());
-        pravik::RenderPipelineLayoutBuilder layoutBuilder;
-        layoutBuilder.begin();
-        layoutBuilder.addPushConstant(0, 0, 0, sizeof(VideoInterfaceCB), pravik::RenderShaderStageFlag::PIXEL);
-        layoutBuilder.addDescriptorSet(layoutSet.descriptorSetDesc);
-        layoutBuilder.end();
-        record.pipelineLayout = gpu->device->createPipelineLayout(layoutBuilder.pipelineLayoutDesc);
-        const ShaderForms pixelForms = {
-            .dxil = {},
-            .spirv = variant == Variant::Linear ? spirv::videoInterfaceNearest_frag() : spirv::videoInterfacePixelScaled_frag()};
-        const std::unique_ptr<pravik::RenderShader> vertexShader =
-            createShader(gpu->device, pravik::RenderShaderFormat::SPIRV, fullScreenVertexShaderForms(), VertexEntryPoint);
-        const std::unique_ptr<pravik::RenderShader> pixelShader =
-            createShader(gpu->device, pravik::RenderShaderFormat::SPIRV, pixelForms, PixelEntryPoint);
-        pravik::RenderGraphicsPipelineDesc desc;
-        desc.pipelineLayout = record.pipelineLayout.get();
-        desc.vertexShader = vertexShader.get();
-        desc.pixelShader = pixelShader.get();
-        desc.primitiveTopology = pravik::RenderPrimitiveTopology::TRIANGLE_LIST;
-        desc.cullMode = pravik::RenderCullMode::NONE;
-        desc.renderTargetFormat[0] = RenderFormat::B8G8R8A8_UNORM;
-        desc.renderTargetBlend[0].renderTargetWriteMask = pravik::RenderColorWriteEnable::ALL;
-        desc.renderTargetCount = 1;
-        record.pipeline = gpu->device->createGraphicsPipeline(desc);
-        drawAndCompare(source, settings, variant, width, height, tolerance, record, sampler.get());
+        // The record and sampler the present path takes for the variant's filtering mode.
+        const UserConfiguration::Filtering filtering =
+            variant == Variant::Nearest  ? UserConfiguration::Filtering::Nearest
+            : variant == Variant::Linear ? UserConfiguration::Filtering::Linear
+                                         : UserConfiguration::Filtering::AntiAliasedPixelScaling;
+        const VIRecordChoice choice = chooseVIRecord(*library, filtering);
+        drawAndCompare(source, settings, variant, width, height, tolerance, *choice.record, choice.sampler);
     }
 
     void drawAndCompare(const Source& source, const Settings& settings, Variant variant, int width, int height,
@@ -231,9 +202,8 @@ TEST_F(VideoInterface, DivotFilterReplacesLoneOutliersByTheMedianAndSeesBlackPas
     drawAndCompare(source, settings, Variant::Nearest, 6, 5, 1.0);
 }
 
-// The library's linear sampler is anisotropic, and lavapipe spreads anisotropic taps
-// even for samples at an explicit level, which no bilinear model follows: these draw
-// the linear records' shaders with the same sampler without anisotropy.
+// Drawn as the present path draws them: an anisotropic sampler here would spread
+// lavapipe's taps even at level 0, away from the bilinear scaling of the model.
 TEST_F(VideoInterface, LinearAndPixelScaledScaleAsTheModel) {
     const Source source = gradientSource();
     // Lavapipe's bilinear weights are 8-bit fractions: allow two steps.

@@ -407,6 +407,96 @@ TEST_F(UiRenderInterface, GeneratedTexturesTakeRisingHandlesAndReleasedOnesDrawN
     EXPECT_TRUE(ui().has_texture(RmlRenderInterface_Vexo_impl::white_handle));
 }
 
+// An idle menu: the picture resolved off screen is blended again, not drawn again, for as
+// long as the frame's draws are the ones before; any change to what a draw depends on
+// draws it anew.
+TEST_F(UiRenderInterface, AFrameLikeTheOneBeforeIsBlendedAgainAndAnyChangeDrawsAnew) {
+    if (ui().sample_count() < 2) {
+        GTEST_SKIP() << "the device offers one sample only for B8G8R8A8";
+    }
+    const uint8_t greenPixel[4] = {0, 255, 0, 255};
+    uidoc::TextureHandle green = 0;
+    ASSERT_TRUE(ui().generate_texture(green, greenPixel, {1, 1}));
+
+    struct Page {
+        float left = 0.0f;
+        Colour colour = Red;
+        uidoc::TextureHandle texture = RmlRenderInterface_Vexo_impl::white_handle;
+        uidoc::Vector2f translation{};
+        bool scissor = false;
+        float matrixScale = 1.0f;
+    };
+    const auto page = [](const Page& p) {
+        return [p](RmlRenderInterface_Vexo_impl& ui) {
+            const float scale[16] = {p.matrixScale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            ui.set_transform(scale);
+            ui.set_scissor_region(0, 0, 4, Size);
+            ui.enable_scissor_region(p.scissor);
+            quad(p.left, 0, p.left + 8, 8, p.colour).draw(ui, p.texture, p.translation);
+            ui.enable_scissor_region(false);
+            ui.set_transform(nullptr);
+        };
+    };
+    const Page base;
+    frames->frame(page(base));
+    const uint64_t drawn = ui().offscreen_frames_drawn();
+    // Over another background the same page is still blended in, and drawn no more.
+    frames->frame(page(base), Size, Size, pravik::RenderColor{0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(ui().offscreen_frames_drawn(), drawn);
+    EXPECT_TRUE(near(frames->at(4, 4), Red, 0));
+    EXPECT_TRUE(near(frames->at(12, 4), Colour{0, 0, 0, 255}, 0));
+
+    struct Change {
+        const char* what;
+        Page page;
+        int x, y;
+        Colour expected;
+    };
+    Page moved = base;
+    moved.left = 8.0f;
+    Page recoloured = base;
+    recoloured.colour = Green;
+    Page textured = base;
+    textured.colour = Colour{255, 255, 255, 255};
+    textured.texture = green;
+    Page translated = base;
+    translated.translation = {0.0f, 8.0f};
+    Page scissored = base;
+    scissored.scissor = true;
+    Page transformed = base;
+    transformed.matrixScale = 2.0f;
+    const Change changes[] = {
+        {"geometry moved", moved, 12, 4, Red},
+        {"a vertex colour", recoloured, 4, 4, Green},
+        {"another texture", textured, 4, 4, Green},
+        {"the translation", translated, 4, 12, Red},
+        {"the scissor", scissored, 6, 4, BackgroundColour},
+        {"the transform", transformed, 12, 4, Red},
+        {"back to the first page", base, 4, 4, Red},
+    };
+    for (const Change& change : changes) {
+        const uint64_t before = ui().offscreen_frames_drawn();
+        frames->frame(page(change.page));
+        EXPECT_EQ(ui().offscreen_frames_drawn(), before + 1) << change.what;
+        EXPECT_TRUE(near(frames->at(change.x, change.y), change.expected, 1)) << change.what;
+    }
+
+    // A texture released after its draw in the same frame is still drawn from.
+    uidoc::TextureHandle shortLived = 0;
+    ASSERT_TRUE(ui().generate_texture(shortLived, greenPixel, {1, 1}));
+    frames->frame([&](RmlRenderInterface_Vexo_impl& ui) {
+        quad(0, 0, 8, 8, Colour{255, 255, 255, 255}).draw(ui, shortLived);
+        ui.release_texture(shortLived);
+    });
+    EXPECT_TRUE(near(frames->at(4, 4), Green, 1));
+    // A new size draws anew even with the same draws.
+    const uint64_t beforeResize = ui().offscreen_frames_drawn();
+    frames->frame(page(base), Size / 2, Size / 2);
+    frames->frame(page(base), Size / 2, Size / 2);
+    EXPECT_EQ(ui().offscreen_frames_drawn(), beforeResize + 1);
+    EXPECT_TRUE(near(frames->at(4, 4), Red, 0));
+}
+
 TEST_F(UiRenderInterface, StreamingBuffersGrowInMidFrameKeepingTheEarlierDrawsUntilTheNextFrame) {
     // Two draws of more vertex bytes together than the first buffer holds (10240).
     Geometry left;

@@ -75,6 +75,11 @@ uint32_t supported_sample_count(pravik::RenderDevice* device, uint32_t limit) {
     return 1;
 }
 
+void append_bytes(std::vector<uint8_t>& out, const void* bytes, size_t size) {
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    out.insert(out.end(), first, first + size);
+}
+
 uint32_t grown_capacity(uint64_t needed) {
     const uint64_t grown = needed * 3 / 2;
     return static_cast<uint32_t>(std::min<uint64_t>(grown, std::numeric_limits<uint32_t>::max()));
@@ -222,6 +227,7 @@ void RmlRenderInterface_Vexo_impl::resize_offscreen_targets(uint32_t width, uint
                                nullptr);
     offscreen_width_ = width;
     offscreen_height_ = height;
+    resolved_valid_ = false;
 }
 
 void RmlRenderInterface_Vexo_impl::recompute_combined() {
@@ -240,8 +246,8 @@ void RmlRenderInterface_Vexo_impl::start(pravik::RenderCommandList* command_list
     if (drawable && multisampling_.sampleCount > 1 && (width != offscreen_width_ || height != offscreen_height_)) {
         resize_offscreen_targets(width, height);
     }
-    if (drawable) {
-        command_list_->setPipeline(multisampling_.sampleCount > 1 ? msaa_pipeline_.get() : pipeline_.get());
+    if (drawable && !offscreen()) {
+        command_list_->setPipeline(pipeline_.get());
         command_list_->setGraphicsPipelineLayout(pipeline_layout_.get());
         command_list_->setGraphicsDescriptorSet(sampler_set_.get(), 0);
     }
@@ -272,12 +278,10 @@ void RmlRenderInterface_Vexo_impl::start(pravik::RenderCommandList* command_list
         stream->mapped = static_cast<uint8_t*>(stream->buffer->map(0, nullptr));
     }
 
-    if (drawable && multisampling_.sampleCount > 1) {
-        texture_barrier(command_list_, pravik::RenderBarrierStage::GRAPHICS, msaa_texture_.get(),
-                        pravik::RenderTextureLayout::COLOR_WRITE);
-        command_list_->setFramebuffer(msaa_framebuffer_.get());
-        command_list_->clearColor(0, pravik::RenderColor{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0);
-    }
+    deferred_draws_.clear();
+    frame_signature_.clear();
+    append_bytes(frame_signature_, &width, sizeof(width));
+    append_bytes(frame_signature_, &height, sizeof(height));
 }
 
 void RmlRenderInterface_Vexo_impl::reserve_stream(UiStreamingBuffer& stream, uint32_t bytes) {
@@ -345,32 +349,86 @@ void RmlRenderInterface_Vexo_impl::render_geometry(const uidoc::Vertex* vertices
     vertex_buffer_.cursor += vertex_bytes;
     index_buffer_.cursor += index_bytes;
 
-    const pravik::RenderViewport viewport{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
-                                          0.0f, 1.0f};
-    command_list_->setViewports(&viewport, 1);
-    const pravik::RenderRect scissor = current_scissor();
-    command_list_->setScissors(&scissor, 1);
-
-    const pravik::RenderIndexBufferView index_view{{index_buffer_.buffer.get(), index_offset}, index_bytes,
-                                                   pravik::RenderFormat::R32_UINT};
-    command_list_->setIndexBuffer(&index_view);
-    const pravik::RenderVertexBufferView vertex_view{{vertex_buffer_.buffer.get(), vertex_offset}, vertex_bytes};
-    command_list_->setVertexBuffers(0, &vertex_view, 1, &vertex_slot_);
-
+    UiDeferredDraw draw;
+    draw.vertex_buffer = vertex_buffer_.buffer.get();
+    draw.vertex_offset = vertex_offset;
+    draw.vertex_bytes = vertex_bytes;
+    draw.index_buffer = index_buffer_.buffer.get();
+    draw.index_offset = index_offset;
+    draw.index_bytes = index_bytes;
+    draw.index_count = static_cast<uint32_t>(index_count);
+    draw.texture = texture;
     UiTextureRecord& used = record->second;
     if (!used.in_shader_read) {
+        // Off screen this lands before the frame's pass, which frame end opens.
         texture_barrier(command_list_, pravik::RenderBarrierStage::GRAPHICS, used.texture.get(),
                         pravik::RenderTextureLayout::SHADER_READ);
         used.in_shader_read = true;
     }
-    command_list_->setGraphicsDescriptorSet(used.descriptor_set.get(), 1);
+    draw.descriptor_set = used.descriptor_set.get();
+    draw.scissor = current_scissor();
+    std::memcpy(draw.constants.data(), combined_.data(), sizeof(float) * combined_.size());
+    draw.constants[16] = translation.x;
+    draw.constants[17] = translation.y;
+
+    if (!offscreen()) {
+        record_draw(command_list_, draw);
+        return;
+    }
+    // Textures never change under a handle, so the handle stands for the texels.
+    append_bytes(frame_signature_, &draw.texture, sizeof(draw.texture));
+    append_bytes(frame_signature_, &draw.scissor, sizeof(draw.scissor));
+    append_bytes(frame_signature_, draw.constants.data(), sizeof(float) * draw.constants.size());
+    append_bytes(frame_signature_, &vertex_bytes, sizeof(vertex_bytes));
+    append_bytes(frame_signature_, &index_bytes, sizeof(index_bytes));
+    append_bytes(frame_signature_, vertices, vertex_bytes);
+    append_bytes(frame_signature_, indices, index_bytes);
+    deferred_draws_.push_back(draw);
+}
+
+void RmlRenderInterface_Vexo_impl::record_draw(pravik::RenderCommandList* list, const UiDeferredDraw& draw) {
+    const pravik::RenderViewport viewport{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
+                                          0.0f, 1.0f};
+    list->setViewports(&viewport, 1);
+    list->setScissors(&draw.scissor, 1);
+
+    const pravik::RenderIndexBufferView index_view{{draw.index_buffer, draw.index_offset}, draw.index_bytes,
+                                                   pravik::RenderFormat::R32_UINT};
+    list->setIndexBuffer(&index_view);
+    const pravik::RenderVertexBufferView vertex_view{{draw.vertex_buffer, draw.vertex_offset}, draw.vertex_bytes};
+    list->setVertexBuffers(0, &vertex_view, 1, &vertex_slot_);
+
+    list->setGraphicsDescriptorSet(draw.descriptor_set, 1);
 
     UiPushConstants constants{};
-    std::memcpy(constants.matrix, combined_.data(), sizeof(constants.matrix));
-    constants.translation[0] = translation.x;
-    constants.translation[1] = translation.y;
-    command_list_->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
-    command_list_->drawIndexedInstanced(static_cast<uint32_t>(index_count), 1, 0, 0, 0);
+    std::memcpy(constants.matrix, draw.constants.data(), sizeof(constants.matrix));
+    constants.translation[0] = draw.constants[16];
+    constants.translation[1] = draw.constants[17];
+    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
+    list->drawIndexedInstanced(draw.index_count, 1, 0, 0, 0);
+}
+
+void RmlRenderInterface_Vexo_impl::draw_offscreen_frame(pravik::RenderCommandList* list) {
+    texture_barrier(list, pravik::RenderBarrierStage::GRAPHICS, msaa_texture_.get(),
+                    pravik::RenderTextureLayout::COLOR_WRITE);
+    list->setFramebuffer(msaa_framebuffer_.get());
+    list->clearColor(0, pravik::RenderColor{0.0f, 0.0f, 0.0f, 0.0f}, nullptr, 0);
+    list->setPipeline(msaa_pipeline_.get());
+    list->setGraphicsPipelineLayout(pipeline_layout_.get());
+    list->setGraphicsDescriptorSet(sampler_set_.get(), 0);
+    for (const UiDeferredDraw& draw : deferred_draws_) {
+        record_draw(list, draw);
+    }
+
+    const pravik::RenderTextureBarrier to_resolve[] = {
+        {msaa_texture_.get(), pravik::RenderTextureLayout::RESOLVE_SOURCE},
+        {resolve_texture_.get(), pravik::RenderTextureLayout::RESOLVE_DEST},
+    };
+    list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, to_resolve, 2);
+    list->resolveTexture(resolve_texture_.get(), msaa_texture_.get());
+    texture_barrier(list, pravik::RenderBarrierStage::GRAPHICS, resolve_texture_.get(),
+                    pravik::RenderTextureLayout::SHADER_READ);
+    ++offscreen_frames_drawn_;
 }
 
 void RmlRenderInterface_Vexo_impl::enable_scissor_region(bool enable) {
@@ -552,15 +610,12 @@ void RmlRenderInterface_Vexo_impl::release_texture(uidoc::TextureHandle handle) 
 
 void RmlRenderInterface_Vexo_impl::end(pravik::RenderCommandList* command_list,
                                        pravik::RenderFramebuffer* framebuffer) {
-    if (width_ > 0 && height_ > 0 && multisampling_.sampleCount > 1 && framebuffer != nullptr) {
-        const pravik::RenderTextureBarrier to_resolve[] = {
-            {msaa_texture_.get(), pravik::RenderTextureLayout::RESOLVE_SOURCE},
-            {resolve_texture_.get(), pravik::RenderTextureLayout::RESOLVE_DEST},
-        };
-        command_list->barriers(pravik::RenderBarrierStage::COPY, nullptr, 0, to_resolve, 2);
-        command_list->resolveTexture(resolve_texture_.get(), msaa_texture_.get());
-        texture_barrier(command_list, pravik::RenderBarrierStage::GRAPHICS, resolve_texture_.get(),
-                        pravik::RenderTextureLayout::SHADER_READ);
+    if (width_ > 0 && height_ > 0 && offscreen() && framebuffer != nullptr) {
+        if (!resolved_valid_ || frame_signature_ != resolved_signature_) {
+            draw_offscreen_frame(command_list);
+            resolved_signature_.swap(frame_signature_);
+            resolved_valid_ = true;
+        }
 
         command_list->setFramebuffer(framebuffer);
         command_list->setPipeline(composite_pipeline_.get());

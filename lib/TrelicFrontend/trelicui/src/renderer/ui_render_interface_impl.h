@@ -4,6 +4,9 @@
 // texture's descriptor set. With more than one sample the UI draws into an off-screen
 // multisampled target, cleared to transparent black, that frame end resolves and
 // blends over the frame; with one sample it draws straight into the caller's target.
+// Off-screen draws are recorded at frame end: a frame whose draws are those of the
+// frame before only blends the last resolved picture again (an idle menu costs the
+// software rasteriser nothing but the blend).
 // Textures upload on a copy queue of their own and the calls wait for them.
 #include <array>
 #include <cstdint>
@@ -39,6 +42,22 @@ struct UiTextureRecord {
 
 /// 16 floats; a point is the row vector (x, y, z, 1) times the matrix.
 using UiMatrix = std::array<float, 16>;
+
+/// One off-screen draw, kept until frame end decides whether the frame is drawn at all.
+struct UiDeferredDraw {
+    const pravik::RenderBuffer* vertex_buffer = nullptr;
+    uint32_t vertex_offset = 0;
+    uint32_t vertex_bytes = 0;
+    const pravik::RenderBuffer* index_buffer = nullptr;
+    uint32_t index_offset = 0;
+    uint32_t index_bytes = 0;
+    uint32_t index_count = 0;
+    uidoc::TextureHandle texture = 0;
+    // Outlives the frame even when the document releases the texture meanwhile.
+    pravik::RenderDescriptorSet* descriptor_set = nullptr;
+    pravik::RenderRect scissor{};
+    std::array<float, 18> constants{}; // the matrix, then the translation
+};
 
 class RmlRenderInterface_Vexo_impl final : public uidoc::RenderInterface {
 public:
@@ -84,6 +103,8 @@ public:
     bool has_texture(uidoc::TextureHandle handle) const { return textures_.count(handle) != 0; }
     const pravik::RenderTexture* offscreen_texture() const { return msaa_texture_.get(); }
     const pravik::RenderTexture* resolve_texture() const { return resolve_texture_.get(); }
+    /// Off-screen frames whose draws were recorded; a frame like the one before is not.
+    uint64_t offscreen_frames_drawn() const { return offscreen_frames_drawn_; }
     /// The scissor the next draw gets: the region when enabled, clamped to the frame.
     pravik::RenderRect current_scissor() const;
 
@@ -102,6 +123,10 @@ private:
     /// Runs the upload list on the copy queue and returns once it is done.
     void submit_upload();
     bool frame_drawable() const { return width_ > 0 && height_ > 0 && command_list_ != nullptr; }
+    bool offscreen() const { return multisampling_.sampleCount > 1; }
+    void record_draw(pravik::RenderCommandList* list, const UiDeferredDraw& draw);
+    /// Clears the off-screen target and records the frame's draws into it, then resolves.
+    void draw_offscreen_frame(pravik::RenderCommandList* list);
 
     pravik::RenderInterface* render_interface_;
     pravik::RenderDevice* device_;
@@ -151,6 +176,13 @@ private:
     std::vector<UiTextureRecord> released_textures_;
     UiImageQueue image_queue_;
     std::unordered_map<std::string, ImageFromBytes> images_;
+    std::vector<UiDeferredDraw> deferred_draws_;
+    // Everything the frame's draws depend on, byte for byte, against what the picture
+    // last resolved off screen was drawn from (exact: no hash can collide).
+    std::vector<uint8_t> frame_signature_;
+    std::vector<uint8_t> resolved_signature_;
+    bool resolved_valid_ = false;
+    uint64_t offscreen_frames_drawn_ = 0;
 };
 
 } // namespace trelicui
