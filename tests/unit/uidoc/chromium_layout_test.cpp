@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -143,6 +144,8 @@ TEST(ChromiumLayout, EveryFixtureBoxMatchesHeadlessChromium) {
     ASSERT_EQ(browser.size(), files.size()) << run.out.substr(0, 2000);
 
     FreeTypeFontEngine fonts;
+    size_t boxes = 0;
+    size_t agreeing = 0;
     ASSERT_TRUE(fonts.load_font_face(kFonts / "DejaVuSans.ttf", false));
     ASSERT_TRUE(fonts.load_font_face(kFonts / "DejaVuSans-Bold.ttf", false));
     for (size_t i = 0; i < files.size(); ++i) {
@@ -163,11 +166,17 @@ TEST(ChromiumLayout, EveryFixtureBoxMatchesHeadlessChromium) {
             EXPECT_EQ(a.tag, b.tag);
             const bool close = std::fabs(a.x - b.x) <= 0.5f && std::fabs(a.y - b.y) <= 0.5f &&
                                std::fabs(a.width - b.width) <= 0.5f && std::fabs(a.height - b.height) <= 0.5f;
+            ++boxes;
+            agreeing += close ? 1 : 0;
             EXPECT_TRUE(close) << "element " << k << " <" << a.tag << "> engine (" << a.x << ", " << a.y << ", "
                                << a.width << " x " << a.height << ") chromium (" << b.x << ", " << b.y << ", "
                                << b.width << " x " << b.height << ")";
         }
     }
+    // The figure people compare between runs, on the test's output and in its XML report.
+    std::cout << agreeing << " of " << boxes << " boxes within 0.5 px of Chromium's\n";
+    RecordProperty("boxes", static_cast<int>(boxes));
+    RecordProperty("boxes_within_half_px", static_cast<int>(agreeing));
 }
 
 } // namespace chromium_layout_test

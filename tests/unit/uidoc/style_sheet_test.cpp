@@ -188,6 +188,29 @@ TEST_F(CascadeTest, PseudoClassesNotAndGeneratedBoxes) {
     EXPECT_EQ(by_id("other").computed(PropertyId::opacity).number, 1.0f);
 }
 
+// A pseudo-class weighs as much as a class: hover and focus looks written as
+// "tag:state" must beat a plain class rule, wherever the class rule stands.
+TEST_F(CascadeTest, APseudoClassWeighsAsMuchAsAClass) {
+    make(R"(<div id="b" class="x"></div>)");
+    sheet(R"(
+        div:hover { opacity: 0.2; }
+        .x { opacity: 0.5; width: 1px; }
+        div.x { height: 1px; }
+        div:focus { height: 2px; }
+        :active { width: 3px; }
+    )");
+    Element& b = by_id("b");
+    doc_->update();
+    EXPECT_EQ(b.computed(PropertyId::opacity).number, 0.5f);
+    b.set_pseudo_class(pseudo_hover, true);
+    b.set_pseudo_class(pseudo_focus, true);
+    b.set_pseudo_class(pseudo_active, true);
+    doc_->update();
+    EXPECT_EQ(b.computed(PropertyId::opacity).number, 0.2f) << "div:hover beats .x written after it";
+    EXPECT_EQ(b.computed(PropertyId::height).number, 2.0f) << "div:focus ties div.x and comes later";
+    EXPECT_EQ(b.computed(PropertyId::width).number, 3.0f) << ":active ties .x and comes later";
+}
+
 TEST_F(CascadeTest, InheritanceFontSizesAndDp) {
     make(R"(<div id="p"><div id="c"><span id="g">x</span></div></div>)");
     sheet(R"(

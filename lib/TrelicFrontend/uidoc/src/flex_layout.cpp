@@ -157,6 +157,11 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
         } else {
             it.align = align_items + 1;
         }
+        // Reversed, the main axis starts at the right or bottom edge: so do the margins.
+        if (reverse) {
+            std::swap(it.margin_start, it.margin_end);
+            std::swap(it.auto_start, it.auto_end);
+        }
         const std::optional<float> cross_spec = specified_border_size(c, !row, cross_size);
         it.stretch = it.align == kw::self_stretch && !cross_spec && !it.auto_cross_start && !it.auto_cross_end;
 
@@ -170,10 +175,12 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
                                         : clamp_border_size(c, true, shrink_to_fit(c, room), cw);
             it.cross = column_width;
         }
+        // The flex base size is the content's: the item's min and max clamp only what
+        // the line resolves.
         auto content_main = [&] {
-            if (row) return intrinsic_width(c, false);
+            if (row) return unclamped_intrinsic_width(c, false);
             layout_box(c, cw, std::nullopt, column_width);
-            return c.box_.height;
+            return content_border_height_;
         };
         // An item without a main size of its own measures the same either way: once.
         const bool sized = specified_border_size(c, row, main_size).has_value();
@@ -382,13 +389,10 @@ float LayoutEngine::layout_flex(Element& e, float cw, std::optional<float> ch) {
             LayoutBox& b = it.e->box_;
             b.x = left + (row ? main_pos : cross_pos);
             b.y = top + (row ? cross_pos : main_pos);
-            if (row) {
-                b.margin.left = it.margin_start;
-                b.margin.right = it.margin_end;
-            } else {
-                b.margin.top = it.margin_start;
-                b.margin.bottom = it.margin_end;
-            }
+            float& physical_start = row ? b.margin.left : b.margin.top;
+            float& physical_end = row ? b.margin.right : b.margin.bottom;
+            physical_start = reverse ? it.margin_end : it.margin_start;
+            physical_end = reverse ? it.margin_start : it.margin_end;
             if (e.first_baseline_ < 0.0f && it.e->first_baseline_ >= 0.0f) {
                 e.first_baseline_ = b.y + it.e->first_baseline_;
                 e.last_baseline_ = e.first_baseline_; // a flex box's baseline is its first item's

@@ -356,10 +356,13 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
         float above = 0.0f;
         float below = 0.0f;
         bool content = line.forced;
+        // The leading above the ascent is floored to a whole pixel, the rest goes below, as
+        // browsers do: an odd leading otherwise leaves a line half a pixel short wherever
+        // something else sets the height above the baseline.
         auto contribute = [&](const TextStyle& ts) {
-            const float half_leading = (ts.line_height - (ts.ascent + ts.descent)) / 2.0f;
-            above = std::max(above, ts.ascent + half_leading);
-            below = std::max(below, ts.line_height - ts.ascent - half_leading);
+            const float leading_above = std::floor((ts.line_height - (ts.ascent + ts.descent)) / 2.0f);
+            above = std::max(above, ts.ascent + leading_above);
+            below = std::max(below, ts.line_height - ts.ascent - leading_above);
         };
         contribute(strut);
         for (Element* n : open_boxes) contribute(text_style(*n));

@@ -143,6 +143,7 @@ void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> c
     memo.box = e.box_;
     memo.first_baseline = e.first_baseline_;
     memo.last_baseline = e.last_baseline_;
+    memo.content_border_height = content_border_height_;
     e.layout_memo_ = memo;
 }
 
@@ -172,6 +173,7 @@ bool LayoutEngine::reuse_last_sizing(Element& e, float cb_width, std::optional<f
     }
     e.first_baseline_ = memo.first_baseline;
     e.last_baseline_ = memo.last_baseline;
+    content_border_height_ = memo.content_border_height;
     return true;
 }
 
@@ -218,6 +220,7 @@ void LayoutEngine::size_box(Element& e, float cb_width, std::optional<float> cb_
     b.vertical_scrollbar = bar_w > 0.0f && (oy == kw::overflow_scroll || (oy == kw::overflow_auto && b.vertical_scrollbar));
     b.horizontal_scrollbar =
         bar_h > 0.0f && (ox == kw::overflow_scroll || (ox == kw::overflow_auto && b.horizontal_scrollbar));
+    float wanted_height = 0.0f;
     for (int pass = 0; pass < 3; ++pass) {
         const float cw = std::max(0.0f, bw - pad_border_h(e) - (b.vertical_scrollbar ? bar_w : 0.0f));
         std::optional<float> ch;
@@ -225,9 +228,8 @@ void LayoutEngine::size_box(Element& e, float cb_width, std::optional<float> cb_
             ch = std::max(0.0f, *bh - pad_border_v(e) - (b.horizontal_scrollbar ? bar_h : 0.0f));
         }
         const float content_h = image ? image_height_for_width(e, cw) : layout_content(e, cw, ch);
-        b.height = bh ? *bh
-                      : clamp_border_size(e, false, content_h + pad_border_v(e) + (b.horizontal_scrollbar ? bar_h : 0.0f),
-                                          cb_height);
+        wanted_height = bh ? *bh : content_h + pad_border_v(e) + (b.horizontal_scrollbar ? bar_h : 0.0f);
+        b.height = bh ? *bh : clamp_border_size(e, false, wanted_height, cb_height);
         const bool positioned = e.parent_ == nullptr || keyword(e, PropertyId::position) != kw::position_static;
         if (positioned) {
             layout_absolutes(e);
@@ -255,6 +257,7 @@ void LayoutEngine::size_box(Element& e, float cb_width, std::optional<float> cb_
             break;
         }
     }
+    content_border_height_ = std::max(wanted_height, pad_border_v(e));
 }
 
 float LayoutEngine::layout_content(Element& e, float cw, std::optional<float> ch) {
@@ -292,19 +295,23 @@ void share_auto_margins(float room, bool auto_a, bool auto_b, float& a, float& b
     }
 }
 
-float collapse_margins(float a, float b) {
-    if (a >= 0.0f && b >= 0.0f) return std::max(a, b);
-    if (a <= 0.0f && b <= 0.0f) return std::min(a, b);
-    return a + b;
-}
+// Margins that adjoin collapse into one: the largest positive plus the most negative.
+struct AdjoiningMargins {
+    float positive = 0.0f;
+    float negative = 0.0f;
+    void add(float m) {
+        positive = std::max(positive, m);
+        negative = std::min(negative, m);
+    }
+    float value() const { return positive + negative; }
+};
 } // namespace
 
 float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
     const float left = e.box_.border.left + e.box_.padding.left;
     const float top = e.box_.border.top + e.box_.padding.top;
     float y = 0.0f;
-    float pending_margin = 0.0f; // the previous block's bottom margin, not yet placed
-    bool after_block = false;
+    AdjoiningMargins pending; // below the last block (and through empty ones after it), not yet placed
     e.first_baseline_ = -1.0f;
     e.last_baseline_ = -1.0f;
     // The first child's top margin and the last child's bottom margin pass through a
@@ -314,6 +321,8 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
     const bool top_open = through && e.box_.border.top == 0.0f && e.box_.padding.top == 0.0f;
     const bool bottom_open = through && e.box_.border.bottom == 0.0f && e.box_.padding.bottom == 0.0f &&
                              !ch.has_value();
+    AdjoiningMargins own_top; // with the top open: this box's top margin and those that join it
+    own_top.add(e.box_.margin.top);
     bool nothing_before = true;
     std::vector<Element*> run;
     auto flush = [&] {
@@ -325,9 +334,8 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
             content = content || !is_collapsible_blank(*r);
         }
         if (content) {
-            y += pending_margin;
-            pending_margin = 0.0f;
-            after_block = false;
+            y += pending.value();
+            pending = AdjoiningMargins{};
             nothing_before = false;
             const float h = layout_inline(e, run, left, top + y, cw, false, false, nullptr);
             y += h;
@@ -346,7 +354,7 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         }
         if (out_of_flow(c)) {
             c.static_x_ = left;
-            c.static_y_ = top + y + (after_block ? pending_margin : 0.0f);
+            c.static_y_ = top + y + pending.value();
             continue;
         }
         if (is_inline_level(c)) {
@@ -360,14 +368,33 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
         const bool auto_l = is_auto(c, PropertyId::margin_left);
         const bool auto_r = is_auto(c, PropertyId::margin_right);
         share_auto_margins(cw - b.width, auto_l, auto_r, b.margin.left, b.margin.right, true);
+        b.x = left + b.margin.left;
+        // An empty block's own two margins adjoin, and so join those on either side of it;
+        // it sits where its top margin alone puts it.
+        const bool empty = margins_collapse_through(c);
         if (nothing_before && top_open) {
-            e.box_.margin.top = collapse_margins(e.box_.margin.top, b.margin.top);
+            own_top.add(b.margin.top);
+            if (empty) own_top.add(b.margin.bottom);
+            e.box_.margin.top = own_top.value();
+            b.y = top + y;
+            if (empty) {
+                apply_relative(c, cw, ch);
+                continue;
+            }
+        } else if (empty) {
+            AdjoiningMargins above = pending;
+            above.add(b.margin.top);
+            b.y = top + y + above.value();
+            pending.add(b.margin.top);
+            pending.add(b.margin.bottom);
+            apply_relative(c, cw, ch);
+            continue;
         } else {
-            y += after_block ? collapse_margins(pending_margin, b.margin.top) : b.margin.top;
+            pending.add(b.margin.top);
+            y += pending.value();
+            b.y = top + y;
         }
         nothing_before = false;
-        b.x = left + b.margin.left;
-        b.y = top + y;
         if (e.first_baseline_ < 0.0f && c.first_baseline_ >= 0.0f) {
             e.first_baseline_ = b.y + c.first_baseline_;
         }
@@ -375,16 +402,23 @@ float LayoutEngine::layout_flow(Element& e, float cw, std::optional<float> ch) {
             e.last_baseline_ = b.y + c.last_baseline_;
         }
         y += b.height;
-        pending_margin = b.margin.bottom;
-        after_block = true;
+        pending = AdjoiningMargins{};
+        pending.add(b.margin.bottom);
         apply_relative(c, cw, ch);
     }
     flush();
-    if (after_block && bottom_open) {
-        e.box_.margin.bottom = collapse_margins(e.box_.margin.bottom, pending_margin);
+    if (bottom_open) {
+        pending.add(e.box_.margin.bottom);
+        e.box_.margin.bottom = pending.value();
         return y;
     }
-    return y + (after_block ? pending_margin : 0.0f);
+    return y + pending.value();
+}
+
+bool LayoutEngine::margins_collapse_through(Element& e) {
+    // Nothing between the top and bottom margins: no height, padding, border or lines.
+    return margins_pass_through(e) && is_auto(e, PropertyId::height) && e.box_.height == 0.0f &&
+           pad_border_v(e) == 0.0f && e.first_baseline_ < 0.0f;
 }
 
 bool LayoutEngine::margins_pass_through(Element& e) {
@@ -574,7 +608,13 @@ float LayoutEngine::shrink_to_fit(Element& e, float available) {
     return std::min(std::max(min_w, available), max_w);
 }
 
-float LayoutEngine::intrinsic_width(Element& e, bool min_content) {
+float LayoutEngine::intrinsic_width(Element& e, bool min_content) { return intrinsic_widths(e, min_content).used; }
+
+float LayoutEngine::unclamped_intrinsic_width(Element& e, bool min_content) {
+    return intrinsic_widths(e, min_content).content;
+}
+
+Element::IntrinsicWidth LayoutEngine::intrinsic_widths(Element& e, bool min_content) {
     // A box whose own size is being left out measures differently: not kept.
     if (&e == content_only_) {
         return measure_intrinsic_width(e, min_content);
@@ -583,19 +623,19 @@ float LayoutEngine::intrinsic_width(Element& e, bool min_content) {
     if (memo.run != run_) {
         memo = Element::IntrinsicWidthMemo{run_, std::nullopt, std::nullopt};
     }
-    std::optional<float>& kept = min_content ? memo.min_content : memo.max_content;
+    std::optional<Element::IntrinsicWidth>& kept = min_content ? memo.min_content : memo.max_content;
     if (!kept) {
         kept = measure_intrinsic_width(e, min_content);
     }
     return *kept;
 }
 
-float LayoutEngine::measure_intrinsic_width(Element& e, bool min_content) {
+Element::IntrinsicWidth LayoutEngine::measure_intrinsic_width(Element& e, bool min_content) {
     if (e.is_text()) {
         float widest = 0.0f;
         std::vector<Element*> run{&e};
         layout_inline(*e.parent_, run, 0.0f, 0.0f, 0.0f, true, min_content, &widest);
-        return widest;
+        return {widest, widest};
     }
     // Measuring must not disturb edges a caller already computed.
     const Edges saved_margin = e.box_.margin;
@@ -607,16 +647,17 @@ float LayoutEngine::measure_intrinsic_width(Element& e, bool min_content) {
         e.box_.border = saved_border;
     };
     compute_edges(e, 0.0f);
-    if (auto w = specified_border_size(e, true, std::nullopt)) {
-        const float result = clamp_border_size(e, true, *w, std::nullopt);
+    auto finish = [&](float content) {
+        const Element::IntrinsicWidth result{content, clamp_border_size(e, true, content, std::nullopt)};
         restore();
         return result;
+    };
+    if (auto w = specified_border_size(e, true, std::nullopt)) {
+        return finish(*w);
     }
     const float pb = pad_border_h(e);
     if (is_image(e)) {
-        const float result = clamp_border_size(e, true, image_width_for_height(e, std::nullopt) + pb, std::nullopt);
-        restore();
-        return result;
+        return finish(image_width_for_height(e, std::nullopt) + pb);
     }
     const int d = keyword(e, PropertyId::display);
     const bool flex = d == kw::display_flex || d == kw::display_inline_flex;
@@ -660,9 +701,7 @@ float LayoutEngine::measure_intrinsic_width(Element& e, bool min_content) {
     if (flex && row && items > 1 && !(wraps && min_content)) {
         total += (items - 1) * length(e, PropertyId::column_gap, 0.0f);
     }
-    const float result = clamp_border_size(e, true, total + pb, std::nullopt);
-    restore();
-    return result;
+    return finish(total + pb);
 }
 
 } // namespace uidoc

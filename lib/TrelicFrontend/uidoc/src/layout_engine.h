@@ -46,6 +46,8 @@ private:
     bool is_inline_level(Element& e);
     bool is_collapsible_blank(Element& e);
     bool margins_pass_through(Element& e);
+    /// An empty block in flow, whose top and bottom margins adjoin.
+    bool margins_collapse_through(Element& e);
 
     void compute_edges(Element& e, float cb_width);
     float pad_border_h(const Element& e) const;
@@ -81,7 +83,10 @@ private:
 
     /// The border box width the content wants: min-content or max-content.
     float intrinsic_width(Element& e, bool min_content);
-    float measure_intrinsic_width(Element& e, bool min_content);
+    /// The same before the box's own min and max width: what a flex item's base size is.
+    float unclamped_intrinsic_width(Element& e, bool min_content);
+    Element::IntrinsicWidth intrinsic_widths(Element& e, bool min_content);
+    Element::IntrinsicWidth measure_intrinsic_width(Element& e, bool min_content);
     float shrink_to_fit(Element& e, float available_border_width);
     /// An image's content size for a content width (or, without one, its own).
     bool is_image(Element& e);
@@ -99,6 +104,9 @@ private:
     /// While set, this element's own width and height count as auto: its content's size
     /// is being measured (a flex item's automatic minimum).
     Element* content_only_ = nullptr;
+    /// The border-box height the box sized last wanted before its own min and max height
+    /// (a column flex item's base size).
+    float content_border_height_ = 0.0f;
     /// Styles do not change during a layout: each element's text style is looked up once.
     std::unordered_map<const Element*, TextStyle> text_styles_;
     std::unordered_map<const Element*, Vector2i> image_sizes_;

@@ -206,9 +206,9 @@ void Painter::paint_caret(TextInputElement& input, float opacity) {
     float top = input.absolute_top() + b.border.top + b.padding.top;
     if (!text.fragments_.empty()) {
         const TextFragment& line = text.fragments_.front();
-        const float half_leading = (ts.line_height - (ts.ascent + ts.descent)) / 2.0f;
+        const float leading_above = std::floor((ts.line_height - (ts.ascent + ts.descent)) / 2.0f); // as lines do
         x = text.absolute_left() + line.x + fonts_->string_width(ts.face, input.shown_before_caret(), ts.letter_spacing);
-        top = text.absolute_top() + line.baseline - ts.ascent - half_leading;
+        top = text.absolute_top() + line.baseline - ts.ascent - leading_above;
     }
     // A plain quad: a box's edge smoothing would spread a 1-px bar over 3 px.
     scratch_.clear();

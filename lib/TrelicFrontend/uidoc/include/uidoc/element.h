@@ -247,14 +247,19 @@ private:
         LayoutBox box;
         float first_baseline = -1.0f;
         float last_baseline = -1.0f;
+        float content_border_height = 0.0f; // before the box's own min and max height
     };
     LayoutMemo layout_memo_;
     // The min- and max-content widths found in a layout run: they hang on the styles and
     // the content alone, and every flex box and shrink-to-fit box above asks for them.
+    struct IntrinsicWidth {
+        float content = 0.0f; // border box, before the box's own min and max (a flex base size)
+        float used = 0.0f;    // within them
+    };
     struct IntrinsicWidthMemo {
         uint64_t run = 0;
-        std::optional<float> min_content;
-        std::optional<float> max_content;
+        std::optional<IntrinsicWidth> min_content;
+        std::optional<IntrinsicWidth> max_content;
     };
     IntrinsicWidthMemo intrinsic_width_memo_;
     std::vector<TextFragment> fragments_;
