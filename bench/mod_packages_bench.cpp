@@ -38,19 +38,24 @@ const PatchCase& patch_case() {
         test::put_bps_number(c.patch, cartridge_bytes);
         test::put_bps_number(c.patch, cartridge_bytes);
         test::put_bps_number(c.patch, 0);
+        std::vector<uint8_t> target; // what the patch builds, for its checksum
+        target.reserve(cartridge_bytes);
         size_t written = 0;
         uint64_t source_offset = 0;
         uint64_t target_offset = 0;
         for (size_t block = 0; written < cartridge_bytes; block++) {
             const size_t keep = std::min<size_t>(4000, cartridge_bytes - written);
             test::put_bps_number(c.patch, ((keep - 1) << 2) | 0); // source read
+            target.insert(target.end(), c.source.begin() + written, c.source.begin() + written + keep);
             written += keep;
             if (written == cartridge_bytes)
                 break;
             const size_t changed = std::min<size_t>(16, cartridge_bytes - written);
             test::put_bps_number(c.patch, ((changed - 1) << 2) | 1); // target read
-            for (size_t i = 0; i < changed; i++)
+            for (size_t i = 0; i < changed; i++) {
                 c.patch.push_back(static_cast<uint8_t>(random()));
+                target.push_back(c.patch.back());
+            }
             written += changed;
             if (written == cartridge_bytes)
                 break;
@@ -60,6 +65,7 @@ const PatchCase& patch_case() {
                 const int64_t delta = static_cast<int64_t>(from) - static_cast<int64_t>(source_offset);
                 test::put_bps_number(c.patch, ((length - 1) << 2) | 2);
                 test::put_bps_offset(c.patch, delta);
+                target.insert(target.end(), c.source.begin() + from, c.source.begin() + from + length);
                 source_offset = from + length;
                 written += length;
             } else if (block % 64 == 1) { // padding: repeat the last byte
@@ -67,15 +73,17 @@ const PatchCase& patch_case() {
                 const int64_t delta = static_cast<int64_t>(written - 1) - static_cast<int64_t>(target_offset);
                 test::put_bps_number(c.patch, ((length - 1) << 2) | 3);
                 test::put_bps_offset(c.patch, delta);
+                target.insert(target.end(), length, target.back());
                 target_offset = written - 1 + length;
                 written += length;
             } else {
                 const size_t keep_more = std::min<size_t>(76, cartridge_bytes - written);
                 test::put_bps_number(c.patch, ((keep_more - 1) << 2) | 0);
+                target.insert(target.end(), c.source.begin() + written, c.source.begin() + written + keep_more);
                 written += keep_more;
             }
         }
-        c.patch.insert(c.patch.end(), 12, 0);
+        test::put_bps_checksums(c.patch, c.source, target);
         return c;
     }();
     return made;

@@ -14,6 +14,7 @@
 #include "bps_numbers.h"
 #include "temp_folder.h"
 #include "trelic/game_registry.h"
+#include "trelic/mods/bps_patch.h"
 #include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_context.h"
 #include "trelic/overlays.h"
@@ -497,6 +498,18 @@ TEST(ModLoading, OneRomPatchAppliesAndASecondConflicts) {
         pipeline.add("bad");
         write_text(pipeline.mods() / "bad" / "patch.bps", "BPS1 but nothing else");
         EXPECT_EQ(listed(pipeline.load()), (Listed{{"bad", ModLoadError::InvalidRomPatch, ""}}));
+        EXPECT_EQ(rom_now(), rom);
+        pipeline.expect_unloaded();
+    }
+    {
+        // A patch for another ROM of the same length: refused by name, the ROM kept.
+        Pipeline pipeline;
+        pipeline.add("other");
+        write_file(pipeline.mods() / "other" / "patch.bps", bps_patch({1, 2, 3, 4, 5, 6, 7, 9}, patched));
+        EXPECT_EQ(listed(pipeline.load()),
+                  (Listed{{"other", ModLoadError::InvalidRomPatch,
+                           trelic::mods::bps_failure_detail(trelic::mods::bps_wrong_source_checksum)}}));
+        EXPECT_NE(trelic::mods::bps_failure_detail(trelic::mods::bps_wrong_source_checksum), "");
         EXPECT_EQ(rom_now(), rom);
         pipeline.expect_unloaded();
     }

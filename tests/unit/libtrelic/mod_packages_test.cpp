@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -292,9 +293,9 @@ struct BpsWriter {
         action(3, length);
         put_bps_offset(bytes, offset);
     }
-    std::vector<uint8_t> finish() {
+    std::vector<uint8_t> finish(const std::vector<uint8_t>& source, const std::vector<uint8_t>& target = {}) {
         std::vector<uint8_t> out = bytes;
-        out.insert(out.end(), 12, 0); // checksums present, not compared
+        test::put_bps_checksums(out, source, target);
         return out;
     }
 };
@@ -347,7 +348,7 @@ std::vector<uint8_t> encode(const std::vector<uint8_t>& source, const std::vecto
             literal.push_back(target[at++]);
     }
     flush();
-    return writer.finish();
+    return writer.finish(source, target);
 }
 
 TEST(BpsPatch, EncodedPatchesOfRandomPairsRebuildTheTarget) {
@@ -375,15 +376,16 @@ TEST(BpsPatch, EncodedPatchesOfRandomPairsRebuildTheTarget) {
 TEST(BpsPatch, EveryActionAndTheEdgeList) {
     const std::vector<uint8_t> source{10, 11, 12, 13, 14, 15};
     {
-        BpsWriter w(6, 99, "meta");
+        BpsWriter w(6, 11, "meta");
         w.source_read(2);      // 10 11
         w.target_read({1, 2}); // 1 2
         w.source_copy(2, 4);   // 14 15
         w.source_copy(1, -4);  // 12
         w.target_copy(4, 6);   // the last byte written, four times
         std::vector<uint8_t> out;
-        ASSERT_EQ(trelic::mods::apply_bps_patch(source, w.finish(), out), 0);
-        EXPECT_EQ(out, (std::vector<uint8_t>{10, 11, 1, 2, 14, 15, 12, 12, 12, 12, 12}));
+        const std::vector<uint8_t> expected{10, 11, 1, 2, 14, 15, 12, 12, 12, 12, 12};
+        ASSERT_EQ(trelic::mods::apply_bps_patch(source, w.finish(source, expected), out), 0);
+        EXPECT_EQ(out, expected);
     }
     struct Case {
         const char* what;
@@ -391,18 +393,24 @@ TEST(BpsPatch, EveryActionAndTheEdgeList) {
         size_t source_size;
         int32_t result;
     };
-    const auto patch = [](auto build, uint64_t source_size = 6) {
+    const std::vector<uint8_t> ones(6, 1); // the source of the table's cases
+    const auto patch = [&ones](auto build, uint64_t source_size = 6) {
         BpsWriter w(source_size, 1);
         build(w);
-        return w.finish();
+        return w.finish(ones);
     };
-    std::vector<uint8_t> short_tail = patch([](BpsWriter& w) { w.target_read({1}); });
-    short_tail.pop_back();
+    // A target read of two bytes with one left before the checksums: it eats into them.
+    const std::vector<uint8_t> short_tail = patch([](BpsWriter& w) {
+        w.action(1, 2);
+        w.bytes.push_back(1);
+    });
     std::vector<uint8_t> long_tail = patch([](BpsWriter& w) { w.target_read({1}); });
     long_tail.push_back(0);
     std::vector<uint8_t> past_end = {'B', 'P', 'S', '1', 0x86, 0x80};
     const Case cases[] = {
-        {"no actions, any target size", BpsWriter(6, 1000000).finish(), 6, 0},
+        {"no actions, a target size of 0", BpsWriter(6, 0).finish(ones), 6, 0},
+        {"no actions, a target size of 1000000", BpsWriter(6, 1000000).finish(ones), 6,
+         trelic::mods::bps_wrong_target_size},
         {"wrong magic", {'B', 'P', 'S', '2', 0x86, 0x81, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 6, 1},
         {"three bytes", {'B', 'P', 'S'}, 6, 1},
         {"a number past the end", past_end, 6, 1},
@@ -411,7 +419,7 @@ TEST(BpsPatch, EveryActionAndTheEdgeList) {
         {"source read past the source", patch([](BpsWriter& w) { w.source_read(7); }), 6, 1},
         {"target read into the checksums", patch([](BpsWriter& w) { w.action(1, 13); }), 6, 1},
         {"fewer than 12 bytes left", short_tail, 6, 1},
-        {"more than 12 bytes left", long_tail, 6, 1},
+        {"a byte past the checksums", long_tail, 6, trelic::mods::bps_wrong_patch_checksum},
         {"source copy before the start", patch([](BpsWriter& w) { w.source_copy(1, -1); }), 6, 1},
         {"source copy past the end", patch([](BpsWriter& w) { w.source_copy(2, 5); }), 6, 1},
         {"target copy on an empty output", patch([](BpsWriter& w) { w.target_copy(1, 0); }), 6, 1},
@@ -445,16 +453,104 @@ TEST(BpsPatch, EveryActionAndTheEdgeList) {
         w.action(2, 1);
         w.bytes.push_back(static_cast<uint8_t>(0x80 | encoded));
         std::vector<uint8_t> out;
-        ASSERT_EQ(trelic::mods::apply_bps_patch(source, w.finish(), out), 0);
-        EXPECT_EQ(out, std::vector<uint8_t>{static_cast<uint8_t>(expected)});
+        const std::vector<uint8_t> target{static_cast<uint8_t>(expected)};
+        ASSERT_EQ(trelic::mods::apply_bps_patch(source, w.finish(source, target), out), 0);
+        EXPECT_EQ(out, target);
     }
     BpsWriter back(6, 2);
     back.source_copy(1, 2); // 12, offset now 3
     back.action(2, 1);
     back.bytes.push_back(0x80 | 3); // -1: back to 2
     std::vector<uint8_t> out;
-    ASSERT_EQ(trelic::mods::apply_bps_patch(source, back.finish(), out), 0);
+    ASSERT_EQ(trelic::mods::apply_bps_patch(source, back.finish(source, {12, 12}), out), 0);
     EXPECT_EQ(out, (std::vector<uint8_t>{12, 12}));
+}
+
+// Each checksum and the target size refuse a patch on their own, and say which failed.
+TEST(BpsPatch, EachChecksumAndTheTargetSizeAreChecked) {
+    const std::vector<uint8_t> source{10, 11, 12, 13, 14, 15};
+    const std::vector<uint8_t> target{10, 11, 1, 2};
+    const auto made = [&](uint64_t target_size, const std::vector<uint8_t>& checked_target) {
+        BpsWriter w(6, target_size);
+        w.source_read(2);
+        w.target_read({1, 2});
+        return w.finish(source, checked_target);
+    };
+    std::vector<uint8_t> other_source = source;
+    other_source[5] ^= 0x40;
+    std::vector<uint8_t> damaged_checksum = made(4, target);
+    damaged_checksum.back() ^= 1;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> source;
+        std::vector<uint8_t> patch;
+        int32_t result;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"all correct", source, made(4, target), trelic::mods::bps_applied, ""},
+        {"the patch's own checksum", source, damaged_checksum, trelic::mods::bps_wrong_patch_checksum,
+         "patch's checksum"},
+        {"a source of the same length, other bytes", other_source, made(4, target),
+         trelic::mods::bps_wrong_source_checksum, "ROM's checksum"},
+        {"a target size one more than the output", source, made(5, target), trelic::mods::bps_wrong_target_size,
+         "size"},
+        {"the target checksum of other bytes", source, made(4, {10, 11, 1, 3}), trelic::mods::bps_wrong_target_checksum,
+         "patched ROM's checksum"},
+        {"all three checksums zero", source,
+         [&] {
+             std::vector<uint8_t> zeros = made(4, target);
+             std::fill(zeros.end() - 12, zeros.end(), 0);
+             return zeros;
+         }(),
+         trelic::mods::bps_wrong_patch_checksum, "patch's checksum"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out{42};
+        const int32_t result = trelic::mods::apply_bps_patch(c.source, c.patch, out);
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(out, c.result == 0 ? target : std::vector<uint8_t>{42}) << c.what;
+        EXPECT_NE(trelic::mods::bps_failure_detail(result).find(c.detail), std::string::npos)
+            << c.what << ": " << trelic::mods::bps_failure_detail(result);
+    }
+}
+
+// Every cut and every flipped byte of one patch is refused, the target left as it was.
+TEST(BpsPatch, EveryCutAndEveryFlippedByteOfAPatchIsRefused) {
+    std::mt19937 random(155);
+    std::vector<uint8_t> source(40);
+    for (uint8_t& b : source)
+        b = static_cast<uint8_t>(random() % 4);
+    std::vector<uint8_t> target = source;
+    target[3] = 9;
+    target.resize(36);
+    target.insert(target.end(), {5, 5, 5, 5, 5, 5});
+    const std::vector<uint8_t> patch = encode(source, target);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(trelic::mods::apply_bps_patch(source, patch, out), 0);
+    ASSERT_EQ(out, target);
+
+    struct Damage {
+        std::string what;
+        std::vector<uint8_t> patch;
+    };
+    std::vector<Damage> damages;
+    for (size_t length = 0; length < patch.size(); length++) {
+        damages.push_back({"cut to " + std::to_string(length) + " bytes",
+                           std::vector<uint8_t>(patch.begin(), patch.begin() + static_cast<std::ptrdiff_t>(length))});
+    }
+    for (size_t at = 0; at < patch.size(); at++) {
+        for (const uint8_t mask : {0x01, 0x80, 0xFF}) {
+            std::vector<uint8_t> flipped = patch;
+            flipped[at] ^= mask;
+            damages.push_back({"byte " + std::to_string(at) + " xor " + std::to_string(mask), flipped});
+        }
+    }
+    for (const Damage& damage : damages) {
+        std::vector<uint8_t> kept{42};
+        EXPECT_NE(trelic::mods::apply_bps_patch(source, damage.patch, kept), 0) << damage.what;
+        EXPECT_EQ(kept, std::vector<uint8_t>{42}) << damage.what;
+    }
 }
 
 // ---- zip packages made by the zip tool ----
@@ -519,6 +615,62 @@ TEST_F(ModZipTest, StoredDeflatedEncryptedDamagedAndCase) {
     EXPECT_EQ(error, ModOpenError::InvalidZip);
     trelic::mods::ZipModFileHandle missing(folder.path() / "missing.tlm", error);
     EXPECT_EQ(error, ModOpenError::FileError);
+}
+
+// One rule for the names both kinds of mod are asked for: a name that leaves the mod,
+// by itself or through a link to a parent folder, is not found, while files and links
+// inside the mod are. The zip tool stores the links as links (-y).
+TEST_F(ModZipTest, BothHandlesRefuseNamesThatLeaveTheMod) {
+    const std::filesystem::path root = folder.path() / "in" / "mod";
+    write_file(folder.path() / "in" / "secret.txt", "secret");
+    write_file(root / "inside.txt", "inside");
+    write_file(root / "sub" / "x.txt", "x");
+    std::filesystem::create_directory_symlink("..", root / "up");
+    std::filesystem::create_symlink("inside.txt", root / "alias.txt");
+    std::filesystem::create_symlink("../secret.txt", root / "leak.txt");
+    std::filesystem::create_symlink((folder.path() / "in" / "secret.txt").string(), root / "sub" / "far.txt");
+    const std::string command = "cd '" + root.string() + "' && zip -q -y -r ../../m.tlm .";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    ModOpenError error = ModOpenError::FileError;
+    trelic::mods::LooseModFileHandle loose(root, error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    trelic::mods::ZipModFileHandle zipped(folder.path() / "m.tlm", error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    const std::string secret_path = (folder.path() / "in" / "secret.txt").string();
+    struct Case {
+        std::string name;
+        const char* loose_reads; // null: not found
+        const char* zip_reads;
+    };
+    const Case cases[] = {
+        {"inside.txt", "inside", "inside"},
+        {"sub/x.txt", "x", "x"},
+        {"../secret.txt", nullptr, nullptr},
+        {"sub/../../secret.txt", nullptr, nullptr},
+        {"/etc/passwd", nullptr, nullptr},
+        {secret_path, nullptr, nullptr},
+        {"up/secret.txt", nullptr, nullptr},
+        {"sub\\x.txt", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"sub", nullptr, nullptr},
+        // Links in a zip are entries holding their target's name, and reach nothing.
+        {"alias.txt", "inside", "inside.txt"},
+        {"leak.txt", nullptr, "../secret.txt"},
+        {"sub/far.txt", nullptr, secret_path.c_str()},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [kind, handle, reads] :
+             {std::tuple<const char*, trelic::mods::ModFileHandle*, const char*>{"folder", &loose, c.loose_reads},
+              {"zip", &zipped, c.zip_reads}}) {
+            SCOPED_TRACE(std::string(kind) + " " + c.name);
+            bool exists = !reads;
+            const std::vector<char> contents = handle->read_file(c.name, exists);
+            EXPECT_EQ(exists, reads != nullptr);
+            EXPECT_EQ(handle->file_exists(c.name), reads != nullptr);
+            EXPECT_EQ(contents, bytes_of(reads ? reads : ""));
+        }
+    }
 }
 
 // ---- the save thread ----

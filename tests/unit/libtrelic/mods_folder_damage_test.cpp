@@ -1,18 +1,21 @@
 // The mods folder as a user may leave it: packages cut short or of other bytes, folders
 // and links where a package should be, links that loop or lead to a pipe, manifests
 // that are not files, the folder itself not a folder, and "mods.json" damaged. Each bad
-// entry is reported as a mod that failed to open, the good mods beside it open, nothing
-// blocks on a pipe and nothing the user left is changed. As root no permission denies a
-// read, so unreadable entries are made with links that dangle or loop instead.
+// entry is reported as a mod that failed to open, or, when it is no file nor folder at
+// all, skipped as no mod; the good mods beside it open, nothing blocks on a pipe and
+// nothing the user left is changed. As root no permission denies a read, so unreadable
+// entries are made with links that dangle or loop instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +71,7 @@ struct DamageCase {
     const char* name; // the entry in the mods folder
     const char* damage;
     void (*make)(const fs::path& entry, const fs::path& elsewhere, const std::string& good_package);
-    ModOpenError expected;
+    std::optional<ModOpenError> expected; // none: skipped as no mod
 };
 
 const DamageCase damage_cases[] = {
@@ -95,22 +98,21 @@ const DamageCase damage_cases[] = {
      [](const fs::path& entry, const fs::path& elsewhere, const std::string&) {
          fs::create_symlink(elsewhere / "gone.tlm", entry);
      },
-     ModOpenError::DoesNotExist},
+     std::nullopt},
     {"loop.tlm", "a link to itself (unreadable)",
      [](const fs::path& entry, const fs::path&, const std::string&) { fs::create_symlink(entry, entry); },
      ModOpenError::FileError},
     {"pipe.tlm", "a FIFO with no writer",
-     [](const fs::path& entry, const fs::path&, const std::string&) { test::make_fifo_stand_in(entry); },
-     ModOpenError::NotAFileOrFolder},
+     [](const fs::path& entry, const fs::path&, const std::string&) { test::make_fifo_stand_in(entry); }, std::nullopt},
     {"pipe_link.tlm", "a link to a FIFO with no writer",
      [](const fs::path& entry, const fs::path& elsewhere, const std::string&) {
          test::make_fifo_stand_in(elsewhere / "pipe");
          fs::create_symlink(elsewhere / "pipe", entry);
      },
-     ModOpenError::NotAFileOrFolder},
+     std::nullopt},
     {"zero.tlm", "a link to /dev/zero",
      [](const fs::path& entry, const fs::path&, const std::string&) { test::make_endless_device_stand_in(entry); },
-     ModOpenError::NotAFileOrFolder},
+     std::nullopt},
     {"folder_loop", "a link to itself where a loose mod's folder should be",
      [](const fs::path& entry, const fs::path&, const std::string&) { fs::create_symlink(entry.filename(), entry); },
      ModOpenError::FileError},
@@ -187,14 +189,22 @@ TEST_F(ModsFolderDamage, EachDamagedEntryFailsWithItsReasonAndTheGoodModsOpen) {
     for (const auto& failure : failures) {
         failed[failure.mod_path.filename().string()] = failure.error;
     }
+    size_t failing = 0;
     for (const DamageCase& c : damage_cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.damage);
-        ASSERT_TRUE(failed.contains(c.name)) << printed;
-        EXPECT_EQ(static_cast<int>(failed[c.name]), static_cast<int>(c.expected))
-            << trelic::mods::error_to_string(failed[c.name]);
+        if (c.expected) {
+            failing++;
+            ASSERT_TRUE(failed.contains(c.name)) << printed;
+            EXPECT_EQ(static_cast<int>(failed[c.name]), static_cast<int>(*c.expected))
+                << trelic::mods::error_to_string(failed[c.name]);
+        } else {
+            EXPECT_FALSE(failed.contains(c.name));
+            EXPECT_NE(printed.find("Skipping non-mod " + std::string(c.name) + "\n"), std::string::npos) << printed;
+            EXPECT_EQ(printed.find("Opening mod " + fs::path(c.name).stem().string() + "\n"), std::string::npos);
+        }
         EXPECT_EQ(test::fingerprint(mods / c.name), before[c.name]);
     }
-    EXPECT_EQ(failures.size(), std::size(damage_cases));
+    EXPECT_EQ(failures.size(), failing);
     EXPECT_EQ(context.get_num_opened_mods(), 3u);
     for (const char* id : {"zipped", "loose", "linked"}) {
         EXPECT_TRUE(context.get_mod_details(id).has_value()) << id;
@@ -202,20 +212,20 @@ TEST_F(ModsFolderDamage, EachDamagedEntryFailsWithItsReasonAndTheGoodModsOpen) {
     EXPECT_EQ(read_whole(mods / "zipped.tlm"), good_package);
 }
 
-// The folder itself: missing is no mods at all; anything else that is no folder is
-// said, and no scan throws.
-TEST_F(ModsFolderDamage, AModsFolderThatIsNoFolderOpensNothingAndSaysWhy) {
+// The folder itself: missing, or anything else that cannot be listed, is no mods at all
+// and nothing said (start-up says when it cannot make the folder); no scan throws.
+TEST_F(ModsFolderDamage, AModsFolderThatIsNoFolderOpensNothingQuietly) {
     const struct {
         const char* damage;
         void (*make)(const fs::path& mods);
         bool said;
     } cases[] = {
         {"missing", [](const fs::path&) {}, false},
-        {"a file", [](const fs::path& mods) { write_file(mods, "not a folder"); }, true},
+        {"a file", [](const fs::path& mods) { write_file(mods, "not a folder"); }, false},
         {"a link to nothing", [](const fs::path& mods) { fs::create_symlink(mods.parent_path() / "gone", mods); },
          false},
-        {"a link to itself (unreadable)", [](const fs::path& mods) { fs::create_symlink(mods, mods); }, true},
-        {"a FIFO with no writer", [](const fs::path& mods) { test::make_fifo_stand_in(mods); }, true},
+        {"a link to itself (unreadable)", [](const fs::path& mods) { fs::create_symlink(mods, mods); }, false},
+        {"a FIFO with no writer", [](const fs::path& mods) { test::make_fifo_stand_in(mods); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -233,6 +243,29 @@ TEST_F(ModsFolderDamage, AModsFolderThatIsNoFolderOpensNothingAndSaysWhy) {
             << printed;
         EXPECT_EQ(test::fingerprint(mods), before);
     }
+}
+
+// A mods folder the program may not read is said, as nothing else would tell that its
+// mods are there. Root reads any folder: the scan runs in a child that is "nobody".
+TEST_F(ModsFolderDamage, AModsFolderThatMayNotBeReadIsSaid) {
+    write_file(mods / "loose" / "mod.json", manifest("loose"));
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(mods, fs::perms::none);
+    const fs::path mods_folder = mods;
+    const test::ChildResult child = test::run_in_child([&] {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) {
+            std::_Exit(77);
+        }
+        ModContext context;
+        context.register_mod_game_id("qev");
+        const auto failures = context.scan_mod_folder(mods_folder);
+        std::fflush(stdout);
+        std::_Exit(failures.empty() && context.get_num_opened_mods() == 0 ? 0 : 1);
+    });
+    fs::permissions(mods, fs::perms::owner_all);
+    ASSERT_FALSE(child.exited_with(77)) << "no user to drop to";
+    EXPECT_TRUE(test::exited_with(child, 0));
+    EXPECT_EQ(child.out, "Cannot read the mods folder " + mods.string() + ": Permission denied\n");
 }
 
 // "mods.json" that cannot be read is as if it were not there: every mod keeps its

@@ -36,7 +36,9 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
     std::error_code open_error;
     std::filesystem::directory_iterator entries(folder, open_error);
     if (open_error) {
-        if (open_error != std::errc::no_such_file_or_directory) {
+        // MENDED: a folder the program may not read is said: its mods would vanish without
+        // a word, and nothing else tells (start-up reports a mods folder it cannot make).
+        if (open_error == std::errc::permission_denied || open_error == std::errc::operation_not_permitted) {
             std::printf("Cannot read the mods folder %s: %s\n", folder.c_str(), open_error.message().c_str());
         }
         entries = std::filesystem::directory_iterator(); // missing or unreadable: nothing to open
@@ -60,9 +62,9 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
             (status_error && status_error != std::errc::no_such_file_or_directory)) {
             is_mod = true; // a folder, or an entry that may be one but cannot be read
         } else if (const ModContainerType* container =
-                       find_container_type(std::filesystem::path(extension_of(name)).string())) {
-            // MENDED: a package's name that holds no file (a dangling link, a link to a pipe)
-            // was skipped as no mod at all; it is a mod that cannot be opened, and says so.
+                       std::filesystem::is_regular_file(status)
+                           ? find_container_type(std::filesystem::path(extension_of(name)).string())
+                           : nullptr) {
             types = container->content_types;
             requires_manifest = container->requires_manifest;
             is_mod = true;

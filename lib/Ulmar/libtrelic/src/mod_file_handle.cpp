@@ -1,8 +1,11 @@
 #include "trelic/mods/mod_file_handle.h"
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 #include <system_error>
+
+#include "trelic/file_names.h"
 
 namespace trelic::mods {
 
@@ -61,6 +64,9 @@ const std::pair<std::string, platform::ZipEntry>* ZipModFileHandle::find(const s
 
 std::vector<char> ZipModFileHandle::read_file(const std::string& relative_name, bool& exists) {
     exists = false;
+    if (!name_stays_inside(relative_name, false)) {
+        return {};
+    }
     const auto* entry = find(relative_name);
     if (entry == nullptr) {
         return {};
@@ -85,7 +91,7 @@ std::vector<char> ZipModFileHandle::read_file(const std::string& relative_name, 
 }
 
 bool ZipModFileHandle::file_exists(const std::string& relative_name) {
-    return find(relative_name) != nullptr;
+    return name_stays_inside(relative_name, false) && find(relative_name) != nullptr;
 }
 
 LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root_path(path) {
@@ -100,11 +106,35 @@ LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpe
     }
 }
 
+// MENDED: names are checked as the zip handle's are, and links are followed only within
+// the folder: "../x", "/etc/passwd" or a link to a parent folder read files of the user's
+// from outside the mod.
+std::filesystem::path LooseModFileHandle::inside_file(const std::string& relative_name) const {
+    if (!name_stays_inside(relative_name, false)) {
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(root_path, error);
+    if (error) {
+        return {};
+    }
+    std::filesystem::path file = std::filesystem::canonical(root_path / std::filesystem::path(relative_name), error);
+    if (error) {
+        return {};
+    }
+    const auto [root_end, file_at] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    if (root_end != root.end() || file_at == file.end()) {
+        return {}; // outside the folder, or the folder itself
+    }
+    return file;
+}
+
 std::vector<char> LooseModFileHandle::read_file(const std::string& relative_name, bool& exists) {
     exists = false;
-    const std::filesystem::path file = root_path / std::filesystem::path(relative_name);
+    const std::filesystem::path file = inside_file(relative_name);
     std::error_code status_error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(file, status_error)) || status_error) {
+    if (file.empty() || !std::filesystem::is_regular_file(std::filesystem::status(file, status_error)) ||
+        status_error) {
         return {};
     }
     std::ifstream stream(file, std::ios::binary);
@@ -134,10 +164,10 @@ std::vector<char> LooseModFileHandle::read_file(const std::string& relative_name
 }
 
 bool LooseModFileHandle::file_exists(const std::string& relative_name) {
+    const std::filesystem::path file = inside_file(relative_name);
     std::error_code status_error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(root_path / std::filesystem::path(relative_name), status_error);
-    return !status_error && std::filesystem::is_regular_file(status);
+    const std::filesystem::file_status status = std::filesystem::status(file, status_error);
+    return !file.empty() && !status_error && std::filesystem::is_regular_file(status);
 }
 
 } // namespace trelic::mods

@@ -279,8 +279,8 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameEntry& game, co
             return fail();
         }
         std::vector<uint8_t> patched;
-        if (apply_bps_patch(get_rom(), as_bytes(patch), patched) != 0) {
-            errors.push_back({mod.manifest.mod_id, ModLoadError::InvalidRomPatch, {}});
+        if (const int32_t result = apply_bps_patch(get_rom(), as_bytes(patch), patched); result != bps_applied) {
+            errors.push_back({mod.manifest.mod_id, ModLoadError::InvalidRomPatch, bps_failure_detail(result)});
             return fail();
         }
         if (!game.code_image_required) {

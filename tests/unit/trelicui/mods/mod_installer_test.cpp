@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "missing_tool.h"
 #include "mod_package_files.h"
 #include "temp_folder.h"
@@ -242,7 +247,8 @@ TEST_F(ModInstallerTest, ContainerEntriesLeavingTheModsFolderRefuseItWithNothing
         test::write_stored_zip(container, {{"fine.tlm", package}, {hostile, package}, {library_file, "library"}});
         const std::vector<std::string> before = all_files();
         trelicui::start_mod_installation({container}, result);
-        EXPECT_EQ(result.error_messages, (std::vector<std::string>{"hostile.zip holds files outside the mod directory."}));
+        EXPECT_EQ(result.error_messages,
+                  (std::vector<std::string>{"hostile.zip holds files outside the mod directory."}));
         EXPECT_TRUE(result.pending_installations.empty());
         EXPECT_EQ(all_files(), before);
         EXPECT_FALSE(fs::exists("/tmp/absolute.tlm.new"));
@@ -326,6 +332,98 @@ TEST_F(ModInstallerTest, ContainerStagesItsPackagesWithTheFirstPackagesLibraries
     EXPECT_EQ(test::read_text(mods() / "c.tlm"), test::read_text(work / "c.tlm"));
     EXPECT_EQ(test::read_text(mods() / library_file), std::string(4096, 'L'));
     EXPECT_FALSE(fs::exists(mods() / "docs"));
+}
+
+// A name given twice, in one container or by two dropped files, is installed once from
+// its first entry and said once; finishing then renames each file once.
+TEST_F(ModInstallerTest, ANameGivenTwiceIsInstalledOnceAndSaidOnce) {
+    const std::string first = test::mod_package_bytes("first", "First", "1.0.0");
+    const std::string second = test::mod_package_bytes("second", "Second", "1.0.0");
+    test::write_stored_zip(dropped() / "twice.zip", {{"dup.tlm", first},
+                                                     {library_file, "library one"},
+                                                     {"dup.tlm", second},
+                                                     {library_file, "library two"},
+                                                     {"dup.tlm", second}});
+    test::write_stored_zip(dropped() / "again.zip", {{"dup.tlm", second}, {"other.tlm", second}});
+    trelicui::start_mod_installation({dropped() / "twice.zip", dropped() / "again.zip"}, result);
+    EXPECT_EQ(
+        result.error_messages,
+        (std::vector<std::string>{"twice.zip holds dup.tlm more than once; only the first is installed.",
+                                  "twice.zip holds " + library_file + " more than once; only the first is installed.",
+                                  "dup.tlm in again.zip is already installed from another file; it is skipped."}));
+    ASSERT_EQ(result.pending_installations.size(), 2u);
+    EXPECT_EQ(result.pending_installations[0].mod_id, "first");
+    EXPECT_EQ(result.pending_installations[0].additional_files, (std::vector<fs::path>{mods() / library_file}));
+    EXPECT_EQ(result.pending_installations[1].mod_path, mods() / "other.tlm");
+
+    trelicui::finish_mod_installation(result, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(test::read_text(mods() / "dup.tlm"), first);
+    EXPECT_EQ(test::read_text(mods() / library_file), "library one");
+    EXPECT_EQ(test::read_text(mods() / "other.tlm"), second);
+}
+
+// A container of 2 MiB whose package inflates to 512 MiB (zeros, deflated by the zip
+// tool) is refused from its directory: nothing of it is written.
+TEST_F(ModInstallerTest, AContainerThatUnpacksFarBeyondItsSizeIsRefusedBeforeAnythingIsWritten) {
+    if (std::system("command -v zip >/dev/null 2>&1") != 0) {
+        SKIP_OR_FAIL_WITHOUT("the zip tool is missing (tools/install-deps.sh installs it)");
+    }
+    const fs::path work = folder.path() / "work";
+    fs::create_directories(work);
+    fs::resize_file((test::write_text(work / "big.tlm", ""), work / "big.tlm"), std::uintmax_t{512} << 20);
+    const fs::path container = dropped() / "bomb.zip";
+    const std::string command = "cd '" + work.string() + "' && zip -q -1 '" + container.string() + "' big.tlm";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::remove_all(work);
+    ASSERT_LT(fs::file_size(container), std::uintmax_t{4} << 20);
+
+    trelicui::start_mod_installation({container}, result);
+    EXPECT_EQ(result.error_messages,
+              (std::vector<std::string>{
+                  "bomb.zip would unpack to 512 MiB, more than a mod container may; nothing of it is installed."}));
+    EXPECT_TRUE(result.pending_installations.empty());
+    EXPECT_TRUE(fs::is_empty(mods()));
+}
+
+// On a mods folder with 1 MiB free, a package of 2 MiB, dropped or in a container, is
+// refused for the space before anything is written. The folder is a file system of its
+// own in a mount namespace of a child process.
+TEST_F(ModInstallerTest, APackageTheDiskCannotHoldIsRefusedForTheSpace) {
+    const fs::path mods_folder = mods();
+    const test::ChildResult can_mount = test::run_in_child([&] {
+        std::_Exit(::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                           ::mount("tmpfs", mods_folder.c_str(), "tmpfs", 0, "size=1m") == 0
+                       ? 0
+                       : 77);
+    });
+    if (!can_mount.exited_with(0)) {
+        GTEST_SKIP() << "no mount namespace for a small file system here";
+    }
+    std::mt19937 random(2);
+    std::string padding(2 << 20, '\0');
+    for (char& c : padding)
+        c = static_cast<char>(random()); // stored, so that it is no smaller in the container
+    test::write_stored_zip(dropped() / "big.tlm",
+                           {{"mod.json", test::manifest_json("big", "Big", "1.0.0")}, {"pad.bin", padding}});
+    test::write_stored_zip(dropped() / "holder.zip", {{"big.tlm", test::read_text(dropped() / "big.tlm")}});
+
+    const test::ChildResult child = test::run_in_child([&] {
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(::mount("tmpfs", mods_folder.c_str(), "tmpfs", 0, "size=1m"), 0);
+        for (const char* dropped_name : {"big.tlm", "holder.zip"}) {
+            SCOPED_TRACE(dropped_name);
+            trelicui::ModInstaller::Result staged;
+            trelicui::start_mod_installation({dropped() / dropped_name}, staged);
+            EXPECT_EQ(staged.error_messages,
+                      (std::vector<std::string>{std::string("Not enough free space in the mod directory to install ") +
+                                                dropped_name + " (3 MiB needed)."}));
+            EXPECT_TRUE(staged.pending_installations.empty());
+            EXPECT_TRUE(fs::is_empty(mods_folder));
+        }
+    });
+    EXPECT_TRUE(test::exited_with(child, 0));
 }
 
 TEST_F(ModInstallerTest, CancelRemovesOnlyTheStagedFiles) {

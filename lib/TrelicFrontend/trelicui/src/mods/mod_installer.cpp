@@ -1,5 +1,7 @@
 #include "trelicui/mod_installer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -14,6 +16,17 @@ namespace {
 
 // MENDED: longer names are skipped rather than cut short: a cut name is another file.
 constexpr size_t longest_entry_name = 1023;
+
+// What one container may unpack to: packages inside it are zip archives themselves and
+// grow little when unpacked, so much more than this is padding or a zip bomb.
+constexpr uint64_t staged_growth_limit = 32;
+constexpr uint64_t staged_bytes_floor = uint64_t{64} << 20;
+
+constexpr uint64_t mebibyte = uint64_t{1} << 20;
+
+std::string mebibytes(uint64_t bytes) {
+    return std::to_string((bytes + mebibyte - 1) / mebibyte) + " MiB";
+}
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {
     return std::filesystem::path(path.string() + suffix);
@@ -36,6 +49,30 @@ void remove_quietly(const std::filesystem::path& path) {
 bool exists_quietly(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::exists(path, ignored);
+}
+
+/// Whether the folder's file system has room for `bytes` more; a file system that
+/// cannot say is given the benefit of the doubt (the writes still check themselves).
+bool has_room_for(const std::filesystem::path& folder, uint64_t bytes) {
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    return error || space.available == static_cast<std::uintmax_t>(-1) || space.available >= bytes;
+}
+
+std::string no_room_message(const std::string& file_name, uint64_t bytes) {
+    return "Not enough free space in the mod directory to install " + file_name + " (" + mebibytes(bytes) + " needed).";
+}
+
+/// Whether the batch already stages a file to this final path.
+bool already_staged(const ModInstaller::Result& result, const std::filesystem::path& path) {
+    for (const ModInstaller::Installation& installation : result.pending_installations) {
+        if (installation.mod_path == path ||
+            std::find(installation.additional_files.begin(), installation.additional_files.end(), path) !=
+                installation.additional_files.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// The installation a package describes, or none when it is neither a mod nor a texture
@@ -112,7 +149,8 @@ void stage_mod_package(const std::filesystem::path& source, const ModPackageArch
     const std::filesystem::path staged = with_suffix(target, ".new");
     const std::string file_name = file_name_of(source);
 
-    std::optional<ModInstaller::Installation> installation = describe_package(archive, target, trelic::Version{0, 0, 0, {}});
+    std::optional<ModInstaller::Installation> installation =
+        describe_package(archive, target, trelic::Version{0, 0, 0, {}});
     const ModInstaller::Installation described = installation.value_or(ModInstaller::Installation{});
     if (is_incompatible(described)) {
         result.error_messages.push_back(ignoring_message(file_name, described.mod_id));
@@ -124,6 +162,12 @@ void stage_mod_package(const std::filesystem::path& source, const ModPackageArch
         return;
     }
     std::error_code error;
+    // MENDED: the free space is checked first, so that a full disk is said as such.
+    const std::uintmax_t package_size = std::filesystem::file_size(source, error);
+    if (!error && !has_room_for(target.parent_path(), package_size)) {
+        result.error_messages.push_back(no_room_message(file_name, package_size));
+        return;
+    }
     if (!std::filesystem::copy_file(source, staged, std::filesystem::copy_options::none, error) || error) {
         result.error_messages.push_back("Unable to install " + file_name + " to mod directory.");
         return;
@@ -142,20 +186,60 @@ void stage_mods_in_zip(const std::filesystem::path& source, const ModPackageArch
         result.error_messages.push_back(container_name + " holds files outside the mod directory.");
         return;
     }
+    // MENDED: what is to be unpacked is chosen and measured before anything is written.
+    // A name given twice was unpacked twice from its first entry and then failed to
+    // rename ("Unable to rename x.tlm."): it is now installed once and said once; and a
+    // container that would unpack to far more than its own size, or to more than the
+    // disk holds, is refused whole instead of being written out first.
+    std::vector<std::string> chosen;
+    uint64_t staged_bytes = 0;
     bool found = false;
-    std::optional<size_t> first_package;
-    std::vector<std::filesystem::path> libraries;
-
     for (const std::string& entry_name : archive.entry_names()) {
         if (entry_name.size() > longest_entry_name) {
             continue;
         }
         const std::filesystem::path entry_path = mods_directory / std::filesystem::path(entry_name);
+        if (!has_package_extension(entry_path) && !is_native_library_path(entry_path)) {
+            continue;
+        }
+        found = found || has_package_extension(entry_path);
+        const bool twice_here = std::find(chosen.begin(), chosen.end(), entry_name) != chosen.end();
+        if (twice_here || already_staged(result, entry_path)) {
+            const std::string message = twice_here ? container_name + " holds " + file_name_of(entry_path) +
+                                                         " more than once; only the first is installed."
+                                                   : file_name_of(entry_path) + " in " + container_name +
+                                                         " is already installed from another file; it is skipped.";
+            if (std::find(result.error_messages.begin(), result.error_messages.end(), message) ==
+                result.error_messages.end()) {
+                result.error_messages.push_back(message);
+            }
+            continue;
+        }
+        chosen.push_back(entry_name);
+        staged_bytes += archive.entry_size(entry_name);
+    }
+    std::error_code size_error;
+    const uint64_t container_size = std::filesystem::file_size(source, size_error);
+    const uint64_t allowed = staged_bytes_floor + staged_growth_limit * (size_error ? 0 : container_size);
+    if (staged_bytes > allowed) {
+        result.error_messages.push_back(container_name + " would unpack to " + mebibytes(staged_bytes) +
+                                        ", more than a mod container may; nothing of it is installed.");
+        return;
+    }
+    if (!has_room_for(mods_directory, staged_bytes)) {
+        result.error_messages.push_back(no_room_message(container_name, staged_bytes));
+        return;
+    }
+
+    std::optional<size_t> first_package;
+    std::vector<std::filesystem::path> libraries;
+
+    for (const std::string& entry_name : chosen) {
+        const std::filesystem::path entry_path = mods_directory / std::filesystem::path(entry_name);
         const std::filesystem::path staged = with_suffix(entry_path, ".new");
         const std::string entry_file_name = file_name_of(entry_path);
 
         if (has_package_extension(entry_path)) {
-            found = true;
             const std::string invalid_message = "Invalid mod (" + entry_file_name + ") in " + container_name + ".";
             const EntryWrite written = write_entry(archive, entry_name, staged);
             if (written == EntryWrite::CannotCreate) {

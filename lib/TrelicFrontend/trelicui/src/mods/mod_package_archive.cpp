@@ -76,6 +76,11 @@ bool ModPackageArchive::read_file(const std::string& entry_name, std::vector<uin
     return decoded && platform::zipEntryCrcMatches(entry->second, contents.data());
 }
 
+uint64_t ModPackageArchive::entry_size(const std::string& entry_name) const {
+    const auto* entry = find(entry_name);
+    return entry == nullptr ? 0 : entry->second.uncompressedSize;
+}
+
 bool ModPackageArchive::has_entry_ignoring_case(const std::string& entry_name) const {
     return std::any_of(directory.entries.begin(), directory.entries.end(),
                        [&](const auto& entry) { return equal_ignoring_case(entry.first, entry_name); });

@@ -27,6 +27,9 @@ public:
     const std::vector<std::string>& leaving_names() const { return directory.leavingNames; }
     /// The entry of exactly this name, decoded; false when there is none or it does not decode.
     bool read_file(const std::string& name, std::vector<uint8_t>& contents) const;
+    /// The uncompressed size the directory gives for the entry of exactly this name, 0 when
+    /// there is none; decoding never yields more.
+    uint64_t entry_size(const std::string& name) const;
     /// Whether an entry has this name, compared without regard to ASCII case.
     bool has_entry_ignoring_case(const std::string& name) const;
     /// Decodes the entry into the stream at its start; false when the entry does not

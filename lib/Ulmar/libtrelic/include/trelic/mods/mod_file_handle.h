@@ -1,6 +1,8 @@
 #pragma once
 // The files of one mod, whether it is a zip package or a plain folder. Files are named
-// relative to the mod's root ("mod.json", "thumb.png") and always read whole.
+// relative to the mod's root ("mod.json", "thumb.png") and always read whole. Both kinds
+// take names as names from mods (trelic::name_stays_inside): one that would leave the
+// mod ("../x", "/etc/passwd") is never found.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,7 +50,8 @@ private:
     platform::ZipDirectory archive;
 };
 
-/// A mod folder; names are joined to its path, so a folder part reaches a sub-folder.
+/// A mod folder; names are joined to its path, so a folder part reaches a sub-folder. A
+/// name that reaches outside the folder through a link is not found either.
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
@@ -57,6 +60,10 @@ public:
     bool file_exists(const std::string& relative_name) override;
 
 private:
+    /// The file the name reaches, with every link resolved; empty when there is none or
+    /// it lies outside the mod's folder.
+    std::filesystem::path inside_file(const std::string& relative_name) const;
+
     std::filesystem::path root_path;
 };
 
