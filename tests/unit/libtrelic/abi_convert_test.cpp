@@ -1,8 +1,11 @@
-// Float and double to integer as translated code converts them (trunc.w, trunc.l):
-// toward zero, and the FPU's invalid result, the largest positive value, for NaN and
-// for every value whose integer part does not fit, on either side of the range.
+// Float and double to integer as translated code converts them (trunc, round, cvt, ceil,
+// floor): each its own rounding, and the FPU's invalid result, the largest positive value,
+// for NaN and for every value whose integer part does not fit, on either side of the range;
+// and the FPU's default NaN as the result of every invalid float operation.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -92,6 +95,61 @@ TEST(AbiConvert, FloatAndDoubleToDoubleword) {
             EXPECT_EQ(TRUNC_L_S(static_cast<float>(c.value)), c.doubleword);
         }
     }
+}
+
+// round.w rounds halfway cases to even whatever the mode; cvt.w follows the mode; ceil and
+// floor round up and down; all four give the invalid result where trunc does.
+TEST(AbiConvert, RoundingConversionsToWord) {
+    struct Case {
+        double value;
+        int32_t round, nearest, upward, ceil, floor;
+    };
+    const Case cases[] = {
+        {0.5, 0, 0, 1, 1, 0},
+        {2.5, 2, 2, 3, 3, 2},
+        {-0.5, 0, 0, 0, 0, -1},
+        {-2.5, -2, -2, -2, -2, -3},
+        {1.5, 2, 2, 2, 2, 1},
+        {-3.5, -4, -4, -3, -3, -4},
+        {0.49999997, 0, 0, 1, 1, 0},
+        {-2147483648.0, word_min, word_min, word_min, word_min, word_min},
+        {2147483648.0, word_invalid, word_invalid, word_invalid, word_invalid, word_invalid},
+        {1e10, word_invalid, word_invalid, word_invalid, word_invalid, word_invalid},
+        {-double_inf, word_invalid, word_invalid, word_invalid, word_invalid, word_invalid},
+        {double_nan, word_invalid, word_invalid, word_invalid, word_invalid, word_invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const float single = static_cast<float>(c.value);
+        std::fesetround(FE_UPWARD);
+        EXPECT_EQ(ROUND_W_D(c.value), c.round);
+        EXPECT_EQ(ROUND_W_S(single), c.round);
+        EXPECT_EQ(CVT_W_D(c.value), c.upward);
+        EXPECT_EQ(CVT_W_S(single), c.upward);
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(CVT_W_D(c.value), c.nearest);
+        EXPECT_EQ(CVT_W_S(single), c.nearest);
+        EXPECT_EQ(CEIL_W_D(c.value), c.ceil);
+        EXPECT_EQ(CEIL_W_S(single), c.ceil);
+        EXPECT_EQ(FLOOR_W_D(c.value), c.floor);
+        EXPECT_EQ(FLOOR_W_S(single), c.floor);
+    }
+    // 2^31 - 0.5 rounds to 2^31, which does not fit.
+    EXPECT_EQ(ROUND_W_D(2147483647.5), word_invalid);
+    EXPECT_EQ(ROUND_L_D(9223372036854775808.0), doubleword_invalid);
+}
+
+TEST(AbiConvert, InvalidFloatOperationsGiveTheDefaultNan) {
+    const float zero = 0.0f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(ADD_S(float_inf, -float_inf)), 0x7FBFFFFFu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(SUB_S(float_inf, float_inf)), 0x7FBFFFFFu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(MUL_S(zero, float_inf)), 0x7FBFFFFFu);
+    EXPECT_EQ(std::bit_cast<uint32_t>(DIV_S(zero, zero)), 0x7FBFFFFFu);
+    EXPECT_EQ(std::bit_cast<uint64_t>(ADD_D(double_inf, -double_inf)), 0x7FF7FFFFFFFFFFFFull);
+    EXPECT_EQ(std::bit_cast<uint64_t>(DIV_D(0.0, 0.0)), 0x7FF7FFFFFFFFFFFFull);
+    // Ordinary results and infinities pass unchanged.
+    EXPECT_EQ(ADD_S(1.5f, 2.25f), 3.75f);
+    EXPECT_EQ(DIV_D(1.0, 0.0), double_inf);
 }
 
 } // namespace

@@ -89,11 +89,11 @@ TEST(CGenerator, TableRowsGiveTheirExpressions) {
         {Id::MovS, fields(5, 0, 0, 3), "ctx->f3.fl = ctx->f5.fl;\n"},
         {Id::CUnS, fields(2, 0, 4), "c1cs = 0;\n"},
         {Id::COltD, fields(2, 0, 4), "c1cs = ctx->f2.d < ctx->f4.d;\n"},
-        {Id::AddS, fields(2, 0, 4, 6), "ctx->f6.fl = ctx->f2.fl + ctx->f4.fl;\n"},
+        {Id::AddS, fields(2, 0, 4, 6), "ctx->f6.fl = ADD_S(ctx->f2.fl, ctx->f4.fl);\n"},
         {Id::MulD, fields(2, 0, 4, 6), "ctx->f6.d = MUL_D(ctx->f2.d, ctx->f4.d);\n"},
         {Id::CvtSW, fields(3, 0, 0, 2), "ctx->f2.fl = CVT_S_W(ctx->f_odd[(3 - 1) * 2]);\n"},
-        {Id::RoundWD, fields(4, 0, 0, 2), "ctx->f2.u32l = lround(ctx->f4.d);\n"},
-        {Id::FloorWS, fields(4, 0, 0, 2), "ctx->f2.u32l = S32(floorf(ctx->f4.fl));\n"},
+        {Id::RoundWD, fields(4, 0, 0, 2), "ctx->f2.u32l = ROUND_W_D(ctx->f4.d);\n"},
+        {Id::FloorWS, fields(4, 0, 0, 2), "ctx->f2.u32l = FLOOR_W_S(ctx->f4.fl);\n"},
         {Id::CvtLD, fields(4, 0, 0, 2), "ctx->f2.u64 = CVT_L_D(ctx->f4.d);\n"},
         {Id::Dmfc1, fields(4, 0, 2), "ctx->r2 = ctx->f4.u64;\n"},
         {Id::Mflo, fields(2, 0, 0), "ctx->r2 = lo;\n"},
@@ -123,7 +123,7 @@ TEST(CGenerator, OperandsTransformsAndTheFaultsOfTheBackEnd) {
     CGenerator::format_operand(TrelicGen::OperandKind::Rs, TrelicGen::UnaryOpKind::UpperHalf, fields(0, 6, 0), out);
     EXPECT_EQ(out, "S32(ctx->r6 << 16)");
     CGenerator::format_operand(TrelicGen::OperandKind::Fs, TrelicGen::UnaryOpKind::CeilLD, f, out);
-    EXPECT_EQ(out, "S64(ceil(ctx->f7.fl))");
+    EXPECT_EQ(out, "CEIL_L_D(ctx->f7.fl)");
 
     std::string function_name = "x";
     std::string infix = "x";
@@ -202,7 +202,8 @@ TEST(CGenerator, EverySlotWritesItsStatement) {
     EXPECT_EQ(take(), "    goto L_80000010;\nafter_0:\n");
     g.declare_jump_table_addend(table, 0);
     g.declare_jump_table_addend(table, 9);
-    EXPECT_EQ(take(), "gpr jr_addend_80000010 = 0;\ngpr jr_addend_80000010 = ctx->r9;\n");
+    EXPECT_EQ(take(), "gpr jr_addend_80000010; jr_addend_80000010 = 0;\n"
+                      "gpr jr_addend_80000010; jr_addend_80000010 = ctx->r9;\n");
     g.close_branch();
     g.open_switch(context, table, 8);
     g.write_switch_case(0, "L_80000018");
@@ -241,12 +242,12 @@ TEST(CGenerator, EverySlotWritesItsStatement) {
     } mul_div[] = {
         {Id::Mult, "result = S64(S32(0)) * S64(S32(ctx->r5)); lo = S32(result >> 0); hi = S32(result >> 32);\n"},
         {Id::Multu, "result = U64(U32(0)) * U64(U32(ctx->r5)); lo = S32(result >> 0); hi = S32(result >> 32);\n"},
-        {Id::Dmult, "DMULT(S64(0), S64(ctx->r5), &lo, &hi);\n"},
-        {Id::Dmultu, "DMULTU(U64(0), U64(ctx->r5), &lo, &hi);\n"},
-        {Id::Div, "lo = S32(S64(S32(0)) / S64(S32(ctx->r5))); hi = S32(S64(S32(0)) % S64(S32(ctx->r5)));\n"},
-        {Id::Divu, "lo = S32(U32(0) / U32(ctx->r5)); hi = S32(U32(0) % U32(ctx->r5));\n"},
-        {Id::Ddiv, "DDIV(S64(0), S64(ctx->r5), &lo, &hi);\n"},
-        {Id::Ddivu, "DDIVU(U64(0), U64(ctx->r5), &lo, &hi);\n"},
+        {Id::Dmult, "DMULT(0, ctx->r5);\n"},
+        {Id::Dmultu, "DMULTU(0, ctx->r5);\n"},
+        {Id::Div, "DIV(0, ctx->r5);\n"},
+        {Id::Divu, "DIVU(0, ctx->r5);\n"},
+        {Id::Ddiv, "DDIV(0, ctx->r5);\n"},
+        {Id::Ddivu, "DDIVU(0, ctx->r5);\n"},
         {Id::Addu, ""},
     };
     for (const auto& item : mul_div) {

@@ -138,9 +138,11 @@ TEST(Translate, FunctionsWithoutWordsOrWithAnEmptyBody) {
     const std::size_t empty = builder.add_function("empty", 0, 0x80000010, {jr(ra), nop});
     builder.context.functions[empty].empty_body = true;
     builder.context.functions[empty].inserted_text[-1] = "HOOK();";
+    // Without words there is nothing to run: refused, not a function that only returns.
     Translation none = translate(builder.context, 0);
-    EXPECT_TRUE(none.ok);
-    EXPECT_EQ(none.calls, (Calls{"begin none 0", "end"}));
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.calls, (Calls{"begin none 0"}));
+    EXPECT_EQ(none.err, "Function none at 0x80000000 has no code (0 bytes)\n");
 
     builder.context.trace_output = true;
     const Translation body = translate(builder.context, empty);
@@ -457,6 +459,46 @@ TEST(Translate, CoprocessorRegistersOtherThanTheModelledOnesFail) {
             EXPECT_EQ(t.calls[2], item.call);
         }
     }
+}
+
+// A jump or branch in the delay slot of another is undefined on the processor; each form is
+// refused by name and address before anything of the function is emitted.
+TEST(Translate, AJumpOrBranchInADelaySlotIsRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> words;
+        const char* err;
+    } cases[] = {
+        {"branch after a branch",
+         {beq(a0, a1, 2), bne(a0, zero, 1), nop, jr(ra), nop},
+         "Function f has a jump or branch (bne) at 0x80000004 in the delay slot of another, which the processor "
+         "does not define\n"},
+        {"call in a return's slot",
+         {jr(ra), jal(0x80000000)},
+         "Function f has a jump or branch (jal) at 0x80000004 in the delay slot of another, which the processor "
+         "does not define\n"},
+        {"likely branch after a jump",
+         {addiu(t0, t0, 1), j(0x80000000), beql(a0, a1, -3), nop},
+         "Function f has a jump or branch (beql) at 0x80000008 in the delay slot of another, which the processor "
+         "does not define\n"},
+        {"jump register after a call",
+         {jalr(ra, t0), jr(t1), nop},
+         "Function f has a jump or branch (jr) at 0x80000004 in the delay slot of another, which the processor "
+         "does not define\n"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ContextBuilder builder = one_section();
+        builder.add_function("f", 0, 0x80000000, item.words);
+        const Translation t = translate(builder.context, 0);
+        EXPECT_FALSE(t.ok);
+        EXPECT_EQ(t.calls, (Calls{"begin f 0"}));
+        EXPECT_EQ(t.err, item.err);
+    }
+    // A transfer as the last word has no delay slot, and one right after a delay slot is fine.
+    ContextBuilder builder = one_section();
+    builder.add_function("f", 0, 0x80000000, {beq(a0, a1, 1), nop, jr(ra), nop});
+    EXPECT_TRUE(translate(builder.context, 0).ok);
 }
 
 TEST(Translate, LabelsBelowTheStartAndBetweenInstructions) {

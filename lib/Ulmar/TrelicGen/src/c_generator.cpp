@@ -24,10 +24,10 @@ constexpr std::array<OpText, binary_op_count> op_texts = {{
     {"SUB32", ""},  // Sub32
     {"", "+"},      // Add64
     {"", "-"},      // Sub64
-    {"", "+"},      // AddS
-    {"", "+"},      // AddD
-    {"", "-"},      // SubS
-    {"", "-"},      // SubD
+    {"ADD_S", ""},  // AddS
+    {"ADD_D", ""},  // AddD
+    {"SUB_S", ""},  // SubS
+    {"SUB_D", ""},  // SubD
     {"MUL_S", ""},  // MulS
     {"MUL_D", ""},  // MulD
     {"DIV_S", ""},  // DivS
@@ -231,18 +231,20 @@ void CGenerator::format_operand(OperandKind kind, UnaryOpKind transform, const I
     case UnaryOpKind::TruncWD: wrap("TRUNC_W_D(", ")"); break;
     case UnaryOpKind::TruncLS: wrap("TRUNC_L_S(", ")"); break;
     case UnaryOpKind::TruncLD: wrap("TRUNC_L_D(", ")"); break;
-    case UnaryOpKind::RoundWS: wrap("lroundf(", ")"); break;
-    case UnaryOpKind::RoundWD: wrap("lround(", ")"); break;
-    case UnaryOpKind::RoundLS: wrap("llroundf(", ")"); break;
-    case UnaryOpKind::RoundLD: wrap("llround(", ")"); break;
-    case UnaryOpKind::CeilWS: wrap("S32(ceilf(", "))"); break;
-    case UnaryOpKind::CeilWD: wrap("S32(ceil(", "))"); break;
-    case UnaryOpKind::CeilLS: wrap("S64(ceilf(", "))"); break;
-    case UnaryOpKind::CeilLD: wrap("S64(ceil(", "))"); break;
-    case UnaryOpKind::FloorWS: wrap("S32(floorf(", "))"); break;
-    case UnaryOpKind::FloorWD: wrap("S32(floor(", "))"); break;
-    case UnaryOpKind::FloorLS: wrap("S64(floorf(", "))"); break;
-    case UnaryOpKind::FloorLD: wrap("S64(floor(", "))"); break;
+    // MENDED: round.w rounds halfway cases to even, as the FPU does, where lroundf rounds
+    // them away from zero and gives 1 for 0.5.
+    case UnaryOpKind::RoundWS: wrap("ROUND_W_S(", ")"); break;
+    case UnaryOpKind::RoundWD: wrap("ROUND_W_D(", ")"); break;
+    case UnaryOpKind::RoundLS: wrap("ROUND_L_S(", ")"); break;
+    case UnaryOpKind::RoundLD: wrap("ROUND_L_D(", ")"); break;
+    case UnaryOpKind::CeilWS: wrap("CEIL_W_S(", ")"); break;
+    case UnaryOpKind::CeilWD: wrap("CEIL_W_D(", ")"); break;
+    case UnaryOpKind::CeilLS: wrap("CEIL_L_S(", ")"); break;
+    case UnaryOpKind::CeilLD: wrap("CEIL_L_D(", ")"); break;
+    case UnaryOpKind::FloorWS: wrap("FLOOR_W_S(", ")"); break;
+    case UnaryOpKind::FloorWD: wrap("FLOOR_W_D(", ")"); break;
+    case UnaryOpKind::FloorLS: wrap("FLOOR_L_S(", ")"); break;
+    case UnaryOpKind::FloorLD: wrap("FLOOR_L_D(", ")"); break;
     }
 }
 
@@ -390,7 +392,9 @@ void CGenerator::write_label(const std::string& label) {
 }
 
 void CGenerator::declare_jump_table_addend(const JumpTable& table, std::uint32_t reg) {
-    emit(*output_, "gpr jr_addend_{:08X} = {};\n", table.jr_vram, gpr_text(reg));
+    // Declared apart from its value: a goto may jump past the declaration, which C++ allows
+    // only for a variable without an initialiser.
+    emit(*output_, "gpr jr_addend_{0:08X}; jr_addend_{0:08X} = {1};\n", table.jr_vram, gpr_text(reg));
 }
 
 void CGenerator::open_branch(const BranchOp& op, const InstructionFields& fields) {
@@ -471,14 +475,14 @@ void CGenerator::write_mul_div(Decoder::InstructionId id, std::uint32_t rs, std:
     case Id::Multu:
         emit(*output_, "result = U64(U32({})) * U64(U32({})); lo = S32(result >> 0); hi = S32(result >> 32);\n", a, b);
         break;
-    case Id::Dmult: emit(*output_, "DMULT(S64({}), S64({}), &lo, &hi);\n", a, b); break;
-    case Id::Dmultu: emit(*output_, "DMULTU(U64({}), U64({}), &lo, &hi);\n", a, b); break;
-    case Id::Div:
-        emit(*output_, "lo = S32(S64(S32({0})) / S64(S32({1}))); hi = S32(S64(S32({0})) % S64(S32({1})));\n", a, b);
-        break;
-    case Id::Divu: emit(*output_, "lo = S32(U32({0}) / U32({1})); hi = S32(U32({0}) % U32({1}));\n", a, b); break;
-    case Id::Ddiv: emit(*output_, "DDIV(S64({}), S64({}), &lo, &hi);\n", a, b); break;
-    case Id::Ddivu: emit(*output_, "DDIVU(U64({}), U64({}), &lo, &hi);\n", a, b); break;
+    case Id::Dmult: emit(*output_, "DMULT({}, {});\n", a, b); break;
+    case Id::Dmultu: emit(*output_, "DMULTU({}, {});\n", a, b); break;
+    // The runtime's divisions give the console's results for a zero divisor and for the most
+    // negative value by -1, where the host's / and % fault.
+    case Id::Div: emit(*output_, "DIV({}, {});\n", a, b); break;
+    case Id::Divu: emit(*output_, "DIVU({}, {});\n", a, b); break;
+    case Id::Ddiv: emit(*output_, "DDIV({}, {});\n", a, b); break;
+    case Id::Ddivu: emit(*output_, "DDIVU({}, {});\n", a, b); break;
     default: break;
     }
 }

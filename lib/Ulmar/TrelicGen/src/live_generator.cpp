@@ -517,6 +517,20 @@ void LiveGenerator::write_binary_op(const BinaryOp& op, const InstructionFields&
         case BinaryOpKind::DivS: a.divss(x86::xmm0, x86::xmm1); break;
         default: a.divsd(x86::xmm0, x86::xmm1); break;
         }
+        // MENDED: a NaN result is the FPU's default NaN, as on the console, not the host's.
+        const bool single = kind == BinaryOpKind::AddS || kind == BinaryOpKind::SubS || kind == BinaryOpKind::MulS ||
+                            kind == BinaryOpKind::DivS;
+        const Label ordered = a.newLabel();
+        single ? a.ucomiss(x86::xmm0, x86::xmm0) : a.ucomisd(x86::xmm0, x86::xmm0);
+        a.jnp(ordered);
+        if (single) {
+            a.mov(x86::eax, trelic::default_nan_single);
+            a.movd(x86::xmm0, x86::eax);
+        } else {
+            a.mov(x86::rax, trelic::default_nan_double);
+            a.movq(x86::xmm0, x86::rax);
+        }
+        a.bind(ordered);
         s.store_float(op.output, fields, x86::xmm0);
         return;
     }
@@ -756,23 +770,6 @@ void LiveGenerator::write_unary_op(const UnaryOp& op, const InstructionFields& f
         op.operation == UnaryOpKind::CvtDS ? a.cvtss2sd(x86::xmm0, x86::xmm0) : a.cvtsd2ss(x86::xmm0, x86::xmm0);
         s.store_float(op.output, fields, x86::xmm0);
         return;
-    case UnaryOpKind::TruncWS:
-    case UnaryOpKind::TruncWD:
-    case UnaryOpKind::TruncLS:
-    case UnaryOpKind::TruncLD: {
-        if (!s.load_float(x86::xmm0, op.input, fields)) {
-            return;
-        }
-        const bool word = op.operation == UnaryOpKind::TruncWS || op.operation == UnaryOpKind::TruncWD;
-        const bool single = op.operation == UnaryOpKind::TruncWS || op.operation == UnaryOpKind::TruncLS;
-        const x86::Gp dst = word ? x86::Gp(x86::eax) : x86::Gp(x86::rax);
-        single ? a.cvttss2si(dst, x86::xmm0) : a.cvttsd2si(dst, x86::xmm0);
-        if (word) {
-            a.movsxd(x86::rax, x86::eax);
-        }
-        s.store_int(op.output, fields, x86::rax, x86::r8);
-        return;
-    }
     default: break;
     }
 
@@ -784,6 +781,12 @@ void LiveGenerator::write_unary_op(const UnaryOp& op, const InstructionFields& f
     case UnaryOpKind::CvtWD: support = reinterpret_cast<void*>(&fpu_cvt_w_d); break;
     case UnaryOpKind::CvtLS: support = reinterpret_cast<void*>(&fpu_cvt_l_s), word = false; break;
     case UnaryOpKind::CvtLD: support = reinterpret_cast<void*>(&fpu_cvt_l_d), word = false; break;
+    // trunc.w goes through the runtime's rule, as the C text does: the host's cvttss2si
+    // gives 0x80000000 where the FPU gives 0x7FFFFFFF.
+    case UnaryOpKind::TruncWS: support = reinterpret_cast<void*>(&fpu_trunc_w_s); break;
+    case UnaryOpKind::TruncWD: support = reinterpret_cast<void*>(&fpu_trunc_w_d); break;
+    case UnaryOpKind::TruncLS: support = reinterpret_cast<void*>(&fpu_trunc_l_s), word = false; break;
+    case UnaryOpKind::TruncLD: support = reinterpret_cast<void*>(&fpu_trunc_l_d), word = false; break;
     case UnaryOpKind::RoundWS: support = reinterpret_cast<void*>(&fpu_round_w_s); break;
     case UnaryOpKind::RoundWD: support = reinterpret_cast<void*>(&fpu_round_w_d); break;
     case UnaryOpKind::RoundLS: support = reinterpret_cast<void*>(&fpu_round_l_s), word = false; break;
@@ -1365,53 +1368,68 @@ HostThunk make_host_thunk(HostThunkHandler handler, std::uint64_t value) {
 
 namespace live_support {
 
+// The runtime's rules, which the C text names as macros: an invalid conversion (NaN, or out
+// of range) gives the FPU's largest positive value.
+// MENDED: round.w rounds halfway cases to even, as the FPU does; lroundf gives 1 for 0.5.
 std::int32_t fpu_cvt_w_s(float value) {
-    return static_cast<std::int32_t>(lrintf(value));
+    return trelic::convert_to<std::int32_t>(value);
 }
 std::int32_t fpu_cvt_w_d(double value) {
-    return static_cast<std::int32_t>(lrint(value));
+    return trelic::convert_to<std::int32_t>(value);
 }
 std::int64_t fpu_cvt_l_s(float value) {
-    return llrintf(value);
+    return trelic::convert_to<std::int64_t>(value);
 }
 std::int64_t fpu_cvt_l_d(double value) {
-    return llrint(value);
+    return trelic::convert_to<std::int64_t>(value);
+}
+std::int32_t fpu_trunc_w_s(float value) {
+    return trelic::truncate_to<std::int32_t>(value);
+}
+std::int32_t fpu_trunc_w_d(double value) {
+    return trelic::truncate_to<std::int32_t>(value);
+}
+std::int64_t fpu_trunc_l_s(float value) {
+    return trelic::truncate_to<std::int64_t>(value);
+}
+std::int64_t fpu_trunc_l_d(double value) {
+    return trelic::truncate_to<std::int64_t>(value);
 }
 std::int32_t fpu_round_w_s(float value) {
-    return static_cast<std::int32_t>(lroundf(value));
+    return trelic::round_even_to<std::int32_t>(value);
 }
 std::int32_t fpu_round_w_d(double value) {
-    return static_cast<std::int32_t>(lround(value));
+    return trelic::round_even_to<std::int32_t>(value);
 }
 std::int64_t fpu_round_l_s(float value) {
-    return llroundf(value);
+    return trelic::round_even_to<std::int64_t>(value);
 }
 std::int64_t fpu_round_l_d(double value) {
-    return llround(value);
+    return trelic::round_even_to<std::int64_t>(value);
 }
 std::int32_t fpu_ceil_w_s(float value) {
-    return static_cast<std::int32_t>(ceilf(value));
+    return trelic::ceil_to<std::int32_t>(value);
 }
 std::int32_t fpu_ceil_w_d(double value) {
-    return static_cast<std::int32_t>(ceil(value));
+    return trelic::ceil_to<std::int32_t>(value);
 }
 std::int64_t fpu_ceil_l_s(float value) {
-    return static_cast<std::int64_t>(ceilf(value));
+    return trelic::ceil_to<std::int64_t>(value);
 }
 std::int64_t fpu_ceil_l_d(double value) {
-    return static_cast<std::int64_t>(ceil(value));
+    return trelic::ceil_to<std::int64_t>(value);
 }
 std::int32_t fpu_floor_w_s(float value) {
-    return static_cast<std::int32_t>(floorf(value));
+    return trelic::floor_to<std::int32_t>(value);
 }
 std::int32_t fpu_floor_w_d(double value) {
-    return static_cast<std::int32_t>(floor(value));
+    return trelic::floor_to<std::int32_t>(value);
 }
 std::int64_t fpu_floor_l_s(float value) {
-    return static_cast<std::int64_t>(floorf(value));
+    return trelic::floor_to<std::int64_t>(value);
 }
 std::int64_t fpu_floor_l_d(double value) {
-    return static_cast<std::int64_t>(floor(value));
+    return trelic::floor_to<std::int64_t>(value);
 }
 
 std::uint32_t fpu_get_rounding_mode() {

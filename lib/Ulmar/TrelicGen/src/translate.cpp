@@ -435,6 +435,44 @@ std::string comment_text(const Instruction& instruction) {
     });
 }
 
+bool is_trap(Id id) {
+    switch (id) {
+    case Id::Tge:
+    case Id::Tgeu:
+    case Id::Tlt:
+    case Id::Tltu:
+    case Id::Teq:
+    case Id::Tne:
+    case Id::Tgei:
+    case Id::Tgeiu:
+    case Id::Tlti:
+    case Id::Tltiu:
+    case Id::Teqi:
+    case Id::Tnei: return true;
+    default: return false;
+    }
+}
+
+// MENDED: input the architecture leaves undefined, or that holds no code, is refused with a
+// message: translated, a transfer in a delay slot would leave its outer target dead, and a
+// function of no words would return at once as though it had run.
+bool has_translatable_shape(const Function& function, const std::vector<Instruction>& instructions) {
+    if (instructions.empty()) {
+        fmt::print(stderr, "Function {} at 0x{:08X} has no code (0 bytes)\n", function.name, function.vram);
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < instructions.size(); ++i) {
+        if (instructions[i].has_delay_slot() && instructions[i + 1].has_delay_slot()) {
+            fmt::print(stderr,
+                       "Function {} has a jump or branch ({}) at 0x{:08X} in the delay slot of another, which the "
+                       "processor does not define\n",
+                       function.name, Decoder::instruction_name(instructions[i + 1].id), instructions[i + 1].vram);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool translate_instruction(FunctionState& state, std::size_t index, bool extra_indent, bool write_return_label,
                            std::size_t link_counter, std::size_t reloc_index, bool& wants_return_label,
                            bool& was_likely_branch) {
@@ -604,7 +642,16 @@ bool translate_instruction(FunctionState& state, std::size_t index, bool extra_i
         }
     }
     if (!handled) {
-        fmt::print(stderr, "Unhandled instruction: {}\n", Decoder::instruction_name(instruction.id));
+        if (is_trap(instruction.id)) {
+            // MENDED: gcc checks every division with a teq by default, so a mod built with gcc's
+            // defaults meets this refusal: the message says where and what to change.
+            fmt::print(stderr,
+                       "Unhandled instruction: {} in {} at 0x{:08X}: the mod's code must be built without trap "
+                       "instructions (e.g. gcc's -mno-check-zero-division)\n",
+                       Decoder::instruction_name(instruction.id), state.function.name, vram);
+        } else {
+            fmt::print(stderr, "Unhandled instruction: {}\n", Decoder::instruction_name(instruction.id));
+        }
         return false;
     }
 
@@ -696,6 +743,11 @@ bool translate_function(Generator& generator, const Context& context, std::size_
         } else if (instruction.id == Id::J) {
             labels.insert(instruction.jump_target());
         }
+    }
+
+    if (!has_translatable_shape(function, instructions)) {
+        output.clear();
+        return false;
     }
 
     std::vector<JumpTable> jump_tables;

@@ -2,10 +2,10 @@
 // qemu (qemu-mips, and qemu-mips64 with the R4000, a MIPS III processor, for the 64-bit
 // operations) from a harness that loads the registers and a memory window, calls the
 // function and writes registers and window out; the same functions translated to C, compiled
-// with gcc against trelic_c_harness.h and run from the same state must end in the same
-// registers and window. Beside them, the defined deviations of the translation (traps, the
-// rounding of round.w, unordered compares, odd registers in the 32-bit FPU mode) are held to
-// the operation tables while qemu shows what the processor does instead.
+// with g++ against the runtime's trelic/abi.h alone and run from the same state must end in
+// the same registers and window. Beside them, the defined deviations of the translation
+// (traps, unordered compares, odd registers in the 32-bit FPU mode) are held to the
+// operation tables while qemu shows what the processor does instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <csignal>
 #include <map>
 #include <set>
@@ -72,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CBackendAgainstQemu, testing::ValuesIn(cases())
                          });
 
 // What the translation does differently from the processor, by the operation tables: add
-// wraps instead of trapping (AddW), round.w rounds halfway cases away from zero (RoundWS),
-// the unordered compares are false (ConstZero, and c.ueq and c.ult as c.eq and c.olt), and a
+// wraps instead of trapping (AddW), the unordered compares are false (ConstZero, and c.ueq and c.ult as c.eq and c.olt), and a
 // single-precision operation on an odd register in the 32-bit register mode stops at its FR
 // check.
 TEST(CBackendDeviations, TheTranslationKeepsToItsTablesWhereTheProcessorDiffers) {
@@ -107,27 +107,56 @@ fn_main_end:
          {{2, 0, 0xFFFFFFFF80000000ULL}},
          0,
          ""},
-        {"round.w halfway cases",
+        // A zero divisor gives what the console gives (lo -1, or 1 for a negative dividend, and
+        // hi the dividend), as the live back end does; qemu divides by 1 instead.
+        {"division by zero",
          R"(
 fn_main:
-    lui $8, 0x4020
-    mtc1 $8, $f2
-    round.w.s $f0, $f2
-    mfc1 $2, $f0
-    lui $8, 0xc020
-    mtc1 $8, $f4
-    round.w.s $f6, $f4
-    mfc1 $3, $f6
-    lui $8, 0x4060
-    mtc1 $8, $f8
-    round.w.s $f10, $f8
-    mfc1 $6, $f10
+    addiu $11, $0, 5
+    addiu $10, $0, -1
+    lui $9, 0x8000
+    div $0, $11, $0
+    mflo $2
+    mfhi $3
+    div $0, $10, $0
+    mflo $6
+    mfhi $7
+    divu $0, $9, $0
+    mflo $12
+    mfhi $13
     jr $31
     nop
 fn_main_end:
 )",
          0,
-         {{2, 2, 3}, {3, static_cast<std::uint64_t>(-2), static_cast<std::uint64_t>(-3)}, {6, 4, 4}},
+         {{2, 5, static_cast<std::uint64_t>(-1)},
+          {3, 0, 5},
+          {6, static_cast<std::uint64_t>(-1), 1},
+          {7, 0, static_cast<std::uint64_t>(-1)},
+          {12, 0x80000000, static_cast<std::uint64_t>(-1)},
+          {13, 0, 0xFFFFFFFF80000000ULL}},
+         0,
+         ""},
+        // The same for the doubleword divisions, which the 32-bit processor does not have.
+        {"doubleword division by zero",
+         R"(
+fn_main:
+    addiu $11, $0, -5
+    ddiv $0, $11, $0
+    mflo $2
+    mfhi $3
+    ddivu $0, $11, $0
+    mflo $6
+    mfhi $7
+    jr $31
+    nop
+fn_main_end:
+)",
+         SIGILL,
+         {{2, 0, 1},
+          {3, 0, static_cast<std::uint64_t>(-5)},
+          {6, 0, static_cast<std::uint64_t>(-1)},
+          {7, 0, static_cast<std::uint64_t>(-5)}},
          0,
          ""},
         {"unordered compares",
@@ -260,8 +289,9 @@ table:
 }
 
 // Every identifier goes through the translation: the table-driven and core-handled ones give
-// C text, all of which compiles against the harness header, and the others fail the function
-// with the decoder's name of the instruction.
+// C text, all of which compiles against the runtime's header, and the others fail the function
+// with the decoder's name of the instruction (and, for a trap, where it stands and how the
+// mod's code is built without one).
 TEST(CBackendEveryInstruction, EveryIdentifierTranslatesOrIsRefusedByName) {
     using Id = TrelicGen::Decoder::InstructionId;
     const auto words = word_per_identifier();
@@ -269,6 +299,8 @@ TEST(CBackendEveryInstruction, EveryIdentifierTranslatesOrIsRefusedByName) {
     const std::set<Id> core = {Id::J,     Id::B,      Id::Jal,  Id::Jr,   Id::Jalr, Id::Mult,  Id::Multu,
                                Id::Dmult, Id::Dmultu, Id::Div,  Id::Divu, Id::Ddiv, Id::Ddivu, Id::Syscall,
                                Id::Break, Id::Nop,    Id::Mfc0, Id::Mtc0, Id::Cfc1, Id::Ctc1};
+    const std::set<Id> traps = {Id::Tge,  Id::Tgeu,  Id::Tlt,  Id::Tltu,  Id::Teq,  Id::Tne,
+                                Id::Tgei, Id::Tgeiu, Id::Tlti, Id::Tltiu, Id::Teqi, Id::Tnei};
     TrelicGen::Context context;
     TrelicGen::Section section;
     section.ram_addr = 0x80000000;
@@ -337,8 +369,16 @@ TEST(CBackendEveryInstruction, EveryIdentifierTranslatesOrIsRefusedByName) {
         EXPECT_EQ(ok, handled) << context.functions[i].name << ": " << err;
         if (ok) {
             all_text << text.str();
-            prototypes << "void " << context.functions[i].name << "(uint8_t* rdram, trelic_context* ctx);\n";
+            prototypes << "TRELIC_FUNC void " << context.functions[i].name << "(uint8_t* rdram, trelic_context* ctx);\n";
             ++translated;
+        } else if (traps.contains(id)) {
+            std::ostringstream expected;
+            expected << "Unhandled instruction: " << TrelicGen::Decoder::instruction_name(id) << " in "
+                     << context.functions[i].name << " at 0x" << std::hex << std::uppercase << std::setw(8)
+                     << std::setfill('0') << context.functions[i].vram
+                     << ": the mod's code must be built without trap instructions (e.g. gcc's "
+                        "-mno-check-zero-division)\n";
+            EXPECT_EQ(err.substr(0, err.find('\n') + 1), expected.str());
         } else {
             EXPECT_EQ(err.substr(0, err.find('\n') + 1),
                       "Unhandled instruction: " + std::string(TrelicGen::Decoder::instruction_name(id)) + "\n");
@@ -348,20 +388,19 @@ TEST(CBackendEveryInstruction, EveryIdentifierTranslatesOrIsRefusedByName) {
     // The branch-and-link forms call into the middle of their function: named static calls.
     EXPECT_EQ(static_functions[0].size(), 4U);
     for (const std::uint32_t address : static_functions[0]) {
-        prototypes << "void static_0_" << std::hex << std::uppercase << address << std::dec
+        prototypes << "TRELIC_FUNC void static_0_" << std::hex << std::uppercase << address << std::dec
                    << "(uint8_t* rdram, trelic_context* ctx);\n";
     }
 
-    if (!test::run_command({"gcc", "--version"}).exited_with(0)) {
-        SKIP_OR_FAIL_WITHOUT("gcc is missing (Debian: gcc)");
+    if (!test::run_command({"g++", "--version"}).exited_with(0)) {
+        SKIP_OR_FAIL_WITHOUT("g++ is missing (Debian: g++)");
     }
     test::TempFolder folder("trelicgen_every_instruction_");
-    std::ofstream(folder.path() / "all.c") << "#define WINDOW_BASE 0x80000000u\n#define WINDOW_SIZE 0x1000u\n"
-                                              "#include \"trelic_c_harness.h\"\n"
-                                           << prototypes.str() << all_text.str();
+    std::ofstream(folder.path() / "all.cpp") << "#include \"translated_program.h\"\n"
+                                             << prototypes.str() << all_text.str();
     const test::ChildResult compile =
-        test::run_command({"gcc", "-std=gnu2x", "-fsyntax-only", "-Werror=implicit-function-declaration", "-I",
-                           TRELICGEN_C_HARNESS_DIR, (folder.path() / "all.c").string()});
+        test::run_command({"g++", "-std=c++20", "-fsyntax-only", "-I", TRELIC_RUNTIME_INCLUDE_DIR, "-I",
+                           TRELICGEN_TEXT_PROGRAM_DIR, (folder.path() / "all.cpp").string()});
     EXPECT_TRUE(compile.exited_with(0)) << compile.describe();
 }
 

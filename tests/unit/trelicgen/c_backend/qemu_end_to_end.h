@@ -188,11 +188,11 @@ public:
                                                               {"mips-linux-gnu-ld", "--version"},
                                                               {"mips-linux-gnu-nm", "--version"},
                                                               {"mips-linux-gnu-objcopy", "--version"},
-                                                              {"gcc", "--version"},
+                                                              {"g++", "--version"},
                                                               {bits64 ? "qemu-mips64" : "qemu-mips", "--version"}};
         for (const auto& probe : probes) {
             if (!test::run_command(probe).exited_with(0)) {
-                missing = probe[0] + " is missing (Debian: binutils-mips-linux-gnu, qemu-user, gcc)";
+                missing = probe[0] + " is missing (Debian: binutils-mips-linux-gnu, qemu-user, g++)";
                 return false;
             }
         }
@@ -308,13 +308,13 @@ public:
                 error = function.name + ": " + messages;
                 return false;
             }
-            prototypes << "void " << function.name << "(uint8_t* rdram, trelic_context* ctx);\n";
+            prototypes << "TRELIC_FUNC void " << function.name << "(uint8_t* rdram, trelic_context* ctx);\n";
             lookup << "    case " << hex(function.vram) << ": return " << function.name << ";\n";
         }
         std::ostringstream s;
         s << "#define WINDOW_BASE " << hex(window_base) << "u\n#define WINDOW_SIZE " << window_size << "u\n";
-        s << "#include \"trelic_c_harness.h\"\n" << prototypes.str() << functions.str();
-        s << "trelic_func_t* harness_lookup(uint32_t vram) {\n    switch (vram) {\n"
+        s << "#include \"translated_program.h\"\n" << prototypes.str() << functions.str();
+        s << "trelic_func_t* program_lookup(uint32_t vram) {\n    switch (vram) {\n"
           << lookup.str() << "    }\n    fprintf(stderr, \"no function at 0x%08X\\n\", vram);\n    exit(7);\n}\n";
         s << "static const uint64_t gpr_in[32] = {";
         for (const std::uint64_t value : gpr_inputs(bits64_)) {
@@ -335,10 +335,10 @@ public:
     }
 }
 int main(void) {
-    static uint8_t rdram[WINDOW_SIZE];
+    uint8_t* rdram = window_rdram();
     static trelic_context ctx;
     for (uint32_t i = 0; i < WINDOW_SIZE; ++i) {
-        rdram[i ^ 3] = window_in[i];
+        window[i ^ 3] = window_in[i];
     }
     gpr* regs = &ctx.r0;
     fpr* fprs = &ctx.f0;
@@ -365,7 +365,7 @@ int main(void) {
         }
     }
     for (uint32_t i = 0; i < WINDOW_SIZE; ++i) {
-        putchar(rdram[i ^ 3]);
+        putchar(window[i ^ 3]);
     }
     return 0;
 }
@@ -374,14 +374,16 @@ int main(void) {
         return true;
     }
 
-    // Compiles the C text and runs it.
+    // Compiles the C text with the host's C++ compiler against the runtime's header alone (and
+    // the program side of the test) and runs it.
     test::ChildResult run_translation(const std::string& source, std::string& error) const {
         const auto dir = folder_.path();
-        std::ofstream(dir / "translated.c") << source;
+        std::ofstream(dir / "translated.cpp") << source;
         const std::string fr_mode = bits64_ ? "-DFR_MODE=1" : "-DFR_MODE=0";
         const test::ChildResult compile = test::run_command(
-            {"gcc", "-std=gnu2x", "-O1", "-fno-strict-aliasing", "-frounding-math", "-w", fr_mode, "-I",
-             TRELICGEN_C_HARNESS_DIR, "-o", (dir / "translated").string(), (dir / "translated.c").string(), "-lm"});
+            {"g++", "-std=c++20", "-O1", "-fno-strict-aliasing", "-frounding-math", "-w", fr_mode, "-I",
+             TRELIC_RUNTIME_INCLUDE_DIR, "-I", TRELICGEN_TEXT_PROGRAM_DIR, "-o", (dir / "translated").string(),
+             (dir / "translated.cpp").string()});
         if (!compile.exited_with(0)) {
             error = compile.describe();
             return compile;
@@ -409,9 +411,187 @@ void PrintTo(const Case& item, std::ostream* out) {
     *out << item.name;
 }
 
+// Loads a single's bits, or a double's into an even register pair (low word in the even
+// register in the 32-bit register mode), through $8 and $9.
+std::string load_single(int fpr, std::uint32_t bits) {
+    std::ostringstream s;
+    s << "    lui $8, " << hex(bits >> 16) << "\n    ori $8, $8, " << hex(bits & 0xFFFF) << "\n    mtc1 $8, $f" << fpr
+      << "\n";
+    return s.str();
+}
+std::string load_double(int fpr, std::uint64_t bits) {
+    return load_single(fpr, static_cast<std::uint32_t>(bits)) +
+           load_single(fpr + 1, static_cast<std::uint32_t>(bits >> 32));
+}
+
+// Each operation of a group on each of its values, the word results stored one after another
+// from s0.
+struct Conversions {
+    std::vector<std::string> operations;
+    std::vector<std::uint64_t> values;
+    bool doubles;
+};
+std::string conversions(const std::vector<Conversions>& groups) {
+    std::ostringstream s;
+    s << "fn_main:\n";
+    int offset = 0;
+    for (const Conversions& group : groups) {
+        for (const std::uint64_t value : group.values) {
+            s << (group.doubles ? load_double(2, value) : load_single(2, static_cast<std::uint32_t>(value)));
+            for (const std::string& operation : group.operations) {
+                s << "    " << operation << " $f4, $f2\n    swc1 $f4, " << offset << "($16)\n";
+                offset += 4;
+            }
+        }
+    }
+    s << "    jr $31\n    nop\nfn_main_end:\n";
+    return s.str();
+}
+
+// Every likely branch once taken and once not: a taken one runs its delay slot (setting a bit
+// of $2 or $6) and skips the next instruction, one not taken skips its delay slot and runs the
+// next instruction (setting the same bit of $3 or $7). The linking forms call fn_count, which
+// counts in $25, and return to the next instruction either way.
+std::string likely_branches() {
+    const std::vector<std::pair<std::string, std::string>> branches = {
+        {"beql $9, $9,", "beql $8, $9,"}, {"bnel $8, $9,", "bnel $9, $9,"}, {"blezl $8,", "blezl $9,"},
+        {"blezl $0,", "bgtzl $0,"},       {"bgtzl $9,", "bltzl $9,"},       {"bltzl $8,", "bltzl $0,"},
+        {"bgezl $0,", "bgezl $8,"},       {"bgezl $9,", "blezl $9,"},       {"bgezall $0,", "bgezall $8,"},
+        {"bltzall $8,", "bltzall $0,"},
+    };
+    std::ostringstream s;
+    s << "fn_main:\n    or $26, $31, $0\n    addiu $8, $0, -1\n    addiu $9, $0, 1\n";
+    s << "    addiu $2, $0, 0\n    addiu $3, $0, 0\n    addiu $6, $0, 0\n    addiu $7, $0, 0\n    addiu $25, $0, 0\n";
+    int label = 0;
+    const auto branch = [&](const std::string& head, int bit, const char* slot_reg, const char* next_reg) {
+        const bool link = head.rfind("bgezall", 0) == 0 || head.rfind("bltzall", 0) == 0;
+        s << "    " << head << " " << (link ? std::string("fn_count") : "b" + std::to_string(label)) << "\n";
+        s << "    addiu " << slot_reg << ", " << slot_reg << ", " << (1 << bit) << "\n";
+        s << "    addiu " << next_reg << ", " << next_reg << ", " << (1 << bit) << "\n";
+        s << "b" << label++ << ":\n";
+    };
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+        branch(branches[k].first, static_cast<int>(k), "$2", "$3");
+        branch(branches[k].second, static_cast<int>(k), "$6", "$7");
+    }
+    // The FPU condition: true after c.eq of a register with itself, false after c.lt.
+    const int fpu_bit = static_cast<int>(branches.size());
+    s << "    c.eq.s $f0, $f0\n";
+    branch("bc1tl", fpu_bit, "$2", "$3");
+    branch("bc1fl", fpu_bit, "$6", "$7");
+    s << "    c.lt.s $f0, $f0\n";
+    branch("bc1fl", fpu_bit + 1, "$2", "$3");
+    branch("bc1tl", fpu_bit + 1, "$6", "$7");
+    s << "    or $31, $26, $0\n    jr $31\n    nop\nfn_main_end:\nfn_count:\n    jr $31\n    addiu $25, $25, 1\n"
+         "fn_count_end:\n";
+    return s.str();
+}
+
+// Every load of a word whose every byte has its top bit set, and of one whose bytes have it
+// clear, at every offset its width allows: a sign or zero extension mixed up shows.
+std::string load_extensions(bool bits64) {
+    std::ostringstream s;
+    s << "fn_main:\n    lui $8, 0x8081\n    ori $8, $8, 0x82F3\n    sw $8, 0($16)\n"
+         "    lui $8, 0x7F01\n    ori $8, $8, 0x0273\n    sw $8, 4($16)\n";
+    std::vector<std::pair<std::string, int>> loads = {{"lb", 1}, {"lbu", 1}, {"lh", 2}, {"lhu", 2}, {"lw", 4}};
+    if (bits64) {
+        loads.push_back({"lwu", 4});
+        loads.push_back({"ld", 8});
+    }
+    int reg = 1;
+    for (const auto& [name, size] : loads) {
+        for (int offset = 0; offset < 8; offset += size) {
+            while (!compared_register(reg) || reg == 16 || reg == 29) {
+                ++reg;
+            }
+            if (reg >= 32) {
+                break;
+            }
+            s << "    " << name << " $" << reg++ << ", " << offset << "($16)\n";
+        }
+    }
+    s << "    jr $31\n    nop\nfn_main_end:\n";
+    return s.str();
+}
+
 // The functions of a case; fn_main is called by the harness.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
+        // Out of range and NaN give the FPU's invalid result 0x7FFFFFFF, for either sign.
+        {"float and double to word out of range and NaN", false,
+         conversions({{{"trunc.w.s", "cvt.w.s", "round.w.s", "floor.w.s", "ceil.w.s"},
+                       {0x4F000000, 0x501502F9, 0xCF000001, 0xCF000000, 0x7F800000, 0xFF800000, 0x7FBFFFFF,
+                        0x4EFFFFFF},
+                       false},
+                      {{"trunc.w.d", "cvt.w.d", "round.w.d", "floor.w.d", "ceil.w.d"},
+                       {0x41E0000000000000, 0x4202A05F20000000, 0xC1E0000000200000, 0xC1E0000000000000,
+                        0x7FF0000000000000, 0xFFF0000000000000, 0x7FF7FFFFFFFFFFFF, 0x41DFFFFFFFC00000},
+                       true}})},
+        // Halfway cases round to even in round.w and in cvt.w under the start mode (to nearest).
+        {"round.w and cvt.w at halves", false,
+         conversions({{{"round.w.s", "cvt.w.s"},
+                       {0x3F000000, 0x40200000, 0xBF000000, 0xC0200000, 0x3FC00000, 0xC0600000, 0x3EFFFFFF,
+                        0x4B000001},
+                       false},
+                      {{"round.w.d", "cvt.w.d"},
+                       {0x3FE0000000000000, 0x4004000000000000, 0xBFE0000000000000, 0xC004000000000000,
+                        0x3FF8000000000000, 0xC00C000000000000, 0x3FDFFFFFFFFFFFFF, 0x41DFFFFFFFE00000},
+                       true}})},
+        // Invalid operations give the FPU's default NaN, not the host's.
+        {"NaN results of float and double arithmetic", false,
+         "fn_main:\n" + load_single(2, 0x7F800000) + load_single(4, 0xFF800000) + load_double(16, 0x7FF0000000000000) +
+             load_double(18, 0xFFF0000000000000) + R"(
+    mtc1 $0, $f6
+    mtc1 $0, $f20
+    mtc1 $0, $f21
+    add.s $f8, $f2, $f4
+    sub.s $f10, $f2, $f2
+    mul.s $f12, $f6, $f2
+    div.s $f14, $f6, $f6
+    add.d $f22, $f16, $f18
+    sub.d $f24, $f16, $f16
+    mul.d $f26, $f20, $f16
+    div.d $f28, $f20, $f20
+    div.s $f0, $f2, $f2
+    add.s $f30, $f0, $f6
+    jr $31
+    nop
+fn_main_end:
+)"},
+        // The one quotient that does not fit is the dividend itself; the host's division faults.
+        // (A zero divisor, where qemu gives what the console does not, is among the deviations.)
+        {"division of the most negative value by -1", false, R"(
+fn_main:
+    lui $9, 0x8000
+    addiu $10, $0, -1
+    div $0, $9, $10
+    mflo $14
+    mfhi $15
+    divu $0, $9, $10
+    mflo $17
+    mfhi $18
+    jr $31
+    nop
+fn_main_end:
+)"},
+        {"64-bit division of the most negative value by -1", true, R"(
+fn_main:
+    daddiu $9, $0, 1
+    dsll32 $9, $9, 31
+    daddiu $10, $0, -1
+    ddiv $0, $9, $10
+    mflo $12
+    mfhi $13
+    ddivu $0, $9, $10
+    mflo $14
+    mfhi $15
+    jr $31
+    nop
+fn_main_end:
+)"},
+        {"likely branches taken and not taken", false, likely_branches()},
+        {"load extensions", false, load_extensions(false)},
+        {"load extensions of the 64-bit loads", true, load_extensions(true)},
         {"alu", false, R"(
 fn_main:
     addu $2, $4, $5

@@ -40,3 +40,8 @@ void switch_error(const char* func, uint32_t vram, uint32_t jtbl) {
 void do_break(uint32_t vram) {
     platform::fatal(1, platform::LogChannel::runtime_stdout, "Encountered break at original vram 0x%08X", vram);
 }
+
+void fr_mode_error(uint32_t fpr) {
+    platform::fatal(1, platform::LogChannel::runtime_stdout, "Odd float register %u in the 32-bit FPU register mode",
+                    fpr);
+}

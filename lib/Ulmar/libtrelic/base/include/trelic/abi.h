@@ -124,12 +124,6 @@ inline void store_doubleword(uint8_t* rdram, uint32_t address, uint64_t value) {
 #define ADD32(a, b) ((gpr)(int32_t)((uint32_t)(a) + (uint32_t)(b)))
 #define SUB32(a, b) ((gpr)(int32_t)((uint32_t)(a) - (uint32_t)(b)))
 
-// ---- Floating point --------------------------------------------------------
-#define MUL_S(a, b) ((float)(a) * (float)(b))
-#define MUL_D(a, b) ((double)(a) * (double)(b))
-#define DIV_S(a, b) ((float)(a) / (float)(b))
-#define DIV_D(a, b) ((double)(a) / (double)(b))
-
 // ---- Runtime entry points called by translated code -------------------------
 // Mod code receives the same ones, so their shapes stay as they are.
 
@@ -142,6 +136,15 @@ void cop0_status_write(trelic_context* ctx, uint32_t value);
 [[noreturn]] void switch_error(const char* func, uint32_t vram, uint32_t jtbl);
 /// A MIPS break instruction: reports it and ends the process.
 [[noreturn]] void do_break(uint32_t vram);
+/// A single, double or raw 64-bit view of an odd float register while the status
+/// register's FR bit is clear, where the register has no such view: reports it and
+/// ends the process.
+[[noreturn]] void fr_mode_error(uint32_t fpr);
+
+// The checks translated code makes before a float operation: the register mode of
+// each float register operand, and (nothing yet) NaN inputs.
+#define CHECK_FR(ctx, n) (((ctx)->fr_mode || ((n) & 1) == 0) ? (void)0 : fr_mode_error((uint32_t)(n)))
+#define NAN_CHECK(value) ((void)(value))
 
 // The console library's 64-bit helpers. Operands A = a0:a1 and B = a2:a3 (high
 // word first); integer results in v0:v1, each word sign-extended.
@@ -162,6 +165,7 @@ TRELIC_FUNC void __divdi3_trelic(uint8_t* rdram, trelic_context* ctx);
 TRELIC_FUNC void __umoddi3_trelic(uint8_t* rdram, trelic_context* ctx);
 
 #include "trelic/abi_convert.h"
+#include "trelic/abi_float.h"
 #include "trelic/abi_fpu.h"
 #include "trelic/abi_muldiv.h"
 #include "trelic/abi_reloc.h"
