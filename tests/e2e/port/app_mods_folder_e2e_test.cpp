@@ -74,7 +74,7 @@ constexpr const char* display_variable = "QEV_APP_MODS_E2E_DISPLAY";
     std::_Exit(status);
 }
 
-TEST(AppModsFolderEndToEnd, DamagedModsAreReportedAsFailedAndTheGameStillStarts) {
+TEST(AppModsFolderEndToEnd, DamagedModsAreReportedAsFailedOtherEntriesSkippedAndTheGameStillStarts) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -94,9 +94,9 @@ TEST(AppModsFolderEndToEnd, DamagedModsAreReportedAsFailedAndTheGameStillStarts)
     const std::map<std::string, std::string> expected = {
         {"cut.tlm", "Mod is an invalid zip file ()"},
         {"loop.tlm", "Error reading mod file(s) (Too many levels of symbolic links)"},
-        {"pipe.tlm", "Mod is not a file or folder ()"},
-        {"gone.tlm", "Mod does not exist ()"},
     };
+    // A package name that holds no regular file (a link to a pipe, a dangling link) is no mod.
+    const std::string skipped[] = {"pipe.tlm", "gone.tlm"};
     std::map<std::string, std::string> before;
     for (const fs::directory_entry& entry : fs::directory_iterator(mods)) {
         before[entry.path().filename().string()] = test::fingerprint(entry.path());
@@ -115,6 +115,10 @@ TEST(AppModsFolderEndToEnd, DamagedModsAreReportedAsFailedAndTheGameStillStarts)
     for (const auto& [name, text] : expected) {
         const std::string line = "Error opening mod " + (mods / name).string() + ": " + text + "\n";
         EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+    }
+    for (const std::string& name : skipped) {
+        EXPECT_NE(result.out.find("Skipping non-mod " + name + "\n"), std::string::npos) << name << result.out;
+        EXPECT_EQ(result.out.find("Error opening mod " + (mods / name).string()), std::string::npos) << result.out;
     }
     for (const auto& [name, fingerprint] : before) {
         EXPECT_EQ(test::fingerprint(mods / name), fingerprint) << name;
