@@ -20,6 +20,8 @@ packages=(
   fonts-lato fonts-symbola python3-fonttools
   # the walkthrough's contact sheet (tools/make_contact_sheet.py)
   python3-pil
+  # the architecture picture drawn from the build's target graph (tools/make_architecture_graph.py)
+  graphviz
   # zip texture packs: deflate (zlib1g-dev, below) and Zstandard entries; the tests make
   # their packs with the zip tool
   libzstd-dev zip

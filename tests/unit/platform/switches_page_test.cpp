@@ -1,4 +1,5 @@
-// The README's switch table and the switch registry list the same switches.
+// The switch page's table (docs/SWITCHES.md) and the switch registry list the same switches: the
+// page is made from the registry's header by a script, and this reads the registry as compiled.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,18 +8,18 @@
 
 #include "platform/switches.h"
 
-namespace switches_readme_test {
+namespace switches_page_test {
 namespace {
 
-constexpr const char* switch_section = "## Switches (environment variables)";
+constexpr const char* switch_section = "## The switches";
 
 // Each name in backticks in the first column of the section's table, with the
 // number of rows that name it.
-std::map<std::string, int> names_in_switch_table(std::istream& readme) {
+std::map<std::string, int> names_in_switch_table(std::istream& page) {
     std::map<std::string, int> names;
     std::string line;
     bool inside = false;
-    while (std::getline(readme, line)) {
+    while (std::getline(page, line)) {
         if (line.starts_with("## ")) {
             inside = line == switch_section;
             continue;
@@ -40,21 +41,21 @@ std::map<std::string, int> names_in_switch_table(std::istream& readme) {
     return names;
 }
 
-TEST(SwitchesReadme, TableListsEveryRegisteredSwitchAndNoOther) {
-    std::ifstream readme(PROJECT_README);
-    ASSERT_TRUE(readme) << PROJECT_README;
-    const std::map<std::string, int> listed = names_in_switch_table(readme);
-    ASSERT_FALSE(listed.empty()) << "no \"" << switch_section << "\" table in " << PROJECT_README;
+TEST(SwitchesPage, TableListsEveryRegisteredSwitchAndNoOther) {
+    std::ifstream page(PROJECT_SWITCHES_PAGE);
+    ASSERT_TRUE(page) << PROJECT_SWITCHES_PAGE;
+    const std::map<std::string, int> listed = names_in_switch_table(page);
+    ASSERT_FALSE(listed.empty()) << "no \"" << switch_section << "\" table in " << PROJECT_SWITCHES_PAGE;
 
     for (const platform::switches::SwitchInfo& info : platform::switches::all_switches()) {
-        EXPECT_TRUE(listed.contains(info.name)) << info.name << " is missing from the README's switch table";
+        EXPECT_TRUE(listed.contains(info.name)) << info.name << " is missing from the switch page's table";
     }
     for (const auto& [name, rows] : listed) {
         EXPECT_NE(platform::switches::find_switch(name), nullptr)
-            << name << " is in the README's switch table but not in the registry";
+            << name << " is in the switch page's table but not in the registry";
         EXPECT_EQ(rows, 1) << name << " is named in " << rows << " rows";
     }
 }
 
 } // namespace
-} // namespace switches_readme_test
+} // namespace switches_page_test
