@@ -46,8 +46,11 @@ struct RDPParams {
     float3 keyCenter;
     float3 keyScale;
     int32_t convertK[6] = {};
+    // The scissor's field mode: bit 1 draws one field, bit 0 keeps the odd lines, else the even ones.
+    uint32_t scissorField = 0;
+    uint32_t padding[3] = {};
 };
-static_assert(sizeof(RDPParams) == 128, "the GPU reads 128-byte RDP parameters");
+static_assert(sizeof(RDPParams) == 144, "the GPU reads 144-byte RDP parameters");
 
 struct DrawCall {
     struct Combine {

@@ -24,6 +24,12 @@ float4 rgba16ToFloat4(uint16_t color) {
                   (color & 1u) != 0 ? 1.0f : 0.0f};
 }
 
+float4 memoryRGBA16ToFloat4(uint16_t color) {
+    const auto shifted = [](uint32_t v) { return float(v << 3) / 255.0f; };
+    return float4{shifted(color >> 11), shifted((color >> 6) & 31u), shifted((color >> 1) & 31u),
+                  (color & 1u) != 0 ? 1.0f : 0.0f};
+}
+
 float4 rgba32ToFloat4(uint32_t color) {
     return float4{float(color >> 24) / 255.0f, float((color >> 16) & 255u) / 255.0f,
                   float((color >> 8) & 255u) / 255.0f, float(color & 255u) / 255.0f};

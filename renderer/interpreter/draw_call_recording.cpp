@@ -184,6 +184,7 @@ void State::updateDrawStatus() {
     if (marked(attributes, DrawAttribute::Scissor)) {
         drawCall.scissorRect = rdpState.currentScissor();
         drawCall.scissorMode = rdpState.currentScissorMode();
+        params.scissorField = rdpState.currentScissorMode() & 3u;
         drawCall.scissorLeftOrigin = rdpState.currentScissorOriginLeft();
         drawCall.scissorRightOrigin = rdpState.currentScissorOriginRight();
     }

@@ -242,17 +242,21 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     const int64_t heightPixels = rect.height(true, true);
     const int64_t sExtent = flip ? heightPixels : widthPixels;
     const int64_t tExtent = flip ? widthPixels : heightPixels;
-    // A rectangle starting inside a pixel samples half a step further down.
-    const float tOffset = (rect.uly & 3) != 0 ? static_cast<float>(dtdy >> 5) / 32.0f : 0.0f;
+    // A rectangle starting inside a pixel samples a step further down, on the coordinate
+    // that runs along y: t, or s when flipped.
+    // MENDED: the step went to t even when flipped, where s runs along y.
+    const bool startsInsideRow = (rect.uly & 3) != 0;
+    const float sOffset = startsInsideRow && flip ? static_cast<float>(dsdx >> 5) / 32.0f : 0.0f;
+    const float tOffset = startsInsideRow && !flip ? static_cast<float>(dtdy >> 5) / 32.0f : 0.0f;
     // MENDED: the first whole pixel took the coordinate running along x (s, or t when
     // flipped) as the command gives it; the RDP gives it at the rectangle's left edge and
     // steps it from there, so a start inside a pixel showed the previous texel.
     const int64_t xAdvance = int64_t{rect.left(true)} * 4 - rect.ulx;
     const int64_t sStart = advancedStart(s, flip ? 0 : xAdvance, dsdx);
     const int64_t tStart = advancedStart(t, flip ? xAdvance : 0, dtdy);
-    const float s0 = texcoordAt(sStart, 0, dsdx);
+    const float s0 = texcoordAt(sStart, 0, dsdx) + sOffset;
     const float t0 = texcoordAt(tStart, 0, dtdy) + tOffset;
-    const float s1 = texcoordAt(sStart, sExtent, dsdx);
+    const float s1 = texcoordAt(sStart, sExtent, dsdx) + sOffset;
     const float t1 = texcoordAt(tStart, tExtent, dtdy) + tOffset;
     const float2 upperRight = flip ? float2{s0, t1} : float2{s1, t0};
     const float2 lowerLeft = flip ? float2{s1, t0} : float2{s0, t1};
@@ -286,8 +290,8 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     const int64_t sLast = flip ? bottomOffset : rightOffset;
     const int64_t tFirst = flip ? leftOffset : topOffset;
     const int64_t tLast = flip ? rightOffset : bottomOffset;
-    extendTileBounds(texcoordAt(sStart, sFirst, dsdx), texcoordAt(tStart, tFirst, dtdy) + tOffset);
-    extendTileBounds(texcoordAt(sStart, sLast, dsdx), texcoordAt(tStart, tLast, dtdy) + tOffset);
+    extendTileBounds(texcoordAt(sStart, sFirst, dsdx) + sOffset, texcoordAt(tStart, tFirst, dtdy) + tOffset);
+    extendTileBounds(texcoordAt(sStart, sLast, dsdx) + sOffset, texcoordAt(tStart, tLast, dtdy) + tOffset);
 }
 
 } // namespace Vexo

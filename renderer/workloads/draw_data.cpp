@@ -35,7 +35,7 @@ const std::vector<RangeUpload>& rangeUploads() {
         {10, 2, 0x14, {RenderFormat::R16_UINT}},
         {faceIndexRange, 4, 0x06, {}},
         {12, 4, 0x10, {RenderFormat::R32_UINT}},
-        {13, 128, 0x04, {}},
+        {13, sizeof(RDPParams), 0x04, {}},
         {15, 20, 0x04, {}},
         {18, 64, 0x04, {}},
         {21, 24, 0x04, {}},

@@ -203,7 +203,7 @@ namespace {
 // cleared with the high half: one clear each with the low half.
 void appendOddColumnClears(const RasterInstruction& whole, const DrawCall& call, const WideScreenScene& wide,
                            std::vector<RasterInstruction>& instructions, std::vector<uint32_t>& indices) {
-    const std::array<float, 4> odd = clearValue(rgba16ToFloat4(uint16_t(call.fillColor & 0xFFFF)));
+    const std::array<float, 4> odd = clearValue(memoryRGBA16ToFloat4(uint16_t(call.fillColor & 0xFFFF)));
     const int32_t last = call.rect.right(false);
     for (int32_t x = call.rect.left(false) | 1; x <= last; x += 2) {
         DrawCall column = call;
@@ -352,8 +352,11 @@ void FramebufferRenderer::recordRasterScene(const RasterSceneParams& params) {
                 } else if (colorTarget != nullptr) {
                     // A 16-bit fill writes the register's high half on even pixels (the odd
                     // ones follow when the halves differ).
+                    // MENDED: the fill's channels were widened with their top bits repeated
+                    // below, which the dithered write-back took a step up: the RDP writes a
+                    // fill pixel as it is.
                     value = clearValue(pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                                : rgba16ToFloat4(uint16_t(call.fillColor >> 16)));
+                                                                : memoryRGBA16ToFloat4(uint16_t(call.fillColor >> 16)));
                 } else {
                     value[0] = depth16ToFloat(uint16_t(call.fillColor & 0xFFFF));
                 }
@@ -637,7 +640,7 @@ void FramebufferRenderer::updateTextureDescriptors(const DrawData& drawData) {
             const uint64_t bytes = std::min<uint64_t>(drawData.drawRanges[range].count * stride, buffers.capacity);
             bindStructured(index, buffers.gpuBuffer.get(), bytes, stride);
         };
-        bindRange(rasterSet->instanceRDPParams, RDPParamsRange, 128);
+        bindRange(rasterSet->instanceRDPParams, RDPParamsRange, sizeof(RDPParams));
         bindRange(rasterSet->RDPTiles, RDPTileRange, 64);
         bindRange(rasterSet->GPUTiles, GPUTileRange, 52);
         bindRange(rasterSet->DynamicRenderParams, RenderParamsRange, 20);

@@ -49,16 +49,32 @@ vec4 RGBA16ToFloat4(uint i) {
                 float(i & 1u));
 }
 
+// A framebuffer's own 16-bit word as the blender reads it from memory: each channel's
+// five bits shifted up, the low three bits clear. A word that goes back to RDRAM
+// unchanged then keeps its value under any colour dither.
+float MemoryRGBA5ToFloat(uint x) {
+    return float(x << 3) / 255.0;
+}
+
+vec4 MemoryRGBA16ToFloat4(uint i) {
+    return vec4(MemoryRGBA5ToFloat((i >> 11) & 31u), MemoryRGBA5ToFloat((i >> 6) & 31u),
+                MemoryRGBA5ToFloat((i >> 1) & 31u), float(i & 1u));
+}
+
 vec4 RGBA32ToFloat4(uint i) {
     return vec4(float((i >> 24) & 0xFFu), float((i >> 16) & 0xFFu), float((i >> 8) & 0xFFu), float(i & 0xFFu)) / 255.0;
 }
 
-// The word must already be in host order (EndianSwapUINT).
+// A framebuffer word read into a render target. The word must already be in host order
+// (EndianSwapUINT).
 vec4 UINTToFloat4(uint i, uint siz, uint fmt) {
     if (siz == 1u) {
         return I8ToFloat4(i);
     } else if (siz == 2u) {
-        return (fmt == 0u) ? RGBA16ToFloat4(i) : vec4(0.0);
+        // MENDED: the channels were widened with their top bits repeated below, which the
+        // RDP's blender does not read and which the dithered write-back turned into a step
+        // up on pixels nothing drew.
+        return (fmt == 0u) ? MemoryRGBA16ToFloat4(i) : vec4(0.0);
     } else if (siz == 3u) {
         return (fmt == 0u) ? RGBA32ToFloat4(i) : vec4(0.0);
     }

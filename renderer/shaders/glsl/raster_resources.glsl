@@ -28,6 +28,8 @@ struct RDPParams {
     float keyCenter[3];
     float keyScale[3];
     int convertK[6];
+    uint scissorField;
+    uint padding[3];
 };
 
 struct RDPTile {

@@ -354,8 +354,9 @@ ivec4 convertYUV(ivec4 texel, RDPParams rdp) {
 
 // ---- Blender -----------------------------------------------------------------------
 
-// A blender value as k + w * memory colour: the memory colour is only known to the
-// blend unit, which computes src * pixelAlpha + dst * (1 - pixelAlpha).
+// A blender value as k + w x memory colour, k in 8-bit steps: the memory colour is only
+// known to the blend unit, which computes src x pixelAlpha + dst x (1 - pixelAlpha). A
+// value without memory (w 0) is the RDP's integer.
 struct BlendTerm {
     vec3 k;
     float w;
@@ -366,27 +367,48 @@ BlendTerm blendColorInput(uint code, BlendTerm pixel, uint omL, RDPParams rdp) {
     switch (code) {
     case 0u: return pixel;
     case 1u: return (omL & ImageRead) != 0u ? BlendTerm(vec3(0.0), 1.0) : BlendTerm(vec3(0.0), 0.0);
-    case 2u: return BlendTerm(rdp.blendColor.rgb, 0.0);
-    default: return BlendTerm(rdp.fogColor.rgb, 0.0);
+    case 2u: return BlendTerm(vec3(to8Bits(rdp.blendColor).rgb), 0.0);
+    default: return BlendTerm(vec3(to8Bits(rdp.fogColor).rgb), 0.0);
     }
 }
 
-BlendTerm blendCycle(uint omL, bool second, BlendTerm pixel, float pixelA, float shadeA, RDPParams rdp) {
+// The memory alpha holds coverage, full (seven eighths, 0xE0) on the pixels drawn here.
+const int MemoryAlphaFullCoverage = 0xE0;
+
+// MENDED: the cycle blended in floats with 8-bit alpha, a step off on a tenth of the
+// pixels: the RDP multiplies by five bits of alpha, A as a >> 3 and B as (b >> 3) + 1,
+// and shifts the sum right by five.
+BlendTerm blendCycle(uint omL, bool second, BlendTerm pixel, int pixelA, int shadeA, RDPParams rdp) {
     const uint p = bitsOf(omL, second ? 28u : 30u, 2u);
     const uint a = bitsOf(omL, second ? 24u : 26u, 2u);
     const uint m = bitsOf(omL, second ? 20u : 22u, 2u);
     const uint b = bitsOf(omL, second ? 16u : 18u, 2u);
-    const float av = a == 0u ? pixelA : (a == 1u ? rdp.fogColor.a : (a == 2u ? shadeA : 0.0));
-    // The memory alpha holds coverage, full on the pixels drawn here.
-    const float bv = b == 0u ? 1.0 - av : (b == 1u ? 1.0 : (b == 2u ? 1.0 : 0.0));
+    const int av = a == 0u ? pixelA : (a == 1u ? to8Bits(rdp.fogColor).a : (a == 2u ? shadeA : 0));
+    const int bv = b == 0u ? (~av & 0xFF) : (b == 1u ? MemoryAlphaFullCoverage : (b == 2u ? 0xFF : 0));
+    const float a5 = float(av >> 3), b5 = float((bv >> 3) + 1);
     const BlendTerm pt = blendColorInput(p, pixel, omL, rdp);
     const BlendTerm mt = blendColorInput(m, pixel, omL, rdp);
-    return BlendTerm(clamp(pt.k * av + mt.k * bv, 0.0, 1.0), clamp(pt.w * av + mt.w * bv, 0.0, 1.0));
+    const vec3 k = (pt.k * a5 + mt.k * b5) / 32.0;
+    const float w = (pt.w * a5 + mt.w * b5) / 32.0;
+    // Without memory the shift's truncation is exact; with it the write-out rounds (blendOutput).
+    return BlendTerm(clamp(w == 0.0 ? floor(k) : k, 0.0, 255.0), clamp(w, 0.0, 1.0));
 }
 
 // The first colour input of the blender cycle, taken unblended when blending is off.
 BlendTerm blendPassThrough(uint omL, bool second, BlendTerm pixel, RDPParams rdp) {
     return blendColorInput(bitsOf(omL, second ? 28u : 30u, 2u), pixel, omL, rdp);
+}
+
+// The colour the pipelines' dual-source blend turns into k + w x memory. The blend unit
+// rounds where the RDP truncates, so k is taken down by all but 1/64 of a step, which
+// makes the rounding a truncation of k + w x memory in steps of 1/32.
+vec3 blendOutput(BlendTerm term) {
+    const float weight = 1.0 - term.w;
+    if (weight <= 0.0) {
+        return vec3(0.0);
+    }
+    const vec3 k = term.w == 0.0 ? term.k : max(term.k - 15.5 / 32.0, vec3(0.0));
+    return k / 255.0 / weight;
 }
 
 // ---- Alpha dither -------------------------------------------------------------------
@@ -494,6 +516,12 @@ void main() {
     // draws that use it (the condition is the draw's, so the quad stays together).
     const bool lodUsed = usesTextureLOD(params);
     const int neighbourLod = lodUsed ? neighbourLOD(vertexTexcoord, (params.flags & ScaleLODFlag) != 0u) : 0;
+
+    // MENDED: the scissor's field bits were kept and never read: in field mode the RDP draws
+    // only the odd or only the even lines.
+    if ((rdp.scissorField & 2u) != 0u && (nativePixel.y & 1u) != (rdp.scissorField & 1u)) {
+        discard;
+    }
 
     const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
     const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;
@@ -609,10 +637,9 @@ void main() {
 
     float coverage = pixelCoverage(params);
     // The blender reads the combined alpha with the alpha dither added, in whole 8-bit steps.
-    float blendAlpha = float(min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255)) /
-                       255.0;
+    int blendAlpha = min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255);
     if ((params.omL & AlphaCvgSelect) != 0u) {
-        blendAlpha = (params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage;
+        blendAlpha = int(round(255.0 * ((params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage)));
     }
     if ((params.omL & CvgTimesAlpha) != 0u) {
         coverage *= combined.a;
@@ -627,15 +654,16 @@ void main() {
         }
     }
 
-    const BlendTerm pixel = BlendTerm(combined.rgb, 0.0);
+    const BlendTerm pixel = BlendTerm(vec3(clamp(combinedBits.rgb, 0, 255)), 0.0);
+    const int shadeAlpha = to8Bits(shade).a;
     const bool blendOn = (params.omL & ForceBlend) != 0u;
     BlendTerm blended;
     if (twoCycles) {
-        const BlendTerm first = blendCycle(params.omL, false, pixel, blendAlpha, shade.a, rdp);
-        blended = blendOn ? blendCycle(params.omL, true, first, blendAlpha, shade.a, rdp)
+        const BlendTerm first = blendCycle(params.omL, false, pixel, blendAlpha, shadeAlpha, rdp);
+        blended = blendOn ? blendCycle(params.omL, true, first, blendAlpha, shadeAlpha, rdp)
                           : blendPassThrough(params.omL, true, first, rdp);
     } else {
-        blended = blendOn ? blendCycle(params.omL, false, pixel, blendAlpha, shade.a, rdp)
+        blended = blendOn ? blendCycle(params.omL, false, pixel, blendAlpha, shadeAlpha, rdp)
                           : blendPassThrough(params.omL, false, pixel, rdp);
     }
 
@@ -647,7 +675,6 @@ void main() {
     const float sampleCoverage = (params.omL & CvgTimesAlpha) != 0u ? combined.a : 1.0;
     const float outAlpha = cvgDst == 0u ? sampleCoverage : (cvgDst == 1u ? coverage : (cvgDst == 2u ? 1.0 : 0.0));
 
-    const float weight = 1.0 - blended.w;
-    resultColor = vec4(weight > 0.0 ? blended.k / weight : vec3(0.0), outAlpha);
-    pixelAlpha = vec4(weight);
+    resultColor = vec4(blendOutput(blended), outAlpha);
+    pixelAlpha = vec4(1.0 - blended.w);
 }

@@ -177,10 +177,11 @@ TEST(HeavyFrameRoad, RecordsThePinnedWorkload) {
     ASSERT_EQ(workload.vertexLists.faceIndices.size(), 3u * 13056u);
     // The pinned values stand for the frame as the road recorded it before any work on
     // the road's speed: a change here is a change of what is drawn. The frame after the
-    // first starts with the framebuffers known, which its pairs record.
-    EXPECT_EQ(workloadHash(workload, road.state.shaderRequests), 0x320DA2EAE95D752Full);
+    // first starts with the framebuffers known, which its pairs record. The draws' RDP
+    // parameters carry the scissor's field mode since.
+    EXPECT_EQ(workloadHash(workload, road.state.shaderRequests), 0xE2A7CFFD9062C9AFull);
     const uint32_t second = road.interpretAndSync();
-    EXPECT_EQ(workloadHash(road.drawing.queue.workloads[second], road.state.shaderRequests), 0xD88E5DA90E8CFD21ull);
+    EXPECT_EQ(workloadHash(road.drawing.queue.workloads[second], road.state.shaderRequests), 0x2E6DF85B28585621ull);
 }
 
 // In the traced copy: every workload slot sees the frame first, then the road runs on

@@ -214,9 +214,10 @@ TEST(FbChangesDecode, PinnedWordsDecodeToTheirKnownValues) {
 
     const DecodeOutput colors = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, 2, 0, newWords, curWords, 0);
     ASSERT_FALSE(colors.colors.empty());
-    const std::array<float, 4> red = {1.0f, 0.0f, 0.0f, 1.0f};
+    // The blender reads a 16-bit channel as its five bits shifted up: red 31 is 248.
+    const std::array<float, 4> red = {248.0f / 255.0f, 0.0f, 0.0f, 1.0f};
     for (uint32_t c = 0; c < 4; c++) {
-        EXPECT_EQ(colors.colors[origin * 4 + c], red[c]) << "0xF801, channel " << c;
+        EXPECT_FLOAT_EQ(colors.colors[origin * 4 + c], red[c]) << "0xF801, channel " << c;
     }
     const DecodeOutput depths = runDecode(&Vexo::ShaderLibrary::fbChangesDecodeCompare, 2, 5, newWords, curWords, 0);
     ASSERT_FALSE(depths.depths.empty());

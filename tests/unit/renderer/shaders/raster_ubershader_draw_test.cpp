@@ -269,11 +269,15 @@ V4 blendColorInput(uint32_t code, const V4& pixel, const Vexo::RDPParams& rdp) {
 V4 blendCycle(uint32_t omL, bool second, const V4& pixel, float pixelAlpha, const Vexo::RDPParams& rdp) {
     const uint32_t p = (omL >> (second ? 28 : 30)) & 3, a = (omL >> (second ? 24 : 26)) & 3,
                    m = (omL >> (second ? 20 : 22)) & 3, b = (omL >> (second ? 16 : 18)) & 3;
+    // The RDP's five bits of alpha: A as a >> 3, B as (b >> 3) + 1, the memory alpha full
+    // coverage (0xE0); the sum of the products in 32nds.
     const float av = a == 0 ? pixelAlpha : a == 1 ? rdp.fogColor.w : a == 2 ? shadeColor[3] : 0.0f;
-    const float bv = b == 0 ? 1.0f - av : b == 3 ? 0.0f : 1.0f;
+    const auto a8 = uint32_t(std::lround(av * 255.0f));
+    const uint32_t b8 = b == 0 ? (~a8 & 0xFF) : b == 1 ? 0xE0 : b == 2 ? 0xFF : 0;
+    const float a5 = float(a8 >> 3) / 32.0f, b5 = float((b8 >> 3) + 1) / 32.0f;
     const V4 pv = blendColorInput(p, pixel, rdp), mv = blendColorInput(m, pixel, rdp);
     V4 r;
-    for (int c = 0; c < 3; c++) r[c] = std::clamp(pv[c] * av + mv[c] * bv, 0.0f, 1.0f);
+    for (int c = 0; c < 3; c++) r[c] = std::clamp(pv[c] * a5 + mv[c] * b5, 0.0f, 1.0f);
     return r;
 }
 

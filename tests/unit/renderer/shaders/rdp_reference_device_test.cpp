@@ -183,6 +183,37 @@ TEST_F(RDPReference, TheValueTheColourCombinersFirstCycleHandsToTheSecondInTwoCy
     }
 }
 
+// The scissor's field mode (its bit 1; bit 0 keeps the odd lines, else the even ones)
+// draws every other line only; without it every line is drawn.
+struct ScissorFieldCase {
+    const char* name;
+    uint8_t mode;
+};
+
+TEST_F(RDPReference, AScissorInFieldModeDrawsOnlyTheLinesOfItsField) {
+    constexpr uint16_t red = rgba5551(31, 0, 0);
+    for (const ScissorFieldCase c : {ScissorFieldCase{"odd lines", 3}, ScissorFieldCase{"even lines", 2},
+                                     ScissorFieldCase{"no field", 1}}) {
+        startFrame();
+        rdp().setScissor(c.mode, 0, 0, Width * 4, Height * 4);
+        rdp().setOtherMode(OneCycle | NoDither, 0);
+        rdp().setCombine(combine(PassPrim, PassPrim));
+        rdp().setPrimColor(0, 0, 0xF80000FF);
+        rdp().fillRect(8 * 4, 8 * 4, 40 * 4, 30 * 4);
+        fullSync();
+        const bool field = (c.mode & 2) != 0;
+        uint32_t exact = 0, total = 0;
+        for (uint32_t y = 9; y < 29; y++) {
+            const bool drawn = !field || (y & 1) == (c.mode & 1u);
+            for (uint32_t x = 9; x < 39; x++) {
+                exact += pixel(x, y) == (drawn ? red : Background) ? 1 : 0;
+                total++;
+            }
+        }
+        EXPECT_EQ(exact, total) << c.name << ": " << exact << " of " << total << " pixels exact";
+    }
+}
+
 // The TLUT field's top bit turns the palette on; its lower bit alone only names the
 // palette's type, and the texture decodes as it is.
 TEST_F(RDPReference, ATextureWithOnlyThePaletteTypeBitSetDecodesWithoutAPalette) {

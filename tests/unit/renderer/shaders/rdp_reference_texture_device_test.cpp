@@ -104,10 +104,9 @@ struct RectangleCase {
 // The first and the one-past-last pixel of each row and column are left out (classify).
 TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordinateToTheFirstPixel) {
     constexpr int32_t w = 12, h = 8, x0 = 21, y0 = 17;
-    // A flipped rectangle's y coordinate is left to whole-pixel starts.
     for (const RectangleCase c : {RectangleCase{"half a texel in", 16, 0, 1 << 10, 1 << 10, false, 4},
                                   RectangleCase{"half a texel in, two texels a pixel", 16, 8, 2 << 10, 1 << 10, false, 4},
-                                  RectangleCase{"flipped, half a texel in", 8, 16, 1 << 10, 1 << 10, true, 1}}) {
+                                  RectangleCase{"flipped, half a texel in", 8, 16, 1 << 10, 1 << 10, true, 4}}) {
         for (int32_t fy = 0; fy < c.rowStarts; fy++) {
             for (int32_t fx = 0; fx < 4; fx++) {
                 startFrame();

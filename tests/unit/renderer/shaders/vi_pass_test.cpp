@@ -46,15 +46,16 @@ struct SizedSwapChain : pravik::RenderSwapChain {
     uint32_t getRefreshRate() const override { return 0; }
 };
 
-// RGBA 5551 and the 8-bit colour it stands for.
+// RGBA 5551 and the 8-bit colour it stands for: a framebuffer's channel read as its five
+// bits shifted up, as the console reads it (31 is 248).
 struct Colour {
     uint16_t rgba5551;
     std::array<uint8_t, 3> rgb;
 };
-constexpr Colour Red{0xF801, {255, 0, 0}};
-constexpr Colour Green{0x07C1, {0, 255, 0}};
-constexpr Colour Blue{0x003F, {0, 0, 255}};
-constexpr Colour White{0xFFFF, {255, 255, 255}};
+constexpr Colour Red{0xF801, {248, 0, 0}};
+constexpr Colour Green{0x07C1, {0, 248, 0}};
+constexpr Colour Blue{0x003F, {0, 0, 248}};
+constexpr Colour White{0xFFFF, {248, 248, 248}};
 
 // Every pixel differs from its four neighbours.
 const Colour& patternAt(uint32_t x, uint32_t y) {

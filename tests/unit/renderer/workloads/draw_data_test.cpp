@@ -59,7 +59,7 @@ TEST(DrawData, UploadTableGivesStridesFlagsAndViewsPerRange) {
         {2, 0x14, {RenderFormat::R16_UINT}},  {2, 0x14, {RenderFormat::R16_UINT}},
         {1, 0x14, {RenderFormat::R8_UINT}},   {2, 0x14, {RenderFormat::R16_UINT}},
         {4, 0x06, {}},                        {4, 0x10, {RenderFormat::R32_UINT}},
-        {128, 0x04, {}},                      {20, 0x04, {}},
+        {144, 0x04, {}},                      {20, 0x04, {}},
         {64, 0x04, {}},                       {24, 0x04, {}},
         {8, 0x04, {}},                        {48, 0x04, {}},
         {24, 0x04, {}},                       {4, 0x01, {}},

@@ -184,8 +184,10 @@ TEST_F(FramebufferRendererTest, FillDrawCallsClearWithTheirValueAndRectangle) {
     } cases[] = {
         {"32-bit colour over the whole target", 3, true, 0x336699FF, pixels(0, 0, side, side),
          clearValue(rgba32ToFloat4(0x336699FF)), 0},
-        // Both halves of the register, as games pack a 16-bit fill colour.
-        {"16-bit colour over a part", 2, true, 0xF801F801, pixels(4, 8, 12, 16), {1.0f, 0.0f, 0.0f, 1.0f}, 1},
+        // Both halves of the register, as games pack a 16-bit fill colour; each channel's
+        // five bits shifted up, so the fill goes back to RDRAM as it is (red 31 is 248).
+        {"16-bit colour over a part", 2, true, 0xF801F801, pixels(4, 8, 12, 16), {248.0f / 255.0f, 0.0f, 0.0f, 1.0f},
+         1},
         {"depth without a colour target", 2, false, 0xFFFC, pixels(0, 0, side, side),
          {depth16ToFloat(0xFFFC), 0.0f, 0.0f, 0.0f}, 0},
     };
@@ -218,7 +220,7 @@ TEST_F(FramebufferRendererTest, FillDrawCallsClearWithTheirValueAndRectangle) {
             EXPECT_EQ(clears[0]->rect.top, 8);
             EXPECT_EQ(clears[0]->rect.right, 12);
             EXPECT_EQ(clears[0]->rect.bottom, 16);
-            EXPECT_FLOAT_EQ(clears[0]->color.r, 1.0f);
+            EXPECT_FLOAT_EQ(clears[0]->color.r, 248.0f / 255.0f);
         }
     }
     EXPECT_FLOAT_EQ(depth16ToFloat(0), 0.0f);

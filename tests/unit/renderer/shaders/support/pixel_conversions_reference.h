@@ -38,14 +38,21 @@ inline Color rgba16ToColor(uint32_t word) {
             (word & 1) != 0 ? 1.0f : 0.0f};
 }
 
-// `word` in host order.
+// A framebuffer's 16-bit word as a render target holds it: each channel's five bits shifted up.
+inline Color memoryRGBA16ToColor(uint32_t word) {
+    auto channel = [](uint32_t five) { return byteToFloat(five << 3); };
+    return {channel((word >> 11) & 31), channel((word >> 6) & 31), channel((word >> 1) & 31),
+            (word & 1) != 0 ? 1.0f : 0.0f};
+}
+
+// A framebuffer word in host order.
 inline Color decodeColor(uint32_t word, uint32_t siz, uint32_t fmt) {
     if (siz == 1) {
         const float v = byteToFloat(word);
         return {v, v, v, v};
     }
     if (siz == 2 && fmt == 0) {
-        return rgba16ToColor(word);
+        return memoryRGBA16ToColor(word);
     }
     if (siz == 3 && fmt == 0) {
         return {byteToFloat(word >> 24), byteToFloat((word >> 16) & 0xFF), byteToFloat((word >> 8) & 0xFF),
