@@ -48,7 +48,8 @@ struct RDPParams {
     int32_t convertK[6] = {};
     // The scissor's field mode: bit 1 draws one field, bit 0 keeps the odd lines, else the even ones.
     uint32_t scissorField = 0;
-    uint32_t padding[3] = {};
+    // The chroma key's widths, r, g, b, as the RDP's 12-bit 4.8 values.
+    uint32_t keyWidth[3] = {};
 };
 static_assert(sizeof(RDPParams) == 144, "the GPU reads 144-byte RDP parameters");
 
@@ -111,6 +112,9 @@ struct DrawCall {
         fresh.vertexTestZIndex = vertexTestZIndex;
         fresh.rdpParams.keyCenter = rdpParams.keyCenter;
         fresh.rdpParams.keyScale = rdpParams.keyScale;
+        for (int i = 0; i < 3; ++i) {
+            fresh.rdpParams.keyWidth[i] = rdpParams.keyWidth[i];
+        }
         for (int i = 0; i < 6; ++i) {
             fresh.rdpParams.convertK[i] = rdpParams.convertK[i];
         }

@@ -180,6 +180,7 @@ void State::updateDrawStatus() {
     if (marked(attributes, DrawAttribute::Key)) {
         params.keyCenter = float3{rdpState.keyCenter.x, rdpState.keyCenter.y, rdpState.keyCenter.z};
         params.keyScale = float3{rdpState.keyScale.x, rdpState.keyScale.y, rdpState.keyScale.z};
+        std::copy(rdpState.keyWidth.begin(), rdpState.keyWidth.end(), params.keyWidth);
     }
     if (marked(attributes, DrawAttribute::Scissor)) {
         drawCall.scissorRect = rdpState.currentScissor();

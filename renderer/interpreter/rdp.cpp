@@ -93,6 +93,7 @@ void RDP::reset() {
     convert.fill(0);
     keyCenter = float4{};
     keyScale = float4{};
+    keyWidth.fill(0);
     scissorStack[0] = FixedRect(0, 0, ResetScissorEdge, ResetScissorEdge);
     scissorModeStack[0] = 0;
     carryPosition = 0;
@@ -264,17 +265,23 @@ void RDP::setConvert(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4,
     state->setAttribute(DrawAttribute::Convert);
 }
 
-void RDP::setKeyR(uint32_t centerR, uint32_t scaleR, uint32_t) {
+// MENDED: the key widths were dropped, so no draw could apply the chroma key the RDP
+// applies with key enable on.
+void RDP::setKeyR(uint32_t centerR, uint32_t scaleR, uint32_t widthR) {
     keyCenter.x = static_cast<float>(centerR) / 255.0f;
     keyScale.x = static_cast<float>(scaleR) / 255.0f;
+    keyWidth[0] = widthR & 0xFFF;
     state->setAttribute(DrawAttribute::Key);
 }
 
-void RDP::setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t, uint32_t centerB, uint32_t scaleB) {
+void RDP::setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t widthG, uint32_t centerB, uint32_t scaleB,
+                   uint32_t widthB) {
     keyCenter.y = static_cast<float>(centerG) / 255.0f;
     keyScale.y = static_cast<float>(scaleG) / 255.0f;
     keyCenter.z = static_cast<float>(centerB) / 255.0f;
     keyScale.z = static_cast<float>(scaleB) / 255.0f;
+    keyWidth[1] = widthG & 0xFFF;
+    keyWidth[2] = widthB & 0xFFF;
     state->setAttribute(DrawAttribute::Key);
 }
 

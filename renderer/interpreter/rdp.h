@@ -88,6 +88,7 @@ struct RDP {
     std::array<int32_t, 6> convert{};
     float4 keyCenter;
     float4 keyScale;
+    std::array<uint32_t, 3> keyWidth{}; // r, g, b: 12-bit 4.8 values
     uint32_t carryPosition = 0;  // bytes of the cut command already in the carry buffer
     uint32_t carryRemaining = 0; // bytes of it still missing
     alignas(8) std::array<uint8_t, CarryBufferSize> carryBuffer{}; // read as commands when complete
@@ -140,7 +141,8 @@ struct RDP {
     void setPrimDepth(uint16_t z, uint16_t deltaZ);
     void setConvert(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4, int32_t k5);
     void setKeyR(uint32_t centerR, uint32_t scaleR, uint32_t widthR);
-    void setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t widthG, uint32_t centerB, uint32_t scaleB);
+    void setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t widthG, uint32_t centerB, uint32_t scaleB,
+                  uint32_t widthB);
     void setRectAlign(const AlignRecord& align);
     void setScissorAlign(const AlignRecord& align);
     void setExtendedRectMode(uint8_t mode);

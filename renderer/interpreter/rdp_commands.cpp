@@ -57,7 +57,7 @@ void fullSync(State* state, DisplayList**) {
 
 void setKeyGB(State* state, DisplayList** dl) {
     const DisplayList& c = **dl;
-    state->rdp->setKeyGB(c.p1(24, 8), c.p1(16, 8), c.p0(12, 12), c.p1(8, 8), c.p1(0, 8));
+    state->rdp->setKeyGB(c.p1(24, 8), c.p1(16, 8), c.p0(12, 12), c.p1(8, 8), c.p1(0, 8), c.p0(0, 12));
 }
 
 void setKeyR(State* state, DisplayList** dl) {

@@ -29,7 +29,7 @@ struct RDPParams {
     float keyScale[3];
     int convertK[6];
     uint scissorField;
-    uint padding[3];
+    uint keyWidth[3]; // the chroma key's, 12-bit 4.8 values
 };
 
 struct RDPTile {

@@ -57,6 +57,7 @@ const uint CycleShift = 20u;
 const uint FilterShift = 12u;
 const uint AlphaDitherShift = 4u;
 const uint ColorDitherShift = 6u;
+const uint ChromaKeyOn = 1u << 8;
 const uint ConvertOne = 1u << 9;
 const uint BiLerp1 = 1u << 10;
 const uint BiLerp0 = 1u << 11;
@@ -129,11 +130,20 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
     if ((gpu.flags & TileReplaced) != 0u) {
         return mix(mix(t00, t10, f.x), mix(t01, t11, f.x), f.y);
     }
-    // The console's three-point filter: the triangle of the nearer corner.
-    if (f.x + f.y < 1.0) {
-        return t00 + f.x * (t10 - t00) + f.y * (t01 - t00);
+    // The console's three-point filter, the triangle of the nearer corner, in its integers:
+    // 8-bit texels, 5-bit fractions, the sum rounded by 16 and shifted right by 5.
+    // MENDED: the filter ran in floats and rounded ties to even, one step low on a tie's
+    // pixels (3-8% of a filtered texture's).
+    const ivec2 fi = ivec2(round(f * 32.0));
+    const ivec4 c00 = ivec4(round(t00 * 255.0)), c10 = ivec4(round(t10 * 255.0));
+    const ivec4 c01 = ivec4(round(t01 * 255.0)), c11 = ivec4(round(t11 * 255.0));
+    ivec4 filtered;
+    if (fi.x + fi.y < 32) {
+        filtered = c00 + ((fi.x * (c10 - c00) + fi.y * (c01 - c00) + 16) >> 5);
+    } else {
+        filtered = c11 + (((32 - fi.x) * (c01 - c11) + (32 - fi.y) * (c10 - c11) + 16) >> 5);
     }
-    return t11 + (1.0 - f.x) * (t01 - t11) + (1.0 - f.y) * (t10 - t11);
+    return vec4(filtered) / 255.0;
 }
 
 // ---- Texture level of detail -------------------------------------------------------
@@ -321,6 +331,23 @@ ivec4 combineCycle(uint w0, uint w1, bool second, CombinerInputs i) {
     const int a = ((alphaInput(alphaABD(aa), i) - alphaInput(alphaABD(ab), i)) * alphaInput(alphaC(ac), i) +
                    alphaInput(alphaABD(ad), i) * 256 + 128) >> 8;
     return nineBits(ivec4(rgb, a));
+}
+
+// ---- Chroma key ----------------------------------------------------------------------
+
+// The last cycle keyed: its colour is its A input (the colour being keyed), its alpha the
+// key alpha, the least over r, g, b of width - |(A - B) x C| (the combiner set to
+// (A - key centre) x key scale), the width a 4.8 value of 1.0 = 256, in 8-bit steps and
+// clamped to 0..255.
+// MENDED: key enable and the widths were not applied: a keyed draw showed the key's
+// difference as its colour and kept the combiner's alpha.
+ivec4 chromaKey(uint w0, uint w1, CombinerInputs i, RDPParams rdp) {
+    const ivec3 a = colorInput(colorA(bitsOf(w0, 5u, 4u)), i);
+    const ivec3 b = colorInput(colorB(bitsOf(w1, 24u, 4u)), i);
+    const ivec3 c = colorInput(colorC(bitsOf(w0, 0u, 5u)), i);
+    const ivec3 width = ivec3(uvec3(rdp.keyWidth[0], rdp.keyWidth[1], rdp.keyWidth[2]) & 0xFFFu);
+    const ivec3 key = clamp((width * 256 - abs((a - b) * c)) >> 8, 0, 255);
+    return ivec4(a, min(min(key.r, key.g), key.b));
 }
 
 // ---- YUV conversion ------------------------------------------------------------------
@@ -624,20 +651,30 @@ void main() {
         // A one-cycle mode runs the second cycle's fields.
         combinedBits = combineCycle(params.ccL, params.ccH, true, inputs);
     }
+    // With the chroma key on, the blender and alpha compare read the key alpha.
+    const bool chromaKeyOn = (params.omH & ChromaKeyOn) != 0u;
+    int keyAlpha = 0;
+    if (chromaKeyOn) {
+        const ivec4 keyed = chromaKey(params.ccL, params.ccH, inputs, rdp);
+        combinedBits.rgb = keyed.rgb;
+        keyAlpha = keyed.a;
+    }
     const vec4 combined = vec4(clamp(combinedBits, 0, 255)) / 255.0;
 
     // Alpha compare, against the blend colour's alpha or a noise threshold, in 8-bit steps.
     if ((params.omL & AlphaCompareOn) != 0u) {
         const float threshold = (params.omL & AlphaCompareDither) != 0u ? rasterNoise(nativePixel, 0x51u)
                                                                         : rdp.blendColor.a;
-        if (round(combined.a * 255.0) < round(threshold * 255.0)) {
+        const float compared = chromaKeyOn ? float(keyAlpha) : round(combined.a * 255.0);
+        if (compared < round(threshold * 255.0)) {
             discard;
         }
     }
 
     float coverage = pixelCoverage(params);
     // The blender reads the combined alpha with the alpha dither added, in whole 8-bit steps.
-    int blendAlpha = min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255);
+    int blendAlpha = chromaKeyOn ? keyAlpha
+                                 : min(clamp(combinedBits.a, 0, 255) + alphaDitherValue(params.omH, nativePixel), 255);
     if ((params.omL & AlphaCvgSelect) != 0u) {
         blendAlpha = int(round(255.0 * ((params.omL & CvgTimesAlpha) != 0u ? coverage * combined.a : coverage)));
     }

@@ -36,16 +36,18 @@ uint32_t attributeBit(Vexo::DrawAttribute attribute) {
 std::vector<DecodeCase> decodeCases() {
     using Vexo::DrawAttribute;
     return {
-        {"set key GB", rdp::SetKeyGB, encodeField(0xABC, 12, 12), 0x11223344,
+        {"set key GB", rdp::SetKeyGB, encodeField(0xABC, 12, 12) | 0xDEF, 0x11223344,
          [](const Vexo::State& s, const auto&, bool) {
              EXPECT_EQ(s.rdp->keyCenter, (Vexo::float4{0.0f, by255(0x11), by255(0x33), 0.0f}));
              EXPECT_EQ(s.rdp->keyScale, (Vexo::float4{0.0f, by255(0x22), by255(0x44), 0.0f}));
+             EXPECT_EQ(s.rdp->keyWidth, (std::array<uint32_t, 3>{0, 0xABC, 0xDEF}));
              EXPECT_NE(s.dirtyAttributes & attributeBit(DrawAttribute::Key), 0u);
          }},
         {"set key R", rdp::SetKeyR, 0, encodeField(0xFFF, 16, 12) | 0x5566,
          [](const Vexo::State& s, const auto&, bool) {
              EXPECT_EQ(s.rdp->keyCenter.x, by255(0x55));
              EXPECT_EQ(s.rdp->keyScale.x, by255(0x66));
+             EXPECT_EQ(s.rdp->keyWidth[0], 0xFFFu);
          }},
         {"set convert", rdp::SetConvert,
          encodeField(0x101, 13, 9) | encodeField(0x0F2, 4, 9) | encodeField(0x1A3 >> 5, 0, 4),

@@ -184,6 +184,7 @@ TEST_F(StateTest, TheExtendedOffsetIsInPixelsFromQuarterPixels) {
 
 TEST_F(StateTest, ResettingTheDrawCallMarksEveryAttributeAndKeepsKeyAndConvert) {
     state.drawCall.rdpParams.keyCenter = {0.5f, 0.25f, 0.125f};
+    state.drawCall.rdpParams.keyWidth[2] = 0x1A0;
     state.drawCall.rdpParams.convertK[5] = 9;
     state.drawCall.rdpParams.primColor = {1.0f, 1.0f, 1.0f, 1.0f};
     state.drawCall.fillColor = 7;
@@ -194,6 +195,7 @@ TEST_F(StateTest, ResettingTheDrawCallMarksEveryAttributeAndKeepsKeyAndConvert) 
     state.resetDrawCall();
     EXPECT_EQ(state.dirtyAttributes, 0x0FFFFFFFu);
     EXPECT_EQ(state.drawCall.rdpParams.keyCenter, (Vexo::float3{0.5f, 0.25f, 0.125f}));
+    EXPECT_EQ(state.drawCall.rdpParams.keyWidth[2], 0x1A0u);
     EXPECT_EQ(state.drawCall.rdpParams.convertK[5], 9);
     EXPECT_EQ(state.drawCall.rdpParams.primColor, Vexo::float4{});
     EXPECT_EQ(state.drawCall.fillColor, 0u);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "renderer/interpreter/gbi.h"
@@ -140,6 +141,161 @@ TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordi
     }
 }
 
+// ---- Clamp and mirror ------------------------------------------------------------------
+
+// A tile's texel address per axis as the RDP forms it: relative to the tile's upper-left
+// corner, clamped to [0, lr - ul] (whole texels of each bound) where the clamp bit is set
+// or there is no mask, then mirrored (flipped where the mask's period bit is set) and
+// wrapped to the mask's period.
+struct AddressCase {
+    const char* name;
+    uint8_t clampMirror; // bit 0 mirror, bit 1 clamp
+    uint8_t mask;
+    uint16_t ul, lr; // texels
+};
+
+int32_t rdpAddress(const AddressCase& c, int32_t coordinate) {
+    int32_t i = coordinate - c.ul;
+    if ((c.clampMirror & 2) != 0 || c.mask == 0) {
+        i = std::clamp(i, 0, int32_t(c.lr - c.ul));
+    }
+    if (c.mask != 0) {
+        const int32_t period = 1 << c.mask;
+        if ((c.clampMirror & 1) != 0 && (i & period) != 0) {
+            i = ~i;
+        }
+        i &= period - 1;
+    }
+    return i;
+}
+
+// A point-sampled 1:1 texture rectangle whose coordinates run from four texels before the
+// texture to four past it, in both axes, over a tile clamped, mirrored and masked as each
+// case asks. The tile's texel i is the loaded texture's texel i (the tile starts where
+// the load put it in TMEM).
+TEST_F(TextureReference, AClampedOrMirroredTileReadsTheTexelsOfTheRDPsAddressRule) {
+    constexpr int32_t x0 = 20, y0 = 12, size = 24, start = -4;
+    for (const AddressCase c : {AddressCase{"clamped to the tile bounds 2..13", 2, 0, 2, 13},
+                                AddressCase{"mirrored with mask 2, clamped", 3, 2, 0, 15},
+                                AddressCase{"mirrored with mask 3, clamped to 1..12", 3, 3, 1, 12},
+                                AddressCase{"wrapped with mask 2, clamped to 2..13", 2, 2, 2, 13}}) {
+        startFrame();
+        loadTexture(OneCycle | NoDither | BiLerpBits);
+        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, c.clampMirror, c.clampMirror, c.mask, c.mask, 0, 0);
+        rdp().setTileSize(0, uint16_t(c.ul << 2), uint16_t(c.ul << 2), uint16_t(c.lr << 2), uint16_t(c.lr << 2));
+        rdp().setCombine(combine(PassTexel0, PassTexel0));
+        rdp().texRect(x0 * 4, y0 * 4, (x0 + size) * 4, (y0 + size) * 4, 0, int16_t(start * 32), int16_t(start * 32),
+                      1 << 10, 1 << 10, false);
+        fullSync();
+        uint32_t exact = 0, total = 0;
+        for (int32_t y = y0 + 1; y + 1 < y0 + size; y++) {
+            for (int32_t x = x0 + 1; x + 1 < x0 + size; x++) {
+                const int32_t s = rdpAddress(c, start + x - x0), t = rdpAddress(c, start + y - y0);
+                const uint16_t expected = texel(uint32_t(s), uint32_t(t));
+                const uint16_t drawn = pixel(uint32_t(x), uint32_t(y));
+                if (drawn != expected && total - exact < 4) {
+                    ADD_FAILURE() << c.name << ", pixel " << x << "," << y << ": " << std::hex << drawn
+                                  << " where the RDP reads texel " << std::dec << s << "," << t;
+                }
+                exact += drawn == expected ? 1 : 0;
+                total++;
+            }
+        }
+        EXPECT_EQ(exact, total) << c.name << ": " << exact << " of " << total << " pixels exact";
+    }
+}
+
+// ---- The three-point filter ----------------------------------------------------------
+
+// The RDP's filter in integers: the 5-bit fractions of s and t pick the triangle of the
+// nearer corner, t00 + (fs (t10 - t00) + ft (t01 - t00) + 16) >> 5 below the diagonal,
+// t11 + ((32 - fs) (t01 - t11) + (32 - ft) (t10 - t11) + 16) >> 5 on and above it.
+int32_t threePoint(int32_t t00, int32_t t10, int32_t t01, int32_t t11, int32_t fs, int32_t ft) {
+    if (fs + ft < 32) {
+        return t00 + ((fs * (t10 - t00) + ft * (t01 - t00) + 16) >> 5);
+    }
+    return t11 + (((32 - fs) * (t01 - t11) + (32 - ft) * (t10 - t11) + 16) >> 5);
+}
+
+struct FilterCase {
+    const char* name;
+    bool yuv;
+};
+
+constexpr uint8_t FmtYUV = 1;
+constexpr uint32_t BilinearFilter = 2u << 12;
+struct YUVTexels {
+    uint8_t u, y0, v, y1;
+};
+// An 8 x 2 YUV texture: four pairs a row, the second row's in the other order.
+constexpr YUVTexels YUVPairs[4] = {{128, 16, 128, 235}, {90, 81, 240, 145}, {54, 41, 34, 170}, {200, 119, 110, 60}};
+
+// A bilinear texture rectangle whose coordinates step 13/32 texel a pixel in s and 7/32
+// a row in t (every fraction on the RDP's 1/32 grid), into a 32-bit image, so that each
+// filtered 8-bit channel shows. A YUV texture is filtered, not converted (the bi-lerp bits
+// set), as its (U, V, Y) components.
+TEST_F(TextureReference, ABilinearTextureIsFilteredInTheRDPsFiveFractionBitsAndItsRounding) {
+    constexpr int32_t x0 = 6, y0 = 6, x1 = 58, y1 = 42, dsdx = 13, dtdy = 7, s0 = 5, t0 = 3; // 1/32 texels
+    for (const FilterCase c : {FilterCase{"RGBA16 texels", false}, FilterCase{"YUV texels", true}}) {
+        startFrame(Siz32);
+        const uint32_t width = c.yuv ? 8 : TextureSize, rows = c.yuv ? 2 : TextureSize;
+        // Channel i (r, g, b) of the texel at s, t, wrapped to the texture by the tile's masks.
+        const auto channel = [&](int32_t s, int32_t t, uint32_t i) -> int32_t {
+            const uint32_t ws = uint32_t(s) & (width - 1), wt = uint32_t(t) & (rows - 1);
+            if (!c.yuv) {
+                return int32_t(((texel(ws, wt) >> (11 - 5 * i)) & 31) << 3 | ((texel(ws, wt) >> (11 - 5 * i)) & 31) >> 2);
+            }
+            const YUVTexels p = YUVPairs[wt == 0 ? ws / 2 : 3 - ws / 2];
+            return i == 0 ? p.u : (i == 1 ? p.v : ((ws & 1) == 0 ? p.y0 : p.y1));
+        };
+        if (c.yuv) {
+            for (uint32_t t = 0; t < rows; t++) {
+                for (uint32_t s = 0; s < width; s += 2) {
+                    const YUVTexels p = YUVPairs[t == 0 ? s / 2 : 3 - s / 2];
+                    const uint32_t at = TextureAddress + (t * width + s) * 2;
+                    setWord16(at, uint16_t((p.u << 8) | p.y0));
+                    setWord16(at + 2, uint16_t((p.v << 8) | p.y1));
+                }
+            }
+            rdp().setOtherMode(OneCycle | NoDither | BiLerpBits | BilinearFilter, 0);
+            rdp().setTextureImage(FmtYUV, Siz16, width, TextureAddress);
+            rdp().setTile(7, FmtYUV, Siz16, uint16_t(width * 2 / 8), 0, 0, 0, 0, 0, 0, 0, 0);
+            rdp().loadTile(7, 0, 0, uint16_t((width - 1) << 2), uint16_t((rows - 1) << 2));
+            rdp().setTile(0, FmtYUV, Siz16, uint16_t(width * 2 / 8), 0, 0, 0, 0, 1, 3, 0, 0);
+        } else {
+            loadTexture(OneCycle | NoDither | BiLerpBits | BilinearFilter);
+            rdp().setOtherMode(OneCycle | NoDither | BiLerpBits | BilinearFilter, 0);
+            rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, 0, 0, 4, 4, 0, 0);
+        }
+        rdp().setTileSize(0, 0, 0, uint16_t((width - 1) << 2), uint16_t((rows - 1) << 2));
+        rdp().setCombine(combine(PassTexel0, PassTexel0));
+        rdp().texRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, s0, t0, dsdx << 5, dtdy << 5, false);
+        fullSync();
+        uint32_t exact = 0, total = 0;
+        for (int32_t y = y0 + 1; y + 1 < y1; y++) {
+            for (int32_t x = x0 + 1; x + 1 < x1; x++) {
+                const int32_t s = s0 + dsdx * (x - x0), t = t0 + dtdy * (y - y0);
+                const int32_t is = s >> 5, it = t >> 5, fs = s & 31, ft = t & 31;
+                uint32_t expected = 0;
+                for (uint32_t i = 0; i < 3; i++) {
+                    const int32_t value = threePoint(channel(is, it, i), channel(is + 1, it, i), channel(is, it + 1, i),
+                                                     channel(is + 1, it + 1, i), fs, ft);
+                    expected = (expected << 8) | uint32_t(std::clamp(value, 0, 255));
+                }
+                const uint32_t drawn = pixel32(uint32_t(x), uint32_t(y)) >> 8;
+                if (drawn != expected && total - exact < 4) {
+                    ADD_FAILURE() << c.name << ", pixel " << x << "," << y << ": " << std::hex << drawn
+                                  << " where the RDP filters " << expected;
+                }
+                exact += drawn == expected ? 1 : 0;
+                total++;
+            }
+        }
+        EXPECT_EQ(exact, total) << c.name << ": " << exact << " of " << total << " pixels exact ("
+                                << 100.0 * exact / total << "%)";
+    }
+}
+
 // ---- Level of detail -----------------------------------------------------------------
 
 // The receding plane (planeT), drawn as two raw triangles with perspective: the LOD
@@ -164,9 +320,9 @@ struct FractionCase {
 // The LOD fraction the RDP gives the row at `y` (native rows, fractional between them)
 // with its neighbour row `step` native rows below, as the first cycle writes it out, or
 // -1 where a coordinate lies within interpolation's error of a truncation edge.
-int32_t expectedFraction(const FractionCase& c, double y, double step = 1.0) {
+int32_t expectedFraction(const FractionCase& c, double y, double step = 1.0, bool evenNearAnEdge = false) {
     const double here = planeT(y, c.topT, c.farW), below = planeT(y + step, c.topT, c.farW);
-    if (nearTruncation(here) || nearTruncation(below)) {
+    if (!evenNearAnEdge && (nearTruncation(here) || nearTruncation(below))) {
         return -1;
     }
     const int32_t lod = Vexo::test::neighbourLOD(here, below);
@@ -328,6 +484,29 @@ TEST_F(LODReference, TheLODFractionOfEachRowIsTheRDPsFromItsTruncatedCoordinates
     }
     // Rows near a truncation edge are left out; most rows must remain.
     EXPECT_GT(checkedRows, 60u);
+}
+
+// Where a coordinate lies within interpolation's error of a 1/32-texel edge, the float
+// coordinates here may land on its other side (the RDP's own perspective divide is not
+// reproduced), and the LOD moves by one unit: sharpen's fraction then wraps by 256 on a
+// magnified row's edge. The bound: only such rows differ (here two of the sharpened
+// plane's 38, 5% of its pixels; a game's frames have far fewer such rows).
+TEST_F(LODReference, NearATruncationEdgeTheFractionDiffersOnlyOnAFewPixels) {
+    for (const FractionCase& c : FractionCases) {
+        drawFractionPlane(c);
+        uint32_t wrong = 0, total = 0;
+        for (int32_t y = Top + 1; y < Bottom - 1; y++) {
+            const int32_t expected = expectedFraction(c, y, 1.0, true);
+            const bool nearAnEdge = expectedFraction(c, y) < 0;
+            for (int32_t x = Left + 1; x < Right - 1; x++) {
+                const bool same = (pixel32(uint32_t(x), uint32_t(y)) >> 24) == uint32_t(expected);
+                EXPECT_TRUE(same || nearAnEdge) << c.name << ": row " << y << ", pixel " << x;
+                wrong += same ? 0 : 1;
+                total++;
+            }
+        }
+        std::printf("%s: %u of %u pixels exact (%.2f%%)\n", c.name, total - wrong, total, 100.0 * (total - wrong) / total);
+    }
 }
 
 // At twice the native size the LOD still spans one native pixel, as on the console: the
