@@ -38,8 +38,9 @@ constexpr uint32_t RollRows = 100; // the picture starts 100 rows into the first
 constexpr uint16_t Red5551 = 0xF801;
 constexpr uint16_t Green5551 = 0x07C1;
 constexpr uint16_t Blue5551 = 0x003F;
-constexpr uint32_t RedRGB = 0xFF0000;
-constexpr uint32_t BlueRGB = 0x0000FF;
+// A 16-bit channel of 31 reads into the target as 31 << 3, as the RDP reads memory.
+constexpr uint32_t RedRGB = 0xF80000;
+constexpr uint32_t BlueRGB = 0x0000F8;
 
 std::vector<uint8_t> solid(uint16_t pixel) {
     std::vector<uint8_t> bytes(RowBytes * 240);

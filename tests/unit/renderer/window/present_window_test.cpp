@@ -39,7 +39,8 @@ constexpr uint32_t Address = 0x100000;
 
 // RGBA 5551 pixels and the colour they show; neighbours always differ.
 constexpr uint16_t Palette5551[4] = {0xF801, 0x07C1, 0x003F, 0xFFFF};
-constexpr uint32_t PaletteRGB[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+// A 16-bit channel of 31 reads into the target as 31 << 3, as the RDP reads memory.
+constexpr uint32_t PaletteRGB[4] = {0xF80000, 0x00F800, 0x0000F8, 0xF8F8F8};
 
 uint32_t patternIndex(uint32_t x, uint32_t y) {
     return (x + 2 * y) % 4;
