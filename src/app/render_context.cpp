@@ -17,18 +17,6 @@ void log_frontend(const char* text) {
     platform::log_line(platform::LogChannel::frontend, "%s", text);
 }
 
-// The refresh rate of the display showing the game window (display 0 without
-// one); 0 when SDL does not know it.
-uint32_t display_refresh_rate() {
-    SDL_Window* window = game_window();
-    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
-    SDL_DisplayMode mode{};
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-        return 0;
-    }
-    return static_cast<uint32_t>(mode.refresh_rate);
-}
-
 int output_height() {
     SDL_Window* window = game_window();
     if (window == nullptr) {
@@ -41,6 +29,16 @@ int output_height() {
 }
 
 } // namespace
+
+uint32_t display_refresh_rate() {
+    SDL_Window* window = game_window();
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0;
+    }
+    return static_cast<uint32_t>(mode.refresh_rate);
+}
 
 std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t* rdram, pallix::WindowHandle window,
                                                                          bool) {

@@ -13,4 +13,8 @@ std::unique_ptr<pallix::renderer::RendererContext> create_render_context(uint8_t
                                                                          pallix::WindowHandle window,
                                                                          bool developer_mode);
 
+/// The refresh rate of the display showing the game window (display 0 without one);
+/// 0 when SDL does not know it.
+uint32_t display_refresh_rate();
+
 } // namespace qev

@@ -96,6 +96,11 @@ enum class Switch : uint8_t {
     QEV_NO_FBUPLOAD,
     QEV_DBG_FBUPLOAD,
     QEV_NO_MENU_CLEAR,
+    // the renderer context
+    QEV_DBG_GFX,
+    QEV_PRESENT_MODE,
+    QEV_INSTANT_PRESENT,
+    QEV_DBG_DLIST,
 };
 
 enum class Kind : uint8_t {
@@ -384,6 +389,16 @@ inline constexpr SwitchInfo switch_table[] = {
         "traces framebuffer uploads and their placement in the target"),
     describe::presence(Switch::QEV_NO_MENU_CLEAR, "QEV_NO_MENU_CLEAR",
         "no clear of the framebuffer pairs that are flagged to start with one"),
+
+    describe::presence(Switch::QEV_DBG_GFX, "QEV_DBG_GFX",
+        "a [gfx] line with the renderer settings each time the graphics settings are mapped"),
+    describe::text(Switch::QEV_PRESENT_MODE, "QEV_PRESENT_MODE", "skip, early or console",
+        "presenting as the console does",
+        "skip or early: the renderer's presentation mode in place of the console's; any other text is the console's"),
+    describe::presence(Switch::QEV_INSTANT_PRESENT, "QEV_INSTANT_PRESENT",
+        "without QEV_PRESENT_MODE: frames are presented early"),
+    describe::presence(Switch::QEV_DBG_DLIST, "QEV_DBG_DLIST",
+        "[dlist] lines: the display-list buffers' capacity, new peaks of a list's size and overflows"),
 };
 // clang-format on
 
@@ -402,7 +417,7 @@ constexpr bool table_follows_the_enum() {
             return false;
         }
     }
-    return switch_count == static_cast<size_t>(Switch::QEV_NO_MENU_CLEAR) + 1;
+    return switch_count == static_cast<size_t>(Switch::QEV_DBG_DLIST) + 1;
 }
 
 // A switch whose reader may refuse a text says what it takes and what is done instead.

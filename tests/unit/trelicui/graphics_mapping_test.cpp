@@ -37,20 +37,26 @@ TEST(GraphicsMapping, ResolutionAndDownsamplingFollowTheTable) {
         double multiplier;
         int32_t downsample;
     };
-    // Outside the manual resolutions the multiplier keeps its marked value.
+    // Every choice but Auto renders at a manual multiple of the downsampling; Auto keeps
+    // the marked multiplier and never downsamples.
     const Case cases[] = {
         {rt::Resolution::Original, 0, User::Resolution::Manual, 1.0, 1},
         {rt::Resolution::Original, 1, User::Resolution::Manual, 1.0, 1},
         {rt::Resolution::Original, 4, User::Resolution::Manual, 4.0, 4},
         {rt::Resolution::Original2x, 0, User::Resolution::Manual, 2.0, 1},
         {rt::Resolution::Original2x, 3, User::Resolution::Manual, 6.0, 3},
+        {rt::Resolution::Native3x, 2, User::Resolution::Manual, 6.0, 2},
+        {rt::Resolution::Native4x, 1, User::Resolution::Manual, 4.0, 1},
+        {rt::Resolution::Native6x, 4, User::Resolution::Manual, 24.0, 4},
+        {rt::Resolution::Native8x, 4, User::Resolution::Manual, 32.0, 4}, // at most 32
+        {static_cast<rt::Resolution>(7), 2, User::Resolution::Manual, 2.0, 2},
+        {static_cast<rt::Resolution>(-1), 3, User::Resolution::Manual, 3.0, 3},
         // A hand-edited file: downsampling stops at the page's largest choice.
         {rt::Resolution::Original, 5, User::Resolution::Manual, 4.0, 4},
         {rt::Resolution::Original2x, INT32_MAX, User::Resolution::Manual, 8.0, 4},
         {rt::Resolution::Original2x, INT32_MIN, User::Resolution::Manual, 2.0, 1},
         {rt::Resolution::Auto, 4, User::Resolution::WindowIntegerScale, 7.5, 1},
-        {rt::Resolution::Native4x, 2, User::Resolution::WindowIntegerScale, 7.5, 1},
-        {rt::Resolution::Native8x, 0, User::Resolution::WindowIntegerScale, 7.5, 1},
+        {rt::Resolution::Auto, 0, User::Resolution::WindowIntegerScale, 7.5, 1},
     };
     for (const Case& c : cases) {
         GraphicsConfig config;
@@ -78,7 +84,7 @@ TEST(GraphicsMapping, ValuesOutsideTheirRangesReachTheRendererClamped) {
     EXPECT_EQ(user.antialiasing, User::Antialiasing::MSAA8X);
     EXPECT_EQ(user.refreshRate, User::RefreshRate::Manual);
     EXPECT_EQ(user.refreshRateTarget, 1000);
-    EXPECT_EQ(user.resolution, User::Resolution::WindowIntegerScale);
+    EXPECT_EQ(user.resolution, User::Resolution::Manual);
     EXPECT_EQ(user.graphicsAPI, User::GraphicsAPI::Metal) << "the API is not the mapping's";
 
     config.rr_manual_value = INT32_MIN;
@@ -137,6 +143,56 @@ TEST(GraphicsMapping, OtherSettingsCopyAcrossAndApiAndDeveloperModeStay) {
         apply_graphics_config(config, user);
         EXPECT_EQ(user.internalColorFormat, format) << static_cast<int>(option);
     }
+}
+
+TEST(GraphicsMapping, DivotFilterAndWindowFitReachTheRenderer) {
+    const std::pair<rt::DivotFilter, User::DivotFilter> divots[] = {
+        {rt::DivotFilter::Auto, User::DivotFilter::Auto},
+        {rt::DivotFilter::On, User::DivotFilter::On},
+        {rt::DivotFilter::Off, User::DivotFilter::Off},
+        {static_cast<rt::DivotFilter>(-4), User::DivotFilter::Auto},
+        {static_cast<rt::DivotFilter>(12), User::DivotFilter::Off},
+    };
+    for (const auto& [option, filter] : divots) {
+        GraphicsConfig config;
+        config.divot_option = option;
+        User user = marked();
+        user.divotFilter = User::DivotFilter::On;
+        apply_graphics_config(config, user);
+        EXPECT_EQ(user.divotFilter, filter) << static_cast<int>(option);
+    }
+    // The settings file numbers the fits Crop, Stretch, Pillarbox; the renderer Pillarbox, Crop, Stretch.
+    const std::pair<rt::PresentFillMode, User::PresentFillMode> fits[] = {
+        {rt::PresentFillMode::Crop, User::PresentFillMode::Crop},
+        {rt::PresentFillMode::Stretch, User::PresentFillMode::Stretch},
+        {rt::PresentFillMode::Pillarbox, User::PresentFillMode::Pillarbox},
+        {static_cast<rt::PresentFillMode>(9), User::PresentFillMode::Stretch},
+    };
+    for (const auto& [option, fit] : fits) {
+        GraphicsConfig config;
+        config.present_fill_mode = option;
+        User user = marked();
+        user.presentFillMode = fit == User::PresentFillMode::Crop ? User::PresentFillMode::Stretch
+                                                                  : User::PresentFillMode::Crop;
+        apply_graphics_config(config, user);
+        EXPECT_EQ(user.presentFillMode, fit) << static_cast<int>(option);
+    }
+}
+
+TEST(GraphicsMapping, TheGfxTraceLineShowsWhatTheRendererGets) {
+    GraphicsConfig config;
+    config.res_option = rt::Resolution::Original2x;
+    config.ds_option = 2;
+    config.hr_option = rt::HudRatio::Clamp16x9;
+    config.ar_option = rt::AspectRatio::Expand;
+    config.msaa_option = rt::Antialiasing::MSAA2X;
+    config.rr_option = rt::RefreshRate::Manual;
+    config.present_fill_mode = rt::PresentFillMode::Crop;
+    User user = marked();
+    apply_graphics_config(config, user);
+    EXPECT_EQ(gfx_trace_line(user),
+              "[gfx] aspectRatio=1 extAspectRatio=2 extAspectTarget=1.7778 resolution=2 resMult=4.00 downMult=2 "
+              "presentFillMode=1 antialiasing=1 refreshRate=2\n");
 }
 
 TEST(GraphicsMapping, ApiAndSetupResultNumberings) {

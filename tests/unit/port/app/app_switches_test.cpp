@@ -24,6 +24,7 @@
 #include "child_process.h"
 #include "environment_value.h"
 #include "platform/switches.h"
+#include "trelicui/present_mode_switches.h"
 
 namespace app_switches_test {
 namespace {
@@ -164,6 +165,8 @@ TEST(AppSwitches, EveryTextAndListSwitchReportsTheTextItsReaderRefuses) {
          "presenting the whole frame"},
         {Switch::QEV_PRESENT_FILL, "crop", [] { (void)qev::present_fill_override(); },
          "QEV_PRESENT_FILL=\"crop\" is not Pillarbox, Crop or Stretch; using the graphics setting"},
+        {Switch::QEV_PRESENT_MODE, "instant", [] { (void)trelicui::renderer::requested_present_mode(); },
+         "QEV_PRESENT_MODE=\"instant\" is not skip, early or console; presenting as the console does"},
     };
     // A forked child would inherit the readers' cached values of an earlier test: each case
     // runs in a freshly started copy of the test program instead.

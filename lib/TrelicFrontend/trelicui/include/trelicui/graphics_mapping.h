@@ -3,6 +3,7 @@
 // renderer context applies, kept apart so that each decision can be checked alone.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pallix/graphics_config.h"
 #include "pallix/renderer_context.h"
@@ -14,12 +15,17 @@ namespace trelicui::renderer {
 constexpr int32_t max_downsample_multiplier = 4;
 
 /// Writes the renderer settings that follow from `config` into `user`: resolution and
-/// downsampling (clamped to 1..max_downsample_multiplier), HUD placement, aspect ratio,
-/// anti-aliasing, refresh rate and its target, the internal colour format and the display
-/// buffering, then brings them into the renderer's ranges (UserConfiguration::validate).
-/// The API and developer mode are not touched; `resolutionMultiplier` keeps its value
-/// outside the manual resolutions.
+/// downsampling (clamped to 1..max_downsample_multiplier; every choice but Auto renders at
+/// a manual multiple, at most 32), HUD placement, aspect ratio, anti-aliasing, refresh rate
+/// and its target, the internal colour format, the divot filter, the window fit and the
+/// display buffering, then brings them into the renderer's ranges
+/// (UserConfiguration::validate). The API and developer mode are not touched;
+/// `resolutionMultiplier` keeps its value for Auto. With QEV_DBG_GFX the result's
+/// gfx_trace_line goes to standard error. Both renderer contexts map through this.
 void apply_graphics_config(const pallix::renderer::GraphicsConfig& config, Vexo::UserConfiguration& user);
+
+/// The "[gfx] ..." line (with its line feed) that QEV_DBG_GFX writes for a mapping's result.
+std::string gfx_trace_line(const Vexo::UserConfiguration& user);
 
 /// The renderer's API for the runtime's choice: Automatic for Auto and values outside the table.
 Vexo::UserConfiguration::GraphicsAPI renderer_graphics_api(pallix::renderer::GraphicsApi api);

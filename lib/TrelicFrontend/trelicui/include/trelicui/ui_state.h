@@ -21,6 +21,7 @@ class FontEngine;
 
 namespace trelicui {
 
+class DocumentDebugger;
 class RmlRenderInterface_Vexo;
 class SystemInterface;
 
@@ -49,6 +50,8 @@ struct UIState {
     std::unique_ptr<uidoc::FontEngine> font_engine;
     /// Owned by the state; every document lives here.
     std::unique_ptr<uidoc::Context> context;
+    /// On the "main" context, hidden until F8 shows it; it goes before the context.
+    std::unique_ptr<DocumentDebugger> debugger;
     UiEventListenerInstancer event_listener_instancer;
 };
 

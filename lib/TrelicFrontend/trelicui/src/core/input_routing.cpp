@@ -13,6 +13,7 @@
 #include "trelicinput/input_profiles.h"
 #include "trelicinput/player_assignment.h"
 #include "trelicui/config_modal.h"
+#include "trelicui/document_debugger.h"
 #include "trelicui/general_config.h"
 #include "trelicui/menu_keys.h"
 #include "trelicui/ui_state.h"
@@ -120,6 +121,8 @@ public:
         capturing_input_ = is_context_capturing_input();
         capturing_mouse_ = is_context_capturing_mouse();
         RepeatState& repeat = repeat_state();
+        // The debugger takes input only while it is shown.
+        if (state_.debugger && state_.debugger->visible()) state_.debugger->observe_event(event);
 
         if (event.type == SDL_CONTROLLERBUTTONUP && menu_key_for_button(event.cbutton) == repeat.held_menu_key) {
             repeat.held_menu_key = 0;

@@ -12,6 +12,7 @@
 #include "trelicui/app_paths.h"
 #include "trelicui/base_stylesheet.h"
 #include "trelicui/color_parser.h"
+#include "trelicui/document_debugger.h"
 #include "trelicui/input_routing.h"
 #include "trelicui/launcher_menu.h"
 #include "trelicui/launcher_services.h"
@@ -86,6 +87,11 @@ void init_ui(pravik::RenderInterface* render_interface, pravik::RenderDevice* de
     register_color_parser();
     load_fonts(*state->font_engine);
     set_ui_state(std::move(state));
+    // F8 (with "debug_mode" on) shows and hides the debugger the state was built with.
+    set_debugger_toggle([] {
+        UIState* current = ui_state();
+        if (current != nullptr && current->debugger) current->debugger->toggle();
+    });
     {
         std::lock_guard lock(ui_state_mutex());
         load_base_stylesheet(get_asset_path("trelic.rcss"), *ui_state()->context);
@@ -134,9 +140,13 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
         context.set_dimensions({width, height});
         last_rendered_size = {width, height};
     }
+    state->debugger->update();
     context.update();
     update_cursor(*state);
-    if (uidoc::RenderInterface* render = state->render_interface->get()) context.render(*render);
+    if (uidoc::RenderInterface* render = state->render_interface->get()) {
+        context.render(*render);
+        state->debugger->render_overlay(*render);
+    }
     state->render_interface->end(command_list, framebuffer);
     // Timing a start from outside ends here: the first frame the player sees the launcher in.
     static bool launcher_drawn = false;
@@ -152,7 +162,10 @@ void shutdown_ui() {
     // A UI built again later must not go on repeating a key held when this one ended.
     reset_menu_key_repeat();
     std::lock_guard lock(ui_state_mutex());
-    // The record's teardown ends the "main" context, then the render interface.
+    // The debugger goes first, then the record's teardown ends the "main" context and the
+    // render interface.
+    if (UIState* state = ui_state()) state->debugger.reset();
+    set_debugger_toggle(nullptr);
     set_ui_state(nullptr);
 }
 

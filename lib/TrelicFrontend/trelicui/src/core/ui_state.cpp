@@ -4,6 +4,7 @@
 
 #include "system_interface.h"
 #include "trelicui/color_element.h"
+#include "trelicui/document_debugger.h"
 #include "trelicui/ui_render_interface.h"
 #include "uidoc/context.h"
 #include "uidoc/freetype_font_engine.h"
@@ -41,9 +42,12 @@ UIState::UIState()
     });
     system_interface->attach_clipboard(*context);
     register_color_element(*context);
+    debugger = std::make_unique<DocumentDebugger>(*context);
 }
 
 UIState::~UIState() {
+    // The debugger's panel is a document of the context.
+    debugger.reset();
     // The documents' images and the glyph atlases are textures of the render interface:
     // they go while it still exists.
     if (context) context->set_render_interface(nullptr);

@@ -1,6 +1,9 @@
 #include "trelicui/graphics_mapping.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/switches.h"
 
 namespace trelicui::renderer {
 
@@ -9,28 +12,33 @@ namespace {
 using pallix::renderer::GraphicsConfig;
 using UserConfiguration = Vexo::UserConfiguration;
 
+// The internal scale each manual resolution choice renders at, before downsampling.
+double resolution_factor(pallix::renderer::Resolution option) {
+    switch (option) {
+    case pallix::renderer::Resolution::Original2x: return 2.0;
+    case pallix::renderer::Resolution::Native3x: return 3.0;
+    case pallix::renderer::Resolution::Native4x: return 4.0;
+    case pallix::renderer::Resolution::Native6x: return 6.0;
+    case pallix::renderer::Resolution::Native8x: return 8.0;
+    default: return 1.0; // Original, and values outside the table
+    }
+}
+
 void apply_resolution(const GraphicsConfig& config, UserConfiguration& user) {
     // Downsampling only means something at 2x or more; 0 and 1 both render at the output size.
     // Above the graphics page's largest choice a hand-edited value would only make a picture
     // no device draws at a usable rate.
     const int32_t downsample = std::clamp(config.ds_option, 1, max_downsample_multiplier);
-    switch (config.res_option) {
-    case pallix::renderer::Resolution::Original:
-        user.resolution = UserConfiguration::Resolution::Manual;
-        user.resolutionMultiplier = downsample;
-        user.downsampleMultiplier = downsample;
-        break;
-    case pallix::renderer::Resolution::Original2x:
-        user.resolution = UserConfiguration::Resolution::Manual;
-        user.resolutionMultiplier = 2.0 * downsample;
-        user.downsampleMultiplier = downsample;
-        break;
-    default:
-        // Auto and the native multiples all follow the window.
+    if (config.res_option == pallix::renderer::Resolution::Auto) {
         user.resolution = UserConfiguration::Resolution::WindowIntegerScale;
+        // MENDED: the window's own scale downsampled would render below the window's size
+        // (the graphics page greys downsampling out for Auto), so Auto never downsamples.
         user.downsampleMultiplier = 1;
-        break;
+        return;
     }
+    user.resolution = UserConfiguration::Resolution::Manual;
+    user.resolutionMultiplier = std::min(32.0, downsample * resolution_factor(config.res_option));
+    user.downsampleMultiplier = downsample;
 }
 
 void apply_hud_ratio(pallix::renderer::HudRatio ratio, UserConfiguration& user) {
@@ -50,13 +58,30 @@ void apply_hud_ratio(pallix::renderer::HudRatio ratio, UserConfiguration& user) 
 
 UserConfiguration::InternalColorFormat color_format(pallix::renderer::HighPrecisionFramebuffer option) {
     switch (option) {
-    case pallix::renderer::HighPrecisionFramebuffer::On:
-        return UserConfiguration::InternalColorFormat::High;
-    case pallix::renderer::HighPrecisionFramebuffer::Off:
-        return UserConfiguration::InternalColorFormat::Standard;
-    default:
-        return UserConfiguration::InternalColorFormat::Automatic;
+    case pallix::renderer::HighPrecisionFramebuffer::Auto: return UserConfiguration::InternalColorFormat::Automatic;
+    case pallix::renderer::HighPrecisionFramebuffer::On: return UserConfiguration::InternalColorFormat::High;
+    case pallix::renderer::HighPrecisionFramebuffer::Off: return UserConfiguration::InternalColorFormat::Standard;
     }
+    return static_cast<UserConfiguration::InternalColorFormat>(3); // validate brings it into range
+}
+
+UserConfiguration::PresentFillMode fill_mode(pallix::renderer::PresentFillMode option) {
+    switch (option) {
+    case pallix::renderer::PresentFillMode::Crop: return UserConfiguration::PresentFillMode::Crop;
+    case pallix::renderer::PresentFillMode::Stretch: return UserConfiguration::PresentFillMode::Stretch;
+    case pallix::renderer::PresentFillMode::Pillarbox: return UserConfiguration::PresentFillMode::Pillarbox;
+    }
+    return static_cast<UserConfiguration::PresentFillMode>(3);
+}
+
+template <typename Enum, typename Option>
+Enum clamped(Option option, int32_t high) {
+    return static_cast<Enum>(std::clamp(static_cast<int32_t>(option), 0, high));
+}
+
+bool gfx_trace_on() {
+    static const bool on = platform::switches::on<platform::switches::Switch::QEV_DBG_GFX>();
+    return on;
 }
 
 } // namespace
@@ -64,17 +89,35 @@ UserConfiguration::InternalColorFormat color_format(pallix::renderer::HighPrecis
 void apply_graphics_config(const GraphicsConfig& config, UserConfiguration& user) {
     apply_resolution(config, user);
     apply_hud_ratio(config.hr_option, user);
-    user.aspectRatio = static_cast<UserConfiguration::AspectRatio>(config.ar_option);
-    user.antialiasing = static_cast<UserConfiguration::Antialiasing>(config.msaa_option);
-    user.refreshRate = static_cast<UserConfiguration::RefreshRate>(config.rr_option);
+    user.aspectRatio = clamped<UserConfiguration::AspectRatio>(config.ar_option, 3);
+    user.antialiasing = clamped<UserConfiguration::Antialiasing>(config.msaa_option, 4);
+    user.refreshRate = clamped<UserConfiguration::RefreshRate>(config.rr_option, 3);
     user.refreshRateTarget = config.rr_manual_value;
     user.internalColorFormat = color_format(config.hpfb_option);
+    user.divotFilter = clamped<UserConfiguration::DivotFilter>(config.divot_option, 3);
+    user.presentFillMode = fill_mode(config.present_fill_mode);
     user.displayBuffering = 1; // three swap-chain textures
     // Whatever the settings file held reaches the renderer within the renderer's own ranges;
     // the API is the constructor's to choose.
     const UserConfiguration::GraphicsAPI api = user.graphicsAPI;
     user.validate();
     user.graphicsAPI = api;
+    if (gfx_trace_on()) {
+        std::fputs(gfx_trace_line(user).c_str(), stderr);
+        std::fflush(stderr);
+    }
+}
+
+std::string gfx_trace_line(const UserConfiguration& user) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "[gfx] aspectRatio=%d extAspectRatio=%d extAspectTarget=%.4f resolution=%d resMult=%.2f downMult=%d "
+                  "presentFillMode=%d antialiasing=%d refreshRate=%d\n",
+                  static_cast<int>(user.aspectRatio), static_cast<int>(user.extAspectRatio), user.extAspectTarget,
+                  static_cast<int>(user.resolution), user.resolutionMultiplier, user.downsampleMultiplier,
+                  static_cast<int>(user.presentFillMode), static_cast<int>(user.antialiasing),
+                  static_cast<int>(user.refreshRate));
+    return line;
 }
 
 UserConfiguration::GraphicsAPI renderer_graphics_api(pallix::renderer::GraphicsApi api) {

@@ -1,90 +1,24 @@
 #include "trelicui/renderer_context.h"
 
-#include <array>
 #include <mutex>
 
 #include "gfxapi/render_interface.h"
-#include "pallix/os_task.h"
-#include "pallix/vi.h"
 #include "platform/log.h"
 #include "renderer/app/application.h"
 #include "renderer/inspector/game_editor.h"
-#include "renderer/interpreter/interpreter.h"
-#include "renderer/interpreter/rdp.h"
-#include "renderer/interpreter/rsp.h"
-#include "renderer/interpreter/state.h"
 #include "renderer/msaa_support.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/textures/texture_cache.h"
 #include "renderer/workloads/shared_resources.h"
+#include "trelicui/application_driving.h"
 #include "trelicui/graphics_mapping.h"
+#include "trelicui/present_mode_switches.h"
 #include "trelicui/graphics_config.h"
 #include "trelicui/render_hooks.h"
 #include "core/system_interface.h"
 #include "trelicui/texture_pack_actions.h"
 
 namespace trelicui::renderer {
-
-namespace {
-
-// Task addresses are KSEG0 pointers; the renderer reads RDRAM offsets.
-constexpr uint32_t RdramAddressMask = 0x3FFFFFF;
-
-// The RSP and RDP hardware the renderer is built to talk to does not exist here: its
-// cartridge header, memories and registers are zero-filled blocks that nothing else reads.
-struct HardwareBlocks {
-    std::array<uint8_t, 64> header{};
-    std::array<uint8_t, 0x1000> dmem{};
-    std::array<uint8_t, 0x1000> imem{};
-    uint32_t miInterrupt = 0;
-    std::array<uint32_t, 8> dp{};
-};
-
-HardwareBlocks& hardware_blocks() {
-    static HardwareBlocks blocks;
-    return blocks;
-}
-
-// The runtime delivers interrupts itself when the Gfx thread finishes a task.
-void ignore_interrupts() {}
-
-Vexo::ApplicationCore build_core(uint8_t* rdram, pallix::WindowHandle windowHandle) {
-    HardwareBlocks& blocks = hardware_blocks();
-    pallix::ViRegs* vi = pallix::get_vi_regs();
-    Vexo::ApplicationCore core;
-    core.window = static_cast<Vexo::NativeWindow>(windowHandle.window);
-    core.rdram = rdram;
-    core.header = blocks.header.data();
-    core.dmem = blocks.dmem.data();
-    core.imem = blocks.imem.data();
-    core.miIntrReg = &blocks.miInterrupt;
-    core.dpcStartReg = &blocks.dp[0];
-    core.dpcEndReg = &blocks.dp[1];
-    core.dpcCurrentReg = &blocks.dp[2];
-    core.dpcStatusReg = &blocks.dp[3];
-    core.dpcClockReg = &blocks.dp[4];
-    core.dpcBufBusyReg = &blocks.dp[5];
-    core.dpcPipeBusyReg = &blocks.dp[6];
-    core.dpcTmemReg = &blocks.dp[7];
-    core.viStatusReg = &vi->status;
-    core.viOriginReg = &vi->origin;
-    core.viWidthReg = &vi->width;
-    core.viIntrReg = &vi->intr;
-    core.viCurrentReg = &vi->current;
-    core.viBurstReg = &vi->burst;
-    core.viVSyncReg = &vi->v_sync;
-    core.viHSyncReg = &vi->h_sync;
-    core.viLeapReg = &vi->leap;
-    core.viHStartReg = &vi->h_start;
-    core.viVStartReg = &vi->v_start;
-    core.viVBurstReg = &vi->v_burst;
-    core.viXScaleReg = &vi->x_scale;
-    core.viYScaleReg = &vi->y_scale;
-    core.checkInterrupts = ignore_interrupts;
-    return core;
-}
-
-} // namespace
 
 VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo::PresentationMode presentationMode,
                          bool developerMode) {
@@ -97,7 +31,7 @@ VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo
     appConfig.dataPath.clear();
     appConfig.detectDataPath = true;
     appConfig.useConfigurationFile = false; // the runtime's settings are the only source
-    app = std::make_unique<Vexo::Application>(build_core(rdram, windowHandle), appConfig);
+    app = std::make_unique<Vexo::Application>(build_application_core(rdram, windowHandle), appConfig);
 
     const pallix::renderer::GraphicsConfig config = pallix::renderer::get_graphics_config();
     apply_graphics_config(config, app->userConfig);
@@ -105,7 +39,8 @@ VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo
     app->userConfig.developerMode = developerMode;
     app->enhancementConfig.f3dexForceBranch = true;
     app->enhancementConfig.scaleLOD = true;
-    app->enhancementConfig.presentationMode = presentationMode;
+    // The present-mode switches win over the caller's mode.
+    app->enhancementConfig.presentationMode = requested_present_mode().value_or(presentationMode);
     app->gameEditor = std::make_unique<Vexo::GameEditor>();
 
     const Vexo::Application::SetupResult result = app->setup(windowHandle.thread_id);
@@ -177,7 +112,7 @@ void VexoContext::enable_instant_present() {
     if (app == nullptr) {
         return;
     }
-    app->enhancementConfig.presentationMode = Vexo::PresentationMode::PresentEarly;
+    app->enhancementConfig.presentationMode = requested_present_mode().value_or(Vexo::PresentationMode::PresentEarly);
     app->updateEnhancementConfig();
 }
 
@@ -186,9 +121,7 @@ void VexoContext::send_dl(const OSTask* task) {
         return;
     }
     apply_texture_pack_actions();
-    app->state->rsp->reset();
-    app->interpreter->loadUCodeGBI(task->ucode & RdramAddressMask, task->ucode_data & RdramAddressMask, true);
-    app->processDisplayLists(app->core.rdram, task->data_ptr & RdramAddressMask, 0, true);
+    run_display_list(*app, *task);
 }
 
 void VexoContext::apply_texture_pack_actions() {
@@ -212,15 +145,7 @@ void VexoContext::send_dummy_workload(uint32_t framebufferAddress) {
     if (app == nullptr) {
         return;
     }
-    Vexo::State& state = *app->state;
-    state.beginDisplayListProfiling();
-    // A 320-pixel-wide RGBA16 colour image, fill cycle, and a fill of its 320 x 240
-    // pixels (10.2 fixed point) with the current fill colour.
-    state.rdp->setColorImage(0, 2, 320, framebufferAddress);
-    state.rdp->setOtherMode(0x00382C30, 0);
-    state.rdp->fillRect(0, 0, 1280, 960);
-    state.fullSync();
-    state.endDisplayListProfiling();
+    submit_dummy_workload(*app, framebufferAddress);
 }
 
 void VexoContext::reportDisplayRefreshRate() {
