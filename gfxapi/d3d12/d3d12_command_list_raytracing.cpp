@@ -2,6 +2,7 @@
 // ID3D12GraphicsCommandList4.
 #include "gfxapi/d3d12/d3d12_command_list.h"
 
+#include "gfxapi/d3d12/d3d12_acceleration_build_flags.h"
 #include "gfxapi/d3d12/d3d12_command_list_recording.h"
 #include "gfxapi/d3d12/d3d12_resources.h"
 #include "gfxapi/d3d12/d3d12_result.h"
@@ -38,17 +39,6 @@ void D3D12CommandList::traceRays(uint32_t width, uint32_t height, uint32_t depth
 
 namespace {
 
-D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS asBuildFlags(bool preferFastBuild, bool preferFastTrace) {
-    uint32_t flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
-    if (preferFastTrace) {
-        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_TRACE;
-    }
-    if (preferFastBuild) {
-        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_BUILD;
-    }
-    return static_cast<D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS>(flags);
-}
-
 D3D12_GPU_VIRTUAL_ADDRESS structureAddress(const RenderAccelerationStructure* structure) {
     const auto* d3dStructure = static_cast<const D3D12AccelerationStructure*>(structure);
     if (d3dStructure == nullptr || d3dStructure->buffer == nullptr) {
@@ -72,7 +62,7 @@ void D3D12CommandList::buildBottomLevelAS(const RenderAccelerationStructure* dst
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
     desc.DestAccelerationStructureData = structureAddress(dst);
     desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
-    desc.Inputs.Flags = asBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    desc.Inputs.Flags = accelerationBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
     desc.Inputs.NumDescs = buildInfo.meshCount;
     desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
     desc.Inputs.pGeometryDescs = reinterpret_cast<const D3D12_RAYTRACING_GEOMETRY_DESC*>(buildInfo.buildData.data());
@@ -94,7 +84,7 @@ void D3D12CommandList::buildTopLevelAS(const RenderAccelerationStructure* dst,
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_DESC desc = {};
     desc.DestAccelerationStructureData = structureAddress(dst);
     desc.Inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
-    desc.Inputs.Flags = asBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
+    desc.Inputs.Flags = accelerationBuildFlags(buildInfo.preferFastBuild, buildInfo.preferFastTrace);
     desc.Inputs.NumDescs = buildInfo.instanceCount;
     desc.Inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
     desc.Inputs.InstanceDescs = addressOf(instancesBuffer);

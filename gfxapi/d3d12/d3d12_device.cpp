@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gfxapi/d3d12/d3d12_acceleration_build_flags.h"
 #include "gfxapi/d3d12/d3d12_com.h"
 #include "gfxapi/d3d12/d3d12_command_queue.h"
 #include "gfxapi/d3d12/d3d12_descriptor_heap_allocator.h"
@@ -314,17 +315,6 @@ std::unique_ptr<RenderQueryPool> D3D12Device::createQueryPool(uint32_t queryCoun
 
 namespace {
 
-D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS buildFlags(bool preferFastBuild, bool preferFastTrace) {
-    uint32_t flags = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_NONE;
-    if (preferFastTrace) {
-        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_TRACE;
-    }
-    if (preferFastBuild) {
-        flags |= D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAG_PREFER_FAST_BUILD;
-    }
-    return static_cast<D3D12_RAYTRACING_ACCELERATION_STRUCTURE_BUILD_FLAGS>(flags);
-}
-
 D3D12_GPU_VIRTUAL_ADDRESS bufferAddressOf(const RenderBufferReference& reference) {
     return reference.ref != nullptr ? reference.ref->getDeviceAddress() + reference.offset : 0;
 }
@@ -372,7 +362,7 @@ void D3D12Device::setBottomLevelASBuildInfo(RenderBottomLevelASBuildInfo& buildI
     }
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
     inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_BOTTOM_LEVEL;
-    inputs.Flags = buildFlags(preferFastBuild, preferFastTrace);
+    inputs.Flags = accelerationBuildFlags(preferFastBuild, preferFastTrace);
     inputs.NumDescs = meshCount;
     inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
     inputs.pGeometryDescs = geometry;
@@ -404,7 +394,7 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
     }
     D3D12_BUILD_RAYTRACING_ACCELERATION_STRUCTURE_INPUTS inputs = {};
     inputs.Type = D3D12_RAYTRACING_ACCELERATION_STRUCTURE_TYPE_TOP_LEVEL;
-    inputs.Flags = buildFlags(preferFastBuild, preferFastTrace);
+    inputs.Flags = accelerationBuildFlags(preferFastBuild, preferFastTrace);
     inputs.NumDescs = instanceCount;
     inputs.DescsLayout = D3D12_ELEMENTS_LAYOUT_ARRAY;
     inputs.InstanceDescs = 0;
