@@ -1,10 +1,13 @@
 // The car motion module's normal-force solve of four wheel contacts, on the module the
 // engine loads from the synthetic image among the program's own dynamics and math modules:
-// a symmetric car's coupling, which the two-axle model solves whole, and one whose rear
-// wheel pulls, which drops it and goes on through the dynamics' LU routines. The baseline
-// is the dynamics module's dense solve of the same system (its LU decomposition and back
-// substitution), the work the solver saves where its axle model holds. Reported per solve,
-// as the ratio to the baseline and as a share of a 33 ms frame.
+// a symmetric car's coupling with loads that match side to side, which the two-axle model
+// solves whole and exactly; loads that differ side to side, which it solves whole but only
+// approximately; and one whose rear wheel pulls, which drops it and goes on through the
+// dynamics' LU routines. The baseline is the dynamics module's dense solve of the same
+// system (its LU decomposition and back substitution), the work the solver saves where its
+// axle model holds. Reported per solve, as the ratio to the baseline and as a share of a
+// 33 ms frame, with `largest_difference`: the largest difference of a wheel's force from the
+// dense solve's (for the pulling case, from the dense solve of the wheels it keeps).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -32,6 +35,7 @@ constexpr Matrix symmetric_car = {{{2.0f, 0.5f, 0.25f, 0.125f},
                                    {0.375f, 0.1875f, 1.75f, 0.5f},
                                    {0.1875f, 0.375f, 0.5f, 1.75f}}};
 constexpr Loads pushing = {3.0f, 3.0f, 2.5f, 2.5f};
+constexpr Loads unequal_sides = {3.0f, 2.0f, 2.5f, 1.5f};
 constexpr Loads one_pulling = {3.0f, 3.0f, 2.5f, -2.0f};
 
 struct System {
@@ -75,13 +79,30 @@ struct System {
         load(rows, b, loads);
         stage.routine(motn::motn_solveNormalForces_offset, {r});
     }
-    void dense(const Loads& loads) {
+    /// `kept`: the wheels the dense solve keeps; the others are left out (row and column
+    /// cleared but the diagonal, no load), as the solver leaves out a pulling wheel.
+    void dense(const Loads& loads, const std::array<bool, 4>& kept = {true, true, true, true}) {
         load(copy_rows, copy_b, loads);
+        for (uint32_t i = 0; i < 4; ++i) {
+            if (kept[i]) {
+                continue;
+            }
+            for (uint32_t k = 0; k < 4; ++k) {
+                if (k != i) {
+                    put(copy_rows, i, k, 0.0f);
+                    put(copy_rows, k, i, 0.0f);
+                }
+            }
+            game::kit::guest_put_f32(stage.rdram(), copy_b + 4 * i, 0.0f);
+        }
         const uint32_t dynamics = game::kit::guest_word(stage.rdram(), motn::neighbours::dynamics);
         stage.call(dynamics, game::engine::dynamics::slot::lu_decompose, {copy_rows, 4, pivots, parity});
         stage.call(dynamics, game::engine::dynamics::slot::lu_back_substitute, {copy_rows, 4, pivots, copy_b});
     }
     float x(uint32_t rhs, uint32_t i) { return game::kit::guest_f32(stage.rdram(), rhs + 4 * i); }
+    void put(uint32_t matrix_rows, uint32_t i, uint32_t k, float value) {
+        game::kit::guest_put_f32(stage.rdram(), game::kit::guest_word(stage.rdram(), matrix_rows + 4 * i) + 4 * k, value);
+    }
 };
 
 System& system() {
@@ -103,14 +124,22 @@ void solves(benchmark::State& state, const Loads& loads, bool dense) {
         }
         benchmark::ClobberMemory();
     }
-    // Where all four push, both solves agree.
-    if (!dense && loads == pushing) {
-        s.dense(loads);
+    if (!dense) {
+        // Against the dense solve of the wheels the solver kept pushing.
+        std::array<bool, 4> kept{};
         for (uint32_t i = 0; i < 4; ++i) {
-            if (std::fabs(s.x(s.b, i) - s.x(s.copy_b, i)) > 1e-4f) {
-                state.SkipWithError("the solver's forces differ from the dense solve's");
-                return;
-            }
+            kept[i] = s.x(s.b, i) > 0.0f;
+        }
+        s.dense(loads, kept);
+        float largest = 0.0f;
+        for (uint32_t i = 0; i < 4; ++i) {
+            largest = std::fmax(largest, std::fabs(s.x(s.b, i) - s.x(s.copy_b, i)));
+        }
+        state.counters["largest_difference"] = largest;
+        // Where the loads match side to side the axle model is exact.
+        if (loads == pushing && largest > 1e-4f) {
+            state.SkipWithError("the solver's forces differ from the dense solve's");
+            return;
         }
     }
     state.counters["percent_of_33ms"] = bench_support::percent_of_33ms(state);
@@ -122,6 +151,9 @@ void dense_solve(benchmark::State& state) {
 void all_pushing(benchmark::State& state) {
     solves(state, pushing, false);
 }
+void unequal_side_loads(benchmark::State& state) {
+    solves(state, unequal_sides, false);
+}
 void rear_wheel_pulling(benchmark::State& state) {
     solves(state, one_pulling, false);
 }
@@ -129,6 +161,7 @@ void rear_wheel_pulling(benchmark::State& state) {
 // Explicit names: the ratio report pairs "group:name" with "group:baseline".
 BENCHMARK(dense_solve)->Name("car_normal_forces:baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(all_pushing)->Name("car_normal_forces:4_wheels_pushing")->Unit(benchmark::kMicrosecond);
+BENCHMARK(unequal_side_loads)->Name("car_normal_forces:4_wheels_unequal_sides")->Unit(benchmark::kMicrosecond);
 BENCHMARK(rear_wheel_pulling)->Name("car_normal_forces:4_wheels_one_pulling")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -124,6 +124,7 @@ private:
 
     /// The symmetric car: the two wheels of an axle share its load in the ratio that row 0
     /// of A gives; the axle loads come from a 2 x 2 system.
+    // QUIRK: exact only when the loads match side to side (3, 2, 2.5, 1.5 leave wheel 2 12% low, wheel 3 40% high).
     uint32_t four() {
         const float p = m_.a(0, 0) + m_.a(0, 1);
         const float q = m_.a(0, 2) + m_.a(0, 3);
@@ -175,6 +176,7 @@ private:
     }
 
     /// LU passes, each dropping the contacts that came out pulling, until none does.
+    // QUIRK: a dropped contact is never taken back, even when the others leave it sinking.
     uint32_t active_set() {
         const uint32_t pivots = module.address_of(state::pivots);
         for (;;) {

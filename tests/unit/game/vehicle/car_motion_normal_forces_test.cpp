@@ -2,7 +2,8 @@
 // LU passes: the closed forms of one and two contacts (a dropped contact's friction given
 // back), the two-axle model of four without any LU pass, the active set dropping a pulling
 // contact, three contacts pushing, and A left as it was. Answers are checked against a
-// plain elimination in double.
+// plain elimination in double, and where the game's model departs from the exact forces
+// (no wheel pulling, none left out sinking), by how much.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -189,6 +190,86 @@ TEST_F(NormalForces, ThreeContactsPushingTakeOneLuPassAndOnePullingIsDropped) {
     const std::vector<double> y = reference_solve({{{2.0f, 0.25f}, {0.125f, 1.75f}}}, {2.0f, 3.0f}, 2);
     EXPECT_NEAR(b(0), y[0], 1e-5);
     EXPECT_NEAR(b(2), y[1], 1e-5);
+}
+
+/// The forces no contact pulls and no contact left out sinks under: of every set of pushing
+/// contacts, the one whose forces are non-negative and whose left-out contacts are held up
+/// (A x >= b there), in double.
+std::vector<double> complementary_solve(const Matrix& a, const std::vector<float>& b) {
+    const auto n = static_cast<uint32_t>(b.size());
+    for (uint32_t set = (1u << n) - 1; set + 1 > 0; --set) {
+        std::vector<uint32_t> in;
+        for (uint32_t i = 0; i < n; ++i) {
+            if ((set >> i & 1u) != 0) {
+                in.push_back(i);
+            }
+        }
+        Matrix sub{};
+        std::vector<float> rhs;
+        for (uint32_t p = 0; p < in.size(); ++p) {
+            for (uint32_t q = 0; q < in.size(); ++q) {
+                sub[p][q] = a[in[p]][in[q]];
+            }
+            rhs.push_back(b[in[p]]);
+        }
+        const std::vector<double> part = reference_solve(sub, rhs, static_cast<uint32_t>(in.size()));
+        std::vector<double> x(n, 0.0);
+        bool fits = true;
+        for (uint32_t p = 0; p < in.size(); ++p) {
+            x[in[p]] = part[p];
+            fits = fits && part[p] >= 0.0;
+        }
+        for (uint32_t i = 0; i < n && fits; ++i) {
+            double held = 0.0;
+            for (uint32_t k = 0; k < n; ++k) {
+                held += a[i][k] * x[k];
+            }
+            fits = (set >> i & 1u) != 0 || held >= b[i] - 1e-9;
+        }
+        if (fits) {
+            return x;
+        }
+    }
+    return {};
+}
+
+// The game's own solve of four wheels, against the exact one: its two-axle model splits each
+// axle's load in the ratio of row 0, exact only when the loads match side to side; and its
+// active set never takes a dropped contact back, so a wheel can be left out while it sinks
+// or while the exact forces would have it push. Kept as the game has them.
+TEST_F(NormalForces, FourContactsDepartFromTheExactSolveWhereTheGameModelsThemSo) {
+    struct Case {
+        const char* name;
+        std::vector<float> loads;
+        std::array<double, 4> game; // the forces the game's solve gives
+        std::array<double, 4> exact;
+        uint32_t sinking;       // the wheel the game leaves without the force that holds it up
+        double sinks_by;        // A x - b there
+    };
+    const Case cases[] = {
+        {"loads unequal side to side: wheel 2 12% low, wheel 3 40% high",
+         {3.0f, 2.0f, 2.5f, 1.5f}, {1.2145, 0.5864, 0.8953, 0.4323}, {1.2042, 0.5966, 1.0182, 0.3094}, 2, -0.1517},
+        {"a pulling wheel dropped with its axle-mate leaves wheel 2 sinking",
+         {3.0f, 3.0f, 2.5f, -2.0f}, {1.2, 1.2, 0.0, 0.0}, {1.0748, 1.1642, 1.0735, 0.0}, 2, -1.825},
+        {"a dropped wheel is never taken back: wheel 3 carries nothing",
+         {4.0f, 1.0f, 1.0f, 3.0f}, {1.9817, 0.0, 0.1468, 0.0}, {1.9056, 0.0, 0.0, 1.5101}, 3, -2.555},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        load(symmetric_car, k.loads);
+        solve();
+        const std::vector<double> exact = complementary_solve(symmetric_car, k.loads);
+        ASSERT_EQ(exact.size(), 4u);
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(exact[i], k.exact[i], 1e-4) << i;
+            EXPECT_NEAR(b(i), k.game[i], 1e-4) << i;
+        }
+        double held = 0.0;
+        for (uint32_t m = 0; m < 4; ++m) {
+            held += symmetric_car[k.sinking][m] * b(m);
+        }
+        EXPECT_NEAR(held - k.loads[k.sinking], k.sinks_by, 1e-3) << "the wheel is not held up";
+    }
 }
 
 } // namespace
