@@ -3,6 +3,10 @@
 // partners (the path taken back into each partner's start pose), its static display
 // objects and, last, the terrain; and the acceptance that keeps a hit only when it is
 // strictly earlier than the best so far and the collider's hit filter takes it.
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include "game/engine/collision/collision_queries.h"
 #include "game/engine/dynamics/dynamics_calls.h"
 #include "game/engine/dynamics/dynamics_candidate_pools.h"
@@ -23,6 +27,10 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 using pools::pair_kind_body;
 using pools::pair_kind_object;
+
+float square(float x) {
+    return x * x;
+}
 
 bool same_point(uint8_t* rdram, uint32_t a, uint32_t b) {
     return kit::guest_f32(rdram, a) == kit::guest_f32(rdram, b) &&
@@ -60,8 +68,65 @@ struct Sweep {
                    .v0 != 0;
     }
     int32_t accept() const {
+        take_start_on_surface();
         return static_cast<int32_t>(
             module.call(rdram, ctx, udyn_colliderAcceptHit_offset, {c, kept, best, candidate, element, end_point}).v0);
+    }
+    /// MENDED: a path that starts on a surface and goes into it hits at fraction 0, which the
+    /// acceptance never takes: a body placed touching, or resting where the last step left it,
+    /// sank through. Such a hit is offered at the least positive fraction instead.
+    void take_start_on_surface() const {
+        if (kit::guest_f32(rdram, candidate + hit::fraction) != 0.0f) {
+            return;
+        }
+        float into = 0.0f;
+        for (uint32_t i = 0; i < vector_bytes; i += 4) {
+            into += (kit::guest_f32(rdram, segment + segment::end + i) - kit::guest_f32(rdram, segment + segment::start + i)) *
+                    kit::guest_f32(rdram, candidate + hit::normal + i);
+        }
+        if (into < 0.0f) {
+            kit::guest_put_f32(rdram, candidate + hit::fraction, std::numeric_limits<float>::min());
+        }
+    }
+    /// MENDED: an element resting on a partner moves with it, so its path relative to the
+    /// partner is nil and never meets it; when the partner's own impacts then stop it, the
+    /// element went on into it. The element's path were the partner to stay where the step
+    /// began (cur to its image under the partner's move, tested from as far before cur for
+    /// rounding): a surface met near cur, that this path goes into, is a hit at the step's start.
+    bool resting_on_partner(uint32_t relative, uint32_t cur, uint16_t first_face, uint16_t end_face, uint32_t w) const {
+        const float near = kit::guest_f32(rdram, module.address_of(state::earliest_hit_tolerance));
+        // Only an element that moved with the partner: its path relative to it (from the
+        // segment's start, prev as the partner carried it, to cur) within the tolerance of the partner's move.
+        float own = 0.0f, carried = 0.0f;
+        std::array<float, 3> carried_start{};
+        for (uint32_t i = 0; i < 3; ++i) {
+            carried_start[i] = kit::guest_f32(rdram, segment + segment::start + 4 * i);
+        }
+        float_matrices(rdram, ctx, fmtx::slot::transform_point, {relative, segment + segment::end, cur});
+        for (uint32_t i = 0; i < vector_bytes; i += 4) {
+            const float c = kit::guest_f32(rdram, cur + i);
+            own += square(c - kit::guest_f32(rdram, segment + segment::start + i));
+            carried += square(kit::guest_f32(rdram, segment + segment::end + i) - c);
+        }
+        bool taken = false;
+        if (carried > 0.0f && own <= near * near * carried) {
+            for (uint32_t i = 0; i < vector_bytes; i += 4) {
+                kit::guest_put_f32(rdram, segment + segment::start + i,
+                                   2.0f * kit::guest_f32(rdram, cur + i) - kit::guest_f32(rdram, segment + segment::end + i));
+            }
+            select(first_face, end_face, w + world::pair_faces, w + world::pair_face_pool);
+            taken = query(query_mode::candidate_faces) &&
+                    std::fabs(kit::guest_f32(rdram, candidate + hit::fraction) - 0.5f) < near;
+        }
+        if (taken) {
+            kit::guest_put_f32(rdram, candidate + hit::fraction, 0.0f);
+            taken = accept() == 1;
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            kit::guest_put_f32(rdram, segment + segment::start + 4 * i, carried_start[i]);
+        }
+        vectors(rdram, ctx, fvec::slot::copy, {segment + segment::end, cur});
+        return taken;
     }
     void note(uint32_t mode) const { collision_queries(rdram, ctx, isct::slot::merge_touched, {object, mode}); }
     void select(uint16_t start, uint16_t end, uint32_t faces, uint32_t pool) const {
@@ -121,13 +186,19 @@ TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) 
                            {partner + body::relative, s.segment + segment::start, prev});
         }
         const uint16_t end = kit::guest_u16(rdram, w + world::pair_face_ends + 2u * p);
-        // A partner that moved exactly with the element cannot be met by it.
+        bool met = false;
+        // A partner that moved exactly with the element cannot be met by it along this path.
         if (!same_point(rdram, s.segment + segment::start, cur)) {
             s.select(start, end, w + world::pair_faces, w + world::pair_face_pool);
-            if (s.query(query_mode::candidate_faces) && s.accept() == 1) {
-                point_on_path(rdram, s.kept, prev, cur);
-                kit::guest_word(rdram, s.kept + hit::flag_bits) |= hit::moving_partner_bit;
-            }
+            met = s.query(query_mode::candidate_faces) && s.accept() == 1;
+        }
+        if (!met && (kind == pair_kind_object || kind == pair_kind_body)) {
+            met = s.resting_on_partner(partner + (kind == pair_kind_object ? kinematic::relative : body::relative), cur,
+                                       start, end, w);
+        }
+        if (met) {
+            point_on_path(rdram, s.kept, prev, cur);
+            kit::guest_word(rdram, s.kept + hit::flag_bits) |= hit::moving_partner_bit;
         }
         start = end;
     }

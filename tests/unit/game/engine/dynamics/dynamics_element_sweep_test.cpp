@@ -171,16 +171,21 @@ TEST_F(DynamicsElementSweep, PairPartnersSeeThePathFromTheirStartPoseAndMarkTheH
     // Pairs 2 to 4 of the world are the body's: faces 6 to 9, 9 to 12, 12 to 15.
     add_pair(3, identity_pose(), 3);
     add_pair(2, identity_pose(), 6);
-    add_pair(3, moved_pose(0, 0, -4), 9); // moved with the element: not tested
+    // Moved with the element: its own path is nil, so only the path were the partner to
+    // stay is tested, from as far before cur as the partner's move carries cur past it.
+    add_pair(3, moved_pose(0, 0, -4), 9);
     add_pair(2, moved_pose(10, 0, 0), 12);
     add_pair(3, turned_pose(1, 0, 0, 0, 0), 15);
     ram.write_u16(b_ + udyn::body::pair_first, 2);
     ram.write_u16(b_ + udyn::body::pair_length, 3);
-    scripted_fractions() = {0.5f, 0.25f, -1, -1};
+    scripted_fractions() = {-1, 0.5f, 0.25f, -1, -1};
     const float best = sweep();
 
     EXPECT_EQ(best, 0.25f);
-    ASSERT_GE(queries().size(), 2u);
+    ASSERT_GE(queries().size(), 3u);
+    EXPECT_EQ(queries()[0].start, (std::array<float, 3>{1, 2, 3})) << "the resting test, from cur back by the move";
+    EXPECT_EQ(queries()[0].end, (std::array<float, 3>{1, 2, -5})) << "to cur carried by the partner's move";
+    queries().erase(queries().begin());
     EXPECT_EQ(queries()[0].start, (std::array<float, 3>{11, 2, 3})) << "the kinematic partner's transform";
     EXPECT_EQ(queries()[1].start, (std::array<float, 3>{-2, 1, 3})) << "the body partner's quarter turn";
     for (const Query& q : {queries()[0], queries()[1]}) {
@@ -191,9 +196,10 @@ TEST_F(DynamicsElementSweep, PairPartnersSeeThePathFromTheirStartPoseAndMarkTheH
         EXPECT_EQ(q.word, 0x5Au);
     }
     const std::vector<std::array<uint32_t, 4>> sets = candidate_sets();
-    ASSERT_GE(sets.size(), 2u);
-    EXPECT_EQ(sets[0], (std::array<uint32_t, 4>{1, 9, 12, w_ + udyn::world::pair_faces}));
-    EXPECT_EQ(sets[1], (std::array<uint32_t, 4>{1, 12, 15, w_ + udyn::world::pair_faces}));
+    ASSERT_GE(sets.size(), 3u);
+    EXPECT_EQ(sets[0], (std::array<uint32_t, 4>{1, 6, 9, w_ + udyn::world::pair_faces}));
+    EXPECT_EQ(sets[1], (std::array<uint32_t, 4>{1, 9, 12, w_ + udyn::world::pair_faces}));
+    EXPECT_EQ(sets[2], (std::array<uint32_t, 4>{1, 12, 15, w_ + udyn::world::pair_faces}));
     // The hit's point lies on the untransformed path from prev to cur, marked as a moving partner's.
     EXPECT_EQ(floats_at(kept_ + udyn::hit::point, 3), (std::vector<float>{1, 2, 3 + 0.25f * (-1 - 3)}));
     EXPECT_EQ(ram.read_u32(kept_ + udyn::hit::flag_bits) & udyn::hit::moving_partner_bit,
