@@ -262,6 +262,37 @@ void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32
     }
 }
 
+namespace {
+/// The share of a row's diagonal added in the sliding solve (see below).
+constexpr float dependent_row_share = 1.0e-3f;
+} // namespace
+
+void solve_sliding_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage) {
+    const kit::GuestRecord st(rdram, storage);
+    const ContactSystem s(rdram, w);
+    const SystemCopy copy(rdram, storage + impact_system::copy);
+    const uint32_t flags = storage + impact_system::row_flags;
+    const uint16_t m = st.u16(impact_system::base_rows);
+    if (m == 0) {
+        return;
+    }
+    // A face resting on another meets it at four corners, one constraint more than the
+    // three it takes: the rows are dependent and the plain solve is singular. A small share
+    // added to each diagonal makes it regular and spreads the load evenly among them.
+    for (uint32_t i = 0; i < m; ++i) {
+        s.set_m(i, i, s.m(i, i) * (1.0f + dependent_row_share));
+    }
+    copy.take(s, m);
+    for (uint32_t i = 0; i < m; ++i) {
+        kit::guest_put_u16(rdram, flags + 2 * i, 0);
+    }
+    st.set_u16(impact_system::variables, m);
+    dynamics_contact_system_cpp::solve_variables(rdram, ctx, s, copy, m, m, storage + impact_system::parity);
+    // The distribution's switch to sticking is not taken up: no second round.
+    module.call(rdram, ctx, udyn_applyContactImpulses_offset, {w, 0, m, flags});
+    st.set_u16(impact_system::repeat, 0);
+}
+
 } // namespace game::engine::dynamics
 
 namespace dynamics_contact_system_cpp {

@@ -5,6 +5,7 @@
 // solvers keep a pristine copy to restore between clamping passes. The world step's
 // impact passes use the phases below; the per-body solver has its own driver.
 #include <cstdint>
+#include <span>
 
 #include "game/engine/dynamics/dynamics_calls.h"
 #include "game/engine/dynamics/dynamics_contact_record.h"
@@ -103,5 +104,16 @@ uint16_t gather_impact_rows(uint8_t* rdram, trelic_context* ctx, uint32_t w, flo
 /// impulses to the bodies' pending velocity changes, and solves again while contacts
 /// switch to sticking.
 void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage);
+
+/// The gathered system solved once with clamping and its impulses distributed, every
+/// contact sliding (its friction the ramped coefficient): no switch to sticking.
+void solve_sliding_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage);
+
+/// After the impact system of a pass against static geometry is solved: every body moved
+/// back to the moment (`moved`) gets its impulses and the part of the step's velocity
+/// change after the impact at once, and the contacts it then drives into are solved again,
+/// sliding and without restitution (their impulses pending as the first's were).
+void solve_remaining_gain(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage, int32_t& hit_total,
+                          std::span<const uint32_t> moved);
 
 } // namespace game::engine::dynamics

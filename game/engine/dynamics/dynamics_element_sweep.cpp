@@ -128,6 +128,41 @@ struct Sweep {
         vectors(rdram, ctx, fvec::slot::copy, {segment + segment::end, cur});
         return taken;
     }
+    /// MENDED: a path that starts a rounding below a surface and goes on into it never
+    /// crosses it, so a body resting or sliding on the ground, left there by the last step,
+    /// missed its contact and sank until the push-out took it, without friction. The path
+    /// is tried again from as far before its start as it is long: a surface found before
+    /// the start, with the start no deeper below it than the body's contact tolerance, and
+    /// that the path goes into, is a hit at the step's start (at the start point).
+    bool starting_beneath(uint32_t mode, uint32_t b) const {
+        std::array<float, 3> from{}, path{};
+        for (uint32_t i = 0; i < 3; ++i) {
+            from[i] = kit::guest_f32(rdram, segment + segment::start + 4 * i);
+            path[i] = kit::guest_f32(rdram, segment + segment::end + 4 * i) - from[i];
+            kit::guest_put_f32(rdram, segment + segment::start + 4 * i, from[i] - path[i]);
+        }
+        const bool found = query(mode);
+        for (uint32_t i = 0; i < 3; ++i) {
+            kit::guest_put_f32(rdram, segment + segment::start + 4 * i, from[i]);
+        }
+        if (!found || !(kit::guest_f32(rdram, candidate + hit::fraction) < 0.5f)) {
+            return false;
+        }
+        float depth = 0.0f, into = 0.0f;
+        for (uint32_t i = 0; i < 3; ++i) {
+            const float n = kit::guest_f32(rdram, candidate + hit::normal + 4 * i);
+            depth += (kit::guest_f32(rdram, candidate + hit::point + 4 * i) - from[i]) * n;
+            into += path[i] * n;
+        }
+        if (!(into < 0.0f) || !(depth <= kit::guest_f32(rdram, b + body::contact_tolerance))) {
+            return false;
+        }
+        kit::guest_put_f32(rdram, candidate + hit::fraction, 0.0f);
+        for (uint32_t i = 0; i < 3; ++i) {
+            kit::guest_put_f32(rdram, candidate + hit::point + 4 * i, from[i]);
+        }
+        return true;
+    }
     void note(uint32_t mode) const { collision_queries(rdram, ctx, isct::slot::merge_touched, {object, mode}); }
     void select(uint16_t start, uint16_t end, uint32_t faces, uint32_t pool) const {
         collision_queries(rdram, ctx, isct::slot::set_local_mode, {first_candidate_set, start, end, faces, pool});
@@ -215,10 +250,10 @@ TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) 
         if (j == objects) {
             const bool met = s.query(query_mode::terrain_objects);
             s.note(query_mode::terrain_objects);
-            if (met) {
+            if (met || s.starting_beneath(query_mode::terrain_objects, b)) {
                 s.accept();
             }
-            if (s.query(query_mode::terrain)) {
+            if (s.query(query_mode::terrain) || s.starting_beneath(query_mode::terrain, b)) {
                 s.accept();
             }
             break;
@@ -226,8 +261,9 @@ TRELIC_FUNC void udyn_colliderSweepElement(uint8_t* rdram, trelic_context* ctx) 
         const uint32_t p = object_first + j;
         const uint16_t end = kit::guest_u16(rdram, w + world::object_face_ends + 2u * p);
         s.select(start, end, w + world::object_faces, w + world::object_face_pool);
-        const bool met = s.query(query_mode::candidate_faces);
+        bool met = s.query(query_mode::candidate_faces);
         s.note(query_mode::candidate_faces);
+        met = met || s.starting_beneath(query_mode::candidate_faces, b);
         if (met) {
             const int32_t taken = s.accept();
             if (taken == 1) {

@@ -446,6 +446,11 @@ void impact_passes(uint8_t* rdram, trelic_context* ctx, uint32_t w, Storage& sto
         gather_impact_contacts(rdram, ctx, w, list, storage);
         gather_impact_rows(rdram, ctx, w, f, storage.system, storage.hit_total);
         solve_impact_system(rdram, ctx, w, storage.system);
+        // MENDED: the velocity change after the moment of impact was lost (a body resting or
+        // sliding on the ground met it at every step's start and kept only that moment's share
+        // of gravity); it is given back and the contacts it drives into solved again.
+        solve_remaining_gain(rdram, ctx, w, storage.system, storage.hit_total,
+                             std::span<const uint32_t>(moved.bodies.data(), moved.count));
         finish_pass(rdram, ctx, world_of, dt - dt * f, moved, finished, storage);
         storage.last_fraction = f;
     }

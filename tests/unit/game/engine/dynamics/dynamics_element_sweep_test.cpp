@@ -205,11 +205,18 @@ TEST_F(DynamicsElementSweep, PairPartnersSeeThePathFromTheirStartPoseAndMarkTheH
     EXPECT_EQ(ram.read_u32(kept_ + udyn::hit::flag_bits) & udyn::hit::moving_partner_bit,
               udyn::hit::moving_partner_bit);
     EXPECT_EQ(float_at(kept_ + udyn::hit::fraction), 0.25f);
-    // With no object candidates the last pass still tests the terrain: modes 8 then 1.
-    ASSERT_EQ(queries().size(), 4u);
+    // With no object candidates the last pass still tests the terrain: modes 8 then 1, each
+    // missed path tried again from as far before its start as it is long (a start just
+    // beneath the ground).
+    ASSERT_EQ(queries().size(), 6u);
     EXPECT_EQ(queries()[2].mode, udyn::query_mode::terrain_objects);
-    EXPECT_EQ(queries()[3].mode, udyn::query_mode::terrain);
-    EXPECT_EQ(queries()[3].start, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(queries()[3].mode, udyn::query_mode::terrain_objects);
+    EXPECT_EQ(queries()[3].start, (std::array<float, 3>{1, 2, 7}));
+    EXPECT_EQ(queries()[4].mode, udyn::query_mode::terrain);
+    EXPECT_EQ(queries()[4].start, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(queries()[5].mode, udyn::query_mode::terrain);
+    EXPECT_EQ(queries()[5].start, (std::array<float, 3>{1, 2, 7}));
+    EXPECT_EQ(queries()[5].end, (std::array<float, 3>{1, 2, -1}));
 }
 
 TEST_F(DynamicsElementSweep, ARefusedObjectIsPoisonedAndTheEarliestAcceptedHitWins) {
