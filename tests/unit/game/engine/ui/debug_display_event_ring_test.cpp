@@ -7,6 +7,7 @@
 #include <string>
 
 #include "debug_display_world.h"
+#include "game/main_segment/event_log.h"
 
 namespace engine_test {
 namespace debug_display_event_ring_test {
