@@ -270,7 +270,7 @@ protected:
                 }
                 const bool in = x > box.x0 + margin && x < box.x1 - margin && y > box.y0 + margin && y < box.y1 - margin;
                 const bool out = x < box.x0 - margin || x > box.x1 + margin || y < box.y0 - margin || y > box.y1 + margin;
-                const bool shows = pixel(column, row) == colour;
+                const bool shows = sprite_pictures::blended_as(pixel(column, row), colour);
                 if (in) {
                     ++inside;
                     ASSERT_TRUE(shows) << what << " inside, at column " << column << ", row " << row;
@@ -285,7 +285,7 @@ protected:
     int32_t rows_showing(int32_t column, const Box& view, Rgb5 colour) const {
         int32_t rows = 0;
         for (int32_t row = 0; row < height; ++row) {
-            rows += y_at(row) >= view.y0 && y_at(row) <= view.y1 && pixel(column, row) == colour ? 1 : 0;
+            rows += y_at(row) >= view.y0 && y_at(row) <= view.y1 && sprite_pictures::blended_as(pixel(column, row), colour) ? 1 : 0;
         }
         return rows;
     }
@@ -330,7 +330,8 @@ TEST_F(BattleHudOnDevice, EachGaugeStandsInItsViewWithItsFillAsLongAsItsPlayersE
                 for (int32_t column = 0; column < width; ++column) {
                     const double x = x_at(column), y = y_at(row);
                     if (x > part.x0 + 1.5 && x < part.x1 - 1.5 && y > part.y0 + 1.5 && y < part.y1 - 1.5) {
-                        ASSERT_EQ(pixel(column, row), frame) << "the frame at column " << column << ", row " << row;
+                        ASSERT_TRUE(sprite_pictures::blended_as(pixel(column, row), frame))
+                            << "the frame at column " << column << ", row " << row;
                     }
                 }
             }

@@ -130,7 +130,7 @@ protected:
     std::vector<uint32_t> columns_of(uint32_t row, Rgb5 colour) const {
         std::vector<uint32_t> columns;
         for (uint32_t x = 0; x < picture_width; ++x) {
-            if (picture_->pixel(x, row) == colour) {
+            if (sprite_pictures::blended_as(picture_->pixel(x, row), colour)) {
                 columns.push_back(x);
             }
         }

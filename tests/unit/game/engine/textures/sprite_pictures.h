@@ -20,6 +20,14 @@ struct Rgb5 {
     bool operator==(const Rgb5&) const = default;
 };
 
+/// A texel the renderer drew blended over memory at full alpha: the RDP's blend,
+/// (31 P + M) >> 5, goes through the pipelines' 8-bit blend unit, whose rounding can leave
+/// each channel one five-bit step either way of it (the bound ubershader.md gives).
+constexpr bool blended_as(const Rgb5& seen, const Rgb5& drawn) {
+    const auto step = [](uint32_t a, uint32_t b) { return a > b ? a - b : b - a; };
+    return step(seen.r, drawn.r) <= 1 && step(seen.g, drawn.g) <= 1 && step(seen.b, drawn.b) <= 1;
+}
+
 constexpr Rgb5 of_5551(uint16_t p) {
     return {static_cast<uint32_t>(p >> 11) & 31, static_cast<uint32_t>(p >> 6) & 31,
             static_cast<uint32_t>(p >> 1) & 31};
@@ -106,7 +114,7 @@ inline void expect_picture(const std::function<Rgb5(uint32_t, uint32_t)>& pixel,
             };
             const bool alone = mixed.size() == 1;
             const Rgb5 want = texel(x, y);
-            const bool ok = alone ? seen == want : within(&Rgb5::r) && within(&Rgb5::g) && within(&Rgb5::b);
+            const bool ok = alone ? blended_as(seen, want) : within(&Rgb5::r) && within(&Rgb5::g) && within(&Rgb5::b);
             ASSERT_TRUE(ok) << "texel " << x << ", " << y << " at pixel " << at.left + x << ", " << at.top + y
                             << ": saw " << seen.r << " " << seen.g << " " << seen.b << ", want " << want.r << " "
                             << want.g << " " << want.b << (alone ? "" : " over what lies before it");
