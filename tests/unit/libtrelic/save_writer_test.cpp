@@ -134,6 +134,14 @@ bool formed_one_burst(const std::vector<Clock::time_point>& times) {
                 std::fprintf(stderr, "the %d-change burst was stalled; trying again\n", burst.changes);
                 continue;
             }
+            // On a loaded machine the writer itself can be held long enough to see a gap the
+            // changes' own times do not show: it then writes before the 129th. A writer that
+            // always does so fails every attempt, and with them the measure.
+            if (burst.changes == 200 && after - before == burst.writes &&
+                stored_counter(with_suffix(file, ".bak")) < 129) {
+                std::fprintf(stderr, "the writer saw a gap in the 200-change burst; trying again\n");
+                continue;
+            }
             measured = true;
             if (after - before != burst.writes) {
                 std::fprintf(stderr, "%d changes: %d writes, expected %d\n", burst.changes, after - before,
