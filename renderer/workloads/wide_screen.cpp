@@ -464,10 +464,15 @@ DrawPlacement placeRectangleDraw(const WideScreenScene& scene, const ProjectionP
     const float vw = scene.viewportWidth;
     const float vh = scene.viewportHeight;
 
+    // MENDED: the quad was moved half a pixel along, as triangles are, which left the pixel
+    // centres of its first column and row on its edges: there they were half covered with
+    // four samples and kept or lost by rounding with one, where the RDP covers a rectangle's
+    // pixels whole. The quad now lies on its pixels; the pixel program takes the texture
+    // coordinate at each pixel's upper-left corner instead.
     DrawPlacement draw;
     draw.screenScale = {safeDivide(w, vw), safeDivide(h, vh)};
-    draw.screenOffset = {safeDivide(xL + w / 2.0f - vw / 2.0f, vw / 2.0f) + scene.pixelOffset.x,
-                         safeDivide(vh / 2.0f - (yT + h / 2.0f), vh / 2.0f) + scene.pixelOffset.y};
+    draw.screenOffset = {safeDivide(xL + w / 2.0f - vw / 2.0f, vw / 2.0f),
+                         safeDivide(vh / 2.0f - (yT + h / 2.0f), vh / 2.0f)};
     const std::array<uint16_t, 2> align = scissorAlignment(placement, drawCall);
     draw.scissor = convertFixedRectToPixels(drawCall.scissorRect, {sx, sy}, in.framebufferWidth, k,
                                             in.extAspectPercentage, toInt32(misalignment), align[0], align[1]);

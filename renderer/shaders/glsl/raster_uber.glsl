@@ -64,6 +64,7 @@ const uint BiLerp0 = 1u << 11;
 const uint TextureLODOn = 1u << 16;
 const uint TextureDetailShift = 17u; // 1 sharpen, 2 detail
 // Render parameter flags.
+const uint RectangleFlag = 1u << 0;
 const uint SmoothShadeFlag = 1u << 3;
 const uint ScaleLODFlag = 1u << 28;
 // GPU tile flags.
@@ -539,6 +540,12 @@ void main() {
     const bool copyCycle = cycleType == 2u;
     const uvec2 nativePixel = uvec2(gl_FragCoord.xy / max(gFramebuffer.resolutionScale, vec2(1e-6)));
 
+    // The RDP samples a pixel at its upper-left corner. Triangles are placed half a pixel
+    // along for that; a rectangle's quad lies on its pixels, so that it covers them whole,
+    // and its coordinate (linear on the screen) is taken half a pixel back from the centre.
+    const vec2 cornerTexcoord = vertexTexcoord - 0.5 * (dFdx(vertexTexcoord) + dFdy(vertexTexcoord));
+    const vec2 texcoord = (params.flags & RectangleFlag) != 0u ? cornerTexcoord : vertexTexcoord;
+
     // Taken before any pixel is dropped, while the whole quad still runs, and only by the
     // draws that use it (the condition is the draw's, so the quad stays together).
     const bool lodUsed = usesTextureLOD(params);
@@ -593,7 +600,7 @@ void main() {
         for (uint k = 0u; k < min(indices.rdpTileCount, 8u); k++) {
             if (k == lod.tile0 || k == lod.tile1) {
 #endif
-                const vec4 texel = sampleTile(indices.rdpTileIndex, k, vertexTexcoord, filterMode);
+                const vec4 texel = sampleTile(indices.rdpTileIndex, k, texcoord, filterMode);
                 texel0 = k == lod.tile0 ? texel : texel0;
                 texel1 = k == lod.tile1 ? texel : texel1;
             }

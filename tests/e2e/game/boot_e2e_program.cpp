@@ -770,14 +770,18 @@ bool races(const ProgramRun& run) {
     std::_Exit(status);
 }
 
-/// The graphics settings of a run with the selection pages' pad, where it has none of its own.
+/// The graphics settings of a run with the selection pages' pad, where it has none of its own:
+/// the console's size, and no divot filter, which as the presentation applies it (to every
+/// pixel) takes the colour of each one-pixel vertical stroke the shots' glyph checks compare.
 void write_console_size_graphics(const std::filesystem::path& folder) {
     const std::filesystem::path settings = folder / "VantorTrelic" / "graphics.json";
     if (std::filesystem::exists(settings)) {
         return;
     }
     std::filesystem::create_directories(settings.parent_path());
-    std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})" << "\n";
+    std::ofstream(settings)
+        << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original", "divot_option": "Off"})"
+        << "\n";
 }
 
 /// In a copy of the test program that run_program_in_child started: makes the run

@@ -25,6 +25,7 @@
 #include "selection_pages_shots.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
+#include "walkthrough_pages.h"
 
 namespace selection_pages_e2e_test {
 namespace {
@@ -76,6 +77,9 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
     for (const char* page : {"pak_menu", "pak_menu_released"}) {
         EXPECT_EQ(pak_menu_page(Shot(script.kept(page))), "") << page;
     }
+    // Each page's texts drawn with the font's own glyphs where its data puts them, and
+    // nothing of the page before.
+    EXPECT_EQ(walkthrough_pages::pages_to_title_differences([&](const char* step) { return script.kept(step); }), "");
 
     const json trace = read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();

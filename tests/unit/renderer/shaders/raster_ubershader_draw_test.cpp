@@ -74,7 +74,9 @@ struct Draw {
     // The GPU tile's texels per native texel and the scale of the tile's upper-left corner.
     float tcScale = 1.0f;
     float ulScale = 1.0f;
-    float texcoordScale = 1.0f; // texcoord at a pixel centre = (centre) x scale + bias
+    // The draws are rectangles, which sample at a pixel's upper-left corner:
+    // texcoord there = (corner) x scale + bias.
+    float texcoordScale = 1.0f;
     float texcoordBias = 0.0f;
     float vertexZ = 0.5f;
     float targetDepth = 1.0f;     // the depth target's clear value
@@ -311,8 +313,8 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
     in.primLod = rdp.primLOD.x;
     in.k4 = rdp.convertK[4] / 255.0f;
     in.k5 = rdp.convertK[5] / 255.0f;
-    const float tcx = (float(x) + 0.5f) * draw.texcoordScale + draw.texcoordBias;
-    const float tcy = (float(y) + 0.5f) * draw.texcoordScale + draw.texcoordBias;
+    const float tcx = float(x) * draw.texcoordScale + draw.texcoordBias;
+    const float tcy = float(y) * draw.texcoordScale + draw.texcoordBias;
     if (!draw.tiles.empty()) {
         in.texel0 = sampleTile(draw, draw.tiles[0], tcx, tcy);
         in.texel1 = draw.tiles.size() > 1 ? sampleTile(draw, draw.tiles[1], tcx, tcy) : in.texel0;
@@ -672,7 +674,6 @@ std::vector<Draw> drawTable() {
         Draw d = oneCycle(std::move(name), 1, 1);
         d.tiles = {t};
         d.texcoordScale = scale;
-        d.texcoordBias = -0.5f * scale;
         return d;
     };
     table.push_back(addressed("wrap", tile(4, 0), 2.0f));

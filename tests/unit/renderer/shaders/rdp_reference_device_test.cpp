@@ -72,9 +72,6 @@ TEST_F(RDPReference, OneToOneTextureRectanglesShowEachPixelsOwnTexelAtEverySubPo
                     for (int32_t x = 0; x < int32_t(Width); x++) {
                         const Expect ex = classify(x, ceilQuarters(ulx), ceilQuarters(lrx));
                         const Expect ey = classify(y, ceilQuarters(uly), ceilQuarters(lry));
-                        if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
-                            continue;
-                        }
                         // s = (x - ulx / 4) x 1, t = (y - floor(uly / 4)) x 1, both not negative here.
                         const uint32_t s = uint32_t((x * 4 - ulx) / 4);
                         const uint32_t t = uint32_t(y - (uly >> 2));
@@ -105,9 +102,6 @@ TEST_F(RDPReference, ACopyModeSpriteWritesEachTexelToItsOwnPixel) {
     for (int32_t y = y0 - 2; y <= y1 + 2; y++) {
         for (int32_t x = x0 - 2; x <= x1 + 2; x++) {
             const Expect ex = classify(x, x0, x1 + 1), ey = classify(y, y0, y1 + 1);
-            if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
-                continue;
-            }
             const bool inside = ex == Expect::Texel && ey == Expect::Texel;
             EXPECT_EQ(pixel(uint32_t(x), uint32_t(y)), inside ? texel(uint32_t(x - x0), uint32_t(y - y0)) : Background)
                 << x << "," << y;

@@ -102,7 +102,7 @@ struct RectangleCase {
     int32_t rowStarts; // sub-pixel y starts tried, from 0
 };
 
-// The first and the one-past-last pixel of each row and column are left out (classify).
+// Every pixel is checked, the first and the one-past-last of each row and column too (classify).
 TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordinateToTheFirstPixel) {
     constexpr int32_t w = 12, h = 8, x0 = 21, y0 = 17;
     for (const RectangleCase c : {RectangleCase{"half a texel in", 16, 0, 1 << 10, 1 << 10, false, 4},
@@ -121,9 +121,6 @@ TEST_F(TextureReference, ATextureRectangleStartingInsideAPixelAdvancesItsXCoordi
                     for (int32_t x = x0 - 1; x <= x0 + w + 1; x++) {
                         const Expect ex = classify(x, ceilQuarters(ulx), ceilQuarters(lrx));
                         const Expect ey = classify(y, ceilQuarters(uly), ceilQuarters(lry));
-                        if (ex == Expect::LeftOut || ey == Expect::LeftOut) {
-                            continue;
-                        }
                         const double alongX = (x * 4 - ulx) / 4.0, alongY = y - (uly >> 2);
                         const double s = c.s / 32.0 + (c.flip ? alongY : alongX) * c.dsdx / 1024.0;
                         const double t = c.t / 32.0 + (c.flip ? alongX : alongY) * c.dtdy / 1024.0;
@@ -272,8 +269,10 @@ TEST_F(TextureReference, ABilinearTextureIsFilteredInTheRDPsFiveFractionBitsAndI
         rdp().texRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, s0, t0, dsdx << 5, dtdy << 5, false);
         fullSync();
         uint32_t exact = 0, total = 0;
-        for (int32_t y = y0 + 1; y + 1 < y1; y++) {
-            for (int32_t x = x0 + 1; x + 1 < x1; x++) {
+        // Every pixel, the first and last row and column too: the RDP takes each pixel's
+        // coordinate at its upper-left corner and covers it whole.
+        for (int32_t y = y0; y < y1; y++) {
+            for (int32_t x = x0; x < x1; x++) {
                 const int32_t s = s0 + dsdx * (x - x0), t = t0 + dtdy * (y - y0);
                 const int32_t is = s >> 5, it = t >> 5, fs = s & 31, ft = t & 31;
                 uint32_t expected = 0;

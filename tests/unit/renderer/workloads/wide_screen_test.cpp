@@ -192,8 +192,9 @@ TEST_F(WideScreen, PlacementTableFor4By3And16By9AtScales1And2) {
             Vexo::placeRectangleDraw(scene, flat, rectangle(pixels(0, 0, 320, 240)), false);
         EXPECT_NEAR(background.screenScale.x, c.backgroundScaleX, 1e-6f);
         EXPECT_FLOAT_EQ(background.screenScale.y, 1.0f);
-        EXPECT_NEAR(background.screenOffset.x - p.x, c.backgroundShift, 1e-6f);
-        EXPECT_NEAR(background.screenOffset.y, p.y, 1e-7f);
+        // A rectangle lies on its pixels: no half-pixel offset.
+        EXPECT_NEAR(background.screenOffset.x, c.backgroundShift, 1e-6f);
+        EXPECT_NEAR(background.screenOffset.y, 0.0f, 1e-7f);
 
         DrawCall fill = rectangle(pixels(0, 0, 320, 240));
         fill.otherMode.high = FillCycleBits;
@@ -415,9 +416,7 @@ TEST_F(WideScreen, AnchoredRectanglesSnapAndCarryTheMisalignment) {
     const Vexo::DrawPlacement draw = Vexo::placeRectangleDraw(scene, flat, call, false);
     EXPECT_NEAR(draw.screenScale.x, 80.0f / scene.viewportWidth, 1e-6f);
     EXPECT_NEAR(draw.screenScale.y, 40.0f / 480.0f, 1e-6f);
-    EXPECT_NEAR(draw.screenOffset.x, (21.0f + 40.0f - scene.viewportWidth / 2) / (scene.viewportWidth / 2) +
-                                         scene.pixelOffset.x,
-                1e-6f);
+    EXPECT_NEAR(draw.screenOffset.x, (21.0f + 40.0f - scene.viewportWidth / 2) / (scene.viewportWidth / 2), 1e-6f);
     // Scissor: floor(22.0) = 22 -> 22 - (0 + 1) = 21; ceil(102.0) = 102 -> 101.
     EXPECT_EQ(draw.scissor, (PixelRect{21, 20, 101, 60}));
 

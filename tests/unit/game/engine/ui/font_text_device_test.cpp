@@ -137,9 +137,10 @@ TEST_F(FontTextOnDevice, EachGlyphLandsWhereTheFontsWidthsPlaceIt) {
         SCOPED_TRACE(testing::Message() << "glyph '" << ch << "' from pixel " << x0);
         const sr::font::Glyph* g = glyph_of(ch);
         const auto width = static_cast<uint32_t>(g != nullptr ? g->width : sr::font::glyphs[0].width);
-        // Inside each glyph's first column and row the renderer mixes with what lies before.
-        for (uint32_t y = 1; y < sr::font::image_height; ++y) {
-            for (uint32_t x = 1; x < width; ++x) {
+        // Every column and row: a texture rectangle covers its pixels whole, its first
+        // column and row as much as the rest.
+        for (uint32_t y = 0; y < sr::font::image_height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
                 const Rgb5 seen = pixel(x0 + x, top + y);
                 if (g == nullptr) {
                     ASSERT_EQ(seen, back) << "a missing character draws nothing, at " << x << ", " << y;

@@ -88,16 +88,12 @@ inline void putPair(uint32_t* words, uint32_t index, int32_t high, int32_t low) 
     words[index + 4] = (uint32_t(high) << 16) | (uint32_t(low) & 0xFFFFu);
 }
 
-// The renderer draws with four samples and places primitives half a pixel along, so that
-// the GPU's pixel centre falls on the RDP's sample point (the pixel's upper-left corner):
-// the first and the one-past-last pixel of each row and column of a rectangle are half
-// covered there. Those are left out; every other pixel must match.
-enum class Expect { Texel, Background, LeftOut };
+// Where a rectangle's pixel lies: the RDP covers the pixels whose upper-left corner lies
+// inside it whole, its first and last row and column as much as the rest (with the four
+// samples the renderer draws with here, every sample of them).
+enum class Expect { Texel, Background };
 inline Expect classify(int32_t pixel, int32_t first, int32_t pastLast) {
-    if (pixel == first || pixel == pastLast) {
-        return Expect::LeftOut;
-    }
-    return pixel > first && pixel < pastLast ? Expect::Texel : Expect::Background;
+    return pixel >= first && pixel < pastLast ? Expect::Texel : Expect::Background;
 }
 
 constexpr int32_t ceilQuarters(int32_t quarters) {
