@@ -186,14 +186,13 @@ TEST_F(SelectionOptionsPageOnDevice, TheGaugesShowTheirLevelsAndTheRowsTheirColo
     const Rgb5 frame = five_bits(assets::gauge_frame);
     const Rgb5 fill = five_bits(assets::gauge_fill);
     // Each gauge's rectangles, seen in the columns around the gauges: what is drawn there, and
-    // where the colour stands whole. A rectangle's edges fall inside pixels, so a rectangle
-    // w wide and two rows high shows w - 1 whole columns between two mixed ones, on one whole
-    // row between two mixed ones.
+    // where the colour stands whole. A rectangle covers the columns it starts on whole, as the
+    // RDP's do: w wide, it shows w whole columns from its left edge.
     const auto x0 = static_cast<uint32_t>(value_x);
     const auto expect_rect = [&](uint32_t whole_row, uint32_t width, Rgb5 colour, const char* what) {
-        EXPECT_EQ(drawn_near_gauges(whole_row, x0), width == 0 ? span(0, 0) : span(x0, width + 1))
+        EXPECT_EQ(drawn_near_gauges(whole_row, x0), width == 0 ? span(0, 0) : span(x0, width))
             << what << " row " << whole_row;
-        EXPECT_EQ(columns_of(whole_row, colour), width == 0 ? span(0, 0) : span(x0 + 1, width - 1))
+        EXPECT_EQ(columns_of(whole_row, colour), width == 0 ? span(0, 0) : span(x0, width))
             << what << " row " << whole_row;
     };
     std::set<uint32_t> gauge_rows;
