@@ -81,12 +81,18 @@ vec4 UINTToFloat4(uint i, uint siz, uint fmt) {
     return vec4(0.0);
 }
 
-// A 16-bit depth word: 3-bit exponent, 11-bit mantissa, 2 bits of depth delta.
-float Depth16ToFloat(uint i) {
+const uint DepthValueMax = 0x3FFFFu;
+
+// A 16-bit depth word: 3-bit exponent, 11-bit mantissa, 2 bits of depth delta; its
+// 18-bit depth value.
+uint Depth16ToValue(uint i) {
     uint e = (i & 0xE000u) >> 13;
     uint m = (i & 0x1FFCu) >> 2;
-    uint value = (m << (6u - min(6u, e))) + (0x40000u - (0x40000u >> e));
-    return float(value) / DEPTH_VALUE_MAX;
+    return (m << (6u - min(6u, e))) + (0x40000u - (0x40000u >> e));
+}
+
+float Depth16ToFloat(uint i) {
+    return float(Depth16ToValue(i)) / DEPTH_VALUE_MAX;
 }
 
 // An 18-bit depth value as its 16-bit word (delta bits 0).
@@ -97,8 +103,13 @@ uint DepthValueToDepth16(uint z) {
     return (e << 13) | ((m << 2) & 0x1FFCu);
 }
 
+// A depth target's value as the RDP's 18-bit depth.
+uint DepthToValue(float d) {
+    return uint(roundEven(clamp(d, 0.0, 1.0) * DEPTH_VALUE_MAX));
+}
+
 uint FloatToDepth16(float d) {
-    return DepthValueToDepth16(uint(roundEven(clamp(d, 0.0, 1.0) * DEPTH_VALUE_MAX)));
+    return DepthValueToDepth16(DepthToValue(d));
 }
 
 uint FloatToUINT8(float x) {

@@ -505,9 +505,10 @@ float storedDepthAlong(ivec2 texel, ivec2 axis, ivec2 size) {
 }
 
 // A decal passes only where it lies on the stored depth within the larger of its own and
-// the stored delta z, each taken as its power of two (at least one z unit), and never
-// where nothing was drawn (the largest depth). The stored delta z comes from the stored
-// depths' slope around the pixel.
+// the stored delta z, each taken as its power of two, and never where nothing was drawn
+// (the largest depth). The stored delta z comes from the stored depths' slope around the
+// pixel. The RDP compares with the depth the stored word holds, and widens the stored
+// delta z where that word is coarse.
 bool passesDecal(float depth, float deltaZ) {
     const ivec2 texel = ivec2(gl_FragCoord.xy);
     const float stored = backgroundDepthAt(texel);
@@ -524,9 +525,24 @@ bool passesDecal(float depth, float deltaZ) {
     // native pixel nor a power of two, so a decal with primitive depth (delta z 0 as games
     // give it) on a sloped surface passed one z unit from it where the RDP's band is the
     // surface's delta z.
-    const uint code = max(DeltaZCode(deltaZ), DeltaZCode(storedDeltaZ));
-    const float band = float(1u << code) * DepthUnit;
-    return stored < 1.0 && abs(depth - stored) <= band + 0.5 / DEPTH_VALUE_MAX;
+    // MENDED: the stored depth was taken as drawn, not as its word holds it, and its delta
+    // z as it is: below the word's exponent 3 the word keeps 8, 4 or 2 z units' precision,
+    // for which the RDP doubles the stored delta z and raises it to 16, 8 or 4 units, so a
+    // decal 40 depth steps off a surface drawn with its own primitive depth was refused.
+    const uint word = DepthValueToDepth16(DepthToValue(stored));
+    const uint held = Depth16ToValue(word);
+    const uint exponent = word >> 13;
+    const uint storedCode = DeltaZCode(storedDeltaZ);
+    uint memoryDeltaZ = 1u << storedCode;
+    bool coplanar = false;
+    if (exponent < 3u) {
+        coplanar = storedCode == 15u;
+        memoryDeltaZ = max(memoryDeltaZ << 1, 16u >> exponent);
+    }
+    const uint ownDeltaZ = uint(clamp(deltaZ, 0.0, 65535.0));
+    const uint band = (1u << findMSB(ownDeltaZ | memoryDeltaZ)) << 3;
+    const uint z = DepthToValue(depth);
+    return held != DepthValueMax && (coplanar || (z + band >= held && z <= held + band));
 }
 
 // ---- Program -----------------------------------------------------------------------

@@ -5,13 +5,14 @@
 // dither adds its matrix's value at each pixel (the colour dither's matrix, Bayer where
 // the colour dither is off); the depth word keeps the top two bits of the pixel's delta z
 // code; a decal passes within the larger of its own and the stored delta z, rounded
-// down to powers of two, and at least one z unit.
+// down to powers of two, the stored one widened where its word's precision is coarse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "support/rdp_reference_frame.h"
@@ -206,12 +207,36 @@ TEST_F(RDPPixels, TheDepthWordKeepsTheTopTwoBitsOfTheSurfacesDeltaZCode) {
     }
 }
 
-// The RDP's decal test, in z units: the new depth lies on the stored one within the
-// larger of the two delta z, each taken as its power of two, at least one unit. The
-// stored depths here are ones its depth word holds exactly.
-bool rdpDecalPasses(int32_t z, int32_t stored, uint32_t deltaZ, uint32_t storedDeltaZ) {
-    const int32_t band = int32_t(std::max({1u, std::bit_floor(deltaZ), std::bit_floor(storedDeltaZ)}));
-    return std::abs(z - stored) <= band;
+// The RDP's decal test, on 18-bit depths: the stored depth is what its word holds (the
+// word keeps 11 bits below the exponent's, so a depth below 0x38000 loses its low bits),
+// the stored delta z is doubled, and raised to 16, 8 or 4 z units, where that word's
+// exponent is 0, 1 or 2 (the word's precision there is 8, 4 or 2 units); the band is the
+// larger power of two of the two delta z, eight depth steps a z unit, either side.
+constexpr uint32_t MaxDepth = 0x3FFFF;
+constexpr uint32_t WordShift[8] = {6, 5, 4, 3, 2, 1, 0, 0};
+constexpr uint32_t WordBase[8] = {0, 0x20000, 0x30000, 0x38000, 0x3C000, 0x3E000, 0x3F000, 0x3F800};
+uint16_t depthWordOf(uint32_t depth) {
+    uint32_t exponent = 0;
+    while (exponent < 7 && (depth & (0x20000u >> exponent)) != 0) {
+        exponent++;
+    }
+    return uint16_t((exponent << 13) | (((depth >> WordShift[exponent]) & 0x7FF) << 2));
+}
+uint32_t depthOfWord(uint16_t word) {
+    const uint32_t exponent = uint32_t(word) >> 13;
+    return WordBase[exponent] + (((uint32_t(word) >> 2) & 0x7FF) << WordShift[exponent]);
+}
+bool rdpDecalPasses(uint32_t depth, uint32_t storedDepth, uint32_t deltaZ, uint32_t storedDeltaZ) {
+    const uint16_t word = depthWordOf(storedDepth);
+    const uint32_t stored = depthOfWord(word), exponent = uint32_t(word) >> 13;
+    uint32_t memoryDeltaZ = std::bit_floor(std::max(storedDeltaZ, 1u));
+    bool coplanar = false;
+    if (exponent < 3) {
+        coplanar = memoryDeltaZ == 0x8000;
+        memoryDeltaZ = std::max(memoryDeltaZ << 1, 16u >> exponent);
+    }
+    const uint32_t band = std::bit_floor(deltaZ | memoryDeltaZ) << 3;
+    return stored != MaxDepth && (coplanar || (depth + band >= stored && depth <= stored + band));
 }
 
 struct DecalCase {
@@ -251,7 +276,7 @@ TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
             const int32_t stored = storedZ + storedSlope * column;
             const int32_t z = storedZ + c.offset + (c.primitiveZ ? 0 : c.slope * column);
             const uint32_t ownDeltaZ = c.primitiveZ ? 0 : uint32_t(std::abs(c.slope));
-            const bool drawn = rdpDecalPasses(z, stored, ownDeltaZ, uint32_t(storedSlope));
+            const bool drawn = rdpDecalPasses(uint32_t(z) << 3, uint32_t(stored) << 3, ownDeltaZ, uint32_t(storedSlope));
             if (pixel(x, y) != (drawn ? rgba5551(0, 0, 31) : rgba5551(31, 0, 0)) && wrong++ < 4) {
                 ADD_FAILURE() << c.name << ", pixel " << x << "," << y << " (" << z - stored << " units off): "
                               << (drawn ? "not drawn where the RDP draws" : "drawn where the RDP does not");
@@ -261,26 +286,56 @@ TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
     }
 }
 
-// A flat stored surface with delta z 0 and a decal with delta z 0: the band is one z
-// unit either way.
-TEST_F(RDPPixels, ADecalWithDeltaZZeroPassesOneZUnitOffTheStoredDepthAndNotTwo) {
-    constexpr uint16_t storedZ = 0x4000; // its depth word holds it exactly
-    const Box box{8, 8, 20, 16};
-    for (const int32_t offset : {-2, -1, 0, 1, 2}) {
+// Flat stored surfaces (delta z 0) at six depths over the word's exponents 0 to 3 (rows,
+// two of them not held exactly by their words) under decals with primitive depth at ten
+// offsets each (columns), at the decal's delta z 0 and 64: the band is 16, 8, 4 and 1 z
+// units by the exponent for delta z 0, 64 units for 64, from the depth the word holds.
+struct FlatDecalCase {
+    uint16_t deltaZ;
+    int32_t offsets[10]; // z units
+};
+
+TEST_F(RDPPixels, ADecalOverAFlatSurfacePassesWithinTheBandItsStoredWordsPrecisionGives) {
+    constexpr uint16_t storedZ[6] = {0x1003, 0x2000, 0x4000, 0x5001, 0x6000, 0x7400};
+    constexpr uint32_t BoxWidth = 6, BoxHeight = 8;
+    for (const FlatDecalCase& c : {FlatDecalCase{0, {-17, -16, -9, -8, -2, 2, 8, 9, 14, 17}},
+                                   FlatDecalCase{64, {-70, -65, -64, -61, -57, 57, 61, 64, 65, 70}}}) {
         startPrimitiveFrame(true);
-        rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
-        rdp().setPrimDepth(storedZ, 0);
-        primitiveRect(box, Red);
+        const auto box = [](uint32_t column, uint32_t row) {
+            return Box{column * BoxWidth, row * BoxHeight, (column + 1) * BoxWidth, (row + 1) * BoxHeight};
+        };
+        for (uint32_t row = 0; row < 6; row++) {
+            rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZUpdate | ZModeOpaque);
+            rdp().setPrimDepth(storedZ[row], 0);
+            for (uint32_t column = 0; column < 10; column++) {
+                primitiveRect(box(column, row), Red);
+            }
+        }
         rdp().setOtherMode(OneCycle | NoDither, ZSourcePrim | ZCompare | ZModeDecal);
-        rdp().setPrimDepth(uint16_t(storedZ + offset), 0);
-        primitiveRect(box, Blue);
+        for (uint32_t row = 0; row < 6; row++) {
+            for (uint32_t column = 0; column < 10; column++) {
+                rdp().setPrimDepth(uint16_t(storedZ[row] + c.offsets[column]), c.deltaZ);
+                primitiveRect(box(column, row), Blue);
+            }
+        }
         fullSync();
-        const bool drawn = rdpDecalPasses(storedZ + offset, storedZ, 0, 0);
-        uint32_t wrong = 0;
-        box.forInnerPixels([&](uint32_t x, uint32_t y) {
-            wrong += pixel(x, y) != (drawn ? rgba5551(0, 0, 31) : rgba5551(31, 0, 0)) ? 1 : 0;
-        });
-        EXPECT_EQ(wrong, 0u) << offset << " units off: the decal " << (drawn ? "passes" : "fails") << " on the RDP";
+        uint32_t wrongPixels = 0, checked = 0;
+        for (uint32_t row = 0; row < 6; row++) {
+            for (uint32_t column = 0; column < 10; column++) {
+                const uint32_t z = uint32_t(storedZ[row] + c.offsets[column]) << 3;
+                const bool drawn = rdpDecalPasses(z, uint32_t(storedZ[row]) << 3, c.deltaZ, 0);
+                uint32_t wrong = 0;
+                box(column, row).forInnerPixels([&](uint32_t x, uint32_t y) {
+                    wrong += pixel(x, y) != (drawn ? rgba5551(0, 0, 31) : rgba5551(31, 0, 0)) ? 1 : 0;
+                    checked++;
+                });
+                wrongPixels += wrong;
+                EXPECT_EQ(wrong, 0u) << "delta z " << c.deltaZ << ", stored z 0x" << std::hex << storedZ[row] << std::dec
+                                     << ", " << c.offsets[column] << " units off: the decal "
+                                     << (drawn ? "passes" : "fails") << " on the RDP";
+            }
+        }
+        std::printf("flat decal, delta z %u: %u of %u pixels exact\n", c.deltaZ, checked - wrongPixels, checked);
     }
 }
 
