@@ -484,6 +484,16 @@ float primitiveDepth(float recorded) {
     return round(recorded * 32767.0) * DepthUnit;
 }
 
+// An interpolated surface's depth as the RDP takes it: the 18-bit value truncated. The
+// vertex depths count 1.0 as 2^18 steps (z / 32768 in the RDP's 15-bit z units), and a
+// hair is added so that a depth interpolation leaves just below a whole step stays on it.
+// MENDED: the interpolated depth went to the target as it was, which the write-back reads
+// with 1.0 as 2^18 - 1 steps and rounds: one step low near the farthest depth and a step
+// high on a fraction's last half, so words came out one step off.
+float interpolatedDepth() {
+    return min(floor(gl_FragCoord.z * 262144.0 + 1.0 / 16.0), DEPTH_VALUE_MAX) / DEPTH_VALUE_MAX;
+}
+
 // The primitive's delta z, in z units.
 float primitiveDeltaZ(float recorded) {
     return round(recorded * 65535.0);
@@ -574,7 +584,7 @@ void main() {
     }
 
     const bool primitiveZ = (params.omL & ZSourcePrim) != 0u;
-    const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : gl_FragCoord.z;
+    const float depth = primitiveZ ? primitiveDepth(rdp.primDepth.x) : interpolatedDepth();
     if ((params.omL & DepthCompare) != 0u && bitsOf(params.omL, 10u, 2u) == 3u) {
         // The slope of the interpolated depth is taken from the position input itself,
         // which every pixel of the quad has, helper or not.

@@ -292,10 +292,12 @@ Pixel reference(const Draw& draw, uint32_t x, uint32_t y,
                 const std::function<V4(const Draw&, const Inputs&, bool)>& combiner) {
     const Vexo::RDPParams rdp = rdpParams(draw);
     const Pixel untouched = {std::nullopt, draw.targetDepth};
-    // The primitive's 15-bit z is the whole part of the RDP's 18-bit depth (1.0 its largest).
+    // The primitive's 15-bit z is the whole part of the RDP's 18-bit depth (1.0 its largest);
+    // an interpolated depth counts 2^18 steps to 1.0 and is truncated to a whole step.
     constexpr float depthUnit = 8.0f / 262143.0f;
-    const float depth = (draw.omL & ZSourcePrim) != 0 ? std::round(draw.primDepth * 32767.0f) * depthUnit
-                                                      : draw.vertexZ;
+    const float interpolated = std::min(std::floor(draw.vertexZ * 262144.0f + 1.0f / 16.0f), 262143.0f) / 262143.0f;
+    const float depth =
+        (draw.omL & ZSourcePrim) != 0 ? std::round(draw.primDepth * 32767.0f) * depthUnit : interpolated;
     // A decal lies on the stored depth within a z unit (these draws are flat), never on the largest.
     if ((draw.omL & ZCompare) != 0 && ((draw.omL >> 10) & 3) == 3 &&
         (draw.backgroundDepth >= 1.0f || std::abs(depth - draw.backgroundDepth) > depthUnit)) {

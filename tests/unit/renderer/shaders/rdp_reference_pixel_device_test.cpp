@@ -239,6 +239,41 @@ bool rdpDecalPasses(uint32_t depth, uint32_t storedDepth, uint32_t deltaZ, uint3
     return stored != MaxDepth && (coplanar || (depth + band >= stored && depth <= stored + band));
 }
 
+// The depth word of an interpolated surface: the RDP's 18-bit depth at the pixel's sample
+// point is the interpolated z (15-bit z units, eight steps each) truncated, and the word
+// keeps it as its exponent's precision allows. Two planes whose depths fall a quarter or
+// three quarters of a step past a whole step, on pixels side by side: one at the top of
+// the range (exponents 6 and 7, every step its own word), one at exponent 3 (eight steps
+// a word) steep enough to cross a word's boundary every few pixels.
+struct DepthWordCase {
+    const char* name;
+    double z, dzdx, dzdy; // z units
+};
+
+TEST_F(RDPPixels, AnInterpolatedSurfacesDepthWordHoldsItsDepthTruncated) {
+    const Box box{4, 4, 36, 28};
+    for (const DepthWordCase c : {DepthWordCase{"near the farthest depth", 32600.0 + 0.25 / 8, 2.5 / 8, 1.5 / 8},
+                                  DepthWordCase{"exponent 3", 29000.0 + 0.25 / 8, 66.5 / 8, 33.5 / 8}}) {
+        startPrimitiveFrame(true);
+        rdp().setOtherMode(OneCycle | NoDither, ZCompare | ZUpdate | ZModeOpaque);
+        depthPlane(box, c.z, c.dzdx, c.dzdy, Red);
+        fullSync();
+        const uint32_t bits = deltaZCode(uint32_t(std::abs(c.dzdx) + std::abs(c.dzdy))) >> 2;
+        uint32_t wrong = 0, checked = 0;
+        box.forInnerPixels([&](uint32_t x, uint32_t y) {
+            const double units = c.z + c.dzdx * (double(x) - box.x0) + c.dzdy * (double(y) - box.y0);
+            const uint16_t expected = uint16_t(depthWordOf(uint32_t(std::floor(units * 8.0))) | bits);
+            checked++;
+            if (depthWord(x, y) != expected && wrong++ < 4) {
+                ADD_FAILURE() << c.name << ", pixel " << x << "," << y << ": word " << std::hex << depthWord(x, y)
+                              << " where the RDP writes " << expected;
+            }
+        });
+        std::printf("depth words, %s: %u of %u exact\n", c.name, checked - wrong, checked);
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
+}
+
 struct DecalCase {
     const char* name;
     bool primitiveZ;
