@@ -81,12 +81,30 @@ uint bitsOf(uint value, uint low, uint count) {
 
 // ---- Texture sampling --------------------------------------------------------------
 
-// One axis of a texel address: clamp to the tile, then mirror and wrap in the mask's
-// period, in that order.
-int addressAxis(int i, uint cm, uint period, float ul, float lr) {
+// One axis of a tile-relative coordinate in 1/32 texels, clamped as the RDP clamps it
+// where the clamp bit is set (the interpreter sets it where the mask is 0): below the
+// upper-left corner texel 0, and where the shifted coordinate reaches the lower-right
+// bound (10.2, its fraction included; `relativeBound` is that bound less the upper-left
+// corner, in 1/32 texels) the texel of the bounds' whole parts, lr - ul, both with no
+// fraction; otherwise the texel and fraction of the coordinate. Returns (texel, fraction).
+// MENDED: the clamp was to floor(lr - ul) on the texel already taken, which with
+// fractional bounds stopped a texel short and past the bound by the fraction's share of
+// a texel, and kept the fraction where the RDP drops it.
+ivec2 clampedAxis(int relative, uint cm, int relativeBound, int lastTexel) {
     if ((cm & 2u) != 0u) {
-        i = clamp(i, 0, max(int(floor(lr - ul)), 0));
+        if (relative < 0) {
+            return ivec2(0);
+        }
+        if (relative >= relativeBound) {
+            return ivec2(max(lastTexel, 0), 0);
+        }
     }
+    return ivec2(relative >> 5, relative & 31);
+}
+
+// One axis of a texel address after the clamp: mirror (flip where the address has the
+// mask's period bit) and wrap in the mask's period, each texel of the filter alone.
+int addressAxis(int i, uint cm, uint period) {
     if (period != 0u) {
         if ((cm & 1u) != 0u && (uint(i) & period) != 0u) {
             i = ~i;
@@ -97,8 +115,7 @@ int addressAxis(int i, uint cm, uint period, float ul, float lr) {
 }
 
 vec4 fetchTexel(RDPTile tile, GPUTile gpu, ivec2 st) {
-    ivec2 a = ivec2(addressAxis(st.x, tile.cms, tile.masks, tile.uls, tile.lrs),
-                    addressAxis(st.y, tile.cmt, tile.maskt, tile.ult, tile.lrt));
+    ivec2 a = ivec2(addressAxis(st.x, tile.cms, tile.masks), addressAxis(st.y, tile.cmt, tile.maskt));
     a = ivec2((uvec2(a) + gpu.texelShift) & gpu.texelMask);
     const ivec2 size = textureSize(gTextures[gpu.textureIndex], 0);
     const ivec2 texel = clamp(ivec2(floor((vec2(a) + 0.5) * gpu.tcScale)), ivec2(0), size - 1);
@@ -117,13 +134,25 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
     // whose ulScale is 1 keeps it at the copy's resolution, ul / tcScale native texels.
     const vec2 ul = vec2(tile.uls, tile.ult) * gpu.ulScale / max(gpu.tcScale, vec2(1e-6));
     // The RDP's coordinates have five fraction bits: rounded to them, a coordinate that
-    // interpolation leaves a hair below a texel boundary it lies on is on it again.
-    const vec2 st = round((texcoord * vec2(tile.shifts, tile.shiftt) - ul) * 32.0) / 32.0;
-    const ivec2 base = ivec2(floor(st));
+    // interpolation leaves a hair below a texel boundary it lies on is on it again. The
+    // shift then acts on that integer as the RDP's does (a right shift truncates).
+    // MENDED: the shift was applied before the rounding, which rounded a coordinate the
+    // RDP's right shift truncates: an odd coordinate shifted by one read the fraction a
+    // 1/32 step high.
+    const ivec2 coordinate = ivec2(round(clamp(texcoord * 32.0, vec2(-16777216.0), vec2(16777216.0))));
+    const ivec2 shifted = ivec2(floor(vec2(coordinate) * vec2(tile.shifts, tile.shiftt)));
+    const ivec2 ul32 = ivec2(round(ul * 32.0));
+    const ivec2 relative = shifted - ul32;
+    const ivec2 lr4 = ivec2(round(vec2(tile.lrs, tile.lrt) * 4.0));
+    const ivec2 lastTexel = ivec2(floor(vec2(tile.lrs, tile.lrt))) - ivec2(floor(ul));
+    const ivec2 sAxis = clampedAxis(relative.x, tile.cms, lr4.x * 8 - ul32.x, lastTexel.x);
+    const ivec2 tAxis = clampedAxis(relative.y, tile.cmt, lr4.y * 8 - ul32.y, lastTexel.y);
+    const ivec2 base = ivec2(sAxis.x, tAxis.x);
     if (filterMode == 0u) {
         return fetchTexel(tile, gpu, base);
     }
-    const vec2 f = st - vec2(base);
+    const ivec2 fi = ivec2(sAxis.y, tAxis.y);
+    const vec2 f = vec2(fi) / 32.0;
     const vec4 t00 = fetchTexel(tile, gpu, base);
     const vec4 t10 = fetchTexel(tile, gpu, base + ivec2(1, 0));
     const vec4 t01 = fetchTexel(tile, gpu, base + ivec2(0, 1));
@@ -135,7 +164,6 @@ vec4 sampleTile(uint firstTile, uint tileOffset, vec2 texcoord, uint filterMode)
     // 8-bit texels, 5-bit fractions, the sum rounded by 16 and shifted right by 5.
     // MENDED: the filter ran in floats and rounded ties to even, one step low on a tie's
     // pixels (3-8% of a filtered texture's).
-    const ivec2 fi = ivec2(round(f * 32.0));
     const ivec4 c00 = ivec4(round(t00 * 255.0)), c10 = ivec4(round(t10 * 255.0));
     const ivec4 c01 = ivec4(round(t01 * 255.0)), c11 = ivec4(round(t11 * 255.0));
     ivec4 filtered;

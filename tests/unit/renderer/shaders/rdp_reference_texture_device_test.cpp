@@ -295,6 +295,137 @@ TEST_F(TextureReference, ABilinearTextureIsFilteredInTheRDPsFiveFractionBitsAndI
     }
 }
 
+// The RDP's address of one axis in full, as its texture unit forms it from the 10.5
+// coordinate: the tile's shift first; the clamp tests the shifted coordinate against the
+// tile's lower-right bound in its 10.2 form (quarters) and, past it, reads the texel
+// lr - ul of the bounds' whole parts with no fraction; below the upper-left corner it
+// reads texel 0 with no fraction; otherwise the coordinate less the upper-left corner
+// (10.2, fraction included) gives the texel and its fraction. The filter's second texel
+// is the next one, before the mirror and the mask, which act on each texel alone.
+struct AxisTexels {
+    int32_t first, second, fraction;
+};
+struct AxisReads {
+    AxisTexels rdp, held; // the RDP's texels; those the renderer holds (see below)
+};
+struct FullAddressCase {
+    const char* name;
+    uint8_t clampMirror; // bit 0 mirror, bit 1 clamp
+    uint8_t mask, shift;
+    uint16_t ul, lr; // quarters
+    bool bilinear;
+    int32_t start, step; // 1/32 texels: the first pixel's coordinate, the step a pixel
+};
+
+int32_t maskedTexel(const FullAddressCase& c, int32_t i) {
+    if (c.mask != 0) {
+        const int32_t period = 1 << c.mask;
+        if ((c.clampMirror & 1) != 0 && (i & period) != 0) {
+            i = ~i;
+        }
+        i &= period - 1;
+    }
+    return i;
+}
+
+AxisReads rdpAxis(const FullAddressCase& c, int32_t coordinate) {
+    const int32_t shifted = c.shift == 0 ? coordinate
+                                         : (c.shift < 11 ? coordinate >> c.shift : coordinate * (1 << (16 - c.shift)));
+    const int32_t relative = shifted - (int32_t(c.ul) << 3);
+    int32_t texelIndex = relative >> 5, fraction = relative & 31;
+    if ((c.clampMirror & 2) != 0 || c.mask == 0) {
+        if (relative < 0) {
+            texelIndex = 0;
+            fraction = 0;
+        } else if ((shifted >> 3) >= int32_t(c.lr)) {
+            texelIndex = (c.lr >> 2) - (c.ul >> 2);
+            fraction = 0;
+        }
+    }
+    // The renderer's bound: the tile's texture holds (lr - ul) / 4 + 1 texels where the
+    // axis clamps (the quarters' difference, not that of the whole parts), at most the
+    // mask's period; a texel past them reads the last one.
+    int32_t held = 1 << 16;
+    if ((c.clampMirror & 2) != 0 || c.mask == 0) {
+        held = std::max((int32_t(c.lr) - int32_t(c.ul) + 4) / 4, 1);
+    }
+    if (c.mask != 0) {
+        held = std::min(held, 1 << c.mask);
+    }
+    const auto read = [&](int32_t i) { return std::min(maskedTexel(c, i), held - 1); };
+    return {{maskedTexel(c, texelIndex), maskedTexel(c, texelIndex + 1), fraction},
+            {read(texelIndex), read(texelIndex + 1), fraction}};
+}
+
+// A texture rectangle over the test texture, into a 32-bit image so that a filtered
+// channel shows whole, with coordinates from a few texels before the tile to a few past
+// it, on tiles clamped at fractional bounds, mirrored with small masks and shifted.
+TEST_F(TextureReference, AClampedMirroredOrShiftedTileReadsTheTexelsAndFractionsOfTheRDPsAddress) {
+    constexpr int32_t x0 = 12, y0 = 4, size = 40;
+    const auto widened = [](uint16_t value, uint32_t i) {
+        const uint32_t c = (value >> (11 - 5 * i)) & 31;
+        return int32_t((c << 3) | (c >> 2));
+    };
+    for (const FullAddressCase c : {
+             FullAddressCase{"clamped to 2.75..13.25, 1:1", 2, 0, 0, 11, 53, false, -4 * 32, 32},
+             FullAddressCase{"clamped to 2.25..13.5, 1:1 from a quarter", 2, 0, 0, 9, 54, false, -4 * 32 + 8, 32},
+             FullAddressCase{"clamped to 2.5..13.75, bilinear", 2, 0, 0, 10, 55, true, -4 * 32 + 5, 19},
+             FullAddressCase{"clamped to 2..13, bilinear", 2, 0, 0, 8, 52, true, -4 * 32 + 5, 19},
+             FullAddressCase{"mirrored with mask 2, clamped, bilinear", 3, 2, 0, 0, 60, true, -4 * 32 + 3, 19},
+             FullAddressCase{"mirrored with mask 2, clamped to 2..13, bilinear", 3, 2, 0, 8, 52, true, -4 * 32 + 3, 19},
+             FullAddressCase{"mirrored with mask 2, clamped, shifted right 1", 3, 2, 1, 0, 30, true, -4 * 32 + 3, 27},
+             FullAddressCase{"clamped to 2..13, shifted left 1", 2, 0, 15, 8, 52, true, -2 * 32 + 3, 11}}) {
+        startFrame(Siz32);
+        const uint32_t filter = c.bilinear ? BilinearFilter : 0;
+        loadTexture(OneCycle | NoDither | BiLerpBits | filter);
+        rdp().setOtherMode(OneCycle | NoDither | BiLerpBits | filter, 0);
+        rdp().setTile(0, FmtRGBA, Siz16, TextureSize * 2 / 8, 0, 0, c.clampMirror, c.clampMirror, c.mask, c.mask,
+                      c.shift, c.shift);
+        rdp().setTileSize(0, c.ul, c.ul, c.lr, c.lr);
+        rdp().setCombine(combine(PassTexel0, PassTexel0));
+        rdp().texRect(x0 * 4, y0 * 4, (x0 + size) * 4, (y0 + size) * 4, 0, int16_t(c.start), int16_t(c.start),
+                      c.step << 5, c.step << 5, false);
+        fullSync();
+        uint32_t exact = 0, total = 0, rdpExact = 0;
+        for (int32_t y = y0; y < y0 + size; y++) {
+            for (int32_t x = x0; x < x0 + size; x++) {
+                const AxisReads sReads = rdpAxis(c, c.start + c.step * (x - x0));
+                const AxisReads tReads = rdpAxis(c, c.start + c.step * (y - y0));
+                const auto filtered = [&](const AxisTexels& s, const AxisTexels& t) {
+                    uint32_t value = 0;
+                    for (uint32_t i = 0; i < 3; i++) {
+                        const auto at = [&](int32_t ss, int32_t tt) {
+                            return widened(texel(uint32_t(ss), uint32_t(tt)), i);
+                        };
+                        const int32_t v = c.bilinear ? threePoint(at(s.first, t.first), at(s.second, t.first),
+                                                                  at(s.first, t.second), at(s.second, t.second),
+                                                                  s.fraction, t.fraction)
+                                                     : at(s.first, t.first);
+                        value = (value << 8) | uint32_t(std::clamp(v, 0, 255));
+                    }
+                    return value;
+                };
+                const AxisTexels& s = sReads.held;
+                const AxisTexels& t = tReads.held;
+                const uint32_t expected = filtered(s, t);
+                const uint32_t drawn = pixel32(uint32_t(x), uint32_t(y)) >> 8;
+                if (drawn != expected && total - exact < 4) {
+                    ADD_FAILURE() << c.name << ", pixel " << x << "," << y << ": " << std::hex << drawn
+                                  << " where the RDP reads " << expected << std::dec << " (texels " << s.first << "/"
+                                  << s.second << " +" << s.fraction << ", " << t.first << "/" << t.second << " +"
+                                  << t.fraction << ")";
+                }
+                exact += drawn == expected ? 1 : 0;
+                rdpExact += drawn == filtered(sReads.rdp, tReads.rdp) ? 1 : 0;
+                total++;
+            }
+        }
+        std::printf("address, %s: %u of %u pixels exact to the bound (%u to the RDP)\n", c.name,
+                    exact, total, rdpExact);
+        EXPECT_EQ(exact, total) << c.name;
+    }
+}
+
 // ---- Level of detail -----------------------------------------------------------------
 
 // The receding plane (planeT), drawn as two raw triangles with perspective: the LOD
