@@ -426,6 +426,77 @@ TEST_F(TextureReference, AClampedMirroredOrShiftedTileReadsTheTexelsAndFractions
     }
 }
 
+// YUV filtered and then converted, as a game draws a YUV picture bilinear: two cycles,
+// the first filtering (its bi-lerp bit set), the second converting the first's filtered
+// texel (CONVERT_ONE, its bi-lerp bit clear); the combiner's first cycle finishes the
+// conversion with (TEXEL1 - K4) x K5 + TEXEL1. The filter works on U, V and Y as they
+// are; the conversion takes u = U - 128, v = V - 128 of the filtered texel.
+TEST_F(TextureReference, AYUVTextureFilteredThenConvertedInTheSecondCycleGivesTheConvertedFilteredTexel) {
+    constexpr int32_t x0 = 6, y0 = 6, x1 = 58, y1 = 42, dsdx = 13, dtdy = 7, s0 = 5, t0 = 3; // 1/32 texels
+    constexpr int32_t k[6] = {175, -43, -89, 222, 114, 42};
+    constexpr uint32_t width = 8, rows = 2;
+    constexpr uint32_t ConvertOneBit = 1u << 9, BiLerpFirstCycle = 1u << 11;
+    constexpr uint32_t K4 = 7, K5 = 15;
+    startFrame(Siz32);
+    for (uint32_t t = 0; t < rows; t++) {
+        for (uint32_t s = 0; s < width; s += 2) {
+            const YUVTexels p = YUVPairs[t == 0 ? s / 2 : 3 - s / 2];
+            const uint32_t at = TextureAddress + (t * width + s) * 2;
+            setWord16(at, uint16_t((p.u << 8) | p.y0));
+            setWord16(at + 2, uint16_t((p.v << 8) | p.y1));
+        }
+    }
+    const uint32_t high = TwoCycle | NoDither | BiLerpFirstCycle | ConvertOneBit | BilinearFilter;
+    rdp().setOtherMode(high, 0);
+    rdp().setTextureImage(FmtYUV, Siz16, width, TextureAddress);
+    rdp().setTile(7, FmtYUV, Siz16, uint16_t(width * 2 / 8), 0, 0, 0, 0, 0, 0, 0, 0);
+    rdp().loadTile(7, 0, 0, uint16_t((width - 1) << 2), uint16_t((rows - 1) << 2));
+    rdp().setTile(0, FmtYUV, Siz16, uint16_t(width * 2 / 8), 0, 0, 0, 0, 1, 3, 0, 0);
+    rdp().setTileSize(0, 0, 0, uint16_t((width - 1) << 2), uint16_t((rows - 1) << 2));
+    rdp().setConvert(k[0] & 0x1FF, k[1] & 0x1FF, k[2] & 0x1FF, k[3] & 0x1FF, k[4] & 0x1FF, k[5] & 0x1FF);
+    constexpr CombineCycle finish = {Texel1, K4, K5, Texel1, AlphaZero, AlphaZero, AlphaZero, AlphaOne};
+    rdp().setCombine(combine(finish, PassCombined));
+    rdp().texRect(x0 * 4, y0 * 4, x1 * 4, y1 * 4, 0, s0, t0, dsdx << 5, dtdy << 5, false);
+    fullSync();
+    const auto component = [&](int32_t s, int32_t t, uint32_t i) -> int32_t {
+        const uint32_t ws = uint32_t(s) & (width - 1), wt = uint32_t(t) & (rows - 1);
+        const YUVTexels p = YUVPairs[wt == 0 ? ws / 2 : 3 - ws / 2];
+        return i == 0 ? p.u : (i == 1 ? p.v : ((ws & 1) == 0 ? p.y0 : p.y1));
+    };
+    const auto product = [](int32_t constant, int32_t value) { return (2 * constant + 1) * value; };
+    uint32_t exact = 0, total = 0;
+    for (int32_t y = y0; y < y1; y++) {
+        for (int32_t x = x0; x < x1; x++) {
+            const int32_t s = s0 + dsdx * (x - x0), t = t0 + dtdy * (y - y0);
+            const int32_t is = s >> 5, it = t >> 5, fs = s & 31, ft = t & 31;
+            int32_t yuv[3];
+            for (uint32_t i = 0; i < 3; i++) {
+                yuv[i] = threePoint(component(is, it, i), component(is + 1, it, i), component(is, it + 1, i),
+                                    component(is + 1, it + 1, i), fs, ft);
+            }
+            const int32_t u = yuv[0] - 128, v = yuv[1] - 128, luma = yuv[2];
+            const int32_t rgb[3] = {luma + ((product(k[0], v) + 128) >> 8),
+                                    luma + ((product(k[1], u) + product(k[2], v) + 128) >> 8),
+                                    luma + ((product(k[3], u) + 128) >> 8)};
+            uint32_t expected = 0;
+            for (uint32_t i = 0; i < 3; i++) {
+                // Nine bits, as the combiner reads them: 0x180-0x1FF negative, 0x100-0x17F past 255.
+                const int32_t bits = rgb[i] & 0x1FF, converted = bits >= 0x180 ? bits - 0x200 : bits;
+                expected = (expected << 8) | uint32_t(nineBitClamp(combineStep(converted, k[4], k[5], converted)));
+            }
+            const uint32_t drawn = pixel32(uint32_t(x), uint32_t(y)) >> 8;
+            if (drawn != expected && total - exact < 4) {
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << drawn << " where the RDP gives "
+                              << expected;
+            }
+            exact += drawn == expected ? 1 : 0;
+            total++;
+        }
+    }
+    std::printf("YUV filtered then converted: %u of %u pixels exact\n", exact, total);
+    EXPECT_EQ(exact, total);
+}
+
 // ---- Level of detail -----------------------------------------------------------------
 
 // The receding plane (planeT), drawn as two raw triangles with perspective: the LOD
