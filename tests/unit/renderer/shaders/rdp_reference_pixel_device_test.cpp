@@ -305,8 +305,9 @@ TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
             depthPlane(box, storedZ + c.offset, c.slope, 0, Blue);
         }
         fullSync();
-        uint32_t wrong = 0;
+        uint32_t wrong = 0, checked = 0;
         box.forInnerPixels([&](uint32_t x, uint32_t y) {
+            checked++;
             const int32_t column = int32_t(x - box.x0);
             const int32_t stored = storedZ + storedSlope * column;
             const int32_t z = storedZ + c.offset + (c.primitiveZ ? 0 : c.slope * column);
@@ -317,6 +318,7 @@ TEST_F(RDPPixels, ADecalPassesWithinTheLargerOfItsOwnAndTheStoredDeltaZ) {
                               << (drawn ? "not drawn where the RDP draws" : "drawn where the RDP does not");
             }
         });
+        std::printf("sloped decal, %s: %u of %u pixels exact\n", c.name, checked - wrong, checked);
         EXPECT_EQ(wrong, 0u) << c.name;
     }
 }
