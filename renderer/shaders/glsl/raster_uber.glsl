@@ -87,9 +87,9 @@ uint bitsOf(uint value, uint low, uint count) {
 // bound (10.2, its fraction included; `relativeBound` is that bound less the upper-left
 // corner, in 1/32 texels) the texel of the bounds' whole parts, lr - ul, both with no
 // fraction; otherwise the texel and fraction of the coordinate. Returns (texel, fraction).
-// MENDED: the clamp was to floor(lr - ul) on the texel already taken, which with
-// fractional bounds stopped a texel short and past the bound by the fraction's share of
-// a texel, and kept the fraction where the RDP drops it.
+// MENDED: the clamp was to floor(lr - ul) on the texel already taken: with fractional
+// bounds neither the RDP's texel there (lr - ul of the whole parts) nor its threshold (the
+// 10.2 bound), and it kept the fraction the RDP drops.
 ivec2 clampedAxis(int relative, uint cm, int relativeBound, int lastTexel) {
     if ((cm & 2u) != 0u) {
         if (relative < 0) {
