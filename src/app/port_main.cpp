@@ -76,7 +76,7 @@ bool hold_settings_folder() {
     case platform::FolderLockResult::held: {
         const std::string text = "Another copy of Vantor Rally Grand Tour is running with the settings folder " +
                                  get_config_dir().string() + "; this one ends.";
-        platform::log_line(platform::LogChannel::app, "%s", text.c_str());
+        // MENDED: the line was written here and again by message_box, so the one line came twice.
         message_box(text.c_str());
         return false;
     }

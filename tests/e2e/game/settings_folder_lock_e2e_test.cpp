@@ -46,7 +46,9 @@ TEST(SettingsFolderLockEndToEnd, ASecondCopyOnTheSameFolderSaysSoAndEndsAndTheFo
     const std::string said = "[VantorTrelic] Another copy of Vantor Rally Grand Tour is running with the settings folder " +
                              settings.string() + "; this one ends.\n";
     EXPECT_TRUE(test::exited_with(*second, 1)) << second->describe();
-    EXPECT_NE(second->err.find(said), std::string::npos) << second->err;
+    const size_t said_at = second->err.find(said);
+    EXPECT_NE(said_at, std::string::npos) << second->err;
+    EXPECT_EQ(second->err.find(said, said_at + 1), std::string::npos) << "said once: " << second->err;
     EXPECT_EQ(second->err.find("wrote defaults"), std::string::npos) << "the second copy wrote nothing: " << second->err;
 
     // The first copy's end freed the folder: a third start runs, and ends on the trigger.
