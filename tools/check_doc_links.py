@@ -6,7 +6,9 @@ docs/ must be linked from README.md, and each link and picture of those pages mu
 or folder of the tree (relative to the page) and, with an anchor, a heading of the page it
 names (as the repository host makes the anchor: lower case, punctuation dropped, spaces as
 hyphens, a repeated heading numbered -1, -2, ...). Links with a scheme (https:, mailto:) are
-not followed; code spans and code blocks are not read.
+not followed; code spans and code blocks are not read. A line of prose keeps to
+PROSE_WIDTH characters, so the pages read in a terminal and in a review without
+scrolling; code blocks and table rows may be wider.
 
 Reported, one line for each fault, and the exit status is 1 when there is any.
 """
@@ -23,6 +25,7 @@ HEADING = re.compile(r"^\s{0,3}(#{1,6})\s+(.*?)\s*#*\s*$")
 INLINE_LINK = re.compile(r"!?\[((?:[^\[\]]|\[[^\[\]]*\])*)\]\(\s*<?([^\s)>]*)>?(?:\s+\"[^\"]*\")?\s*\)")
 REFERENCE_DEFINITION = re.compile(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+.*)?$")
 CODE_SPAN = re.compile(r"(`+)(?:.+?)\1", re.S)
+PROSE_WIDTH = 120
 
 
 def prose(text):
@@ -105,14 +108,23 @@ def read(root, page):
         return source.read()
 
 
+def wide_lines(text):
+    """(line number, width) for each line of prose wider than PROSE_WIDTH; table rows are not
+    prose."""
+    return [(number, len(line)) for number, line in enumerate(prose(text).split("\n"), start=1)
+            if len(line) > PROSE_WIDTH and not line.lstrip().startswith("|")]
+
+
 def faults(root):
-    """(page, line, what is wrong) for each broken link and each page of docs/ the README
-    does not link."""
+    """(page, line, what is wrong) for each broken link, each line of prose that is too wide
+    and each page of docs/ the README does not link."""
     found = []
     linked_from_readme = set()
     anchor_cache = {}
     for page in pages(root):
         folder = os.path.dirname(page)
+        for line, width in wide_lines(read(root, page)):
+            found.append((page, line, f"a line of prose of {width} characters, more than {PROSE_WIDTH}"))
         for line, target in links(read(root, page)):
             if not target or SCHEME.match(target):
                 continue
@@ -148,7 +160,7 @@ def main():
     problems = faults(args.root)
     for page, line, what in problems:
         print(f"{page}: {what}" if line is None else f"{page}:{line}: {what}")
-    print(f"{len(problems)} broken links")
+    print(f"{len(problems)} faults")
     return 1 if problems else 0
 
 

@@ -95,6 +95,15 @@ class CheckTree(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertEqual(lines, ["README.md: docs/C.md is not linked from the README"])
 
+    def test_a_line_of_prose_over_the_width_is_found_and_code_and_tables_may_be_wider(self):
+        files = self.good_tree()
+        wide = "word " * 25
+        files["docs/A.md"] = (f"# Page A\n\n{'x' * 120}\n{wide}\n\n| {wide} |\n\n"
+                              f"```\n{wide}\n```\n\n    {wide}\n")
+        status, lines = self.run_check(files)
+        self.assertEqual(status, 1)
+        self.assertEqual(lines, ["docs/A.md:4: a line of prose of 125 characters, more than 120"])
+
 
 if __name__ == "__main__":
     unittest.main()
