@@ -22,6 +22,7 @@ PresentQueue::~PresentQueue() {
         std::lock_guard lock(cursorMutex);
     }
     cursorChanged.notify_all();
+    barrierChanged.notify_all();
     if (thread != nullptr) {
         thread->join();
         thread.reset();
@@ -51,21 +52,13 @@ void PresentQueue::setup(const External& external) {
 
 void PresentQueue::advanceToNextPresent() {
     const int32_t next = (writeCursor + 1) & 3;
-    // The slot after the one just filled is unfinished while the barrier stands on it:
-    // the present thread is at most three records behind, so this wait is short.
-    for (;;) {
-        int32_t finished;
-        {
-            std::lock_guard lock(cursorMutex);
-            finished = barrier;
-        }
-        if (finished != next) {
-            break;
-        }
-        std::this_thread::yield();
-    }
+    // The slot after the one just filled is unfinished while the barrier stands on it.
+    // MENDED: the wait sleeps until the present thread finishes a record; it spun on yield,
+    // and the present thread is behind when the GPU is, so the spin took a core from the
+    // driver's raster threads (on lavapipe) for up to two game frames.
     {
-        std::lock_guard lock(cursorMutex);
+        std::unique_lock lock(cursorMutex);
+        barrierChanged.wait(lock, [&] { return barrier != next || !running; });
         writeCursor = next;
     }
     cursorChanged.notify_all();
@@ -208,8 +201,11 @@ void PresentQueue::threadLoop() {
                 releaseOperationTextures(operationsStorage, record.framebufferOperations);
                 record.framebufferOperations.clear();
             }
-            std::lock_guard lock(cursorMutex);
-            barrier = (barrier + 1) & 3;
+            {
+                std::lock_guard lock(cursorMutex);
+                barrier = (barrier + 1) & 3;
+            }
+            barrierChanged.notify_all();
         }
     }
 

@@ -75,6 +75,7 @@ struct PresentQueue final : PresentWaiter, EarlyPresenter {
     int32_t barrier = 0;     // records the present thread has finished, modulo 4
     std::mutex cursorMutex;
     std::condition_variable cursorChanged;
+    std::condition_variable barrierChanged; // the present thread finished a record, or stops
     uint64_t presentedId = 0; // of the last record presented or skipped
     std::mutex presentIdMutex;
     std::condition_variable presentIdChanged;

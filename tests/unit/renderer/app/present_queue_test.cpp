@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -90,7 +91,7 @@ TEST(PresentQueue, ASlowPresentSkipsToTheNewestRecordAndPublishesEveryId) {
     presenter.waitUntilHolding();
     publish(queue, 2);
     publish(queue, 3);
-    // Three records wait unfinished: the fourth spins until the oldest is done.
+    // Three records wait unfinished: the fourth waits until the oldest is done.
     std::atomic<bool> fourthPublished{false};
     std::thread writer([&] {
         publish(queue, 4);
@@ -114,6 +115,42 @@ TEST(PresentQueue, ASlowPresentSkipsToTheNewestRecordAndPublishesEveryId) {
     }
     std::lock_guard cursors(queue.cursorMutex);
     EXPECT_EQ(queue.barrier, 0) << "four records finished";
+}
+
+// The thread's own processor time, which a sleeping wait does not add to.
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+TEST(PresentQueue, AWriterWaitingForAFreeSlotSleepsUntilThePresentThreadFinishesOne) {
+    PresentQueue queue;
+    HeldPresenter presenter;
+    presenter.holdId = 1;
+    presenter.attach(queue);
+    queue.setup({});
+    publish(queue, 1);
+    presenter.waitUntilHolding();
+    publish(queue, 2);
+    publish(queue, 3);
+
+    std::atomic<bool> published{false};
+    std::chrono::nanoseconds spent{};
+    std::thread writer([&] {
+        const std::chrono::nanoseconds before = threadCpuTime();
+        publish(queue, 4);
+        spent = threadCpuTime() - before;
+        published = true;
+    });
+    // However long the present thread is held, the waiting writer takes no processor
+    // time from the threads doing the work it waits for (a spin on yield took all it got).
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(published);
+    presenter.release();
+    writer.join();
+    EXPECT_LT(spent, 20ms) << "the writer used " << spent.count() / 1000 << " us of processor time while waiting";
+    ASSERT_TRUE(waitForId(queue, 4));
 }
 
 TEST(PresentQueue, ShutDownJoinsThePresentThreadAndReleasesWaiters) {
