@@ -24,7 +24,10 @@
 //     everything from one frame's start to the next, GFXEND the frame's end with its wait
 //     for the drawing, IDLE the game thread's time between frames, UPDATE and DRAW the
 //     frame's two phases, and the modules' sections lie inside those);
-//   - "player_distance": how far the player's car went during the measured frames.
+//   - "player_distance": how far the player's car went during the measured frames;
+//   - "pipelines_created", "shader_modules_created": the pipelines and shader modules the
+//     program asked the Vulkan driver to build over the window's frames (0 once warm: a
+//     build is a compile in the driver that the frame would wait for).
 // The baseline, "race_frame:baseline", is the same program in the same run on the front
 // end's first page (the selection module's new-save page, with its 3D scene) before it
 // requests the race, measured the same way: the same kit, renderer, audio and frame pacing
@@ -87,6 +90,8 @@ struct Section {
 struct Window {
     std::vector<Frame> frames;
     std::vector<Section> sections;
+    double pipelines_created = 0;
+    double shader_modules_created = 0;
 };
 
 /// What the one run of the program measured, or why it measured nothing.
@@ -105,6 +110,8 @@ Window window_of(const json& given) {
     for (const json& s : given.at("sections")) {
         w.sections.push_back({s.at("slot").get<int>(), s.at("name").get<std::string>(), s.at("seconds").get<double>()});
     }
+    w.pipelines_created = given.at("pipelines_created").get<double>();
+    w.shader_modules_created = given.at("shader_modules_created").get<double>();
     return w;
 }
 
@@ -221,6 +228,8 @@ void gameFrames(benchmark::State& state, Settings settings, const char* window_n
     state.counters["drawing_wait_ms"] = wait / frames * 1e3;
     state.counters["audio_ms"] = audio / frames * 1e3;
     state.counters["poll_ms"] = poll / frames * 1e3;
+    state.counters["pipelines_created"] = w.pipelines_created;
+    state.counters["shader_modules_created"] = w.shader_modules_created;
     for (const Section& s : w.sections) {
         state.counters[counter_name(w, s)] = percent_of_frame(s.seconds / frames);
     }

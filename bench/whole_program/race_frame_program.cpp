@@ -52,6 +52,7 @@
 #include "game/sections/game_sections.h"
 #include "game/sections/program_modules.h"
 #include "game/vehicle/car_motion.h"
+#include "gfxapi/vulkan/vulkan_creation_counts.h"
 #include "pallix/time.h"
 #include "qev/app/port_main.h"
 #include "race_frame_windows.h"
@@ -142,11 +143,18 @@ struct Window {
     std::vector<FrameFigures> frames;
     std::vector<Section> at_start;
     std::vector<Section> at_end;
+    // The driver's builds over the window: a warm frame asks for no pipeline or shader module.
+    pravik::VulkanCreationCounts created_at_start;
+    pravik::VulkanCreationCounts created_at_end;
 
     bool full() const { return static_cast<int>(frames.size()) == frames_wanted; }
 
     json to_json() const {
-        json out = {{"name", name}, {"frames", json::array()}, {"sections", json::array()}};
+        json out = {{"name", name},
+                    {"frames", json::array()},
+                    {"sections", json::array()},
+                    {"pipelines_created", created_at_end.pipelines - created_at_start.pipelines},
+                    {"shader_modules_created", created_at_end.shaderModules - created_at_start.shaderModules}};
         for (const FrameFigures& f : frames) {
             out["frames"].push_back(
                 {{"period", f.period}, {"busy", f.busy}, {"wait", f.wait}, {"poll", f.poll}, {"audio", f.audio}});
@@ -226,6 +234,7 @@ void close_pending(uint8_t* rdram, Clock::time_point now) {
     if (!w.full()) {
         return;
     }
+    w.created_at_end = pravik::vulkanCreationCounts();
     w.at_end = read_sections(rdram);
     if (&w == &r.racing) {
         r.player_end.assign(std::begin(r.player_now), std::end(r.player_now));
@@ -235,7 +244,8 @@ void close_pending(uint8_t* rdram, Clock::time_point now) {
 }
 
 /// After a frame: counts it for its window, and keeps it when the window is measuring.
-void count_frame(Window& w, const FrameFigures& figures, const std::vector<Section>& at_frame_start) {
+void count_frame(Window& w, const FrameFigures& figures, const std::vector<Section>& at_frame_start,
+                 const pravik::VulkanCreationCounts& created_at_frame_start) {
     Run& r = run();
     ++w.seen;
     if (w.seen <= w.settle || w.full()) {
@@ -243,6 +253,7 @@ void count_frame(Window& w, const FrameFigures& figures, const std::vector<Secti
     }
     if (w.frames.empty()) {
         w.at_start = at_frame_start;
+        w.created_at_start = created_at_frame_start;
         if (&w == &r.racing) {
             r.player_start.assign(std::begin(r.player_now), std::end(r.player_now));
         }
@@ -265,6 +276,7 @@ TRELIC_FUNC void race_frame_watch_game_frame(uint8_t* rdram, trelic_context* ctx
     }
     close_pending(rdram, start);
     const std::vector<Section> at_start = r.finished ? std::vector<Section>{} : read_sections(rdram);
+    const pravik::VulkanCreationCounts created_at_start = pravik::vulkanCreationCounts();
     r.wait = {};
     r.front_frame = false;
     r.live_frame = false;
@@ -278,9 +290,9 @@ TRELIC_FUNC void race_frame_watch_game_frame(uint8_t* rdram, trelic_context* ctx
         const double held_up = static_cast<double>(r.audio_in_busy_ns.exchange(0)) * 1e-9;
         const FrameFigures figures{0, seconds(took - r.wait + r.poll) - held_up, seconds(r.wait), seconds(r.poll), 0};
         if (r.front_frame) {
-            count_frame(r.front, figures, at_start);
+            count_frame(r.front, figures, at_start, created_at_start);
         } else if (r.live_frame) {
-            count_frame(r.racing, figures, at_start);
+            count_frame(r.racing, figures, at_start, created_at_start);
         }
     }
     r.poll = {};

@@ -1,9 +1,12 @@
 // The device's factories of the objects that live in files of their own.
 #include "gfxapi/vulkan/vulkan_device.h"
 
+#include <atomic>
+
 #include "gfxapi/vulkan/vulkan_acceleration_structure.h"
 #include "gfxapi/vulkan/vulkan_buffer.h"
 #include "gfxapi/vulkan/vulkan_command_queue.h"
+#include "gfxapi/vulkan/vulkan_creation_counts.h"
 #include "gfxapi/vulkan/vulkan_descriptor_set.h"
 #include "gfxapi/vulkan/vulkan_framebuffer.h"
 #include "gfxapi/vulkan/vulkan_pipeline.h"
@@ -16,12 +19,24 @@
 
 namespace pravik {
 
+namespace {
+
+std::atomic<uint64_t> pipelinesCreated{0};
+std::atomic<uint64_t> shaderModulesCreated{0};
+
+} // namespace
+
+VulkanCreationCounts vulkanCreationCounts() {
+    return {pipelinesCreated.load(), shaderModulesCreated.load()};
+}
+
 std::unique_ptr<RenderDescriptorSet> VulkanDevice::createDescriptorSet(const RenderDescriptorSetDesc& desc) {
     return std::make_unique<VulkanDescriptorSet>(this, desc);
 }
 
 std::unique_ptr<RenderShader> VulkanDevice::createShader(const void* data, uint64_t size, const char* entryPointName,
                                                          RenderShaderFormat format) {
+    shaderModulesCreated.fetch_add(1, std::memory_order_relaxed);
     return std::make_unique<VulkanShader>(this, data, size, entryPointName, format);
 }
 
@@ -30,15 +45,18 @@ std::unique_ptr<RenderSampler> VulkanDevice::createSampler(const RenderSamplerDe
 }
 
 std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const RenderComputePipelineDesc& desc) {
+    pipelinesCreated.fetch_add(1, std::memory_order_relaxed);
     return std::make_unique<VulkanComputePipeline>(this, desc);
 }
 
 std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const RenderGraphicsPipelineDesc& desc) {
+    pipelinesCreated.fetch_add(1, std::memory_order_relaxed);
     return std::make_unique<VulkanGraphicsPipeline>(this, desc);
 }
 
 std::unique_ptr<RenderPipeline> VulkanDevice::createRaytracingPipeline(const RenderRaytracingPipelineDesc& desc,
                                                                        const RenderPipeline*) {
+    pipelinesCreated.fetch_add(1, std::memory_order_relaxed);
     return std::make_unique<VulkanRaytracingPipeline>(this, desc);
 }
 
