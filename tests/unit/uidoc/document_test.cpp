@@ -174,6 +174,17 @@ TEST_F(DocumentTest, OverflowingDescendantsWidenTheScrollRangeUnlessClipped) {
     EXPECT_EQ(s.scroll_height(), 140.0f + 16.0f);
     by_id("m").scroll_into_view();
     EXPECT_EQ(s.scroll_top(), 56.0f);
+
+    // An absolute box that an outer box places after the boxes between were measured
+    // still counts, and where it moves to in the next layout too.
+    doc_->set_inner_markup(R"(<div id="outer" style="position: relative; height: 100px; overflow-y: auto">
+        <div style="height: 60px"><div><div id="a" style="position: absolute; left: 0; top: 200px; width: 10px;
+            height: 10px"></div></div></div></div>)");
+    doc_->update();
+    EXPECT_EQ(by_id("outer").scroll_height(), 210.0f);
+    by_id("a").set_property("top", "300px");
+    doc_->update();
+    EXPECT_EQ(by_id("outer").scroll_height(), 310.0f);
 }
 
 TEST_F(DocumentTest, TransformsTurnAboutTheCentreWithOwnPercentages) {

@@ -257,6 +257,57 @@ TEST_F(CascadeTest, LookAlikeElementsShareValuesUntilOneOfThemChanges) {
     EXPECT_EQ(by_id("tc").computed(PropertyId::color).colour, (Colour{16, 32, 48, 255}));
 }
 
+// A page that throws its rows away and builds them again as they were (the controls
+// page's re-render) gets the values it had: the cascade builds no set of values for
+// them. A row built otherwise, or new rules, still get values of their own.
+TEST_F(CascadeTest, RowsBuiltAgainAsTheyWereTakeTheKeptValues) {
+    make(R"(<div id="list"></div>)");
+    sheet(".row { height: 20px; color: #102030; } .row span { width: 5px; }");
+    Element& list = by_id("list");
+    auto build_rows = [&](const char* height) {
+        while (list.child_count() > 0) list.remove_child(list.child(0));
+        for (int i = 0; i < 12; ++i) {
+            auto row = doc_->create_element("div");
+            row->set_attribute("class", "row");
+            row->set_property("padding-left", height);
+            auto label = doc_->create_element("span");
+            label->append_child(doc_->create_text_node("Row " + std::to_string(i)));
+            row->append_child(std::move(label));
+            list.append_child(std::move(row));
+        }
+    };
+    build_rows("4px");
+    doc_->update();
+    const uint64_t first = doc_->style_sets_built();
+    ASSERT_GT(first, 0u);
+    // Look-alike rows share one set: the same value lives at the same place.
+    EXPECT_EQ(&list.child(3)->child(0)->computed(PropertyId::width), &list.child(7)->child(0)->computed(PropertyId::width));
+
+    build_rows("4px");
+    doc_->update();
+    EXPECT_EQ(doc_->style_sets_built(), first) << "the rebuilt rows computed their values again";
+    EXPECT_EQ(list.child(3)->computed(PropertyId::height).number, 20.0f);
+    EXPECT_EQ(list.child(3)->child(0)->computed(PropertyId::width).number, 5.0f);
+    EXPECT_EQ(list.child(3)->child(0)->child(0)->computed(PropertyId::color).colour, (Colour{16, 32, 48, 255}));
+
+    // Another inline value: the row, its label and the label's text each need a set.
+    build_rows("6px");
+    doc_->update();
+    EXPECT_EQ(doc_->style_sets_built(), first + 3u);
+    EXPECT_EQ(list.child(0)->computed(PropertyId::padding_left).number, 6.0f);
+
+    // New rules, or a new dp ratio (font sizes are resolved with it): nothing kept from
+    // before answers.
+    sheet(".row { height: 30px; color: #102030; font-size: 10dp; } .row span { width: 5px; }");
+    doc_->update();
+    EXPECT_GT(doc_->style_sets_built(), first + 3u);
+    EXPECT_EQ(list.child(0)->computed(PropertyId::height).number, 30.0f);
+    EXPECT_EQ(list.child(0)->child(0)->computed(PropertyId::font_size).number, 10.0f);
+    context_.set_dp_ratio(2.0f);
+    doc_->update();
+    EXPECT_EQ(list.child(0)->child(0)->computed(PropertyId::font_size).number, 20.0f);
+}
+
 TEST_F(CascadeTest, UnreadableRulesAreDroppedWholeAndLogged) {
     std::vector<std::string> log;
     set_style_log([&](const std::string& line) { log.push_back(line); });

@@ -17,7 +17,8 @@ float owner_document_dp_ratio(Document& document) {
     return document.context() ? document.context()->dp_ratio() : 1.0f;
 }
 
-Document::Document(Context* context) : Element(this, "body"), context_(context) {
+Document::Document(Context* context)
+    : Element(this, "body"), context_(context), style_sharing_(std::make_unique<StyleSharing>()) {
     set_property(PropertyId::display, Property::make_keyword(kw::display_block));
     rebuild_rules();
 }
@@ -28,6 +29,8 @@ Document::~Document() {
         children_.pop_back();
     }
 }
+
+uint64_t Document::style_sets_built() const { return style_sharing_->built(); }
 
 std::unique_ptr<Element> Document::create_element(const std::string& tag) {
     if (context_) {
@@ -85,7 +88,10 @@ void Document::rebuild_rules() {
 void Document::update_styles() {
     if (style_dirty_any_ || all_styles_dirty_) {
         const float dp = context_ ? context_->dp_ratio() : 1.0f;
-        if (StyleEngine::update(*this, combined_, dp, all_styles_dirty_)) {
+        // Every restyle of all elements follows new rules or a new dp ratio: the kept
+        // sets were built from the old ones.
+        if (all_styles_dirty_) style_sharing_->clear();
+        if (StyleEngine::update(*this, combined_, dp, all_styles_dirty_, *style_sharing_)) {
             layout_dirty_ = true;
         }
         style_dirty_any_ = false;

@@ -127,6 +127,7 @@ uint64_t LayoutEngine::next_run() {
 
 void LayoutEngine::layout_box(Element& e, float cb_width, std::optional<float> cb_height,
                               std::optional<float> border_width, std::optional<float> border_height) {
+    forget_reach_up_from(e);
     if (reuse_last_sizing(e, cb_width, cb_height, border_width, border_height)) {
         return;
     }
@@ -552,13 +553,40 @@ void LayoutEngine::extend_by_overflowing_descendants(Element& e, float dx, float
         keyword(e, PropertyId::overflow_y) != kw::overflow_visible) {
         return;
     }
+    const Element::DescendantReach& reach = descendant_reach(e);
+    if (reach.any) {
+        right = std::max(right, dx + reach.right);
+        bottom = std::max(bottom, dy + reach.bottom);
+    }
+}
+
+const Element::DescendantReach& LayoutEngine::descendant_reach(Element& e) {
+    Element::DescendantReach& kept = e.descendant_reach_;
+    if (kept.run == run_) return kept;
+    Element::DescendantReach reach;
+    reach.run = run_;
     for (auto& owned : e.children_) {
         Element& c = *owned;
         const LayoutBox& cb = c.box_;
-        right = std::max(right, dx + cb.x + cb.width);
-        bottom = std::max(bottom, dy + cb.y + cb.height);
-        extend_by_overflowing_descendants(c, dx + cb.x, dy + cb.y, right, bottom);
+        const float r = cb.x + cb.width;
+        const float b = cb.y + cb.height;
+        reach.right = reach.any ? std::max(reach.right, r) : r;
+        reach.bottom = reach.any ? std::max(reach.bottom, b) : b;
+        reach.any = true;
+        float deeper_right = reach.right;
+        float deeper_bottom = reach.bottom;
+        extend_by_overflowing_descendants(c, cb.x, cb.y, deeper_right, deeper_bottom);
+        reach.right = deeper_right;
+        reach.bottom = deeper_bottom;
     }
+    kept = reach;
+    return kept;
+}
+
+void LayoutEngine::forget_reach_up_from(Element& e) {
+    // Not stopped at the first forgotten one: a box below a clipping one can stay
+    // forgotten while its ancestors were found again since.
+    for (Element* p = &e; p; p = p->parent_) p->descendant_reach_.run = 0;
 }
 
 bool LayoutEngine::is_image(Element& e) {

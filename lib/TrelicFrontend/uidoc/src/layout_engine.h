@@ -75,6 +75,10 @@ private:
     /// Widens `right` and `bottom` to the border boxes inside `e` that overflow it, through
     /// every descendant that does not clip; offsets are from the measuring box's padding edge.
     void extend_by_overflowing_descendants(Element& e, float dx, float dy, float& right, float& bottom);
+    /// The reach of the boxes below `e` (which does not clip), kept on it for this run.
+    const Element::DescendantReach& descendant_reach(Element& e);
+    /// A box about to be laid out: its own and its ancestors' reaches no longer hold.
+    static void forget_reach_up_from(Element& e);
 
     /// Lays out a run of inline-level siblings as lines; returns their height. With
     /// `measure` only the widest line is found (into widest), nothing is placed.

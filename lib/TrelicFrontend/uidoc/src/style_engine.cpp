@@ -105,7 +105,7 @@ void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, S
     std::shared_ptr<const ComputedValues> next = sharing.find(inputs);
     if (!next) {
         next = compute_values(local, inputs.parent.get(), dp_ratio);
-        sharing.add(std::move(inputs), next);
+        sharing.add(inputs, next);
     }
     if (!e.computed_) {
         layout_changed = true;
@@ -193,10 +193,10 @@ void StyleEngine::walk(Element& e, const StyleSheet& sheet, float dp_ratio, bool
     }
 }
 
-bool StyleEngine::update(Element& root, const StyleSheet& sheet, float dp_ratio, bool all) {
+bool StyleEngine::update(Element& root, const StyleSheet& sheet, float dp_ratio, bool all, StyleSharing& sharing) {
     bool layout_changed = false;
-    StyleSharing sharing;
     walk(root, sheet, dp_ratio, all, sharing, layout_changed);
+    sharing.drop_unused();
     return layout_changed;
 }
 

@@ -11,9 +11,9 @@ namespace uidoc {
 class StyleEngine {
 public:
     static bool matches(const ComplexSelector& selector, const Element& element);
-    /// Restyles the dirty elements under root (all when `all`); true when a value that
-    /// layout reads changed.
-    static bool update(Element& root, const StyleSheet& sheet, float dp_ratio, bool all);
+    /// Restyles the dirty elements under root (all when `all`), taking the values sets
+    /// that `sharing` kept for the same inputs; true when a value that layout reads changed.
+    static bool update(Element& root, const StyleSheet& sheet, float dp_ratio, bool all, StyleSharing& sharing);
     /// A length in px: dp through the ratio, percentages of `percent_base`.
     static float resolve(const Property& p, float percent_base, float dp_ratio);
 

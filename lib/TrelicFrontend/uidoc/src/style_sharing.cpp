@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <functional>
+#include <iterator>
 
 namespace uidoc {
 
@@ -45,10 +46,8 @@ size_t StyleSharing::hash_of(const CascadeInputs& inputs) {
 
 bool StyleSharing::same_inputs(const Entry& entry, const CascadeInputs& inputs) {
     static const PropertyMap none;
-    const CascadeInputs& kept = entry.inputs;
-    return kept.parent == inputs.parent && kept.rules == inputs.rules &&
-           identical(kept.inline_declarations ? *kept.inline_declarations : none,
-                     inputs.inline_declarations ? *inputs.inline_declarations : none);
+    return entry.parent == inputs.parent && entry.rules == inputs.rules &&
+           identical(entry.inline_declarations, inputs.inline_declarations ? *inputs.inline_declarations : none);
 }
 
 std::shared_ptr<const ComputedValues> StyleSharing::find(const CascadeInputs& inputs) const {
@@ -60,9 +59,42 @@ std::shared_ptr<const ComputedValues> StyleSharing::find(const CascadeInputs& in
     return nullptr;
 }
 
-void StyleSharing::add(CascadeInputs inputs, std::shared_ptr<const ComputedValues> values) {
+void StyleSharing::add(const CascadeInputs& inputs, std::shared_ptr<const ComputedValues> values) {
     const size_t hash = hash_of(inputs);
-    entries_[hash].push_back(Entry{std::move(inputs), std::move(values)});
+    entries_[hash].push_back(Entry{inputs.parent, inputs.rules,
+                                   inputs.inline_declarations ? *inputs.inline_declarations : PropertyMap{},
+                                   std::move(values)});
+    ++count_;
+    ++built_;
+}
+
+void StyleSharing::drop_unused() {
+    if (count_ < 2 * count_after_drop_ + 64) return;
+    // A set is in use when something besides this table holds it: the table holds each
+    // set once as an entry's values and once more for every entry it is the parent of.
+    std::unordered_map<const ComputedValues*, long> held_here;
+    for (const auto& [hash, bucket] : entries_) {
+        for (const Entry& entry : bucket) {
+            ++held_here[entry.values.get()];
+            if (entry.parent) ++held_here[entry.parent.get()];
+        }
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        std::vector<Entry>& bucket = it->second;
+        std::erase_if(bucket, [&](const Entry& entry) {
+            return entry.values.use_count() <= held_here[entry.values.get()];
+        });
+        it = bucket.empty() ? entries_.erase(it) : std::next(it);
+    }
+    count_ = 0;
+    for (const auto& [hash, bucket] : entries_) count_ += bucket.size();
+    count_after_drop_ = count_;
+}
+
+void StyleSharing::clear() {
+    entries_.clear();
+    count_ = 0;
+    count_after_drop_ = 0;
 }
 
 } // namespace uidoc

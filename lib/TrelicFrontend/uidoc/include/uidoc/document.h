@@ -1,6 +1,7 @@
 #pragma once
 // A document: the root element ("body") of one UI page with its style sheet, inside a
 // context that sizes, updates and draws it.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 namespace uidoc {
 
 class Context;
+class StyleSharing;
 
 class Document : public Element {
 public:
@@ -54,6 +56,9 @@ public:
     bool needs_layout() const { return layout_dirty_; }
     /// How many layouts have run: paint-only changes leave it alone.
     int layout_count() const { return layout_count_; }
+    /// How many sets of computed values the cascade has built: elements it cannot tell
+    /// from one styled before (a row built again as it was) take the kept set instead.
+    uint64_t style_sets_built() const;
 
 private:
     friend class Element;
@@ -73,6 +78,7 @@ private:
     bool layout_dirty_ = true;
     bool all_styles_dirty_ = true;
     int layout_count_ = 0;
+    std::unique_ptr<StyleSharing> style_sharing_;
 };
 
 } // namespace uidoc

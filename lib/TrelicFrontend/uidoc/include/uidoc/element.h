@@ -262,6 +262,17 @@ private:
         std::optional<IntrinsicWidth> max_content;
     };
     IntrinsicWidthMemo intrinsic_width_memo_;
+    // How far the boxes below this one reach, through descendants that do not clip, from
+    // its border box's origin: every scroll extent above reads it, so it is found once per
+    // layout of the subtree instead of by a walk from each of them. A layout of this box
+    // or of a box below it forgets it (run 0).
+    struct DescendantReach {
+        uint64_t run = 0;
+        bool any = false;
+        float right = 0.0f;
+        float bottom = 0.0f;
+    };
+    DescendantReach descendant_reach_;
     std::vector<TextFragment> fragments_;
     float first_baseline_ = -1.0f; // in the border box; -1 without lines
     float last_baseline_ = -1.0f;
