@@ -16,7 +16,9 @@ namespace {
 bool is_event_attribute(const std::string& name) { return name.size() > 2 && name.compare(0, 2, "on") == 0; }
 } // namespace
 
-Element::Element(Document* owner, std::string tag) : owner_(owner), tag_(std::move(tag)) {}
+Element::Element(Document* owner, std::string tag) : owner_(owner), tag_(std::move(tag)) {
+    kind_ = tag_ == "#text" ? Kind::text : tag_ == "img" ? Kind::img : tag_ == "svg" ? Kind::svg : Kind::other;
+}
 
 Element::~Element() { release_image(); }
 
@@ -83,7 +85,7 @@ void Element::set_attribute(const std::string& name, const std::string& value) {
             classes_.emplace_back(c);
         }
         mark_style_dirty();
-    } else if (name == "src" && tag_ == "img") {
+    } else if (name == "src" && kind_ == Kind::img) {
         mark_layout_dirty();
     } else if (name == "style") {
         for (const Declaration& d : parse_declarations(value, "style attribute")) {
@@ -382,7 +384,7 @@ const Property* Element::local_property(PropertyId id) {
     return local_[static_cast<size_t>(id)];
 }
 
-const Property& Element::computed(PropertyId id) {
+const Property& Element::computed_without_values(PropertyId id) const {
     if (id >= PropertyId::count) {
         return default_value(PropertyId::left);
     }

@@ -35,7 +35,7 @@ void Element::release_image() {
 }
 
 void Element::update_image() {
-    if (tag_ != "img") {
+    if (kind_ != Kind::img) {
         return;
     }
     const std::string* src = attribute("src");
@@ -101,7 +101,7 @@ void Element::update_svg(Vector2i size) {
 }
 
 Vector2i Element::intrinsic_image_size(SvgSizeLookup& svg_files) {
-    if (tag_ != "svg") {
+    if (kind_ != Kind::svg) {
         return image_size_;
     }
     const std::string* src = attribute("src");

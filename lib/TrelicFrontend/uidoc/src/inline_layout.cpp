@@ -66,22 +66,24 @@ float LayoutEngine::word_width(const TextStyle& style, std::string_view text) {
     if (!fonts_ || !style.face) {
         return 0.0f;
     }
-    std::string key(sizeof(style.face) + sizeof(float), '\0');
+    // The key is built in one buffer kept for the run: only a word not seen yet in it
+    // costs an allocation.
+    std::string& key = word_key_;
+    key.assign(sizeof(style.face) + sizeof(float), '\0');
     std::memcpy(key.data(), &style.face, sizeof(style.face));
     std::memcpy(key.data() + sizeof(style.face), &style.letter_spacing, sizeof(float));
     key.append(text);
-    auto [it, fresh] = word_widths_.try_emplace(std::move(key), 0.0f);
-    if (fresh) {
-        it->second = fonts_->string_width(style.face, text, style.letter_spacing);
-    }
-    return it->second;
+    if (const auto found = word_widths_.find(key); found != word_widths_.end()) return found->second;
+    const float width = fonts_->string_width(style.face, text, style.letter_spacing);
+    word_widths_.emplace(key, width);
+    return width;
 }
 
 float LayoutEngine::atomic_baseline(Element& e) {
     // An inline block's last line sits on the line's baseline; without lines (or when it
     // clips its content) its bottom margin edge does.
     const bool clips = e.computed(PropertyId::overflow_y).keyword != kw::overflow_visible;
-    if (e.last_baseline_ >= 0.0f && !clips && e.tag() != "img") {
+    if (e.last_baseline_ >= 0.0f && !clips && e.kind_ != Element::Kind::img) {
         return e.last_baseline_;
     }
     return e.box_.height + e.box_.margin.bottom;
@@ -125,6 +127,7 @@ LayoutEngine::TextStyle LayoutEngine::text_style(Element& e) {
 float LayoutEngine::layout_inline(Element& container, const std::vector<Element*>& run, float left, float top,
                                   float width, bool measure, bool min_content, float* widest) {
     std::vector<Piece> pieces;
+    pieces.reserve(16); // a label's few words without a copy at each doubling
     bool last_space = true; // spaces collapse across text nodes, and at the start
     auto text_width = [&](const TextStyle& ts, std::string_view t) { return word_width(ts, t); };
     auto collect = [&](auto&& self, Element& n) -> void {
@@ -201,7 +204,7 @@ float LayoutEngine::layout_inline(Element& container, const std::vector<Element*
             return;
         }
         const int d = keyword(n, PropertyId::display);
-        if (d != kw::display_inline || n.tag() == "img") {
+        if (d != kw::display_inline || n.kind_ == Element::Kind::img) {
             // An atomic box on the line: an inline block, an inline flex box, or a block
             // left inside inline content.
             float outer = 0.0f;

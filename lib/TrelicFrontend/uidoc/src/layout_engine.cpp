@@ -590,10 +590,10 @@ void LayoutEngine::forget_reach_up_from(Element& e) {
 }
 
 bool LayoutEngine::is_image(Element& e) {
-    if (e.tag_ == "svg") {
+    if (e.kind_ == Element::Kind::svg) {
         return true;
     }
-    if (e.tag_ != "img") {
+    if (e.kind_ != Element::Kind::img) {
         return false;
     }
     e.update_image();

@@ -118,6 +118,7 @@ private:
     /// Text is measured again and again as boxes are tried at several sizes: each word
     /// once per pass (keyed by face, letter spacing and text).
     std::unordered_map<std::string, float> word_widths_;
+    std::string word_key_;
     float word_width(const TextStyle& style, std::string_view text);
 };
 

@@ -94,7 +94,7 @@ BoxStyle Painter::box_style(Element& e, float width, float height, float opacity
 
 void Painter::paint_box(Element& e, float x, float y, float opacity) {
     const LayoutBox& b = e.box();
-    if (e.tag_ == "svg") {
+    if (e.kind_ == Element::Kind::svg) {
         // Icons are drawn at the pixel size of their content box, never scaled.
         float w = b.width - b.border.left - b.border.right - b.padding.left - b.padding.right;
         float h = b.height - b.border.top - b.border.bottom - b.padding.top - b.padding.bottom;

@@ -55,7 +55,7 @@ public:
     Element& operator=(const Element&) = delete;
 
     const std::string& tag() const { return tag_; }
-    bool is_text() const { return tag_ == "#text"; }
+    bool is_text() const { return kind_ == Kind::text; }
     Document* owner_document() const { return owner_; }
     Element* parent() const { return parent_; }
 
@@ -101,7 +101,11 @@ public:
     /// neither sets it (inherited and default values are not local).
     const Property* local_property(PropertyId id);
     /// The value used: local, inherited or default.
-    const Property& computed(PropertyId id);
+    const Property& computed(PropertyId id) {
+        // Layout asks this for every length of every box: the usual case stays inline.
+        if (computed_ && id < PropertyId::count) return (*computed_)[static_cast<size_t>(id)];
+        return computed_without_values(id);
+    }
 
     // Content. Inner markup replaces the children (text, <br/>, <b>, elements by tag,
     // the entities &lt; &gt; &amp; &quot;).
@@ -202,6 +206,8 @@ private:
     /// The size an "img" or "svg" element lays out at when its box leaves it open: the
     /// texture's, or the SVG document's own (read once per source; 0 x 0 without one).
     Vector2i intrinsic_image_size(SvgSizeLookup& svg_files);
+    /// `computed` before the first restyle, or for an id out of range.
+    const Property& computed_without_values(PropertyId id) const;
     void changed_structure();
     void mark_style_dirty();
     void mark_layout_dirty();
@@ -210,6 +216,9 @@ private:
 
     Document* owner_;
     std::string tag_;
+    // The tags layout and painting ask about for every box, told once: the tag never changes.
+    enum class Kind : uint8_t { other, text, img, svg };
+    Kind kind_ = Kind::other;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
     std::map<std::string, std::string> attributes_;

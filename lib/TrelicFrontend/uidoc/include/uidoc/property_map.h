@@ -60,15 +60,29 @@ private:
     }
     void store(Property* held, PropertyId id, const Property& value) {
         if (held) {
-            *held = value;
+            assign(*held, value);
             return;
         }
-        // Room for the usual handful at once, not a copy of them all at every doubling.
+        // Room for the usual dozen at once (a UI element sets about that many as it is
+        // built), not a copy of them all at every doubling; a dozen still fits the
+        // allocator's small blocks, which come and go much faster than larger ones.
         if (entries_.empty()) entries_.reserve(first_capacity);
         entries_.emplace_back(id, value);
     }
 
-    static constexpr size_t first_capacity = 8;
+    // Most values are numbers, keywords or colours: their text and transform stay
+    // untouched when neither side has one.
+    static void assign(Property& to, const Property& from) {
+        to.unit = from.unit;
+        to.number = from.number;
+        to.keyword = from.keyword;
+        to.colour = from.colour;
+        to.specificity = from.specificity;
+        if (!to.text.empty() || !from.text.empty()) to.text = from.text;
+        if (to.transform || from.transform) to.transform = from.transform;
+    }
+
+    static constexpr size_t first_capacity = 12;
     std::vector<value_type> entries_;
 };
 
