@@ -61,7 +61,7 @@ std::unique_ptr<Element> Document::create_text_node(std::string text) {
 
 void Document::forget_local_values(Element& e) {
     // They point into the rules being replaced.
-    e.local_.fill(nullptr);
+    if (e.local_) e.local_->fill(nullptr);
     for (Element* bar : {e.scrollbar_vertical_.get(), e.scrollbar_horizontal_.get()}) {
         if (bar) {
             forget_local_values(*bar);

@@ -205,7 +205,7 @@ bool Element::set_property(std::string_view name, std::string_view value) {
 
 void Element::remove_property(PropertyId id) {
     if (inline_.erase(id)) {
-        local_[static_cast<size_t>(id)] = nullptr; // it pointed at the erased value
+        if (local_) (*local_)[static_cast<size_t>(id)] = nullptr; // it pointed at the erased value
         mark_style_dirty();
     }
 }
@@ -381,7 +381,7 @@ const Property* Element::local_property(PropertyId id) {
     if (const Property* p = inline_property(id)) {
         return p;
     }
-    return local_[static_cast<size_t>(id)];
+    return local_ ? (*local_)[static_cast<size_t>(id)] : nullptr;
 }
 
 const Property& Element::computed_without_values(PropertyId id) const {

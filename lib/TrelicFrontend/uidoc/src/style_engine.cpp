@@ -75,8 +75,13 @@ float StyleEngine::resolve(const Property& p, float percent_base, float dp_ratio
 
 void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, StyleSharing& sharing,
                           bool& layout_changed) {
-    auto& local = e.local_;
-    local.fill(nullptr);
+    // Text has no rules or declarations of its own: it computes from nothing local.
+    static const std::array<const Property*, property_count> nothing_local{};
+    if (!e.is_text()) {
+        if (!e.local_) e.local_ = std::make_unique<std::array<const Property*, property_count>>();
+        e.local_->fill(nullptr);
+    }
+    const std::array<const Property*, property_count>& local_values = e.local_ ? *e.local_ : nothing_local;
     CascadeInputs inputs;
     if (e.parent_) inputs.parent = e.parent_->computed_;
     if (!e.is_text()) {
@@ -94,17 +99,17 @@ void StyleEngine::cascade(Element& e, const StyleSheet& sheet, float dp_ratio, S
         });
         for (const StyleRule* rule : matched) {
             for (const Declaration& d : rule->declarations) {
-                local[static_cast<size_t>(d.id)] = &d.value;
+                (*e.local_)[static_cast<size_t>(d.id)] = &d.value;
             }
         }
         for (const auto& [id, value] : e.inline_) {
-            local[static_cast<size_t>(id)] = &value;
+            (*e.local_)[static_cast<size_t>(id)] = &value;
         }
         inputs.inline_declarations = &e.inline_;
     }
     std::shared_ptr<const ComputedValues> next = sharing.find(inputs);
     if (!next) {
-        next = compute_values(local, inputs.parent.get(), dp_ratio);
+        next = compute_values(local_values, inputs.parent.get(), dp_ratio);
         sharing.add(inputs, next);
     }
     if (!e.computed_) {

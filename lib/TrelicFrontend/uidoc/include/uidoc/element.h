@@ -234,7 +234,10 @@ private:
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 
     // Style: the value each rule or inline declaration gives, then the values used.
-    std::array<const Property*, property_count> local_{};
+    // Apart from the element, and only once it is styled (never for text): with it inline
+    // an element outgrows the allocator's small blocks, and pages build elements by the
+    // hundred.
+    std::unique_ptr<std::array<const Property*, property_count>> local_;
     // Shared with the elements the cascade cannot tell from this one.
     std::shared_ptr<const std::array<Property, property_count>> computed_;
     bool style_dirty_ = true;
