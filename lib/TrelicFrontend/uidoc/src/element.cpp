@@ -14,6 +14,18 @@ namespace uidoc {
 namespace {
 // "onclick", "onkeydown", ...: the event name follows the prefix.
 bool is_event_attribute(const std::string& name) { return name.size() > 2 && name.compare(0, 2, "on") == 0; }
+
+// Tell the element which attribute changed. The UI sets an id on every element it builds
+// (and a source on every image): those names need no list of their own each time.
+void tell_change(Element& element, const std::string& name) {
+    static const std::vector<std::string> id{"id"};
+    static const std::vector<std::string> src{"src"};
+    static const std::vector<std::string> cls{"class"};
+    if (name == "id") return element.on_attribute_change(id);
+    if (name == "src") return element.on_attribute_change(src);
+    if (name == "class") return element.on_attribute_change(cls);
+    element.on_attribute_change({name});
+}
 } // namespace
 
 Element::Element(Document* owner, std::string tag) : owner_(owner), tag_(std::move(tag)) {
@@ -94,7 +106,7 @@ void Element::set_attribute(const std::string& name, const std::string& value) {
     } else if (is_event_attribute(name)) {
         set_attribute_listener(name, &value);
     }
-    on_attribute_change({name});
+    tell_change(*this, name);
 }
 
 void Element::remove_attribute(const std::string& name) {
@@ -110,7 +122,7 @@ void Element::remove_attribute(const std::string& name) {
     } else if (is_event_attribute(name)) {
         set_attribute_listener(name, nullptr);
     }
-    on_attribute_change({name});
+    tell_change(*this, name);
 }
 
 const std::string* Element::attribute(const std::string& name) const {
