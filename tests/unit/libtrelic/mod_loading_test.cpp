@@ -277,6 +277,30 @@ TEST(ModCodePlacement, DataWordsIntoOwnSectionsMoveWithThem) {
     EXPECT_EQ(memory.word(section1 + 4), 0x12345678u);
 }
 
+TEST(ModCodePlacement, ADataWordOutsideGuestMemoryIsRefused) {
+    // A damaged symbol file may put a data relocation anywhere; the word it names must lie in
+    // the open guest memory, else the mod is refused before anything is written.
+    Loader loader;
+    ModCode wrapped;
+    wrapped.add_section(0x80000000, 0x10, 0);
+    wrapped.context.sections[0].relocs.push_back(
+        {.address = 0xFFFFFFF0, .target_section_offset = 0, .target_section = 0, .type = 2}); // wraps below RAM
+    wrapped.write(loader.mods() / "wrapped");
+    ModCode fixed;
+    fixed.add_section(0x80700000, 0x10, 0, true);
+    fixed.context.sections[0].relocs.push_back(
+        {.address = 0x9FFFFFFE, .target_section_offset = 0, .target_section = 0, .type = 2}); // straddles the end
+    fixed.write(loader.mods() / "fixed");
+    loader.scan();
+
+    for (const char* id : {"wrapped", "fixed"}) {
+        GuestMemory memory;
+        uint32_t used = 0;
+        EXPECT_EQ(loader.place(id, memory, 0x81000000, used), CodeModLoadError::FailedToParseSyms) << id;
+        EXPECT_EQ(memory.byte(0x81000000), 0xEE) << id << ": nothing placed";
+    }
+}
+
 TEST(ModCodePlacement, EveryRefusalLeavesGuestMemoryUntouched) {
     Loader loader;
     ModCode syms_only;

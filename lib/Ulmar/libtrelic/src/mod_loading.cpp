@@ -114,41 +114,53 @@ CodeModLoadError ModContext::load_mod_code(uint8_t* rdram, const overlays::RomSe
     // Every section is checked against the binary and the open guest memory before a
     // byte is written, so a refused mod leaves guest memory untouched.
     const uint64_t memory_end = uint64_t{kseg0_base} + rdram_open_size;
+    std::vector<uint32_t> section_loads(context.sections.size(), 0);
     uint64_t address = load_address;
-    for (const TrelicGen::Section& section : context.sections) {
+    for (size_t i = 0; i < context.sections.size(); ++i) {
+        const TrelicGen::Section& section = context.sections[i];
         if (section.fixed_address) {
+            section_loads[i] = section.ram_addr;
             continue;
         }
         if (uint64_t{section.rom_addr} + section.size > binary.size() ||
             address + section.size + section.bss_size > memory_end) {
             return CodeModLoadError::FailedToParseSyms;
         }
+        section_loads[i] = static_cast<uint32_t>(address);
         address = ((address + section.size + section.bss_size + 15) & ~uint64_t{15}) + 0x400;
     }
-    for (const TrelicGen::Section& section : context.sections) {
+    for (size_t i = 0; i < context.sections.size(); ++i) {
+        const TrelicGen::Section& section = context.sections[i];
         for (const TrelicGen::Reloc& reloc : section.relocs) {
-            if (reloc.type == 2 && !reloc.reference_symbol && reloc.target_section >= context.sections.size()) {
+            if (reloc.type != 2 || reloc.reference_symbol) {
+                continue;
+            }
+            if (reloc.target_section >= context.sections.size()) {
+                return CodeModLoadError::FailedToParseSyms;
+            }
+            // MENDED: the symbol file's relocation offsets are not bounded by their section, so
+            // a damaged one named a word anywhere in the address space and the write crashed
+            // the game start; a word outside the open guest memory refuses the mod instead.
+            const uint32_t word_address = reloc.address + section_loads[i] - section.ram_addr;
+            if (word_address < kseg0_base || uint64_t{word_address} + 4 > memory_end) {
                 return CodeModLoadError::FailedToParseSyms;
             }
         }
     }
 
-    mod.section_addresses.assign(context.sections.size(), 0);
-    uint32_t next = load_address;
+    mod.section_addresses = std::move(section_loads);
     for (size_t i = 0; i < context.sections.size(); ++i) {
         const TrelicGen::Section& section = context.sections[i];
         if (section.fixed_address) {
-            mod.section_addresses[i] = section.ram_addr;
             continue;
         }
-        mod.section_addresses[i] = next;
+        const uint32_t next = mod.section_addresses[i];
         for (uint32_t b = 0; b < section.size; ++b) {
             guest_byte(rdram, next + b) = static_cast<uint8_t>(binary[section.rom_addr + b]);
         }
         for (uint32_t b = 0; b < section.bss_size; ++b) {
             guest_byte(rdram, next + section.size + b) = 0;
         }
-        next = ((next + section.size + section.bss_size + 15) & ~uint32_t{15}) + 0x400;
     }
 
     for (size_t i = 0; i < context.sections.size(); ++i) {
@@ -164,7 +176,7 @@ CodeModLoadError ModContext::load_mod_code(uint8_t* rdram, const overlays::RomSe
         }
     }
 
-    used_size = next - load_address;
+    used_size = static_cast<uint32_t>(address - load_address);
     next_event_index += static_cast<uint32_t>(context.event_symbols.size());
     for (const TrelicGen::FunctionHook& hook : context.hooks) {
         const HookDefinition key{hook.section_rom, hook.function_vram, (hook.flags & 1u) != 0};
