@@ -351,7 +351,7 @@ TEST(ModCodeEndToEnd, ACallIntoAnOptionalDependencyThatIsNotLoadedEndsTheProgram
         },
         ::testing::ExitedWithCode(1),
         "Fatal error in mod \"Mod beta\": Called function \"alpha_add_hundred\" in unmet optional dependency "
-        "\"alpha\"\\.\n");
+        "\"alpha\"\\.\n.*Function unmet_dependency_handler, at file lib/Ulmar/libtrelic/src/mods:[0-9]+\n");
 }
 
 TEST(ModCodeEndToEnd, AModsNativeLibraryLendsItsFunctionsToTheModsCode) {

@@ -43,7 +43,9 @@ void unmet_dependency_handler(uint8_t* /*rdram*/, trelic_context* /*ctx*/, uint6
     const std::string text = "Fatal error in mod \"" + name + "\": Called function \"" + import.second +
                              "\" in unmet optional dependency \"" + import.first + "\".\n";
     pallix::show_error(text.c_str());
-    pallix::fatal_exit(__FILE__, __LINE__, "unmet_dependency_handler", 1);
+    // The source is named as the runtime's other mod errors name theirs, not by the path this
+    // file had on the machine that built it.
+    pallix::fatal_exit("lib/Ulmar/libtrelic/src/mods", __LINE__, "unmet_dependency_handler", 1);
 }
 
 } // namespace
