@@ -101,6 +101,24 @@ std::optional<std::string> takeDueScreenshot() {
     return std::nullopt;
 }
 
+bool screenshotDue() {
+    {
+        std::lock_guard lock(burstMutex);
+        if (burstRemaining > 0) {
+            return true;
+        }
+    }
+    {
+        std::lock_guard lock(screenshotMutex);
+        if (screenshotRequested) {
+            return true;
+        }
+    }
+    const TriggerSwitches& switches = triggerSwitches();
+    std::error_code error;
+    return switches.trigger && switches.out && std::filesystem::exists(std::filesystem::path(*switches.trigger), error);
+}
+
 uint32_t screenshotRowPitch(uint32_t width) {
     return (width * 4 + 255) & ~255u;
 }

@@ -25,6 +25,9 @@ void requestScreenshotBurst(const std::string& directory, int32_t count);
 /// The capture decision for one drawn frame: a burst shot first, then a single shot, then
 /// the trigger file (deleted when it is taken). The file to write, or none.
 std::optional<std::string> takeDueScreenshot();
+/// Whether the next drawn frame would take a shot, without taking it (a window that
+/// presents only what changed still presents for a shot).
+bool screenshotDue();
 
 /// Bytes between rows of the read-back image: 4 bytes a pixel, rounded up to 256.
 uint32_t screenshotRowPitch(uint32_t width);

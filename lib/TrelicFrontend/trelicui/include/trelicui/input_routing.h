@@ -28,8 +28,9 @@ void set_input_clock(InputClock clock);
 
 /// The frame's input work after the launcher check: note the modal and the input
 /// subsystem, drain and route the queue, auto-repeat, then the input mode and focus.
-/// With ui_state_mutex held and a state present.
-void route_frame_input();
+/// With ui_state_mutex held and a state present. Whether the frame has input to act on:
+/// an event was taken, a key is held for repeat, or the input subsystem listens.
+bool route_frame_input();
 
 /// The key being auto-repeated (SDL key code), 0 when none; under ui_state_mutex.
 int32_t get_held_menu_key();

@@ -10,6 +10,7 @@
 #include "pallix/graphics_config.h"
 #include "pallix/renderer_context.h"
 #include "renderer/common/configuration.h"
+#include "trelicui/idle_frames.h"
 
 namespace Vexo {
 class Application;
@@ -54,6 +55,23 @@ public:
     Vexo::Application* application() const { return app.get(); }
 
 private:
+    /// Whether this idle tick (no game running) presents; decided once per tick.
+    bool idleTickPresents();
+    /// The developer overlay takes every frame it can get, as with a game.
+    bool overlayShown();
+    /// Hands the user configuration to the renderer's threads, the idle work held off
+    /// while `idleWorkHeld`.
+    void publishUserConfig(bool discardFramebuffers);
+    /// Holds the renderer's idle GPU work off while no game runs, and lets it go again.
+    void holdIdleWork(bool hold);
+
+    bool idleWorkHeld = false;
+
+    IdleFramePacer idlePacer;
+    // The tick's decision, made by its dummy workload and used by its screen update.
+    bool idleTickDecided = false;
+    bool idleTickDue = false;
+    bool idleTickPresented = false;
     pallix::renderer::SetupResult setupResult = pallix::renderer::SetupResult::Ok;
     pallix::renderer::GraphicsApi chosenApi = pallix::renderer::GraphicsApi::Auto;
     std::unique_ptr<Vexo::Application> app;

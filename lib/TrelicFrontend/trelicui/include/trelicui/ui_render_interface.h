@@ -41,6 +41,8 @@ public:
     /// Brackets one frame's UI update and drawing; the size is the framebuffer's.
     void start(pravik::RenderCommandList* command_list, uint32_t width, uint32_t height);
     void end(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer);
+    /// Whether the last frame drew exactly what the frame before drew; false before a frame.
+    bool last_frame_repeated() const;
 
     /// An encoded image file registered under `name` as an image source.
     void queue_image_from_bytes_file(const std::string& name, const std::vector<char>& bytes);

@@ -278,18 +278,23 @@ void reset_menu_key_repeat() {
     repeat_state().held_menu_key = 0;
 }
 
-void route_frame_input() {
+bool route_frame_input() {
     UIState* state = ui_state();
-    if (state == nullptr) return;
+    if (state == nullptr) return false;
     const FrameNotes notes = note_frame();
     FrameInput input;
     EventRouter router(*state, notes, input);
     SDL_Event event;
-    while (take_queued_event(event)) router.route(event);
+    bool taken = false;
+    while (take_queued_event(event)) {
+        router.route(event);
+        taken = true;
+    }
     run_auto_repeat(*state);
     if (input.any()) state->last_input_controller = input.controller;
     update_input_mode(input.mouse, input.non_mouse());
     update_focus(input.mouse, input.non_mouse());
+    return taken || repeat_state().held_menu_key != 0 || notes.input_busy;
 }
 
 } // namespace trelicui

@@ -69,4 +69,6 @@ void queue_event(const SDL_Event& event) {
 
 bool take_queued_event(SDL_Event& event) { return ui_event_queue().try_dequeue(event); }
 
+bool has_queued_events() { return ui_event_queue().size_approx() != 0; }
+
 } // namespace trelicui

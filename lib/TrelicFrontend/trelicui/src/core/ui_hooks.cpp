@@ -1,5 +1,6 @@
 #include "trelicui/render_hooks.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "trelic/game_status.h"
 #include "trelicui/app_paths.h"
 #include "trelicui/base_stylesheet.h"
+#include "trelicui/idle_frames.h"
 #include "trelicui/color_parser.h"
 #include "trelicui/document_debugger.h"
 #include "trelicui/input_routing.h"
@@ -23,6 +25,7 @@
 #include "trelicui/ui_state.h"
 #include "uidoc/asset_problems.h"
 #include "uidoc/context.h"
+#include "ui_event_queue.h"
 
 namespace trelicui {
 namespace {
@@ -33,6 +36,9 @@ struct RenderedSize {
     int32_t height = 0;
 };
 RenderedSize last_rendered_size;
+
+// False until a UI frame has found nothing to change: until then every frame is wanted.
+std::atomic<bool> ui_frame_settled{false};
 
 // Font files are named relative to the assets folder. A face that fails to load leaves
 // its glyphs to the others, and the log names the file and the reason. The primary font
@@ -99,13 +105,21 @@ void init_ui(pravik::RenderInterface* render_interface, pravik::RenderDevice* de
     build_standing_contexts();
 }
 
+bool ui_wants_frame() { return !ui_frame_settled.load() || has_queued_events(); }
+
+void note_ui_frame(bool settled) { ui_frame_settled.store(settled); }
+
 void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderFramebuffer* framebuffer) {
     apply_background_input_hint();
     bool nothing_shown;
     {
         std::lock_guard lock(ui_state_mutex());
         UIState* state = ui_state();
-        if (!state) return;
+        if (!state) {
+            // No UI: nothing of it waits for a frame.
+            note_ui_frame(true);
+            return;
+        }
         nothing_shown = state->shown_contexts.empty();
     }
     // Before a game starts the launcher comes back whenever nothing else is shown.
@@ -118,8 +132,12 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
     UIState* state = ui_state();
     if (!state) return;
     // Input is routed, and the input mode kept, even while nothing is drawn.
-    route_frame_input();
-    if (state->shown_contexts.empty()) return;
+    const bool had_input = route_frame_input();
+    if (state->shown_contexts.empty()) {
+        // Contexts may be shown from other threads: the next frame looks again.
+        note_ui_frame(false);
+        return;
+    }
 
     if (is_launcher_shown(*state)) update_launcher();
     // A context's updates may show or hide contexts: walk the list as it was.
@@ -148,6 +166,9 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
         state->debugger->render_overlay(*render);
     }
     state->render_interface->end(command_list, framebuffer);
+    // A frame that changed may be the first of an animation or of a page that settles
+    // over a few frames: the next frame is wanted until one draws what this one drew.
+    note_ui_frame(!had_input && state->render_interface->last_frame_repeated());
     // Timing a start from outside ends here: the first frame the player sees the launcher in.
     static bool launcher_drawn = false;
     if (!launcher_drawn && is_launcher_shown(*state)) {
@@ -157,6 +178,7 @@ void update_and_draw_ui(pravik::RenderCommandList* command_list, pravik::RenderF
 }
 
 void shutdown_ui() {
+    note_ui_frame(false);
     shutdown_launcher();
     destroy_all_contexts();
     // A UI built again later must not go on repeating a key held when this one ended.

@@ -37,6 +37,10 @@ void RmlRenderInterface_Vexo::end(pravik::RenderCommandList* command_list, pravi
     }
 }
 
+bool RmlRenderInterface_Vexo::last_frame_repeated() const {
+    return impl_ != nullptr && impl_->last_frame_repeated();
+}
+
 void RmlRenderInterface_Vexo::queue_image_from_bytes_file(const std::string& name, const std::vector<char>& bytes) {
     if (impl_ != nullptr) {
         impl_->queue_image(ImageFromBytes{ImageFromBytes::EncodedFile, 0, 0, name, bytes});

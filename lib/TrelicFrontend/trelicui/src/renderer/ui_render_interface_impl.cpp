@@ -373,9 +373,9 @@ void RmlRenderInterface_Vexo_impl::render_geometry(const uidoc::Vertex* vertices
 
     if (!offscreen()) {
         record_draw(command_list_, draw);
-        return;
     }
-    // Textures never change under a handle, so the handle stands for the texels.
+    // Textures never change under a handle, so the handle stands for the texels. One
+    // sample draws at once and keeps the signature only to tell a frame like the last.
     append_bytes(frame_signature_, &draw.texture, sizeof(draw.texture));
     append_bytes(frame_signature_, &draw.scissor, sizeof(draw.scissor));
     append_bytes(frame_signature_, draw.constants.data(), sizeof(float) * draw.constants.size());
@@ -383,7 +383,9 @@ void RmlRenderInterface_Vexo_impl::render_geometry(const uidoc::Vertex* vertices
     append_bytes(frame_signature_, &index_bytes, sizeof(index_bytes));
     append_bytes(frame_signature_, vertices, vertex_bytes);
     append_bytes(frame_signature_, indices, index_bytes);
-    deferred_draws_.push_back(draw);
+    if (offscreen()) {
+        deferred_draws_.push_back(draw);
+    }
 }
 
 void RmlRenderInterface_Vexo_impl::record_draw(pravik::RenderCommandList* list, const UiDeferredDraw& draw) {
@@ -610,12 +612,16 @@ void RmlRenderInterface_Vexo_impl::release_texture(uidoc::TextureHandle handle) 
 
 void RmlRenderInterface_Vexo_impl::end(pravik::RenderCommandList* command_list,
                                        pravik::RenderFramebuffer* framebuffer) {
-    if (width_ > 0 && height_ > 0 && offscreen() && framebuffer != nullptr) {
-        if (!resolved_valid_ || frame_signature_ != resolved_signature_) {
+    const bool drawn = width_ > 0 && height_ > 0 && framebuffer != nullptr;
+    last_frame_repeated_ = drawn && resolved_valid_ && frame_signature_ == resolved_signature_;
+    if (drawn && !last_frame_repeated_) {
+        if (offscreen()) {
             draw_offscreen_frame(command_list);
-            resolved_signature_.swap(frame_signature_);
-            resolved_valid_ = true;
         }
+        resolved_signature_.swap(frame_signature_);
+        resolved_valid_ = true;
+    }
+    if (drawn && offscreen()) {
 
         command_list->setFramebuffer(framebuffer);
         command_list->setPipeline(composite_pipeline_.get());

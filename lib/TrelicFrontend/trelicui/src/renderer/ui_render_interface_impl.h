@@ -105,6 +105,8 @@ public:
     const pravik::RenderTexture* resolve_texture() const { return resolve_texture_.get(); }
     /// Off-screen frames whose draws were recorded; a frame like the one before is not.
     uint64_t offscreen_frames_drawn() const { return offscreen_frames_drawn_; }
+    /// Whether the last frame's draws were those of the frame before, on either path.
+    bool last_frame_repeated() const { return last_frame_repeated_; }
     /// The scissor the next draw gets: the region when enabled, clamped to the frame.
     pravik::RenderRect current_scissor() const;
 
@@ -177,12 +179,14 @@ private:
     UiImageQueue image_queue_;
     std::unordered_map<std::string, ImageFromBytes> images_;
     std::vector<UiDeferredDraw> deferred_draws_;
-    // Everything the frame's draws depend on, byte for byte, against what the picture
-    // last resolved off screen was drawn from (exact: no hash can collide).
+    // Everything the frame's draws depend on, byte for byte, against what the last frame
+    // that differed was drawn from (exact: no hash can collide); off screen, that is the
+    // picture last resolved.
     std::vector<uint8_t> frame_signature_;
     std::vector<uint8_t> resolved_signature_;
     bool resolved_valid_ = false;
     uint64_t offscreen_frames_drawn_ = 0;
+    bool last_frame_repeated_ = false;
 };
 
 } // namespace trelicui

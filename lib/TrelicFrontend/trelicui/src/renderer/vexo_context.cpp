@@ -4,7 +4,10 @@
 
 #include "gfxapi/render_interface.h"
 #include "platform/log.h"
+#include "platform/clock.h"
 #include "renderer/app/application.h"
+#include "renderer/app/present_queue.h"
+#include "renderer/app/screenshots.h"
 #include "renderer/inspector/game_editor.h"
 #include "renderer/msaa_support.h"
 #include "renderer/shaders/shader_library.h"
@@ -17,6 +20,7 @@
 #include "trelicui/render_hooks.h"
 #include "core/system_interface.h"
 #include "trelicui/texture_pack_actions.h"
+#include "trelic/game_status.h"
 
 namespace trelicui::renderer {
 
@@ -72,6 +76,26 @@ VexoContext::VexoContext(uint8_t* rdram, pallix::WindowHandle windowHandle, Vexo
     }
     store_msaa_support(maxMsaa, sampleLocations, app->shaderLibrary->usesHDR);
     config::set_msaa_availability(sampleLocations);
+    holdIdleWork(!trelic::is_game_started());
+}
+
+void VexoContext::publishUserConfig(bool discardFramebuffers) {
+    const bool wanted = app->userConfig.idleWorkActive;
+    app->userConfig.idleWorkActive = wanted && !idleWorkHeld;
+    app->updateUserConfig(discardFramebuffers);
+    app->userConfig.idleWorkActive = wanted;
+}
+
+void VexoContext::holdIdleWork(bool hold) {
+    if (app == nullptr || hold == idleWorkHeld) {
+        return;
+    }
+    // MENDED: the idle work keeps a GPU's clocks up between a game's frames. With no game
+    // there are no frames to speed up, and on a software rasteriser its dispatch, hundreds
+    // a second, wakes every raster thread: the launcher's largest cost once it presents
+    // only what changed. It resumes, as configured, when the game starts.
+    idleWorkHeld = hold;
+    publishUserConfig(false);
 }
 
 VexoContext::~VexoContext() {
@@ -101,10 +125,12 @@ bool VexoContext::update_config(const pallix::renderer::GraphicsConfig& oldConfi
         app->setFullScreen(newConfig.wm_option == pallix::renderer::WindowMode::Fullscreen);
     }
     apply_graphics_config(newConfig, app->userConfig);
-    app->updateUserConfig(update.discardFramebuffers);
+    publishUserConfig(update.discardFramebuffers);
     if (update.multisamplingChanged) {
         app->updateMultisampling();
     }
+    // The launcher shows the new settings at once, though its UI did not change.
+    idlePacer.wake();
     return true;
 }
 
@@ -120,6 +146,7 @@ void VexoContext::send_dl(const OSTask* task) {
     if (app == nullptr) {
         return;
     }
+    holdIdleWork(false);
     apply_texture_pack_actions();
     run_display_list(*app, *task);
 }
@@ -141,11 +168,45 @@ void VexoContext::apply_texture_pack_actions() {
     }
 }
 
+bool VexoContext::overlayShown() {
+    std::lock_guard lock(app->presentQueue->inspectorMutex);
+    return app->presentQueue->inspector != nullptr;
+}
+
+bool VexoContext::idleTickPresents() {
+    if (overlayShown()) {
+        return true;
+    }
+    IdleTick tick;
+    tick.now_ns = platform::monotonic_ns();
+    tick.display_rate = get_display_framerate();
+    tick.ui_wants_frame = ui_wants_frame();
+    tick.screenshot_due = Vexo::screenshotDue();
+    return idlePacer.take_tick(tick);
+}
+
 void VexoContext::send_dummy_workload(uint32_t framebufferAddress) {
     if (app == nullptr) {
         return;
     }
-    submit_dummy_workload(*app, framebufferAddress);
+    if (trelic::is_game_started()) {
+        holdIdleWork(false);
+    }
+    if (trelic::is_game_started() || overlayShown()) {
+        idleTickDecided = false;
+        submit_dummy_workload(*app, framebufferAddress);
+        return;
+    }
+    // An idle tick that presents does so once: the dummy frame is presented as its
+    // display list ends, and the tick's screen update then has nothing more to show.
+    idleTickDecided = true;
+    idleTickDue = idleTickPresents();
+    idleTickPresented = false;
+    if (idleTickDue) {
+        const uint64_t presents = app->state->presentId;
+        submit_dummy_workload(*app, framebufferAddress);
+        idleTickPresented = app->state->presentId != presents;
+    }
 }
 
 void VexoContext::reportDisplayRefreshRate() {
@@ -171,6 +232,15 @@ void VexoContext::update_screen() {
         return;
     }
     reportDisplayRefreshRate();
+    if (!trelic::is_game_started() && !overlayShown()) {
+        // Without a dummy workload before it (the first ticks, a test) the tick decides here.
+        const bool due = idleTickDecided ? idleTickDue && !idleTickPresented : idleTickPresents();
+        idleTickDecided = false;
+        if (!due) {
+            return;
+        }
+    }
+    idleTickDecided = false;
     app->updateScreen();
 }
 
