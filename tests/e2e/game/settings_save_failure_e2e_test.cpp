@@ -286,7 +286,10 @@ TEST(SettingsSaveFailureEndToEnd, AGraphicsApplyThatCannotBeWrittenIsSaidAndTheP
              expand = {words[1].x - 4, top - 4, words[1].width + 8, name.height + 12};
              expand_before = pixels_in(shot, expand);
              click_on(words[1]);
-         }},
+         },
+         // The page as it is once the General tab's prompt is gone: a shot may come before
+         // the OK click has been taken, and the prompt's backdrop dims the whole page.
+         [](const Picture& shot) { return !primary_font().find(shot, "Settings not saved"); }},
         // Apply (its key, F, as the page's hints say) once the choice is drawn as chosen.
         {"chosen", {}, [&](const Picture&, const std::vector<Box>&) { clicked.push_back(press_key(display, "f")); },
          [&](const Picture& shot) { return pixels_in(shot, expand) != expand_before; }},
