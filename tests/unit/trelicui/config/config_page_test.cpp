@@ -69,6 +69,19 @@ TEST_F(ConfigPageTest, ShownFooterTakesTheRoundedCornersUntilHiddenAgain) {
     expect_bottom_corners(p, 16.0f);
 }
 
+TEST_F(ConfigPageTest, TheRoundedCornersFollowTheThemesLargeRadius) {
+    trelicui::theme::border::set_radius_lg(20.0f);
+    ConfigPage* p = page();
+    trelicui::ConfigHeaderFooter* f = p->show_footer();
+    trelicui::theme::border::set_radius_lg(16.0f);
+    expect_bottom_corners(p, 0.0f);
+    expect_bottom_corners(f, 20.0f);
+    trelicui::theme::border::set_radius_lg(20.0f);
+    p->hide_footer();
+    trelicui::theme::border::set_radius_lg(16.0f);
+    expect_bottom_corners(p, 20.0f);
+}
+
 TEST_F(ConfigPageTest, HeaderShowsAndHidesWithoutTouchingTheCorners) {
     ConfigPage* p = page();
     EXPECT_EQ(p->show_header(), p->header);

@@ -1,6 +1,7 @@
 #include "trelicui/config_header_footer.h"
 
 #include "trelicui/container.h"
+#include "trelicui/theme.h"
 #include "trelicui/ui_context.h"
 
 namespace trelicui {
@@ -9,7 +10,6 @@ namespace {
 
 constexpr float strip_padding = 20.0f;
 constexpr float group_gap = 8.0f;
-constexpr float corner_radius = 16.0f;
 
 Element* make_group(ContextId context, Element* strip, JustifyContent justify) {
     Element* group = context.create_element<Container>(strip, FlexDirection::Row, justify, 0u);
@@ -42,8 +42,9 @@ ConfigHeaderFooter::ConfigHeaderFooter(ResourceId id, Element* parent, bool is_h
     } else {
         set_border_top_width(line, Unit::Dp);
         set_border_top_color(theme::color::BorderSoft);
-        set_border_bottom_left_radius(corner_radius, Unit::Dp);
-        set_border_bottom_right_radius(corner_radius, Unit::Dp);
+        // The page's own corners, which the footer takes over while it shows.
+        set_border_bottom_left_radius(theme::border::radius_lg(), Unit::Dp);
+        set_border_bottom_right_radius(theme::border::radius_lg(), Unit::Dp);
     }
     const ContextId context = get_current_context();
     left = make_group(context, this, JustifyContent::FlexStart);
