@@ -57,6 +57,7 @@
 #include "synthetic_rom/track_files.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
+#include "walkthrough_pages.h"
 
 namespace race_through_program_e2e_test {
 namespace {
@@ -482,6 +483,10 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                                         << result.describe();
 
     EXPECT_EQ(go_not_opponents(script), "");
+    // Each page from the title to GO: its texts drawn with the font's own glyphs where its
+    // data puts them, and nothing of the page before.
+    EXPECT_EQ(walkthrough_pages::pages_title_to_go_differences([&](const char* step) { return script.kept(step); }),
+              "");
     // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("paused")), "");

@@ -46,16 +46,6 @@ Page framed(std::vector<PageText> texts) {
     return {std::move(texts), {{0, 0, 0}, frame(), {}, {}, {}}};
 }
 
-/// The track page: the frame, the track's picture filling its inside (white ground and the
-/// course), on it the track's name left-aligned at x 76, 52 up from the bottom.
-Page on_track_page(std::vector<PageText> texts) {
-    texts.push_back({"TRACK0", list_font, 76, top_of(52, list_font), shots::highlighted});
-    Page page = framed(std::move(texts));
-    page.drawing.pictures = {inside_frame};
-    page.drawing.text_colours = {shots::highlighted, shots::disabled};
-    return page;
-}
-
 } // namespace
 
 Page new_save_page() {
@@ -85,16 +75,23 @@ Page race_setup_page() {
     return framed({list_row("SETUP 0", 0, shots::highlighted), list_row("HIDDEN 0", 1, shots::at_rest)});
 }
 
+/// The track page: the frame, the track's picture filling its inside, on it the track's name,
+/// its list centred on x 97 (its left edge at 76), 52 up from the bottom.
 Page track_page() {
-    return on_track_page({});
+    Page page = framed({{"TRACK0", list_font, 76, top_of(52, list_font), shots::highlighted}});
+    page.drawing.pictures = {inside_frame};
+    page.drawing.text_colours = {shots::highlighted, shots::disabled};
+    return page;
 }
 
+// The pages after the track page draw only their own list, on a black clear of their own:
+// the track page's picture and its name go with it.
 Page opponents_page() {
-    return on_track_page({list_row("RIVALS 0", 0, shots::highlighted)});
+    return framed({list_row("RIVALS 0", 0, shots::highlighted)});
 }
 
 Page go_page() {
-    return on_track_page({list_row("GO 0", 0, shots::highlighted)});
+    return framed({list_row("GO 0", 0, shots::highlighted)});
 }
 
 std::string differences(const std::filesystem::path& shot, const Page& page) {
