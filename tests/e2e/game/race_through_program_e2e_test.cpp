@@ -97,8 +97,9 @@ std::string race_view_changed_from(const Shot& shot, const fs::path& before) {
     return race_view(shot) + (changed >= enough ? "" : "\n  only " + std::to_string(changed) + " pixels changed");
 }
 
-/// The first player's view as the race's one-player layout (screen layout 1's viewport) leaves
-/// it: the game's viewports count rows from the bottom of the screen.
+/// The first player's view as the race's one-player layout (screen layout 1, its view over the
+/// whole screen) leaves it between layout 0's bars, 4 rows up from the bottom and 3 down from
+/// the top: the game's rows count from the bottom of the screen.
 constexpr int view_top = screen_height - 237, view_bottom = screen_height - 4;
 
 /// The course's floor seen in the first player's view: the terrain's flat chunks under the course.

@@ -77,9 +77,9 @@ TEST(SelectionPagesEndToEnd, APadMovesFromTheTitlePageToTheModePageAndBackAndEac
     for (const char* page : {"pak_menu", "pak_menu_released"}) {
         EXPECT_EQ(pak_menu_page(Shot(script.kept(page))), "") << page;
     }
-    // The title page's texts drawn with the font's own glyphs where its data puts them, and
+    // Each page's texts drawn with the font's own glyphs where its data puts them, and
     // nothing of the page before.
-    EXPECT_EQ(walkthrough_pages::differences(script.kept("title"), walkthrough_pages::title_page()), "");
+    EXPECT_EQ(walkthrough_pages::pages_to_title_differences([&](const char* step) { return script.kept(step); }), "");
 
     const json trace = read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();

@@ -13,10 +13,12 @@
     .half   1, 2, 0      # views, borders, layout 0's borders first
     .half   3, 317, 5, 236, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
     .half   0, 320, 0, 4, 0, 320, 237, 240, 0, 0, 0, 0, 0, 0, 0, 0  # borders
-    # 0x506, layout 1, one player's: a view between layout 0's bars and two thin side borders,
-    # which cover the rest of the screen (nothing clears what no view or border covers).
+    # 0x506, layout 1, one player's (the front end's and a one-player race's): a view over the
+    # whole screen, under layout 0's bars and two thin side borders. The view reaches the
+    # screen's edges because the port drops black fill strips at the scissor's edges: borders
+    # alone there would leave what an earlier frame drew (nothing clears what no view covers).
     .half   1, 2, 1      # views, borders, layout 0's borders first
-    .half   2, 318, 4, 237, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
+    .half   0, 320, 0, 240, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0  # viewports (x0, x1, y0, y1)
     .half   0, 2, 0, 240, 318, 320, 0, 240, 0, 0, 0, 0, 0, 0, 0, 0  # borders
     # 0x54C, layout 2, two players': two views one above the other, split by a bar, after layout 0's.
     .half   2, 1, 1      # views, borders, layout 0's borders first
