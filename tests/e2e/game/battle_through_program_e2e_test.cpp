@@ -31,6 +31,7 @@
 #include "selection_pages_shots.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
+#include "walkthrough_pages.h"
 
 namespace battle_through_program_e2e_test {
 namespace {
@@ -157,6 +158,15 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     ASSERT_EQ(script.steps_done(), 19u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(result_panel(Shot(script.kept("result"))), "");
+    // The front end's pages on the way: their texts drawn with the font's own glyphs where their
+    // data puts them, and nothing of the page before.
+    namespace pages = walkthrough_pages;
+    EXPECT_EQ(pages::differences(script.kept("new_save"), pages::new_save_page()) +
+                  pages::differences(script.kept("pak_menu"), pages::pak_menu_page()) +
+                  pages::differences(script.kept("title"), pages::title_page_two_pads()) +
+                  pages::differences(script.kept("mode"), pages::mode_page()) +
+                  pages::differences(script.kept("mode_battle"), pages::mode_page_on_battle()),
+              "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();

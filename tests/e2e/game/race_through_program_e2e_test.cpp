@@ -484,9 +484,10 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                                         << result.describe();
 
     EXPECT_EQ(go_not_opponents(script), "");
-    // Each page from the title to GO: its texts drawn with the font's own glyphs where its
-    // data puts them, and nothing of the page before.
-    EXPECT_EQ(walkthrough_pages::pages_title_to_go_differences([&](const char* step) { return script.kept(step); }),
+    // Each page from the boot to GO: its texts drawn with the font's own glyphs where its data
+    // puts them, and nothing of the page before.
+    const walkthrough_pages::KeptShot kept = [&](const char* step) { return script.kept(step); };
+    EXPECT_EQ(walkthrough_pages::pages_to_title_differences(kept) + walkthrough_pages::pages_title_to_go_differences(kept),
               "");
     // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");

@@ -57,18 +57,43 @@ Page pak_menu_page() {
     return {{}, {{0, 0, 0}, {{0, 190, 80, 232}, {100, 140, 220, 190}}, {}, {}, {}}};
 }
 
-Page title_page() {
+namespace {
+
+/// The title page's list, its multi-player items in `players_colour`.
+Page title_page_with(shots::Rgb players_colour) {
     return framed({row("ONE PLAYER", menu_font, 150, menu_step, 0, shots::highlighted),
-                   row("TWO PLAYERS", menu_font, 150, menu_step, 1, shots::disabled),
-                   row("THREE PLAYERS", menu_font, 150, menu_step, 2, shots::disabled),
+                   row("TWO PLAYERS", menu_font, 150, menu_step, 1, players_colour),
+                   row("THREE PLAYERS", menu_font, 150, menu_step, 2, players_colour),
                    row("TWO PADS", menu_font, 150, menu_step, 3, shots::at_rest),
                    row("OPTIONS", menu_font, 150, menu_step, 4, shots::at_rest)});
 }
 
+/// The mode page's list with the cursor on item `cursor`.
+Page mode_page_at(int cursor) {
+    const char* items[] = {"RACE", "TIME TRIAL", "BATTLE"};
+    std::vector<PageText> texts;
+    for (int k = 0; k < 3; ++k) {
+        texts.push_back(row(items[k], menu_font, 130, menu_step, k, k == cursor ? shots::highlighted : shots::at_rest));
+    }
+    return framed(std::move(texts));
+}
+
+} // namespace
+
+Page title_page() {
+    return title_page_with(shots::disabled);
+}
+
+Page title_page_two_pads() {
+    return title_page_with(shots::at_rest);
+}
+
 Page mode_page() {
-    return framed({row("RACE", menu_font, 130, menu_step, 0, shots::highlighted),
-                   row("TIME TRIAL", menu_font, 130, menu_step, 1, shots::at_rest),
-                   row("BATTLE", menu_font, 130, menu_step, 2, shots::at_rest)});
+    return mode_page_at(0);
+}
+
+Page mode_page_on_battle() {
+    return mode_page_at(2);
 }
 
 Page race_setup_page() {

@@ -20,7 +20,11 @@ struct Page {
 Page new_save_page();
 Page pak_menu_page();
 Page title_page();
+/// With a second pad: the multi-player items at rest, not disabled.
+Page title_page_two_pads();
 Page mode_page();
+/// The mode page with its cursor on BATTLE.
+Page mode_page_on_battle();
 Page race_setup_page();
 Page track_page();
 Page opponents_page();
