@@ -48,36 +48,6 @@ std::string mode_page_on_battle(const Shot& shot) {
                             {mode_top, mode_top + row_step});
 }
 
-/// A page that has settled: the shot shows the same picture as the one before it (sampled every
-/// other pixel), and `unlike` finds it is not the page before.
-class Settled {
-public:
-    explicit Settled(std::function<std::string(const Shot&)> unlike) : unlike_(std::move(unlike)) {}
-    std::string operator()(const Shot& shot) {
-        std::vector<Rgb> now;
-        for (int y = 0; y < screen_height; y += 2) {
-            for (int x = 0; x < screen_width; x += 2) {
-                now.push_back(shot.at(x, y));
-            }
-        }
-        const bool same = now.size() == last_.size() &&
-                          std::equal(now.begin(), now.end(), last_.begin(),
-                                     [](Rgb a, Rgb b) { return Shot::near(a, b); });
-        last_ = std::move(now);
-        if (!same) {
-            return "\n  the picture still changes";
-        }
-        if (unlike_(shot).empty()) {
-            return "\n  still the page before";
-        }
-        return "";
-    }
-
-private:
-    std::function<std::string(const Shot&)> unlike_;
-    std::vector<Rgb> last_;
-};
-
 /// The multiplayer page: the screen frame and banner, and the mode page gone.
 std::string multiplayer_page(const Shot& shot) {
     return mode_page_on_battle(shot).empty() ? "\n  still the mode page" : frame_differences(shot);

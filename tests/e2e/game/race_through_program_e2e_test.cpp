@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <cmath>
 #include <filesystem>
@@ -297,8 +298,15 @@ constexpr int cars_at_start_up = 7;
 /// intro ends by itself in seconds and the race goes live without the player's throttle), and
 /// a loaded machine can delay a capture past all of it.
 std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
+    // The track page is kept once its picture has settled: while it fades in from the car
+    // page a shot can show the track's name part-way drawn.
+    const auto settled = std::make_shared<Settled>(car_page);
+    const PageCheck settled_track = [settled](const Shot& shot) {
+        const std::string differences = track_page(shot);
+        return differences.empty() ? (*settled)(shot) : differences;
+    };
     std::vector<Step> steps = {{"car_released", car_page, "B"},
-                               {"track", track_page, ""},
+                               {"track", settled_track, ""},
                                {"track_released", track_page, "B"},
                                {"opponents", opponents_page, ""}};
     // Each Left is let go of once the page has stepped: a held direction steps once.
