@@ -80,10 +80,6 @@ std::vector<uint8_t> texture_file(const SolidTexture& solid) {
 
 namespace {
 
-/// The rows the font module's sprite loads and draws of a glyph's image, whatever the glyph's
-/// height (the font module's row and load height): an image holds at least as many, blank
-/// below the glyph, so that none reads past it.
-constexpr uint32_t drawn_image_rows = 11;
 /// Glyph cells side by side in one image: the font record keeps at most 40 images.
 constexpr uint32_t cells_per_image = 8;
 
@@ -95,7 +91,7 @@ std::vector<GlyphBitmap> designed_glyphs(const std::vector<GlyphRows>& designs, 
     for (size_t k = 0; k < designs.size(); ++k) {
         glyphs.push_back({characters.at(k), layout.glyph_width, layout.glyph_height, layout.image_width, {}});
     }
-    const uint32_t rows = std::max(static_cast<uint32_t>(layout.glyph_height), drawn_image_rows);
+    const uint32_t rows = std::max(static_cast<uint32_t>(layout.glyph_height), font_load_rows);
     const GlyphRows blank{};
     for (size_t g = 0; g < glyphs.size(); ++g) {
         const GlyphRows& design = g == 0 ? blank : designs[g - 1];

@@ -76,6 +76,12 @@ std::vector<uint8_t> texture_file(const SolidTexture& solid);
 /// The menu font's file.
 std::vector<uint8_t> menu_font_file();
 
+/// The rows the font module's sprite template loads of a glyph's image, whatever the glyph's
+/// height (its row and load height, in the font module's data): as many as the tallest glyph
+/// of the image's fonts has, the race HUD's numbers; every font image holds at least as many,
+/// blank below its glyphs, so that no load reads past it.
+constexpr uint32_t font_load_rows = 14;
+
 /// How a font of glyph designs lays them out: each design texel `scale` texels square in a
 /// cell `image_width` texels wide and `glyph_height` rows high (eight cells side by side an
 /// image), the design's top row `top_rows` rows down; the space `space_width` wide, every

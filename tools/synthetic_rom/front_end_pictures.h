@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "synthetic_rom/bitmap_asset_builder.h"
+
 namespace synthetic_rom::front_end {
 
 /// A picture by 'QZBT' id: its size in texels and its 5-bit channels.
@@ -45,6 +47,8 @@ inline constexpr SolidPicture track_captions[] = {
 /// 'QZBT' ids 0 up to the highest the selection module names.
 constexpr uint32_t picture_id_count = 241;
 
+/// The bitmap of one picture, 16-bit RGBA in tiles of at most 64 x 16 texels.
+BitmapAsset picture_asset(const SolidPicture& picture);
 /// (id, file) of every picture above, each packed.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> picture_files();
 

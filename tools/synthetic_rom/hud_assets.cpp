@@ -36,7 +36,9 @@ std::vector<front_end::GlyphBitmap> glyphs(const HudFont& font) {
 
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files() {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> files;
-    for (const std::span<const front_end::SolidTexture> list : {std::span<const front_end::SolidTexture>(labels), std::span<const front_end::SolidTexture>(pictures)}) {
+    for (const std::span<const front_end::SolidTexture> list :
+         {std::span<const front_end::SolidTexture>(labels), std::span<const front_end::SolidTexture>(pictures),
+          std::span<const front_end::SolidTexture>(battle_pictures)}) {
         for (const front_end::SolidTexture& solid : list) {
             files.emplace_back(solid.id, front_end::texture_file(solid));
         }

@@ -61,11 +61,30 @@ inline constexpr front_end::SolidTexture pictures[] = {
     label(1357), // the other cars' marker on the overview map
     label(241), label(242), label(243), label(244), label(245), label(246)}; // the overview maps by variant
 
+/// The battle's pictures by 'QZTX' id, which its HUD and overlays draw in a colour they set
+/// (so each is tinted, in a colour of its own): the held weapon's icon by weapon kind, the
+/// letter columns' icons by letter kind, the energy gauge's frame and fill, and the arenas'
+/// maps; and the textures the battle and its letter markers acquire at their start.
+inline constexpr front_end::SolidTexture battle_pictures[] = {
+    {1151, 30, 8, 8, true},  {1153, 30, 20, 4, true}, {1157, 28, 28, 6, true}, {1161, 8, 28, 8, true}, // weapons
+    {1163, 6, 24, 28, true}, {1167, 8, 10, 30, true}, {1169, 22, 8, 28, true},
+    {1171, 31, 31, 31, true}, {1172, 30, 14, 14, true}, {1174, 14, 30, 14, true}, // letters
+    {1178, 14, 14, 30, true}, {1186, 30, 30, 14, true}, {1192, 30, 14, 30, true},
+    {1033, 24, 24, 24, true}, {42, 10, 28, 10, true},                             // the gauge's frame and fill
+    {1101, 12, 20, 12, true}, {1102, 12, 20, 12, true}, {1103, 12, 20, 12, true}, // the arenas' maps
+    {1104, 12, 20, 12, true}, {1105, 12, 20, 12, true}, {1106, 12, 20, 12, true},
+    {1107, 12, 20, 12, true}, {1108, 12, 20, 12, true}, {1109, 12, 20, 12, true},
+    label(1048), label(1008), label(1010), label(1016), label(1005), label(1012), label(1014), // acquired at start
+    label(1004), label(1018), label(1019), label(1002), label(1003), label(1007),
+    label(1039), label(1040), label(1041), label(1042), label(1043), label(1044), label(1045), label(1046),
+    label(1000), label(1001), label(1022), label(1020)};
+
 /// The font's file.
 std::vector<uint8_t> font_file(const HudFont& font);
 /// The font's glyphs, in glyph order.
 std::vector<front_end::GlyphBitmap> glyphs(const HudFont& font);
-/// (id, file) of every label picture and of every other picture of `pictures`.
+/// (id, file) of every label picture, of every other picture of `pictures` and of the
+/// battle's pictures.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files();
 
 } // namespace synthetic_rom::hud

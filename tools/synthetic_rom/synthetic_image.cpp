@@ -100,7 +100,6 @@ SyntheticImage build_synthetic_image() {
     write_boot_block(image.bytes);
 
     image.modules = build_test_modules();
-    const std::vector<uint8_t> font = image_fonts::font_file(font_asset_id);
     const std::vector<uint8_t> environment = write_environment_file(image_environment());
 
     // The modules take the module ids from 0 in their order, past the ids left without a file.
@@ -118,17 +117,16 @@ SyntheticImage build_synthetic_image() {
     for (size_t k = 0; k < image.modules.size(); ++k) {
         files.push_back({module_asset_type, module_ids[k], &image.modules[k].module.bytes});
     }
-    files.push_back({font_asset_type, font_asset_id, &font});
-    const std::vector<uint8_t> menu_font = front_end::menu_font_file();
-    files.push_back({font_asset_type, front_end::menu_font_id, &menu_font});
+    std::vector<std::vector<uint8_t>> fonts;
+    fonts.reserve(image_fonts::ids().size());
+    for (const uint32_t id : image_fonts::ids()) {
+        fonts.push_back(image_fonts::font_file(id));
+        files.push_back({font_asset_type, id, &fonts.back()});
+    }
     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> textures = front_end::texture_files();
     for (const auto& [id, bytes] : textures) {
         files.push_back({texture_form_type, id, &bytes});
     }
-    const std::vector<uint8_t> number_font = hud::font_file(hud::number_font);
-    files.push_back({font_asset_type, hud::number_font.id, &number_font});
-    const std::vector<uint8_t> small_font = hud::font_file(hud::small_font);
-    files.push_back({font_asset_type, hud::small_font.id, &small_font});
     const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> labels = hud::label_files();
     for (const auto& [id, bytes] : labels) {
         files.push_back({texture_form_type, id, &bytes});

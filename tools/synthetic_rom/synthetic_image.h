@@ -37,8 +37,8 @@ namespace synthetic_rom {
 constexpr uint32_t module_asset_type = four_cc("QZMO");
 constexpr uint32_t font_asset_type = four_cc("QZFT");
 constexpr uint32_t font_asset_id = 1;
-/// Font ids 0 up to the race HUD's small font (8); 0, 1, 7 and 8 have a file.
-constexpr uint32_t font_id_count = 9;
+/// Font ids 0 up to the pak manager's page font (12); those of image_fonts::ids() have a file.
+constexpr uint32_t font_id_count = 13;
 constexpr uint32_t environment_asset_type = four_cc("QZEN");
 constexpr uint32_t environment_asset_id = 0;
 /// The image's environment: a clear, table fog and odd colours and values, no backdrop models.

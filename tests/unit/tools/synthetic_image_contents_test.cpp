@@ -19,12 +19,17 @@
 
 #include "game/battle/battle.h"
 #include "game/car/car.h"
+#include "game/engine/textures/bitmap_asset_layout.h"
+#include "game/engine/textures/sprites.h"
+#include "game/engine/ui/font.h"
 #include "game/front_end/selection.h"
 #include "game/vehicle/player.h"
 #include "game/world/scene.h"
 #include "synthetic_rom/big_endian.h"
 #include "synthetic_rom/bitmap_asset_builder.h"
 #include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/front_end_pictures.h"
+#include "synthetic_rom/image_fonts.h"
 #include "synthetic_rom/synthetic_image.h"
 #include "synthetic_rom/terrain_files.h"
 #include "synthetic_rom/texture_asset_builder.h"
@@ -92,6 +97,121 @@ TEST(SyntheticImageContents, EveryTextureTheRaceHudAndResultsAcquireOrDrawWithHa
         ASSERT_TRUE(asset.has_value());
         EXPECT_EQ(sr::load_be32(image().bytes, asset->location), sr::form_tag);
         EXPECT_EQ(sr::load_be32(image().bytes, asset->location + 8), sr::texture_form_type);
+    }
+}
+
+// The battle's HUD draws the held weapon's icon and the letter columns' icons by the textures
+// its data names, its overlays the energy gauge (frame 1033, fill 42, ids in their code) and
+// the arena's map by the arena's entry of the map table: each needs a file, or the HUD draws
+// with no texture.
+TEST(SyntheticImageContents, EveryTextureTheBattlesHudAndOverlaysDrawWithHasAFile) {
+    namespace batl = game::battle::battle;
+    const std::vector<uint8_t> battle = module_image(four_cc("batl"));
+    ASSERT_FALSE(battle.empty());
+    std::vector<uint32_t> ids = {1033, 42};
+    for (uint32_t kind = 0; kind < 7; ++kind) {
+        ids.push_back(sr::load_be32(battle, batl::hud_data::weapon_textures + 4 * kind));
+    }
+    for (uint32_t kind = 0; kind < 6; ++kind) {
+        ids.push_back(sr::load_be32(battle, batl::hud_data::letter_textures + 4 * kind));
+    }
+    constexpr uint32_t arenas = 9;
+    for (uint32_t arena = 0; arena < arenas; ++arena) {
+        const auto track = static_cast<uint32_t>(batl::first_arena) + arena;
+        ids.push_back(sr::load_be32(battle, batl::state::map_images + 4 * track));
+    }
+    for (const uint32_t id : ids) {
+        SCOPED_TRACE(testing::Message() << "texture " << id);
+        ASSERT_LT(id, sr::front_end::texture_id_count);
+        const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), sr::texture_form_type, id);
+        ASSERT_TRUE(asset.has_value());
+        EXPECT_EQ(sr::load_be32(image().bytes, asset->location + 8), sr::texture_form_type);
+    }
+}
+
+/// The texts of a module's data: every run of two or more printable characters ending in a
+/// terminator, past its code.
+std::vector<std::string> data_texts(std::span<const uint8_t> module, uint32_t code_bytes) {
+    std::vector<std::string> texts;
+    std::string run;
+    for (size_t at = code_bytes; at < module.size(); ++at) {
+        const auto c = static_cast<char>(module[at]);
+        if (c >= ' ' && c <= '~') {
+            run.push_back(c);
+            continue;
+        }
+        if (c == '\0' && run.size() >= 2) texts.push_back(run);
+        run.clear();
+    }
+    return texts;
+}
+
+// The fonts the front end's routines draw with besides the menu and text fonts: the menu
+// font's soft shadow (menu_drawText), the plain font of unshadowed lists, the developer menu
+// and the frame-rate meter, the bracket messages' font, the notes, labels and titles of the
+// pages in the other text variants (the car page's note, the callouts' labels, the options,
+// controls and cheat pages) and the pak manager's page font. Each is in the image, and every
+// character of every text of the selection module's data has a glyph of its own there, with
+// ink (the space apart); the menu font's shadow lies under the menu font's glyphs.
+TEST(SyntheticImageContents, EveryFontTheFrontEndDrawsWithHoldsTheGlyphsOfThePagesTexts) {
+    namespace slct = game::front_end::selection;
+    const std::vector<uint8_t> selection = module_image(four_cc("slct"));
+    ASSERT_FALSE(selection.empty());
+    const std::vector<std::string> texts = data_texts(selection, slct::code_bytes);
+    ASSERT_GT(texts.size(), 100u);
+    // (A text may follow a word whose last byte is printable: it is read with that byte.)
+    ASSERT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.ends_with("RIVALS 0"); }));
+    const struct {
+        uint32_t id;
+        const char* drawn_by;
+    } fonts[] = {{sr::front_end::menu_font_id, "menu pages"},   {sr::image_fonts::text_font_id, "captions"},
+                 {2, "menu_drawText's soft shadow"},            {3, "menu_drawPage's plain lists"},
+                 {5, "slct_drawSceneMessage"},                  {11, "notes and labels of variants 1 and 2"},
+                 {12, "the pak manager page"}};
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(testing::Message() << "font " << font.id << " (" << font.drawn_by << ")");
+        ASSERT_TRUE(sr::find_asset(image(), sr::font_asset_type, font.id).has_value());
+        const std::vector<sr::front_end::GlyphBitmap> glyphs = sr::image_fonts::glyph_bitmaps(font.id);
+        for (const std::string& text : texts) {
+            for (const char c : text) {
+                const auto glyph = std::find_if(glyphs.begin(), glyphs.end(),
+                                                [&](const sr::front_end::GlyphBitmap& g) { return g.character == c; });
+                ASSERT_NE(glyph, glyphs.end()) << "'" << c << "' of \"" << text << "\"";
+                const bool inked = std::any_of(glyph->texels.begin(), glyph->texels.end(), [](uint8_t t) { return t != 0; });
+                EXPECT_EQ(inked, c != ' ') << "'" << c << "' of \"" << text << "\"";
+            }
+        }
+    }
+    const std::vector<sr::front_end::GlyphBitmap> menu = sr::image_fonts::glyph_bitmaps(sr::front_end::menu_font_id);
+    const std::vector<sr::front_end::GlyphBitmap> shadow = sr::image_fonts::glyph_bitmaps(2);
+    ASSERT_EQ(shadow.size(), menu.size());
+    for (size_t g = 0; g < menu.size(); ++g) {
+        EXPECT_EQ(shadow[g].character, menu[g].character);
+        EXPECT_EQ(shadow[g].advance, menu[g].advance);
+        EXPECT_EQ(shadow[g].height, menu[g].height);
+    }
+}
+
+// The font module draws every text with its sprite template, whose row and load heights come
+// from the module's data: the sprite loads that many rows of a glyph's image, so a glyph
+// taller than the load height shows rows it never loaded (the race HUD's numbers are 14 rows
+// high), and an image with fewer rows than it loads is read past its end.
+TEST(SyntheticImageContents, TheFontTemplateLoadsEveryRowOfEachFontsGlyphsAndNoRowPastTheirImages) {
+    namespace font = game::engine::font;
+    namespace draw = game::engine::sprites::sprite_draw;
+    const std::vector<uint8_t> font_module = module_image(four_cc("FONT"));
+    ASSERT_FALSE(font_module.empty());
+    const auto half = [&](uint32_t at) { return static_cast<int16_t>(font_module.at(at) << 8 | font_module.at(at + 1)); };
+    const int16_t row_height = half(font::state::sprite_template + draw::row_height);
+    const int16_t load_height = half(font::state::sprite_template + draw::load_height);
+    for (const uint32_t id : sr::image_fonts::ids()) {
+        SCOPED_TRACE(testing::Message() << "font " << id);
+        for (const sr::front_end::GlyphBitmap& glyph : sr::image_fonts::glyph_bitmaps(id)) {
+            SCOPED_TRACE(glyph.character);
+            EXPECT_LE(glyph.height, load_height);
+            EXPECT_LE(glyph.height, row_height);
+            EXPECT_GE(glyph.texels.size() / glyph.row_texels, static_cast<size_t>(load_height));
+        }
     }
 }
 
@@ -163,6 +283,38 @@ TEST(SyntheticImageContents, EveryPictureTheIntroAndTheTrackPageAcquireHasAFile)
                                      [](const sr::DirectoryType& type) { return type.tag == sr::bitmap_form_type; });
     ASSERT_NE(listed, image().directory.end());
     EXPECT_GT(listed->values.size(), *std::max_element(ids.begin(), ids.end()));
+}
+
+// The bitmap loader copies a picture tile by tile, each tile's block a whole tile wide, and
+// refuses a file whose texels end before its last block: such a picture is never acquired and
+// its page draws nothing in its place (the intro's first and third steps showed a black screen).
+// Every picture the image holds is one the loader's plan takes, tiles covering it whole.
+TEST(SyntheticImageContents, EveryPictureOfTheIntroAndTheTrackPageIsOneTheBitmapLoaderTakes) {
+    namespace qzbt = game::engine::bitmap_assets;
+    namespace fe = sr::front_end;
+    for (const std::span<const fe::SolidPicture> list :
+         {std::span<const fe::SolidPicture>(fe::intro_pictures), std::span<const fe::SolidPicture>(fe::track_pictures),
+          std::span<const fe::SolidPicture>(fe::track_captions)}) {
+        for (const fe::SolidPicture& picture : list) {
+            SCOPED_TRACE(testing::Message() << "picture " << picture.id << ", " << picture.width << " x " << picture.height);
+            const sr::BitmapAsset bitmap = fe::picture_asset(picture);
+            const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), sr::bitmap_form_type, picture.id);
+            ASSERT_TRUE(asset.has_value());
+            const std::vector<uint8_t> file = sr::write_bitmap_file(bitmap, true);
+            EXPECT_EQ(std::vector<uint8_t>(image().bytes.begin() + asset->location,
+                                           image().bytes.begin() + asset->location + file.size()),
+                      file);
+            const std::vector<uint8_t> chunk = sr::bitmap_comm_data(bitmap);
+            const std::optional<qzbt::BitmapHeader> header = qzbt::read_bitmap_header(chunk);
+            ASSERT_TRUE(header.has_value());
+            const std::optional<qzbt::BitmapLayout> layout =
+                qzbt::plan_bitmap(*header, static_cast<uint32_t>(chunk.size()));
+            ASSERT_TRUE(layout.has_value());
+            EXPECT_EQ(layout->header.width, picture.width);
+            EXPECT_EQ(layout->header.height, picture.height);
+            EXPECT_GE(layout->tiles_x * layout->header.tile_width, picture.width);
+        }
+    }
 }
 
 TEST(SyntheticImageContents, ThePagesAfterTheTrackPageClearTheScreenOnEntering) {

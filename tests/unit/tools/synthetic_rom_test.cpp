@@ -243,14 +243,19 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     // The selection screens' textures (the backdrop, the frame's three and the two banners),
     // the water ripples' square, the race HUD's label pictures and its other pictures (the
     // results' bands, the maps' frame and markers, the rev counter's frame and dial tiles, the
-    // overview maps), no other id.
+    // overview maps), the battle's pictures (its HUD's icons, the gauge, the arenas' maps and
+    // those it acquires at its start), no other id.
     const std::vector<uint32_t> textures = words_of(types[13].data);
+    const auto battle_picture = [](uint32_t id) {
+        return std::any_of(std::begin(sr::hud::battle_pictures), std::end(sr::hud::battle_pictures),
+                           [&](const sr::front_end::SolidTexture& t) { return t.id == id; });
+    };
     ASSERT_EQ(textures.size(), sr::front_end::texture_id_count);
     for (uint32_t id = 0; id < textures.size(); ++id) {
         const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125 ||
                            id == 45 || id == 46 || (id >= 201 && id <= 203) || (id >= 211 && id <= 213) ||
                            (id >= 221 && id <= 223) || id == 22 || id == 54 || id == 55 || id == 73 ||
-                           id == 231 || id == 232 || (id >= 241 && id <= 246) || id == 1357;
+                           id == 231 || id == 232 || (id >= 241 && id <= 246) || id == 1357 || battle_picture(id);
         EXPECT_EQ(textures[id] != sr::absent_asset, given) << id;
     }
     // The models: every id a car type or the battle's tables name, the lamp billboard, the
@@ -273,17 +278,17 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     const std::vector<uint32_t> modules = words_of(types[0].data);
     const std::vector<uint32_t> fonts = words_of(types[1].data);
     ASSERT_EQ(modules.size(), sr::module_id_count());
-    ASSERT_EQ(fonts.size(), 9u);
+    ASSERT_EQ(fonts.size(), 13u);
     EXPECT_EQ(modules[0], 0u); // the first file of the asset area
     EXPECT_EQ(modules[1], sr::absent_asset);
     EXPECT_EQ(modules[6], sr::absent_asset);
     EXPECT_EQ(modules[19], sr::absent_asset);
-    EXPECT_NE(fonts[0], sr::absent_asset); // the menu font
-    for (const uint32_t id : {2u, 3u, 4u, 5u, 6u}) {
-        EXPECT_EQ(fonts[id], sr::absent_asset) << id;
+    // The menu and text fonts, the menu's shadow, the plain and message fonts, the race HUD's
+    // numbers and small texts, the pages' notes and the pak manager's page font.
+    for (uint32_t id = 0; id < fonts.size(); ++id) {
+        const bool given = id <= 3 || id == 5 || id == 7 || id == 8 || id == 11 || id == 12;
+        EXPECT_EQ(fonts[id] != sr::absent_asset, given) << id;
     }
-    EXPECT_NE(fonts[7], sr::absent_asset); // the race HUD's numbers
-    EXPECT_NE(fonts[8], sr::absent_asset); // and its small texts
     EXPECT_EQ(modules, image().directory[0].values);
     EXPECT_EQ(fonts, image().directory[1].values);
 
@@ -573,7 +578,7 @@ TEST_F(SyntheticRomFonts, TheImageFontsAreTheGlyphBitmapsTheLibraryGives) {
     }
     const std::span<const uint32_t> ids = sr::image_fonts::ids();
     EXPECT_EQ(with_a_file, std::vector<uint32_t>(ids.begin(), ids.end()));
-    EXPECT_THROW(sr::image_fonts::glyph_bitmaps(2), std::invalid_argument);
+    EXPECT_THROW(sr::image_fonts::glyph_bitmaps(4), std::invalid_argument);
     for (const uint32_t id : ids) {
         SCOPED_TRACE("font " + std::to_string(id));
         const ReadFont font = read_font(id);

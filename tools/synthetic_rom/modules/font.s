@@ -21,7 +21,7 @@
     .half   0, 1                    # 0x9A4: attached
     .half   0                       # 0x9A8: bitmap count
     .half   50                      # 0x9AA: list size
-    .half   11, 11                  # 0x9AC: row height, load height
+    .half   14, 14                  # 0x9AC: row height, load height: the image's tallest glyphs (the HUD's numbers)
     .byte   0, 0                    # 0x9B0: texel format and size
     .half   0
     .word   module_state            # 0x9B4: the bitmap list at 0xA00
