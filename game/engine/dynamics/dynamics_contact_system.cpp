@@ -230,6 +230,25 @@ uint16_t gather_impact_rows(uint8_t* rdram, trelic_context* ctx, uint32_t w, flo
     return m;
 }
 
+namespace {
+/// The share of a row's diagonal added to a system whose rows are dependent (see below).
+constexpr float dependent_row_share = 1.0e-3f;
+/// A solve whose own velocity change at some row exceeds the largest velocity it answers by
+/// this factor did not solve the contacts: it divided by a rounding.
+constexpr float implausible_solve_factor = 10.0f;
+
+/// Whether the solution in `s` (b become x) is one of a singular system: some row's impulse
+/// alone changes its velocity far beyond every velocity the system was given to cancel.
+bool solved_a_rounding(const ContactSystem& s, const SystemCopy& copy, uint32_t n) {
+    float given = 0.0f, changed = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        given = std::fmax(given, std::fabs(copy.b(i)));
+        changed = std::fmax(changed, std::fabs(s.b(i) * copy.m(i, i)));
+    }
+    return changed > implausible_solve_factor * given;
+}
+} // namespace
+
 void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage) {
     const kit::GuestRecord st(rdram, storage);
     const ContactSystem s(rdram, w);
@@ -248,6 +267,20 @@ void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32
     // Each repetition adds at least one tangential variable, of at most 20.
     for (;;) {
         dynamics_contact_system_cpp::solve_variables(rdram, ctx, s, copy, m, n, parity);
+        // MENDED: a face resting on a plane meets it at four corners; their normal rows are
+        // dependent, and once they stick so are their tangential rows. The game solved the
+        // singular system as it came, and its rounding gave impulses of tens of units where a
+        // few hundredths were due: a box at rest on the ground was thrown off at 13 units a
+        // second. Such a solve is made again with a small share added to each diagonal, which
+        // makes the system regular and spreads the load among the dependent rows.
+        if (n > 2 && solved_a_rounding(s, copy, n)) {
+            copy.restore(s, n);
+            for (uint32_t i = 0; i < n; ++i) {
+                s.set_m(i, i, s.m(i, i) * (1.0f + dependent_row_share));
+            }
+            copy.take(s, n);
+            dynamics_contact_system_cpp::solve_variables(rdram, ctx, s, copy, m, n, parity);
+        }
         const auto total =
             static_cast<uint16_t>(module.call(rdram, ctx, udyn_applyContactImpulses_offset, {w, 0, m, flags}).v0);
         st.set_u16(impact_system::distributed, total);
@@ -261,11 +294,6 @@ void solve_impact_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32
         st.set_u16(impact_system::variables, n);
     }
 }
-
-namespace {
-/// The share of a row's diagonal added in the sliding solve (see below).
-constexpr float dependent_row_share = 1.0e-3f;
-} // namespace
 
 void solve_sliding_system(uint8_t* rdram, trelic_context* ctx, uint32_t w, uint32_t storage) {
     const kit::GuestRecord st(rdram, storage);

@@ -263,5 +263,69 @@ TEST(ABoxOnTheFlat, SetDownAtRestStaysThereWithoutCreepingOrSinking) {
     }
 }
 
+// A box dropped spinning lands on a corner or an edge, tumbles and comes to rest on a face.
+// With unit mass and unit axis factors its energy is 0.5 v.v + 0.5 w.w + g z, and it never
+// ends a frame above the energy it was dropped with: the impacts are inelastic and the
+// friction only takes. (Single frames may rise by the push-out's lift: a corner sunk past the
+// band is set the contact tolerance above the ground at the velocity it had, some 0.3 of
+// energy, which the next landing takes back.) Its corners stay within the band of the ground,
+// and with friction it ends at rest.
+struct SpinCase {
+    const char* name;
+    Vec3 spin;
+    float friction;
+    float height;
+};
+
+class ASpinningBox : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(ASpinningBox, DroppedOnTheFlatNeverGainsEnergyStaysOutOfTheGroundAndComesToRest) {
+    const SpinCase& param = GetParam();
+    SteppedWorld world;
+    ASSERT_TRUE(world.ready());
+    const double band = game::kit::guest_f64(world.rdram(), udyn::module.address_of(udyn::state::push_band_upper));
+    const float sticking = world.cell_f32(udyn::state::sticking_speed);
+    Box box{{150.0f, 50.0f, param.height}};
+    box.friction = param.friction;
+    box.spin = param.spin;
+    const uint32_t b = world.add_box_body(box);
+    const double g = -world.gravity[2];
+    const auto energy = [&] {
+        const Vec3 v = world.world_velocity(b), w = world.angular_velocity(b);
+        return 0.5 * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) + 0.5 * (w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) +
+               g * world.position(b)[2];
+    };
+    const double start = energy();
+    const double tolerance = game::kit::guest_f32(world.rdram(), b + udyn::body::contact_tolerance);
+    const auto height = [](const Vec3& p) { return static_cast<double>(p[2]); };
+    double lowest = 1e9;
+    for (int n = 1; n <= 300; ++n) {
+        world.step();
+        if (n == 1) {
+            ASSERT_EQ(world.angular_velocity(b), param.spin) << "spinning from the start";
+        }
+        ASSERT_LE(energy(), start * (1.0 + 1e-6)) << "frame " << n;
+        for (const float sz : {-1.0f, 1.0f}) {
+            lowest = std::min(lowest, lowest_corner(world, b, {box.half_extents[0], box.half_extents[1],
+                                                               sz * box.half_extents[2]}, height));
+        }
+        ASSERT_GT(lowest, -(band - tolerance)) << "frame " << n;
+    }
+    // Friction of 1 holds it still; with less, the image's friction curve (none below a
+    // sliding speed of 0.5) lets it slide and turn on.
+    if (param.friction >= 1.0f) {
+        EXPECT_LT(stepped_world::length(world.world_velocity(b)), sticking) << "at rest";
+        EXPECT_LT(stepped_world::length(world.angular_velocity(b)), sticking);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnCornersAndEdges, ASpinningBox,
+                         ::testing::Values(SpinCase{"Friction1", {2.0f, 3.0f, 1.0f}, 1.0f, 1.0f},
+                                           SpinCase{"NoFriction", {2.0f, 3.0f, 1.0f}, 0.0f, 1.0f},
+                                           SpinCase{"FrictionHalfFaster", {4.0f, 1.0f, 5.0f}, 0.5f, 1.5f},
+                                           // Comes to rest sliding and turning slowly on its face.
+                                           SpinCase{"Friction1SettlingOnAFace", {3.0f, -2.0f, 4.0f}, 1.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace dynamics_falling_body_scenario_test

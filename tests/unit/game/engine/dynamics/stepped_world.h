@@ -53,6 +53,7 @@ struct Box {
     /// A display object of the solid box model (half extents must then be the model's).
     bool display_object = false;
     Vec3 velocity{}; // world frame, at the start
+    Vec3 spin{};     // angular velocity at the start
     Rotation rotation = unturned;
 };
 
@@ -165,6 +166,7 @@ public:
                      box.velocity[2] * box.rotation[a][2];
         }
         vector(b, udyn::body_param::velocity, own);
+        vector(b, udyn::body_param::angular_velocity, box.spin);
         call(udyn::slot::sync_body, {b});
         bodies_.push_back(b);
         return b;
