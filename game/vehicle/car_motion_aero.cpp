@@ -103,7 +103,7 @@ TRELIC_FUNC void motn_applyAeroForces(uint8_t* rdram, trelic_context* ctx) {
 
     const float coefficient = lift_coefficient(rdram, c, p);
     const float s = c.f32(car::speed);
-    const float q = constant(rdram, state::lift_speed_factor) * s * s;
+    const float q = constant(rdram, state::lift_speed_factor) * (s * s);
 
     float uz = 0.0f;
     float uy = 1.0f;

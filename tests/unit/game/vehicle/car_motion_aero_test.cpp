@@ -126,6 +126,34 @@ TEST_F(Aero, TheLiftAddOnComesInBetweenHeightsFourAndFive) {
     EXPECT_FLOAT_EQ(c32(car::linear_accel + 8), -(-1.0f + image_float(motn_state::lift_add_on_state_2)) * per_unit);
 }
 
+TEST_F(Aero, TheLiftTakesTheSpeedSquaredBeforeItsFactor) {
+    param(params::lift, 1.0f);
+    param(params::lift_base, -1.0f);
+    const float factor = image_float(motn_state::lift_speed_factor);
+    const float inverse_mass = c32(car::inverse_mass);
+    // A speed at which factor * (s * s) and (factor * s) * s round apart, so the two orders
+    // of the product tell apart in the lift's last bit.
+    float speed = 10.0f;
+    const auto squared_first = [&](float s) {
+        const float square = s * s;
+        const float q = factor * square;
+        return q * inverse_mass;
+    };
+    const auto factor_first = [&](float s) {
+        const float scaled = factor * s;
+        const float q = scaled * s;
+        return q * inverse_mass;
+    };
+    while (squared_first(speed) == factor_first(speed)) {
+        speed = std::nextafter(speed, 100.0f);
+    }
+    put_floats(r_ + car::body_velocity, {0.0f, speed, 0.0f});
+    put_floats(r_ + car::speed, {speed});
+    put_floats(r_ + car::linear_accel, {0.0f, 0.0f, 0.0f});
+    aero();
+    EXPECT_EQ(c32(car::linear_accel + 8), squared_first(speed)) << "speed " << speed;
+}
+
 TEST_F(Aero, DragTakesTheSignOfEachComponentAndTheDownwardCoefficientAtZero) {
     param(params::drag_x, 1.0f);
     param(params::drag_y, 2.0f);
