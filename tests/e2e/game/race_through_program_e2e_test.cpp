@@ -7,9 +7,10 @@
 // and track data and races the three computer cars), whose own view replaces the pages'
 // frame. A held on the intro skips it; the race goes through its ready phase and its
 // countdown, where the view shows the course's floor, into the race itself, where A is held
-// on and the scripted route steers; Start opens the pause page, whose first item goes on with
-// the race; the player's car races the three laps to the finish; the results follow, their
-// first page left with A, a name typed on the name entry and ended with Start, the best-times
+// on and the scripted route steers; Start opens the pause page, kept once the picture shows its
+// title and items by the font's own glyphs, whose first item goes on with the race; the
+// player's car races the three laps to the finish; the results follow, their first page left
+// with A, a name typed on the name entry and ended with Start, the best-times
 // page and the table left with A, and the program ends on the results' menu when asked,
 // without a fault. The audio output's capture holds two seconds counted mid-race, where the
 // race's song and the car's engine sound at their frequencies. The results' save menu writes
@@ -157,6 +158,14 @@ std::string in_phase(const fs::path& folder, int32_t phase) {
     return fs::exists(boot_e2e::race_phase_file(folder, phase))
                ? ""
                : "\n  the race has not entered phase " + std::to_string(phase);
+}
+
+/// Empty once the picture shows the pause page's title and items by the font's own glyphs.
+/// The pause word changes frames before the picture does (the frames in flight), so a shot
+/// asked for as soon as it has changed can still show the race before the pause.
+std::string pause_page_shown(const Shot& shot) {
+    return page_picture_check::texts_differences(page_picture_check::screen_of(shot),
+                                                 walkthrough_pages::pause_page().texts);
 }
 
 /// Empty once the pause word has become `paused`.
@@ -400,11 +409,13 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               {"paused",
                [&](const Shot& shot) {
                    return race_view(shot) + in_phase(folder, phase::racing) + in_pause(folder, 1) +
-                          course_in_view(shot) + car_in_view(shot);
+                          pause_page_shown(shot) + course_in_view(shot) + car_in_view(shot);
                },
                "",
                {boot_e2e::race_pause_file(folder, 1)}},
-              {"paused_released", [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1); }, "A"},
+              {"paused_released",
+               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1) + pause_page_shown(shot); },
+               "A"},
               {"resumed",
                [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); },
                "A",
@@ -497,6 +508,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const walkthrough_pages::KeptShot kept = [&](const char* step) { return script.kept(step); };
     EXPECT_EQ(walkthrough_pages::pages_to_title_differences(kept) + walkthrough_pages::pages_title_to_go_differences(kept),
               "");
+    // The pause page over the race's view: its title and items where its data puts them.
+    EXPECT_EQ(walkthrough_pages::differences(kept("paused"), walkthrough_pages::pause_page()), "");
     // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("paused")), "");

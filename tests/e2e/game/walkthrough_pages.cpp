@@ -1,6 +1,7 @@
 #include "walkthrough_pages.h"
 
 #include <algorithm>
+#include <string>
 
 #include "synthetic_rom/front_end_assets.h"
 
@@ -117,6 +118,26 @@ Page opponents_page() {
 
 Page go_page() {
     return framed({list_row("GO 0", 0, shots::highlighted)});
+}
+
+Page pause_page() {
+    // The pause module's page: its list in font 0 centred on x 97, the first item 143 up from
+    // the bottom and each next one a line lower; the title, font 0 centred on the screen, two
+    // of font 1's lines above the list.
+    constexpr uint32_t pause_font = 0;
+    constexpr int list_x = 97;
+    constexpr int list_y = 143;
+    constexpr shots::Rgb title_colour{30, 227, 255};
+    const int step = image_font(pause_font).line_height();
+    std::vector<PageText> texts = {centred("E0", pause_font, centre_x,
+                                           top_of(list_y + 2 * image_font(list_font).line_height(), pause_font),
+                                           title_colour)};
+    for (int k = 0; k < 4; ++k) {
+        texts.push_back(centred("I" + std::to_string(k), pause_font, list_x, top_of(list_y - k * step, pause_font),
+                                k == 0 ? shots::highlighted : shots::at_rest));
+    }
+    // The race's view fills the screen behind the page: no clear colour to hold it to.
+    return {std::move(texts), {{0, 0, 0}, {}, {}, {{0, 0, shots::screen_width, shots::screen_height}}, {}}};
 }
 
 std::string differences(const std::filesystem::path& shot, const Page& page) {

@@ -29,6 +29,9 @@ Page race_setup_page();
 Page track_page();
 Page opponents_page();
 Page go_page();
+/// The race's pause page over the race's view: its title and its four items (the first under
+/// the cursor); the view behind them may show anything.
+Page pause_page();
 
 /// Both checks of a kept shot against its page; empty when it shows the page alone.
 std::string differences(const std::filesystem::path& shot, const Page& page);
