@@ -91,6 +91,17 @@ std::string result_panel(const Shot& shot) {
     return differences;
 }
 
+namespace pages = walkthrough_pages;
+
+/// A step's check of a front-end page that also waits for the page's texts by the font's own
+/// glyphs, and nothing of the page before: the title page's items change colour the frame the
+/// second pad is noticed, so the first shot that passes the page's own check can still differ.
+PageCheck showing(PageCheck check, pages::Page page) {
+    return [check = std::move(check), page = std::move(page)](const Shot& shot) {
+        return check(shot) + pages::shown_differences(shot, page);
+    };
+}
+
 TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithTheLetterHolderTheWinner) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
@@ -104,11 +115,14 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     run.second_pad = true;
 
     Settled multiplayer(mode_page_on_battle);
-    ScriptedRun script(folder, joined({steps_to_title(pak_menu_page, title_page_two_pads),
-                                       {{"title_released", title_page_two_pads, "A"},
-                                        {"mode", mode_page, ""},
+    ScriptedRun script(folder, joined({{{"new_save", showing(new_save_page, pages::new_save_page()), "A"},
+                                        {"pak_menu", showing(pak_menu_page, pages::pak_menu_page()), ""},
+                                        {"pak_menu_released", pak_menu_page, "A"},
+                                        {"title", showing(title_page_two_pads, pages::title_page_two_pads()), ""},
+                                        {"title_released", title_page_two_pads, "A"},
+                                        {"mode", showing(mode_page, pages::mode_page()), ""},
                                         {"mode_released", mode_page, "Up"},
-                                        {"mode_battle", mode_page_on_battle, ""},
+                                        {"mode_battle", showing(mode_page_on_battle, pages::mode_page_on_battle()), ""},
                                         {"mode_battle_released", mode_page_on_battle, "A"},
                                         {"multiplayer", std::ref(multiplayer), ""},
                                         {"multiplayer_released", multiplayer_page, "B"},
@@ -130,7 +144,6 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     EXPECT_EQ(result_panel(Shot(script.kept("result"))), "");
     // The front end's pages on the way: their texts drawn with the font's own glyphs where their
     // data puts them, and nothing of the page before.
-    namespace pages = walkthrough_pages;
     EXPECT_EQ(pages::differences(script.kept("new_save"), pages::new_save_page()) +
                   pages::differences(script.kept("pak_menu"), pages::pak_menu_page()) +
                   pages::differences(script.kept("title"), pages::title_page_two_pads()) +

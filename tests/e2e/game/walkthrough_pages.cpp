@@ -144,6 +144,12 @@ std::string differences(const std::filesystem::path& shot, const Page& page) {
     return page_picture_check::page_differences(shot, page.texts, page.drawing);
 }
 
+std::string shown_differences(const page_picture_check::Shot& shot, const Page& page) {
+    const page_picture_check::Screen screen = page_picture_check::screen_of(shot);
+    return page_picture_check::texts_differences(screen, page.texts) +
+           page_picture_check::leftover_differences(screen, page.drawing, page.texts);
+}
+
 std::string pages_to_title_differences(const KeptShot& kept) {
     return differences(kept("new_save"), new_save_page()) + differences(kept("pak_menu"), pak_menu_page()) +
            differences(kept("title"), title_page());

@@ -35,6 +35,10 @@ Page pause_page();
 
 /// Both checks of a kept shot against its page; empty when it shows the page alone.
 std::string differences(const std::filesystem::path& shot, const Page& page);
+/// The same checks of a shot a step is looking at, so that a step can wait until its picture
+/// shows the page whole (a page's colours may still change the frame after it first shows,
+/// as the title page's items do when a second pad is noticed).
+std::string shown_differences(const page_picture_check::Shot& shot, const Page& page);
 
 /// The pages a run keeps on its way to the title (steps_to_title in selection_pages_shots.h),
 /// and on from there to the GO page (steps_title_to_car and the race run's steps on from the
