@@ -25,7 +25,13 @@ void Element::apply_styles() {
     }
 }
 
-void Element::add_style(Style* style, std::string_view name) { add_style(style, std::vector<std::string_view>{name}); }
+// Elements add their hover, focus and disabled looks by one name each, hundreds to a page:
+// no list of one is made for them.
+void Element::add_style(Style* style, std::string_view name) {
+    style_name_index_.emplace(name, static_cast<uint32_t>(styles_.size()));
+    styles_.push_back(style);
+    styles_missing_.push_back(enabled_styles_.contains(name) ? 0u : 1u);
+}
 
 void Element::add_style(Style* style, const std::vector<std::string_view>& names) {
     const auto index = static_cast<uint32_t>(styles_.size());
