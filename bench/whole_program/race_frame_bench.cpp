@@ -27,7 +27,10 @@
 //   - "player_distance": how far the player's car went during the measured frames;
 //   - "pipelines_created", "shader_modules_created": the pipelines and shader modules the
 //     program asked the Vulkan driver to build over the window's frames (0 once warm: a
-//     build is a compile in the driver that the frame would wait for).
+//     build is a compile in the driver that the frame would wait for);
+//   - "process_cpu_ms": the processor time of all the program's threads per frame, the
+//     software device's drawing included: the work a frame costs, which a loaded machine
+//     does not inflate as it does the wall times.
 // The baseline, "race_frame:baseline", is the same program in the same run on the front
 // end's first page (the selection module's new-save page, with its 3D scene) before it
 // requests the race, measured the same way: the same kit, renderer, audio and frame pacing
@@ -92,6 +95,7 @@ struct Window {
     std::vector<Section> sections;
     double pipelines_created = 0;
     double shader_modules_created = 0;
+    double process_cpu_seconds = 0;
 };
 
 /// What the one run of the program measured, or why it measured nothing.
@@ -112,6 +116,7 @@ Window window_of(const json& given) {
     }
     w.pipelines_created = given.at("pipelines_created").get<double>();
     w.shader_modules_created = given.at("shader_modules_created").get<double>();
+    w.process_cpu_seconds = given.at("process_cpu_seconds").get<double>();
     return w;
 }
 
@@ -230,6 +235,7 @@ void gameFrames(benchmark::State& state, Settings settings, const char* window_n
     state.counters["poll_ms"] = poll / frames * 1e3;
     state.counters["pipelines_created"] = w.pipelines_created;
     state.counters["shader_modules_created"] = w.shader_modules_created;
+    state.counters["process_cpu_ms"] = w.process_cpu_seconds / frames * 1e3;
     for (const Section& s : w.sections) {
         state.counters[counter_name(w, s)] = percent_of_frame(s.seconds / frames);
     }

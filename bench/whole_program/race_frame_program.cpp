@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -146,6 +147,11 @@ struct Window {
     // The driver's builds over the window: a warm frame asks for no pipeline or shader module.
     pravik::VulkanCreationCounts created_at_start;
     pravik::VulkanCreationCounts created_at_end;
+    // The processor time of all the program's threads over the window: on a software
+    // device the drawing is processor work too, and this total does not grow with the
+    // machine's load as the frame's wall time does.
+    double cpu_at_start = 0;
+    double cpu_at_end = 0;
 
     bool full() const { return static_cast<int>(frames.size()) == frames_wanted; }
 
@@ -154,7 +160,8 @@ struct Window {
                     {"frames", json::array()},
                     {"sections", json::array()},
                     {"pipelines_created", created_at_end.pipelines - created_at_start.pipelines},
-                    {"shader_modules_created", created_at_end.shaderModules - created_at_start.shaderModules}};
+                    {"shader_modules_created", created_at_end.shaderModules - created_at_start.shaderModules},
+                    {"process_cpu_seconds", cpu_at_end - cpu_at_start}};
         for (const FrameFigures& f : frames) {
             out["frames"].push_back(
                 {{"period", f.period}, {"busy", f.busy}, {"wait", f.wait}, {"poll", f.poll}, {"audio", f.audio}});
@@ -221,6 +228,12 @@ void write_figures() {
     std::ofstream(r.folder / "quit") << "figures written\n";
 }
 
+double process_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 /// At a frame's start: the last measured frame gets its period, and a full window its end.
 void close_pending(uint8_t* rdram, Clock::time_point now) {
     Run& r = run();
@@ -235,6 +248,7 @@ void close_pending(uint8_t* rdram, Clock::time_point now) {
         return;
     }
     w.created_at_end = pravik::vulkanCreationCounts();
+    w.cpu_at_end = process_cpu_seconds();
     w.at_end = read_sections(rdram);
     if (&w == &r.racing) {
         r.player_end.assign(std::begin(r.player_now), std::end(r.player_now));
@@ -245,7 +259,7 @@ void close_pending(uint8_t* rdram, Clock::time_point now) {
 
 /// After a frame: counts it for its window, and keeps it when the window is measuring.
 void count_frame(Window& w, const FrameFigures& figures, const std::vector<Section>& at_frame_start,
-                 const pravik::VulkanCreationCounts& created_at_frame_start) {
+                 const pravik::VulkanCreationCounts& created_at_frame_start, double cpu_at_frame_start) {
     Run& r = run();
     ++w.seen;
     if (w.seen <= w.settle || w.full()) {
@@ -254,6 +268,7 @@ void count_frame(Window& w, const FrameFigures& figures, const std::vector<Secti
     if (w.frames.empty()) {
         w.at_start = at_frame_start;
         w.created_at_start = created_at_frame_start;
+        w.cpu_at_start = cpu_at_frame_start;
         if (&w == &r.racing) {
             r.player_start.assign(std::begin(r.player_now), std::end(r.player_now));
         }
@@ -277,6 +292,7 @@ TRELIC_FUNC void race_frame_watch_game_frame(uint8_t* rdram, trelic_context* ctx
     close_pending(rdram, start);
     const std::vector<Section> at_start = r.finished ? std::vector<Section>{} : read_sections(rdram);
     const pravik::VulkanCreationCounts created_at_start = pravik::vulkanCreationCounts();
+    const double cpu_at_start = process_cpu_seconds();
     r.wait = {};
     r.front_frame = false;
     r.live_frame = false;
@@ -290,9 +306,9 @@ TRELIC_FUNC void race_frame_watch_game_frame(uint8_t* rdram, trelic_context* ctx
         const double held_up = static_cast<double>(r.audio_in_busy_ns.exchange(0)) * 1e-9;
         const FrameFigures figures{0, seconds(took - r.wait + r.poll) - held_up, seconds(r.wait), seconds(r.poll), 0};
         if (r.front_frame) {
-            count_frame(r.front, figures, at_start, created_at_start);
+            count_frame(r.front, figures, at_start, created_at_start, cpu_at_start);
         } else if (r.live_frame) {
-            count_frame(r.racing, figures, at_start, created_at_start);
+            count_frame(r.racing, figures, at_start, created_at_start, cpu_at_start);
         }
     }
     r.poll = {};
