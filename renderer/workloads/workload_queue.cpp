@@ -133,9 +133,15 @@ void WorkloadQueue::publishProcessedWorkloadId(uint64_t id) {
 }
 
 void WorkloadQueue::setIdleActive(bool active) {
+    // The idle dispatches keep a graphics card's clocks up between frames. A device that
+    // draws on the processor has no clocks to keep up, and there each dispatch is a
+    // submission on its one queue, behind the frames' work, that holds the worker the
+    // next frame needs until the queue drains.
+    const bool processorDevice = links.worker != nullptr && links.worker->device != nullptr &&
+                                 links.worker->device->getDescription().type == pravik::RenderDeviceType::CPU;
     {
         std::lock_guard lock(idleMutex);
-        idleActive = active;
+        idleActive = active && !processorDevice;
     }
     idleCondition.notify_all();
 }

@@ -358,6 +358,30 @@ TEST_F(RingFixture, TheIdleThreadDispatchesOnlyWhileActiveAndNeverWaitsForTheWor
     EXPECT_EQ(device.log.calls.size() % 7, 0u) << "a dispatch recorded differently";
 }
 
+// The idle work keeps a graphics card's clocks up; a device that draws on the processor
+// has none, and there every dispatch would be a submission the frames queue behind.
+TEST_F(RingFixture, TheIdleWorkStaysOffOnADeviceThatDrawsOnTheProcessor) {
+    const struct {
+        pravik::RenderDeviceType type;
+        bool active;
+    } cases[] = {
+        {pravik::RenderDeviceType::DISCRETE, true},
+        {pravik::RenderDeviceType::INTEGRATED, true},
+        {pravik::RenderDeviceType::UNKNOWN, true},
+        {pravik::RenderDeviceType::CPU, false},
+    };
+    start();
+    for (const auto& c : cases) {
+        device.description.type = c.type;
+        queue.setIdleActive(true);
+        {
+            std::lock_guard lock(queue.idleMutex);
+            EXPECT_EQ(queue.idleActive, c.active) << "device type " << uint32_t(c.type);
+        }
+        queue.setIdleActive(false);
+    }
+}
+
 TEST_F(RingFixture, AnIdleThreadWithoutTheIdlePipelineRecordsNothing) {
     library.idleCompute.pipeline.reset(); // the library was not set up on a device
     start();

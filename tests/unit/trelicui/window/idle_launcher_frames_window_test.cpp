@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "renderer/app/application.h"
 #include "renderer/app/screenshots.h"
+#include "renderer/common/render_worker.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload_queue.h"
 #include "sdl_window_system.h"
@@ -182,11 +183,14 @@ TEST(IdleLauncherFrames, PresentOnlyWhatChangedAndHoldTheIdleWorkUntilAGameStart
         EXPECT_TRUE(std::filesystem::exists(shot));
         std::filesystem::remove(shot);
 
-        // A game starts: its frames get the idle work back, as the settings ask.
+        // A game starts: its frames get the idle work back, as the settings ask, on a device
+        // with clocks to keep up; lavapipe, which draws on the processor, goes without it.
         trelic::set_game_status(trelic::GameStatus::Started);
         context.send_dummy_workload(Framebuffer);
         app.workloadQueue->waitForWorkloadId(app.state->workloadId);
-        EXPECT_TRUE(idleWorkActive(app));
+        const bool onProcessor = app.workloadQueue->links.worker->device->getDescription().type ==
+                                 pravik::RenderDeviceType::CPU;
+        EXPECT_EQ(idleWorkActive(app), !onProcessor);
         trelic::set_game_status(trelic::GameStatus::None);
 
         context.shutdown();
