@@ -4,7 +4,8 @@
 // track page clear the screen themselves; and the arena scene's start slots put the battle's
 // two cars apart on the terrain's floor, the arena's letters where the first one starts; and
 // every model a car type or the battle's tables name has a file (a car whose model is missing
-// keeps no model, and its display object gives no position for the battle's pickups).
+// keeps no model, and its display object gives no position for the battle's pickups); and the
+// intro's first demo stands on the course.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -392,6 +393,44 @@ TEST(SyntheticImageContents, TheArenaStartsItsTwoCarsApartOnTheTerrainsFloorWith
         EXPECT_LT(std::hypot(point.x - slots[0].x, point.y - slots[0].y), 1.0f);
         EXPECT_FLOAT_EQ(point.z, slots[0].z);
     }
+}
+
+// An attract run starts the intro's first demo on track 27 (the run start's own number): its
+// scene must hold a course to drive on, or the intro shows the bare clear colour with the
+// car's shadow. It is the course a fresh save races on (the track list's first), the
+// terrain, environment and track module the image holds files for.
+TEST(SyntheticImageContents, TheIntrosFirstTrackStandsOnTheCourseWithItsTerrainEnvironmentAndTrackModule) {
+    namespace scen = game::world::scene;
+    const std::vector<uint8_t> scene = module_image(four_cc("scen"));
+    ASSERT_FALSE(scene.empty());
+    constexpr uint32_t intro_track = 27;
+    const uint32_t course_track = sr::load_be32(scene, scen::state::track_numbers);
+    const auto descriptor = [&](uint32_t track) { return scen::state::scenes + scen::descriptor::bytes * track; };
+    const uint32_t intro = descriptor(intro_track), course = descriptor(course_track);
+    const auto s16 = [&](uint32_t at) { return static_cast<int16_t>(sr::load_be32(scene, at) >> 16); };
+
+    EXPECT_EQ(s16(intro + scen::descriptor::terrain), s16(course + scen::descriptor::terrain));
+    EXPECT_EQ(s16(intro + scen::descriptor::environment), s16(course + scen::descriptor::environment));
+    EXPECT_EQ(sr::load_be32(scene, intro + scen::descriptor::track_module),
+              sr::load_be32(scene, course + scen::descriptor::track_module));
+    EXPECT_EQ(sr::load_be32(scene, intro + scen::descriptor::track_tag),
+              sr::load_be32(scene, course + scen::descriptor::track_tag));
+    // The intro's one car starts where the race's human player does.
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(sr::load_be32(scene, intro + scen::descriptor::ai_block + 4 * k),
+                  sr::load_be32(scene, course + scen::descriptor::ai_block + 4 * k));
+    }
+
+    const int16_t terrain = s16(intro + scen::descriptor::terrain);
+    ASSERT_GE(terrain, 0);
+    EXPECT_TRUE(sr::find_asset(image(), sr::terrain::terrain_asset_type, static_cast<uint32_t>(terrain)).has_value());
+    const int16_t environment = s16(intro + scen::descriptor::environment);
+    ASSERT_GE(environment, 0);
+    EXPECT_TRUE(sr::find_asset(image(), sr::environment_asset_type, static_cast<uint32_t>(environment)).has_value());
+    const uint32_t track_module = sr::load_be32(scene, intro + scen::descriptor::track_module);
+    EXPECT_TRUE(std::any_of(image().modules.begin(), image().modules.end(),
+                            [&](const sr::TestModule& m) { return m.tag == track_module; }))
+        << "no module " << std::hex << track_module;
 }
 
 } // namespace

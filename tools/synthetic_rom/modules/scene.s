@@ -6,8 +6,9 @@
 # uneven. Scene 0 is the synthetic track's scene: the image's terrain 0 and environment 0,
 # no track module, song 3. Scene 7, the first of the track list and so the one a fresh save
 # races on, is the course raced through the program: the course's terrain 2, environment 0,
-# tk03 (whose set-up loads 'QZTT' id 0) and the AI module. A scene's name lies in the tail of
-# its AI block.
+# tk03 (whose set-up loads 'QZTT' id 0) and the AI module. Scene 27, the track an attract run
+# starts the intro's first demo on, is the same course without the AI module. A scene's name
+# lies in the tail of its AI block.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "scen"
     .popsection
@@ -369,15 +370,17 @@ scene_name_25: .asciz "SCENE 25"
     .space  0x70 - 4
 scene_name_26: .asciz "SCENE 26"
     .space  0x10 - 9
-    .half   -1, -1           # scene 27: terrain, environment
-    .word   0
+    .half   2, 0            # scene 27: terrain, environment: the course's, for the intro's demo
+    .ascii  "tk03"           # the course's track module, as scene 7 has it
     .word   scene_name_27
-    .ascii  "S027"
-    .half   -1
-    .byte   0, 0, 255, 0, 0, 0
-    .word   -1
-    .word   0xA1001B00        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    # The AI block: the starting grid's first entry, where the intro's one car starts, as the
+    # player's on the course.
+    .float  0.0, 0.0, 0.0, 0.0
+    .space  0x70 - 16
 scene_name_27: .asciz "SCENE 27"
     .space  0x10 - 9
     .half   -1, -1           # scene 28: terrain, environment
