@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -83,7 +84,15 @@ TEST(IntroDemoThroughProgramEndToEnd, TheAttractRunsIntroShowsTheCoursesGroundIn
     constexpr int intro_shots = 5;
     int shots_seen = 0;
     std::string lost;
+    // A shot once the intro has gone on to its next demo, on another track, is not of the
+    // first demo's: the run then says so rather than judge it.
+    const fs::path next_demo = boot_e2e::state_entered_file(folder, intro_state, 2);
+    bool past_first_demo = false;
     const auto intro_shot = [&](const Shot& shot) {
+        if (std::error_code ignored; fs::exists(next_demo, ignored)) {
+            past_first_demo = true;
+            return std::string();
+        }
         const std::string differences = ground_shown(shot);
         if (shots_seen > 0 && !differences.empty()) {
             lost += "\n shot " + std::to_string(shots_seen) + ":" + differences;
@@ -109,6 +118,8 @@ TEST(IntroDemoThroughProgramEndToEnd, TheAttractRunsIntroShowsTheCoursesGroundIn
         << "the last shot: " << script.last_differences() << "\n"
         << result.describe();
     EXPECT_EQ(lost, "");
+    EXPECT_FALSE(past_first_demo) << "the first demo ended before " << intro_shots
+                                  << " shots of it showed the course's floor";
 
     // The shots were of the intro on the run's track, its demo still running.
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
