@@ -2,6 +2,8 @@
 // changes, each body marked with how it took part; in the world step's mode, every
 // sliding contact whose impulse would reverse its sliding switches to sticking and the
 // system grows by its tangential row, so that the step solves again.
+#include <cmath>
+
 #include "game/engine/dynamics/dynamics_contact_coupling.h"
 #include "game/engine/dynamics/dynamics_contact_system.h"
 #include "game/engine/math/vectors.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr uint32_t vector_bytes = 12;
 constexpr uint16_t received_impulse = 1;
 constexpr uint16_t touched_only = 2;
+/// A contact's normal speed below this is a rounding: a few millionths of a unit over a step.
+constexpr float resting_speed = 1.0e-5f;
 
 class Distribution {
 public:
@@ -75,6 +79,14 @@ public:
                         push(y + body::pending_angular_velocity, r + c::other_weighted_turn_sliding, -tangential);
                     }
                 }
+            } else if (holds_at_rest(r, y)) {
+                // MENDED: a body resting on another meets it at no speed, so its rows take no
+                // impulse; the game then marked it as only touching and sent it on to its step's
+                // end, a frame's gravity into the body under it, from where it fell through (a
+                // box on a gliding box sank from the tenth frame). Resting, it is held where the
+                // moment of contact found it, as a body that took an impulse is.
+                mark(x, received_impulse);
+                mark(y, received_impulse);
             }
             if (flag(row) != 0) {
                 ++sticking;
@@ -131,6 +143,12 @@ private:
         return dot(spin_, block + c::local_sliding);
     }
 
+    /// A contact with another body in the world step that neither approaches nor parts by
+    /// more than a rounding of the velocities.
+    bool holds_at_rest(uint32_t r, uint32_t partner) const {
+        return mark_field_ == body::step_cleared && partner != 0 &&
+               std::fabs(kit::guest_f32(rdram_, r + c::normal_velocity)) < resting_speed;
+    }
     void mark(uint32_t b, uint16_t value) const { kit::guest_put_u16(rdram_, b + mark_field_, value); }
     void mark_touched(uint32_t b) const {
         if (kit::guest_u16(rdram_, b + mark_field_) != received_impulse) {
