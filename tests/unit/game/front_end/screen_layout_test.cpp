@@ -6,7 +6,9 @@
 // addresses with a reload starting from layout 0 again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,11 +98,11 @@ TEST_F(ScreenLayout, EachViewsCameraGetsItsViewportAndTheSplitFlag) {
         int16_t layout;
         std::vector<Box> viewports; // x0, x1, y0, y1
     };
-    const Case cases[] = {{0, {{3, 317, 5, 236}}},
+    const Case cases[] = {{0, {{0, 320, 0, 240}}},
                           {1, {{0, 320, 0, 240}}},
-                          {2, {{3, 317, 123, 236}, {3, 317, 5, 117}}},
-                          {3, {{1, 157, 121, 238}, {163, 319, 121, 238}, {1, 319, 2, 115}}},
-                          {4, {{1, 157, 121, 238}, {163, 319, 121, 238}, {1, 157, 2, 115}, {163, 319, 2, 115}}},
+                          {2, {{0, 320, 123, 240}, {0, 320, 0, 118}}},
+                          {3, {{0, 158, 121, 240}, {163, 320, 121, 240}, {0, 320, 0, 116}}},
+                          {4, {{0, 158, 121, 240}, {163, 320, 121, 240}, {0, 158, 0, 116}, {163, 320, 0, 116}}},
                           {6, {{41, 279, 31, 209}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -243,6 +245,63 @@ TEST_F(ScreenLayout, BordersComeInTheBorderColourWithLayout0sFirstWhereTheLayout
     EXPECT_EQ(calls_to(geom, geom_slot::set_color).size(), 1u);
     EXPECT_EQ(calls_to(gmgr, gmgr_slot::push_viewport).size(), 1u);
     EXPECT_TRUE(filled().empty());
+}
+
+/// Whether the port drops a black border (x0..x1, y0..y1, both ends in) as an overscan strip:
+/// one within a tenth of the screen's size of an edge, touching it.
+bool dropped_as_overscan(const Box& b, int32_t width, int32_t height) {
+    const bool left = b[0] <= 0 && b[2] + 1 <= width / 10;
+    const bool right = b[2] + 1 >= width && b[0] >= width - width / 10;
+    const bool bottom = b[1] <= 0 && b[3] + 1 <= height / 10;
+    const bool top = b[3] + 1 >= height && b[1] >= height - height / 10;
+    return left || right || bottom || top;
+}
+
+TEST_F(ScreenLayout, EveryLayoutWithViewsCoversTheScreenWithItsViewsAndTheBordersThePortDraws) {
+    // Nothing clears the pixels no view and no drawn border covers: boot memory's fill shows
+    // there. The borders come in black, the state's colour at load.
+    constexpr int32_t width = 320, height = 240;
+    spy_behaviours()[{gmgr, gmgr_slot::get_screen_width}] = [](uint8_t*, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, 320);
+    };
+    spy_behaviours()[{gmgr, gmgr_slot::get_screen_height}] = [](uint8_t*, trelic_context* ctx) {
+        game::kit::return_unsigned(ctx, 240);
+    };
+    for (const int16_t number : {0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(number);
+        spy_calls().clear();
+        scrn_call(scrn_slot::set_layout,
+                  {static_cast<uint32_t>(number), cameras({0x80100000, 0x80100400, 0x80100800, 0x80100C00})});
+        std::vector<std::vector<bool>> covered(height, std::vector<bool>(width, false));
+        const auto cover = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) { // x1, y1 left out
+            for (int32_t y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+                for (int32_t x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+                    covered[y][x] = true;
+                }
+            }
+        };
+        for (const SpyCall& view : calls_to(camm, camm_slot::set_attributes)) {
+            cover(static_cast<int32_t>(view.word(2)), static_cast<int32_t>(view.word(4)),
+                  static_cast<int32_t>(view.word(6)), static_cast<int32_t>(view.word(8)));
+        }
+        spy_calls().clear();
+        scrn_call(scrn_slot::draw_borders);
+        for (const Box& b : filled()) {
+            if (!dropped_as_overscan(b, width, height)) {
+                cover(b[0], b[2] + 1, b[1], b[3] + 1);
+            }
+        }
+        int32_t uncovered = 0;
+        std::string first;
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (!covered[y][x] && uncovered++ == 0) {
+                    first = std::to_string(x) + ", " + std::to_string(y);
+                }
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << "pixels no view or drawn border covers, the first at " << first;
+    }
 }
 
 TEST_F(ScreenLayout, TheExportsStandAtTheirRoutinesAndStateAtEitherAddress) {
