@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/texture_asset_builder.h"
 
 namespace synthetic_rom::hud {
 
@@ -48,15 +49,14 @@ inline constexpr front_end::SolidTexture labels[] = {
 
 /// The race's other pictures by 'QZTX' id, each of a colour of its own. Those the player module
 /// draws in a colour it sets (the map markers and the overview maps) are white and tinted;
-/// the rest keep their own combiner. The close-up map's own textures (251 and 252, colour-
-/// indexed 4-bit) are not among them: without them the player module draws no close-up map.
+/// the rest keep their own combiner. The close-up map's panel (its textures and its frame) is
+/// below.
 inline constexpr front_end::SolidTexture results_band{22, 30, 30, 8};       // yellow: the results' bands
-inline constexpr front_end::SolidTexture map_panel_frame{54, 20, 8, 26};    // violet: the close-up map's frame
 inline constexpr front_end::SolidTexture rev_counter_frame{73, 26, 26, 26}; // light grey
 inline constexpr front_end::SolidTexture rev_dial_upper{231, 8, 20, 30};    // sky blue: the dial's tiles
 inline constexpr front_end::SolidTexture rev_dial_lower{232, 6, 14, 22};
 inline constexpr front_end::SolidTexture pictures[] = {
-    results_band, map_panel_frame, rev_counter_frame, rev_dial_upper, rev_dial_lower,
+    results_band, rev_counter_frame, rev_dial_upper, rev_dial_lower,
     label(55),   // the player's marker on the maps
     label(1357), // the other cars' marker on the overview map
     label(241), label(242), label(243), label(244), label(245), label(246)}; // the overview maps by variant
@@ -86,5 +86,27 @@ std::vector<front_end::GlyphBitmap> glyphs(const HudFont& font);
 /// (id, file) of every label picture, of every other picture of `pictures` and of the
 /// battle's pictures.
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> label_files();
+
+/// The close-up map panel of the one-player race. The player module copies the map the track
+/// data draws (4-bit values, 64 a row of 32 bytes, the odd rows' words swapped) into the texels
+/// of the player's texture every frame and draws it only when the texture is 4-bit and of
+/// palette mode 1, the mode the texture binding draws with the palette lookup off: so each is a
+/// 4-bit intensity (I4) texture, loaded as one block as its texels lie, opaque, with the map's
+/// rows as many as its texels hold. Its size is the map's: the track data centres the map on
+/// (28, 16) and the player module puts the car's square there.
+namespace close_up_map {
+inline constexpr uint32_t ids[] = {251, 252}; // by player: the first sizes the module's work buffer
+inline constexpr uint16_t width = 56;
+inline constexpr uint16_t height = 32;
+inline constexpr uint32_t row_bytes = 32;
+inline constexpr uint16_t texel_bytes = height * row_bytes;
+/// The frame the player module draws over the whole panel ('QZTX' 54): a ring of violet texels
+/// round a texture whose inside the alpha compare leaves out, so the map shows through it.
+inline constexpr uint32_t frame_id = 54;
+inline constexpr uint16_t frame_size = 16;
+inline constexpr front_end::Colour frame_colour = front_end::shown(20, 8, 26);
+} // namespace close_up_map
+TextureAsset close_up_map_texture(uint32_t id);
+TextureAsset close_up_map_frame();
 
 } // namespace synthetic_rom::hud

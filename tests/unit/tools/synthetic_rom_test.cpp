@@ -243,7 +243,7 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
     // The selection screens' textures (the backdrop, the frame's three and the two banners),
     // the water ripples' square, the race HUD's label pictures and its other pictures (the
     // results' bands, the maps' frame and markers, the rev counter's frame and dial tiles, the
-    // overview maps), the battle's pictures (its HUD's icons, the gauge, the arenas' maps and
+    // overview maps, the close-up map's textures), the battle's pictures (its HUD's icons, the gauge, the arenas' maps and
     // those it acquires at its start), no other id.
     const std::vector<uint32_t> textures = words_of(types[13].data);
     const auto battle_picture = [](uint32_t id) {
@@ -255,7 +255,8 @@ TEST_F(SyntheticRomFiles, DirectoryListsTheTypesInOrderAndItsPackedChunkDecodesW
         const bool given = id == 4 || id == 30 || id == 33 || id == 34 || id == 49 || id == 74 || id == 125 ||
                            id == 45 || id == 46 || (id >= 201 && id <= 203) || (id >= 211 && id <= 213) ||
                            (id >= 221 && id <= 223) || id == 22 || id == 54 || id == 55 || id == 73 ||
-                           id == 231 || id == 232 || (id >= 241 && id <= 246) || id == 1357 || battle_picture(id);
+                           id == 231 || id == 232 || (id >= 241 && id <= 246) || id == 251 || id == 252 ||
+                           id == 1357 || battle_picture(id);
         EXPECT_EQ(textures[id] != sr::absent_asset, given) << id;
     }
     // The models: every id a car type or the battle's tables name, the lamp billboard, the

@@ -6,7 +6,9 @@
 // The renderer draws the list into a 128 x 48 picture written back into emulated RAM:
 // the map's texels show where the track data drew them (the module's swap of the odd
 // rows' words being what the texture's layout wants), and the dial shows the columns and
-// rows the window cuts out of it where the needle's end puts the dial.
+// rows the window cuts out of it where the needle's end puts the dial. The synthetic image's
+// own map texture and frame are drawn through their own load lists, as the texture binding
+// emits them: the map shows through the frame's inside.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +21,7 @@
 #include "frame_prologue.h"
 #include "game/engine/textures/texture_scrolling.h"
 #include "player_step_world.h"
+#include "synthetic_rom/hud_assets.h"
 
 namespace vehicle_test {
 namespace player_gauges_device_test {
@@ -146,6 +149,10 @@ protected:
     void draw_picture(uint32_t t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, float u0, float v0) {
         const uint32_t width = ram.read_u16(t + 0x1C), height = ram.read_u16(t + 0x1E), stride = strides_[t];
         const uint32_t texels = ram.read_u32(t + 0x0C);
+        if (const uint32_t list = ram.read_u32(t + 0x00); list != 0) {
+            draw_with_own_list(t, list, x0, x1, y0, y1);
+            return;
+        }
         emit(c::op(c::G_RDPPIPESYNC), 0);
         emit(c::op(c::G_SETTIMG) | c::field(G_IM_FMT_I, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2), texels & 0x1FFFFFFFu);
         emit(c::op(c::G_SETTILE) | c::field(G_IM_FMT_I, 21, 3) | c::field(c::G_IM_SIZ_16b, 19, 2),
@@ -165,6 +172,55 @@ protected:
         const auto tt = static_cast<uint32_t>(v0 * static_cast<float>(height - 1) * 32.0f + 0.5f);
         emit(c::op(c::G_RDPHALF_1), c::field(s, 16, 16) | c::field(tt, 0, 16)); // 10.5
         emit(c::op(c::G_RDPHALF_2), c::field(1u << 10, 16, 16) | c::field(1u << 10, 0, 16));
+    }
+
+    /// A texture of the image as the loader makes it: its record, texels and load list, the
+    /// texels' address in the list's image command.
+    uint32_t image_texture(const synthetic_rom::TextureAsset& asset) {
+        const uint32_t t = texture(asset.width, asset.height, 2 * static_cast<uint32_t>(asset.texels.size()) / asset.height);
+        const uint32_t texels = ram.read_u32(t + 0x0C);
+        ram.write_bytes(texels, asset.texels);
+        ram.write_u16(t + 0x1A, static_cast<uint16_t>(asset.texels.size()));
+        ram.write_u8(t + 0x21, asset.palette_mode);
+        ram.write_u8(t + 0x23, asset.alpha_threshold);
+        ram.write_u8(t + 0x24, asset.texel_bits);
+        ram.write_u32(t + 0x14, asset.flags);
+        const uint32_t list = (alloc(8 * static_cast<uint32_t>(asset.commands.size()) + 8) + 7) & ~7u;
+        bool first_image = true;
+        for (size_t k = 0; k < asset.commands.size(); ++k) {
+            auto [w0, w1] = asset.commands[k];
+            if ((w0 >> 24) == c::G_SETTIMG && first_image) {
+                w1 |= texels & 0x1FFFFFFFu;
+                first_image = false;
+            }
+            ram.write_u32(list + 8 * static_cast<uint32_t>(k), w0);
+            ram.write_u32(list + 8 * static_cast<uint32_t>(k) + 4, w1);
+        }
+        ram.write_u32(t + 0x00, list);
+        return t;
+    }
+    /// What the texture binding and the render state put into the list for such a texture's
+    /// rectangle: its load list, its alpha compare, then a rectangle of the render state's
+    /// tile, a texel a pixel.
+    void draw_with_own_list(uint32_t t, uint32_t list, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+        constexpr uint32_t rectangle_tile = 1;
+        emit(c::op(c::G_RDPPIPESYNC), 0);
+        emit(0xE3000A01u, 0x00100000u); // two cycles, as the render state draws
+        emit(c::op(0xDE), list & 0x1FFFFFFFu);
+        const uint8_t threshold = ram.read_u8(t + 0x23);
+        if (threshold != 0xFF) {
+            emit(0xE2001E01u, 0x00000001u);     // alpha compare against the blend colour
+            emit(0xF9000000u, 0xFFFFFF00u | threshold);
+        } else {
+            emit(0xE2001E01u, 0);
+        }
+        const uint32_t width = ram.read_u16(t + 0x1C), height = ram.read_u16(t + 0x1E);
+        const uint32_t dsdx = (width << 10) / static_cast<uint32_t>(x1 - x0 + 1);
+        const uint32_t dtdy = (height << 10) / static_cast<uint32_t>(y1 - y0 + 1);
+        emit(c::op(c::G_TEXRECT) | c::field(c::pixels(x1 + 1), 12, 12) | c::field(c::pixels(y1 + 1), 0, 12),
+             c::field(rectangle_tile, 24, 3) | c::field(c::pixels(x0), 12, 12) | c::field(c::pixels(y0), 0, 12));
+        emit(c::op(c::G_RDPHALF_1), 0);
+        emit(c::op(c::G_RDPHALF_2), c::field(dsdx, 16, 16) | c::field(dtdy, 0, 16));
     }
 
     void show() {
@@ -238,6 +294,32 @@ TEST_F(GaugesOnDevice, TheMapPanelShowsTheTrackDatasMapAndTheDialTheWindowOfItsU
                                {map_x - 2, map_y + 4}, {map_x + 65, map_y + 4}, {map_x + 4, map_y + map_rows + 1}}) {
         EXPECT_EQ(picture(x, y), background & 0xFFFEu) << "outside, at " << x << ", " << y;
     }
+}
+
+TEST_F(GaugesOnDevice, TheImagesMapTextureShowsTheTrackDatasMapInsideItsFrame) {
+    namespace map = synthetic_rom::hud::close_up_map;
+    map_texture_ = image_texture(synthetic_rom::hud::close_up_map_texture(map::ids[0]));
+    step_textures()[map::ids[0]] = map_texture_;
+    step_textures()[map::frame_id] = image_texture(synthetic_rom::hud::close_up_map_frame());
+    ram.write_u32(cell(plyr_state::solo_buffer), alloc(map::texel_bytes));
+    routine(plyr::plyr_drawCloseUpMap_offset, {0, static_cast<uint32_t>(map_x), static_cast<uint32_t>(map_y)});
+    show();
+
+    // The frame covers the panel's outer texels, stretched over the panel: 56 / 16 columns and
+    // 32 / 16 rows a texel. Inside it every pixel is the map's texel there, as the track data
+    // drew it (the renderer leaves a rectangle's first column and row out).
+    const uint16_t frame = static_cast<uint16_t>((map::frame_colour.red >> 3) << 11 |
+                                                 (map::frame_colour.green >> 3) << 6 | (map::frame_colour.blue >> 3) << 1);
+    constexpr uint32_t frame_columns = map::width / map::frame_size + 1, frame_rows = map::height / map::frame_size + 1;
+    for (uint32_t y = frame_rows; y < map::height - frame_rows; ++y) {
+        for (uint32_t x = frame_columns; x < map::width - frame_columns; ++x) {
+            ASSERT_EQ(picture(map_x + x, map_y + y), shown(map_texel(x, y))) << "map texel " << x << ", " << y;
+        }
+    }
+    for (const auto& [x, y] : {std::array<uint32_t, 2>{1, 10}, {map::width - 2u, 10}, {20, 1}, {20, map::height - 2u}}) {
+        EXPECT_EQ(picture(map_x + x, map_y + y), frame) << "the frame at " << x << ", " << y;
+    }
+    EXPECT_EQ(picture(map_x + map::width + 1, map_y + 4), background & 0xFFFEu) << "beside the panel";
 }
 
 } // namespace
