@@ -99,9 +99,11 @@ TextureAsset close_up_map_frame() {
     namespace m = close_up_map;
     TextureAsset t;
     constexpr uint16_t ring = static_cast<uint16_t>(20 << 11 | 8 << 6 | 26 << 1 | 1);
+    // The render state's rectangle reads a picture's columns from the second to one past the
+    // last: the ring is two columns wide on the left, so that every side shows some of it.
     for (uint32_t y = 0; y < m::frame_size; ++y) {
         for (uint32_t x = 0; x < m::frame_size; ++x) {
-            const bool edge = x == 0 || y == 0 || x == m::frame_size - 1u || y == m::frame_size - 1u;
+            const bool edge = x <= 1 || y == 0 || x == m::frame_size - 1u || y == m::frame_size - 1u;
             const uint16_t texel = edge ? ring : 0;
             t.texels.push_back(static_cast<uint8_t>(texel >> 8));
             t.texels.push_back(static_cast<uint8_t>(texel & 0xFF));

@@ -305,14 +305,13 @@ TEST_F(GaugesOnDevice, TheImagesMapTextureShowsTheTrackDatasMapInsideItsFrame) {
     routine(plyr::plyr_drawCloseUpMap_offset, {0, static_cast<uint32_t>(map_x), static_cast<uint32_t>(map_y)});
     show();
 
-    // The frame covers the panel's outer texels, stretched over the panel: 56 / 16 columns and
-    // 32 / 16 rows a texel. Inside it every pixel is the map's texel there, as the track data
-    // drew it (the renderer leaves a rectangle's first column and row out).
+    // The frame's ring, stretched over the panel (3.5 columns and 2 rows a texel), two texels
+    // wide on the left, one elsewhere. Inside it every pixel is the map's texel there, as the
+    // track data drew it (the renderer leaves a rectangle's first column and row out).
     const uint16_t frame = static_cast<uint16_t>((map::frame_colour.red >> 3) << 11 |
                                                  (map::frame_colour.green >> 3) << 6 | (map::frame_colour.blue >> 3) << 1);
-    constexpr uint32_t frame_columns = map::width / map::frame_size + 1, frame_rows = map::height / map::frame_size + 1;
-    for (uint32_t y = frame_rows; y < map::height - frame_rows; ++y) {
-        for (uint32_t x = frame_columns; x < map::width - frame_columns; ++x) {
+    for (uint32_t y = 2; y < map::height - 2u; ++y) {
+        for (uint32_t x = 8; x < map::width - 4u; ++x) {
             ASSERT_EQ(picture(map_x + x, map_y + y), shown(map_texel(x, y))) << "map texel " << x << ", " << y;
         }
     }
