@@ -3,8 +3,10 @@
 # name entry's characters and the cue words to 0x7610, and the results' state
 # zero-initialised to 0x7758. The values are deliberately unusual: time formats whose
 # separators sit at bytes 5 and 12 with letters of their own, count thresholds 37, 45, 52
-# and 61, points 13, 9, 6, 4, 3, 2, 1, 0, row factors 1.25, 1.375 and 1.125, bands at y 171
-# and 47, and texts named by their table and language.
+# and 61, points 13, 9, 6, 4, 3, 2, 1, 0, row factors 1.25, 1.375 and 1.125, and texts named
+# by their table and language. The bands lie where the pages' texts leave them room: along
+# the panel's top and bottom edges (y 185 and 22, as the race's intro panel has them), above
+# the name entry's grid and below its commands.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "resu"
     .popsection
@@ -385,7 +387,7 @@ data_start:
     .word   class_1_0, class_1_1, class_1_2, class_1_3
     .word   class_2_0, class_2_1, class_2_2, class_2_3
     # 0x7310
-    .word   171, 47
+    .word   185, 22
     .byte   0
     .space  3
     .word   0, 0, 0, 0

@@ -141,6 +141,26 @@ TEST_F(ResultsPages, HeldDirectionMovesAtOnceThenAtTheRepeatTimes) {
     EXPECT_EQ(cursors, (std::vector<int32_t>{1, 1, 1, 2, 3, 4, 5, 6, 6, 6, 7}));
 }
 
+TEST_F(ResultsPages, NameEntryKeepsTheGridAndCommandsBetweenTheBandsAndItsTitleAndNameOnThem) {
+    // The bands are 32 rows high from their y; each text's line is the font's height from its y.
+    constexpr int32_t band_rows = 32;
+    const auto band1 = static_cast<int32_t>(ram.read_u32(cell(resu_state::band1_y)));
+    const auto band2 = static_cast<int32_t>(ram.read_u32(cell(resu_state::band2_y)));
+    start_name_entry(0);
+    write_text(record_name(0), "AB");
+    draw();
+    const auto texts = drawn_texts();
+    ASSERT_EQ(texts.size(), 40u + 3u + 2u);
+    for (size_t k = 0; k < 43; ++k) {
+        EXPECT_GE(texts[k].y, band2 + band_rows) << texts[k].text << " reaches into the lower band";
+        EXPECT_LE(texts[k].y + line_height, band1) << texts[k].text << " reaches into the upper band";
+    }
+    for (const auto& [text, band] : {std::pair{texts[43], band1}, std::pair{texts[44], band2}}) {
+        EXPECT_GE(text.y, band) << text.text;
+        EXPECT_LE(text.y + line_height, band + band_rows) << text.text;
+    }
+}
+
 TEST_F(ResultsPages, NameEntryDrawsTheGridCommandsTitleAndName) {
     start_name_entry(0);
     write_text(record_name(0), "AB");
@@ -167,11 +187,11 @@ TEST_F(ResultsPages, NameEntryDrawsTheGridCommandsTitleAndName) {
     EXPECT_EQ(texts[42].text, "K2L1>");
     EXPECT_EQ(texts[42].y, 58);
     EXPECT_EQ(texts[43].text, "NE1");
-    EXPECT_EQ(texts[43].y, 171 - 5 + 16);
+    EXPECT_EQ(texts[43].y, 185 - 5 + 16);
     EXPECT_EQ(texts[43].font, 0u);
     EXPECT_EQ(texts[44].text, "AB");
     EXPECT_EQ(texts[44].x, 160 - 6);
-    EXPECT_EQ(texts[44].y, 47 - 5 + 16);
+    EXPECT_EQ(texts[44].y, 22 - 5 + 16);
     EXPECT_EQ(rgb(texts[44]), cyan_rgb);
 }
 
@@ -257,7 +277,7 @@ TEST_F(ResultsPages, BestTimesPageFormatsAndBlinksTheNewRecords) {
     }
     EXPECT_EQ(colours, (std::vector<Rgb>{grey_rgb, gold_rgb, grey_rgb, gold_rgb, grey_rgb}));
     EXPECT_EQ(texts[11].text, "BS0");
-    EXPECT_EQ(texts[11].y, 47 - 5 + 16);
+    EXPECT_EQ(texts[11].y, 22 - 5 + 16);
 
     // The timer is now below 0: the highlight is off, and back on after a quarter second.
     clear_drawn();
@@ -388,21 +408,21 @@ TEST_F(Summary, LinesTimesAndTheRecordBlink) {
     draw(0.125f);
     auto texts = drawn_texts();
     EXPECT_EQ(texts[0].text, "SU2");
-    EXPECT_EQ(texts[0].y, 171 + 16 - 5);
+    EXPECT_EQ(texts[0].y, 185 + 16 - 5);
     // Line A at band1 - trunc(10 x 1.75).
     EXPECT_EQ(texts[1].text, "VALLEY");
-    EXPECT_EQ(texts[1].y, 171 - 17);
+    EXPECT_EQ(texts[1].y, 185 - 17);
     EXPECT_EQ(texts[2].text, "C3L2");
     EXPECT_EQ(texts[2].x, 280 - 24);
     EXPECT_EQ(texts[3].text, "RT2");
     EXPECT_EQ(texts[4].text, " 1  '23  \"25");
-    EXPECT_EQ(texts[4].y, 171 - 34);
+    EXPECT_EQ(texts[4].y, 185 - 34);
     // The race time equals the record: gold over grey while the blink timer is up.
     EXPECT_EQ(rgb(texts[5]), gold_rgb);
     EXPECT_EQ(texts[7].text, "RC2");
     EXPECT_EQ(texts[8].text, " 1  '23  \"25");
     EXPECT_EQ(texts.back().text, "P4L2/RS2");
-    EXPECT_EQ(texts.back().y, 47 + 16 - 5);
+    EXPECT_EQ(texts.back().y, 22 + 16 - 5);
 }
 
 TEST_F(Summary, TheFlagMessageBlinksOnceTheCountIsDone) {
@@ -497,7 +517,7 @@ TEST_F(ResultsTable, SeriesTableAddsThePointsAndMovesTheSecondBand) {
     ram.write_u16(resu_globals::points_this_race, 9);
     ram.write_u32(resu_globals::finish_times + 12, bits(61.0f));
     draw();
-    EXPECT_EQ(ram.read_u32(cell(resu_state::band2_y)), 171u - 36u);
+    EXPECT_EQ(ram.read_u32(cell(resu_state::band2_y)), 185u - 36u);
     const auto texts = drawn_texts();
     ASSERT_EQ(texts.size(), 4u + 6u);
     EXPECT_EQ(texts[0].text, "TS0");
@@ -507,7 +527,7 @@ TEST_F(ResultsTable, SeriesTableAddsThePointsAndMovesTheSecondBand) {
     EXPECT_EQ(texts[3].text, "`SX0");
     EXPECT_EQ(texts[4].text, "1.RIK");
     EXPECT_EQ(texts[4].x, 34);
-    EXPECT_EQ(texts[4].y, 135 - 20);
+    EXPECT_EQ(texts[4].y, 149 - 20);
     EXPECT_EQ(texts[5].text, " 1  =01  +00");
     EXPECT_EQ(texts[5].x, 160);
     EXPECT_EQ(texts[6].text, "13:");
@@ -529,7 +549,7 @@ TEST_F(ResultsTable, StandingsRowClassesAndPoints) {
         ram.write_u16(resu_globals::points_this_race + 2 * car, 3);
     }
     draw();
-    EXPECT_EQ(ram.read_u32(cell(resu_state::band2_y)), 171u - 36u);
+    EXPECT_EQ(ram.read_u32(cell(resu_state::band2_y)), 185u - 36u);
     const auto texts = drawn_texts();
     ASSERT_EQ(texts.size(), 3u + 16u);
     EXPECT_EQ(texts[0].text, "ST0");
@@ -546,8 +566,8 @@ TEST_F(ResultsTable, StandingsRowClassesAndPoints) {
                                           blue_grey_rgb, blue_grey_rgb}));
     EXPECT_EQ(texts[4].text, "23P");
     EXPECT_EQ(texts[10].text, "20R");
-    EXPECT_EQ(texts[3].y, 135 - 20);
-    EXPECT_EQ(texts[5].y, 103);
+    EXPECT_EQ(texts[3].y, 149 - 20);
+    EXPECT_EQ(texts[5].y, 149 - 32);
 }
 
 // The first three rows are grey whoever is in them, but for the player's gold: with the
