@@ -108,11 +108,11 @@ bonus_label_1:
 bonus_label_2:
     .asciz  "BN2"
 records_title_0:
-    .asciz  "BT0"
+    .asciz  "BEST TIMES OF TRACK BT0"
 records_title_1:
-    .asciz  "BT1"
+    .asciz  "BEST TIMES OF TRACK BT1"
 records_title_2:
-    .asciz  "BT2"
+    .asciz  "BEST TIMES OF TRACK BT2"
 series_right_0:
     .asciz  "SX0"
 series_right_1:

@@ -263,13 +263,21 @@ TEST_F(ResultsPages, BestTimesPageFormatsAndBlinksTheNewRecords) {
     draw(0.125f);
     auto texts = drawn_texts();
     ASSERT_EQ(texts.size(), 12u);
-    EXPECT_EQ(texts[0].text, "BT0");
-    EXPECT_EQ(texts[0].x, 151);
+    // The columns stand 16 out from the title's ends (six units a character here).
+    const std::string title = "BEST TIMES OF TRACK BT0";
+    const int32_t title_half = 6 * static_cast<int32_t>(title.size()) / 2;
+    EXPECT_EQ(texts[0].text, title);
+    EXPECT_EQ(texts[0].x, 160 - title_half);
     EXPECT_EQ(texts[3].text, "2.ZED");
-    EXPECT_EQ(texts[3].x, 135);
+    EXPECT_EQ(texts[3].x, 160 - title_half - 16);
     EXPECT_EQ(texts[3].y, 130);
     EXPECT_EQ(texts[4].text, " 1  m15  s50");
-    EXPECT_EQ(texts[4].x, 185 - 6 * 12);
+    EXPECT_EQ(texts[4].x, 160 + 16 + title_half - 6 * 12);
+    // The title leaves each line room for its place, an eight-letter name and its time.
+    for (size_t i = 1; i <= 10; i += 2) {
+        EXPECT_LE(texts[i].x + 6 * static_cast<int32_t>(std::string("5.ABCDEFGH").size()), texts[i + 1].x - 6)
+            << texts[i].text << " runs into " << texts[i + 1].text;
+    }
     EXPECT_EQ(texts[5].text, "3.") << "an empty name shows only the place";
     std::vector<Rgb> colours;
     for (size_t i = 1; i <= 10; i += 2) {
