@@ -60,6 +60,7 @@
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 #include "walkthrough_pages.h"
+#include "walkthrough_race_pages.h"
 
 namespace race_through_program_e2e_test {
 namespace {
@@ -281,6 +282,33 @@ std::string results_shown(const Shot& shot) {
     return differences;
 }
 
+namespace race_pages = walkthrough_race_pages;
+/// Empty once the picture shows `page`'s texts by the font's own glyphs and none of the texts
+/// `before` drew where `page` draws nothing.
+std::string page_shown(const Shot& shot, const race_pages::Page& page, const race_pages::Page& before) {
+    return walkthrough_pages::shown_differences(shot, page) +
+           race_pages::left_from_before(page_picture_check::screen_of(shot), before, page);
+}
+/// The name entry as it shows after the first run's first letter and after its fourth.
+race_pages::Page name_entry_with(int letters) {
+    return race_pages::name_entry_page(std::string(static_cast<size_t>(letters), 'A'), 0);
+}
+/// The best-times page's titles, which stand whatever the times.
+race_pages::Page best_times_titles() {
+    return race_pages::best_times_page({}, -1, false);
+}
+/// The best-times page as the trace's best times give it, the new record ("AAAA") lit or not.
+std::string best_times_differences(const fs::path& shot, const json& best_times) {
+    std::vector<race_pages::BestTime> times;
+    int new_place = -1;
+    for (const json& entry : best_times) {
+        if (entry["name"] == "AAAA") new_place = static_cast<int>(times.size());
+        times.push_back({entry["name"].get<std::string>(), entry["time"].get<float>()});
+    }
+    const std::string lit = walkthrough_pages::differences(shot, race_pages::best_times_page(times, new_place, true));
+    return lit.empty() ? lit : walkthrough_pages::differences(shot, race_pages::best_times_page(times, new_place, false));
+}
+
 /// Empty once the opponents page has stepped the race's number of computer cars to `mode`.
 std::string game_mode_is(const fs::path& folder, int mode) {
     return fs::exists(boot_e2e::game_mode_file(folder, mode))
@@ -291,6 +319,17 @@ std::string game_mode_is(const fs::path& folder, int mode) {
 /// The GO page a run kept is not the opponents page still showing: its item took RIVALS' place.
 std::string go_not_opponents(const ScriptedRun& run) {
     return opponents_page(Shot(run.kept("go"))).empty() ? "\n  the GO page's shot shows the opponents page" : "";
+}
+
+/// The steps to the title, the new-save page kept once its item shows by the font's own glyphs:
+/// in the first frames after the boot the item can stand elsewhere, and A on it would leave
+/// a shot of that behind.
+std::vector<Step> steps_to_title_by_glyphs(const PageCheck& pak_menu = boot_e2e::selection_pages::pak_menu_page) {
+    std::vector<Step> steps = steps_to_title(pak_menu);
+    steps.front().differences = [](const Shot& shot) {
+        return new_save_page(shot) + walkthrough_pages::shown_differences(shot, walkthrough_pages::new_save_page());
+    };
+    return steps;
 }
 
 /// The race's computer cars: the opponents page steps them down from the game's seven.
@@ -306,7 +345,8 @@ constexpr int cars_at_start_up = 7;
 /// begun, with no shot in between, since from there the race runs by its own clock (the
 /// intro ends by itself in seconds and the race goes live without the player's throttle), and
 /// a loaded machine can delay a capture past all of it.
-std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons) {
+std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_buttons,
+                                     const PageCheck& intro_shown = {}) {
     // The track page is kept once its picture has settled: while it fades in from the car
     // page a shot can show the track's name part-way drawn.
     const auto settled = std::make_shared<Settled>(car_page);
@@ -349,7 +389,10 @@ std::vector<Step> steps_car_to_intro(const fs::path& folder, const char* intro_b
                                     {"race_requested", {}, "", {boot_e2e::race_requested_file(folder)}},
                                     {"race", race_view, ""},
                                     {"intro",
-                                     [folder](const Shot& shot) { return race_view(shot) + in_phase(folder, phase::intro); },
+                                     [folder, intro_shown](const Shot& shot) {
+                                         return race_view(shot) + in_phase(folder, phase::intro) +
+                                                (intro_shown ? intro_shown(shot) : "");
+                                     },
                                      intro_buttons,
                                      {boot_e2e::race_phase_file(folder, phase::intro)}}};
     steps.insert(steps.end(), rest.begin(), rest.end());
@@ -388,7 +431,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const auto typed_file = [&](int letters) { return boot_e2e::name_length_file(folder, letters); };
     // After the last step the run asks the program to quit.
     const std::vector<Step> steps = joined(
-            {steps_to_title(),
+            {steps_to_title_by_glyphs(),
              steps_title_to_car(),
              // A skips the intro and stays held from there on: it is the throttle, which has to
              // reach the game as the race goes live. On a loaded machine the racing shot comes
@@ -439,13 +482,19 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                "A",
                {boot_e2e::lap_completed_file(folder, 2), boot_e2e::heard_file(folder)}},
               {"finished",
-               [&](const Shot& shot) { return in_phase(folder, phase::finished) + finish_shown(shot); },
+               [&](const Shot& shot) {
+                   return in_phase(folder, phase::finished) + finish_shown(shot) +
+                          walkthrough_pages::shown_differences(shot, race_pages::finish_page());
+               },
                "",
                {phase_file(phase::finished)}},
               // A leaves the results' first page, and the same press types the name's first letter.
               {"results", [&](const Shot&) { return in_results(folder, rs::start); }, "A", {results_file(rs::start)}},
               {"name_entry",
-               [&](const Shot& shot) { return in_results(folder, rs::name_entry) + results_shown(shot); },
+               [&](const Shot& shot) {
+                   return in_results(folder, rs::name_entry) + results_shown(shot) + name_typed(folder, 1) +
+                          page_shown(shot, name_entry_with(1), race_pages::finish_page());
+               },
                "",
                {results_file(rs::name_entry)}},
               {"type_2", [&](const Shot&) { return name_typed(folder, 1); }, "A", {typed_file(1)}},
@@ -453,10 +502,18 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               {"type_3", [&](const Shot&) { return name_typed(folder, 2); }, "A"},
               {"typed_3", [&](const Shot&) { return name_typed(folder, 3); }, "", {typed_file(3)}},
               {"type_4", [&](const Shot&) { return name_typed(folder, 3); }, "A"},
-              {"typed_4", [&](const Shot&) { return name_typed(folder, 4); }, "", {typed_file(4)}},
+              {"typed_4",
+               [&](const Shot& shot) {
+                   return name_typed(folder, 4) + walkthrough_pages::shown_differences(shot, name_entry_with(4));
+               },
+               "",
+               {typed_file(4)}},
               {"end_name", [&](const Shot&) { return name_typed(folder, 4); }, "Start"},
               {"best_times",
-               [&](const Shot& shot) { return in_results(folder, rs::best_times) + results_shown(shot); },
+               [&](const Shot& shot) {
+                   return in_results(folder, rs::best_times) + results_shown(shot) +
+                          page_shown(shot, best_times_titles(), name_entry_with(4));
+               },
                "",
                {results_file(rs::best_times)}},
               {"leave_best_times", [&](const Shot&) { return in_results(folder, rs::best_times); }, "A"},
@@ -654,6 +711,13 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         }
     }
     EXPECT_EQ(entries, 1) << best_times[2].dump();
+    // The finish, the name entry with one letter and with four, and the best-times page: each
+    // page's texts where its data puts them, drawn with the font's own glyphs.
+    EXPECT_EQ(walkthrough_pages::differences(kept("finished"), race_pages::finish_page()) +
+                  walkthrough_pages::differences(kept("name_entry"), name_entry_with(1)) +
+                  walkthrough_pages::differences(kept("typed_4"), name_entry_with(4)) +
+                  best_times_differences(kept("best_times"), best_times[2]["best_times"]),
+              "");
     // The save menu wrote the game's note on the pak: the image file holds the name and the time.
     std::ifstream pak_in(folder / "VantorTrelic" / "mempak_p0.pak", std::ios::binary);
     const std::vector<uint8_t> pak_image((std::istreambuf_iterator<char>(pak_in)), std::istreambuf_iterator<char>());
@@ -675,9 +739,13 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     // track's record, finds the track's best times as the first run saved them.
     clear_run_files(folder);
     boot_e2e::ProgramRun again = race_program();
-    const std::vector<Step> to_intro = steps_car_to_intro(folder, "");
+    // The intro's panel shows the track's record: the best of the best times the first run saved.
+    const float record = best_times[2]["best_times"].at(0)["time"].get<float>();
+    const std::vector<Step> to_intro = steps_car_to_intro(folder, "", [record](const Shot& shot) {
+        return page_shown(shot, race_pages::intro_page(record), walkthrough_pages::go_page());
+    });
     const std::vector<Step> second_steps =
-        joined({steps_to_title(pak_menu_page_with_note), steps_title_to_car(), to_intro});
+        joined({steps_to_title_by_glyphs(pak_menu_page_with_note), steps_title_to_car(), to_intro});
     ScriptedRun second(folder, second_steps);
     test::ChildOptions second_options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
@@ -689,6 +757,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         << "the second run's last shot: " << second.last_differences() << "\n"
         << second_result.describe();
     EXPECT_EQ(go_not_opponents(second), "");
+    EXPECT_EQ(walkthrough_pages::differences(second.kept("intro"), race_pages::intro_page(record)), "");
     const json second_trace = read_json(folder / boot_e2e::trace_file_name);
     const std::vector<json> second_phases = boot_e2e::events_named(second_trace, "race_phase");
     ASSERT_FALSE(second_phases.empty()) << second_result.describe();
