@@ -305,8 +305,23 @@ std::string best_times_differences(const fs::path& shot, const json& best_times)
         if (entry["name"] == "AAAA") new_place = static_cast<int>(times.size());
         times.push_back({entry["name"].get<std::string>(), entry["time"].get<float>()});
     }
-    const std::string lit = walkthrough_pages::differences(shot, race_pages::best_times_page(times, new_place, true));
-    return lit.empty() ? lit : walkthrough_pages::differences(shot, race_pages::best_times_page(times, new_place, false));
+    // The view behind the page can show a car's neutral grey, which at its brightness reads as
+    // the lines' grey ink; the lines are drawn at their colour's full brightness, so a darker
+    // neutral grey is taken for the background here.
+    const Shot picture(shot);
+    if (!picture.loaded()) return "\n  " + shot.filename().string() + ": no picture";
+    constexpr int darkest_line_grey = 3 * 190;
+    const page_picture_check::Screen screen{screen_width, screen_height, [&picture](int x, int y) {
+                                                const Rgb c = picture.at(x, y);
+                                                const bool neutral = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) <= 6;
+                                                return neutral && c.r + c.g + c.b < darkest_line_grey ? Rgb{0, 0, 0} : c;
+                                            }};
+    const auto page_differences = [&](bool lit) {
+        return page_picture_check::texts_differences(screen, race_pages::best_times_page(times, new_place, lit).texts);
+    };
+    const std::string lit = page_differences(true);
+    const std::string differences = lit.empty() ? lit : page_differences(false);
+    return differences.empty() ? "" : "\n" + shot.filename().string() + ":" + differences;
 }
 
 /// Empty once the opponents page has stepped the race's number of computer cars to `mode`.
