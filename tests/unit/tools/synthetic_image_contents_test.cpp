@@ -5,7 +5,8 @@
 // two cars apart on the terrain's floor, the arena's letters where the first one starts; and
 // every model a car type or the battle's tables name has a file (a car whose model is missing
 // keeps no model, and its display object gives no position for the battle's pickups); and the
-// intro's first demo stands on the course.
+// intro's first demo stands on the course; and the matrices' 2D projection turns back what the
+// view turns, so screen-space drawing stays flat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "game/battle/battle.h"
 #include "game/car/car.h"
+#include "game/engine/math/float_matrices.h"
 #include "game/engine/textures/bitmap_asset_layout.h"
 #include "game/engine/textures/sprites.h"
 #include "game/engine/ui/font.h"
@@ -337,6 +339,21 @@ TEST(SyntheticImageContents, ThePagesAfterTheTrackPageClearTheScreenOnEntering) 
         SCOPED_TRACE(testing::Message() << "page at 0x" << std::hex << page);
         EXPECT_EQ(handler(page, slct::page::enter_handler), slct::slct_resetLatchesHandler_offset);
     }
+}
+
+TEST(SyntheticImageContents, TheTwoDimensionalProjectionsTurnUndoesTheViewsTurn) {
+    namespace fmtx = game::engine::float_matrices;
+    const std::vector<uint8_t> matrices = module_image(four_cc("FMTX"));
+    ASSERT_FALSE(matrices.empty());
+    // Screen-space drawing (the menu's rectangles, the fades) sets the 2D projection and an
+    // identity view, so the projection's turn about x and the view's must cancel: a residue
+    // tilts the screen's y into depth, and a 320 x 240 rectangle then lies far past the far
+    // plane, where the renderer's depth clip drops it.
+    const float projection_turn = f32_at(matrices, fmtx::state::quarter_turn);
+    const float view_turn = f32_at(matrices, fmtx::state::negative_quarter_turn);
+    EXPECT_EQ(projection_turn, -view_turn);
+    // Still not a quarter turn, so that a turn written into the code in place of the data shows.
+    EXPECT_NE(std::abs(projection_turn), 1.5707964f);
 }
 
 struct StartSlot {

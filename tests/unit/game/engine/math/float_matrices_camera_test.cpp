@@ -166,9 +166,10 @@ TEST_F(FloatMatrixCamera, OrthographicBoxesAndTheTwoDimensionalTurn) {
     EXPECT_EQ(read_matrix(m), (Matrix16{2.0f / 320, 0, 0, 0, 0, 2.0f / 240, 0, 0, 0, 0, -1, 0, -1, -1, -0.0f, 1}));
 
     caller().word(m).single(0).single(320).single(0).single(240).call_export(fmtx_, fm::slot::ortho_2d);
-    // The turn about x is the image's constant (deliberately not pi/2 there).
+    // The turn about x is the image's constant (deliberately not pi/2 there, but the view's
+    // turn undone, so that screen-space drawing stays flat).
     const float turn = ram.read_f32(fm::module.address_of(fm::state::quarter_turn));
-    ASSERT_EQ(turn, 1.25f);
+    ASSERT_EQ(turn, 1.375f);
     const std::vector<SpyCall> sine = calls_to(four_cc("MATH"), math_slot::sin);
     ASSERT_EQ(sine.size(), 1u);
     EXPECT_EQ(sine[0].f12, turn);
