@@ -1200,7 +1200,7 @@
     .word   module_entry + 0x1C624   # entries
     .word   module_entry + 0x1C630   # positions
     .half   199   # update slct_chooseModeByStep
-    .half   0   # draw
+    .half   0   # draw: none of the module's draw handlers shows the count it steps
     .half   177   # enter slct_resetLatchesHandler: a black clear of its own, as the track page's picture is gone
     .half   0   # leave
     .word   1   # font
