@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "synthetic_rom/front_end_assets.h"
 
@@ -136,12 +137,51 @@ Page pause_page() {
         texts.push_back(centred("I" + std::to_string(k), pause_font, list_x, top_of(list_y - k * step, pause_font),
                                 k == 0 ? shots::highlighted : shots::at_rest));
     }
-    // The race's view fills the screen behind the page: no clear colour to hold it to.
-    return {std::move(texts), {{0, 0, 0}, {}, {}, {{0, 0, shots::screen_width, shots::screen_height}}, {}}};
+    // The race's view fills the screen behind the page: no clear colour to hold it to. The
+    // pause module lays half-transparent black over it, from (22, 225) to (298, 16) up from
+    // the bottom.
+    return {std::move(texts),
+            {{0, 0, 0}, {}, {}, {{0, 0, shots::screen_width, shots::screen_height}}, {}},
+            Box{22, shots::screen_height - 225, 298, shots::screen_height - 16}};
+}
+
+std::string dimmed_differences(const page_picture_check::Screen& screen, const Box& panel) {
+    // Pixels a few columns either side of each vertical edge show the same view, one of
+    // them under the panel; where the outside one is bright enough to tell, the inside one
+    // must be darker by a quarter at least (black at half alpha halves it).
+    constexpr int inset = 8;
+    const auto brightness = [&](int x, int y) {
+        const shots::Rgb c = screen.at(x, y);
+        return c.r + c.g + c.b;
+    };
+    int compared = 0;
+    int darker = 0;
+    for (int y = panel.y0 + inset; y < panel.y1 - inset; y += 2) {
+        for (const auto& [outside, inside] : {std::pair{panel.x0 - inset, panel.x0 + inset},
+                                              std::pair{panel.x1 + inset - 1, panel.x1 - inset - 1}}) {
+            const int lit = brightness(outside, y);
+            if (lit < 90) {
+                continue;
+            }
+            ++compared;
+            darker += 4 * brightness(inside, y) <= 3 * lit ? 1 : 0;
+        }
+    }
+    if (compared >= 20 && 2 * darker >= compared) {
+        return "";
+    }
+    return "\n  the panel (" + std::to_string(panel.x0) + ", " + std::to_string(panel.y0) + ")-(" +
+           std::to_string(panel.x1) + ", " + std::to_string(panel.y1) + ") darkens " + std::to_string(darker) +
+           " of the " + std::to_string(compared) + " places along its sides it is compared at";
 }
 
 std::string differences(const std::filesystem::path& shot, const Page& page) {
-    return page_picture_check::page_differences(shot, page.texts, page.drawing);
+    std::string found = page_picture_check::page_differences(shot, page.texts, page.drawing);
+    if (page.dimmed) {
+        const page_picture_check::Shot picture(shot);
+        found += dimmed_differences(page_picture_check::screen_of(picture), *page.dimmed);
+    }
+    return found;
 }
 
 std::string shown_differences(const page_picture_check::Shot& shot, const Page& page) {

@@ -5,6 +5,7 @@
 // the track's picture), for page_picture_check.h to compare a kept shot with.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace walkthrough_pages {
 struct Page {
     std::vector<page_picture_check::PageText> texts;
     page_picture_check::PageDrawing drawing;
+    /// The translucent black panel the page lays over what is behind it, in screen pixels.
+    std::optional<page_picture_check::Box> dimmed = std::nullopt;
 };
 
 Page new_save_page();
@@ -33,7 +36,12 @@ Page go_page();
 /// the cursor); the view behind them may show anything.
 Page pause_page();
 
-/// Both checks of a kept shot against its page; empty when it shows the page alone.
+/// Empty when the picture is darker inside `panel` than just outside it, on either side, over
+/// most of its height: a translucent black panel drawn over the view behind it.
+std::string dimmed_differences(const page_picture_check::Screen& screen, const page_picture_check::Box& panel);
+
+/// Both checks of a kept shot against its page (and its panel's, when it has one); empty when
+/// it shows the page alone.
 std::string differences(const std::filesystem::path& shot, const Page& page);
 /// The same checks of a shot a step is looking at, so that a step can wait until its picture
 /// shows the page whole (a page's colours may still change the frame after it first shows,
