@@ -1,7 +1,7 @@
 # The font module: 11 export slots, code to 0x980, then its initialised data: the sprite
 # template every text is drawn with (its bitmap list pointer relocated to the list at
-# the start of the zero-initialised data), the colour bytes and the scales (deliberately
-# odd), the queue's words; the bitmap list, the text queue, the drawn total and the
+# the start of the zero-initialised data), the colour bytes (deliberately odd) and the
+# scales, the queue's words; the bitmap list, the text queue, the drawn total and the
 # neighbours' tables in the zero-initialised data to 0x2570.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "FONT"
@@ -32,8 +32,11 @@
     .byte   0x32, 0, 0, 0           # 0x9CC: blue
     .byte   0xE6, 0, 0, 0           # 0x9D0: alpha
     .word   0, 0                    # 0x9D4
-    .float  1.5                     # 0x9DC: scale x
-    .float  0.75                    # 0x9E0: scale y
+    # The scales a text is measured and drawn at until a caller sets its own: 1 by 1, as the
+    # game's pages expect; the menu centres its first item (and the attract demo its prompt)
+    # before anything has set a scale.
+    .float  1.0                     # 0x9DC: scale x
+    .float  1.0                     # 0x9E0: scale y
     .word   0                       # 0x9E4: default advance
     .word   0                       # 0x9E8: queued count
     .word   0                       # 0x9EC: current font

@@ -220,6 +220,17 @@ TEST_F(Font, WidthsSumTheGlyphsTimesTheScaleTruncatedTowardZero) {
     EXPECT_EQ(line_height(), 8) << "11 x 0.75";
 }
 
+TEST_F(Font, UntilACallerSetsAScaleTextsAreMeasuredAtTheFontsOwnSize) {
+    // The menu measures a centred item before its draw sets the scale, and the attract demo
+    // its prompt without setting one: the module's first scales must be the ones they draw at.
+    ASSERT_NE(select(image_font_id), 0u);
+    EXPECT_EQ(width_of("0AZ?"), 27);
+    EXPECT_EQ(line_height(), 11);
+    print(0, 30, guest_text("0"));
+    EXPECT_EQ(queued(0).f32(fnt::text::scale_x), 1.0f);
+    EXPECT_EQ(queued(0).f32(fnt::text::scale_y), 1.0f);
+}
+
 TEST_F(Font, APrintQueuesTheTextsGlyphsWithTheCurrentSettings) {
     ASSERT_NE(select(image_font_id), 0u);
     const uint32_t font = image_font();
@@ -228,9 +239,9 @@ TEST_F(Font, APrintQueuesTheTextsGlyphsWithTheCurrentSettings) {
     print(12, 30, guest_text("Z0?x"));
     GuestRecord e = queued(0);
     EXPECT_EQ(e.s32(fnt::text::x), 12);
-    EXPECT_EQ(e.s32(fnt::text::y), 240 - (30 + 8)) << "bottom edge, upward: line height 11 x 0.75";
+    EXPECT_EQ(e.s32(fnt::text::y), 240 - (30 + 11)) << "bottom edge, upward: line height 11";
     EXPECT_EQ(e.f32(fnt::text::scale_x), s.f32(fnt::state::scale_x));
-    EXPECT_EQ(e.f32(fnt::text::scale_y), 0.75f);
+    EXPECT_EQ(e.f32(fnt::text::scale_y), s.f32(fnt::state::scale_y));
     EXPECT_EQ(e.u32(fnt::text::red), (image_word(font_tag, fnt::state::colour_red) & 0xFF000000u) |
                                          (image_word(font_tag, fnt::state::colour_green) >> 24) << 16 |
                                          (image_word(font_tag, fnt::state::colour_blue) >> 24) << 8 |
