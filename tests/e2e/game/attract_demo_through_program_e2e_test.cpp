@@ -34,6 +34,7 @@
 #include "synthetic_rom/track_files.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
+#include "walkthrough_battle_pages.h"
 
 namespace attract_demo_through_program_e2e_test {
 namespace {
@@ -91,7 +92,14 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     run.scenario.whole_program = true;
     run.selection_pad = true;
 
-    ScriptedRun script(folder, joined({steps_to_title(), {{"attract", attract_picture, ""}}}));
+    // The intro's picture is waited for whole: nothing of the title page's texts left on it.
+    ScriptedRun script(folder, joined({steps_to_title(), {{"attract",
+                                                           [](const Shot& shot) {
+                                                               return attract_picture(shot) +
+                                                                      walkthrough_pages::shown_differences(
+                                                                          shot, walkthrough_pages::attract_intro_page());
+                                                           },
+                                                           ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
@@ -100,6 +108,7 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     ASSERT_EQ(script.steps_done(), 5u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(attract_picture(Shot(script.kept("attract"))), "");
+    EXPECT_EQ(walkthrough_pages::differences(script.kept("attract"), walkthrough_pages::attract_intro_page()), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();
@@ -187,8 +196,12 @@ TEST(AttractRunThroughProgramEndToEnd,
                        joined({steps_to_title(),
                                {{"demo",
                                  [&](const Shot& shot) {
-                                     return demo_picture(shot) + left(boot_e2e::demo_clock_file(folder, first_second),
-                                                                      "the clock is short of a second");
+                                     // The prompt blinks: the shot waits for its glyphs.
+                                     return demo_picture(shot) +
+                                            left(boot_e2e::demo_clock_file(folder, first_second),
+                                                 "the clock is short of a second") +
+                                            walkthrough_pages::shown_differences(shot,
+                                                                                 walkthrough_pages::attract_demo_page());
                                  },
                                  ""},
                                 {"demo_later",
@@ -307,6 +320,9 @@ TEST(AttractRunThroughProgramEndToEnd,
 
     // The demo's picture is not the title page's, and the title page comes back after it.
     EXPECT_NE(title_page(Shot(script.kept("demo"))), "");
+    // The demo's prompt drawn with font 1's own glyphs where the demo's routine puts it, and
+    // nothing of the title page's texts on the view.
+    EXPECT_EQ(walkthrough_pages::differences(script.kept("demo"), walkthrough_pages::attract_demo_page()), "");
     EXPECT_EQ(title_page(Shot(script.kept("title_again"))), "");
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }

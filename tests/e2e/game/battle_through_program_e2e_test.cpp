@@ -10,7 +10,9 @@
 // battle runs for the minute; the letters appear where the cars start, the first player takes
 // them, and when the time is up the round ends with that player the winner and the result
 // panel shown. The trace holds the request, the battle's first frame and the
-// change to the result; each page is checked in a screenshot before its press.
+// change to the result; each page is checked in a screenshot before its press, the pages
+// from the multiplayer page on and the result panel also by their texts' glyphs, and the
+// round in a shot of its own views.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "selection_pages_shots.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
+#include "walkthrough_battle_pages.h"
 #include "walkthrough_pages.h"
 
 namespace battle_through_program_e2e_test {
@@ -93,6 +96,11 @@ std::string result_panel(const Shot& shot) {
 
 namespace pages = walkthrough_pages;
 
+/// The battle round: the game's own views, not the arena page nor the black between.
+std::string battle_round(const Shot& shot) {
+    return pages::own_picture_differences(shot);
+}
+
 /// A step's check of a front-end page that also waits for the page's texts by the font's own
 /// glyphs, and nothing of the page before: the title page's items change colour the frame the
 /// second pad is noticed, so the first shot that passes the page's own check can still differ.
@@ -113,6 +121,9 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     run.scenario.whole_program = true;
     run.selection_pad = true;
     run.second_pad = true;
+    // The round's minute after the front end outlasts a page run's time limits on a loaded
+    // machine: the run takes a race run's, which goes on past the game's request as this does.
+    run.race_runs = true;
 
     Settled multiplayer(mode_page_on_battle);
     ScriptedRun script(folder, joined({{{"new_save", showing(new_save_page, pages::new_save_page()), "A"},
@@ -124,23 +135,24 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
                                         {"mode_released", mode_page, "Up"},
                                         {"mode_battle", showing(mode_page_on_battle, pages::mode_page_on_battle()), ""},
                                         {"mode_battle_released", mode_page_on_battle, "A"},
-                                        {"multiplayer", std::ref(multiplayer), ""},
+                                        {"multiplayer", showing(std::ref(multiplayer), pages::multiplayer_page()), ""},
                                         {"multiplayer_released", multiplayer_page, "B"},
-                                        {"arena", arena_page, ""},
+                                        {"arena", showing(arena_page, pages::arena_page()), ""},
                                         {"arena_released", arena_page, "Down"},
                                         {"time_limit", arena_page, ""},
                                         {"time_limit_released", arena_page, "Right"},
                                         {"time_limit_stepped", arena_page, ""},
                                         {"time_limit_stepped_released", arena_page, "A"},
                                         {"battle", {}, "", {boot_e2e::battle_requested_file(folder)}},
-                                        {"result", result_panel, ""}}}));
+                                        {"battle_round", showing(battle_round, pages::battle_round_page()), ""},
+                                        {"result", showing(result_panel, pages::battle_result_page()), ""}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
     }
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
-    ASSERT_EQ(script.steps_done(), 19u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
+    ASSERT_EQ(script.steps_done(), 20u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
     EXPECT_EQ(result_panel(Shot(script.kept("result"))), "");
     // The front end's pages on the way: their texts drawn with the font's own glyphs where their
     // data puts them, and nothing of the page before.
@@ -148,7 +160,14 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
                   pages::differences(script.kept("pak_menu"), pages::pak_menu_page()) +
                   pages::differences(script.kept("title"), pages::title_page_two_pads()) +
                   pages::differences(script.kept("mode"), pages::mode_page()) +
-                  pages::differences(script.kept("mode_battle"), pages::mode_page_on_battle()),
+                  pages::differences(script.kept("mode_battle"), pages::mode_page_on_battle()) +
+                  pages::differences(script.kept("multiplayer"), pages::multiplayer_page()) +
+                  pages::differences(script.kept("arena"), pages::arena_page()),
+              "");
+    // The round's views without the arena page's name, and the result panel's labels and
+    // numbers where the battle module's data puts them.
+    EXPECT_EQ(pages::differences(script.kept("battle_round"), pages::battle_round_page()) +
+                  pages::differences(script.kept("result"), pages::battle_result_page()),
               "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);

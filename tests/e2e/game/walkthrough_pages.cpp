@@ -175,6 +175,10 @@ std::string dimmed_differences(const page_picture_check::Screen& screen, const B
            " of the " + std::to_string(compared) + " places along its sides it is compared at";
 }
 
+const std::vector<Box>& frame_boxes() {
+    return frame();
+}
+
 std::string differences(const std::filesystem::path& shot, const Page& page) {
     std::string found = page_picture_check::page_differences(shot, page.texts, page.drawing);
     if (page.dimmed) {

@@ -40,6 +40,10 @@ Page pause_page();
 /// most of its height: a translucent black panel drawn over the view behind it.
 std::string dimmed_differences(const page_picture_check::Screen& screen, const page_picture_check::Box& panel);
 
+/// The screen frame round the pages' inside, a pixel in for the blend of its edges; the top
+/// edge's box takes the banner in too.
+const std::vector<page_picture_check::Box>& frame_boxes();
+
 /// Both checks of a kept shot against its page (and its panel's, when it has one); empty when
 /// it shows the page alone.
 std::string differences(const std::filesystem::path& shot, const Page& page);
