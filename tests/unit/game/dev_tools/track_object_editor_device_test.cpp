@@ -36,6 +36,7 @@
 #include "game/effects/knockable_objects.h"
 #include "game/engine/math/vectors.h"
 #include "game/engine/objects/display_objects.h"
+#include "game/engine/ui/font.h"
 #include "game/front_end/utility.h"
 #include "game/kit/guest_arguments.h"
 #include "game/kit/guest_memory.h"
@@ -343,6 +344,11 @@ private:
 };
 
 TEST_F(TrackObjectEditorOnDevice, TheJumpPageOpensTheEditorWhoseWindowIsDrawnAndThePadMovesANewProp) {
+    // The pointer's path below was laid out while the image's font module started its texts
+    // at 1.5 by 0.75; the toolkit measures at the scale the last caller set, so the test sets it.
+    const uint32_t font = image_of(four_cc("FONT"), handles_[four_cc("FONT")]);
+    ram.write_f32(font + game::engine::font::state::scale_x, 1.5f);
+    ram.write_f32(font + game::engine::font::state::scale_y, 0.75f);
     // L and R claim the menu for port 0; D-pad down opens the main menu.
     frame(ggui::button::l | ggui::button::r);
     press(ggui::button::d_down);

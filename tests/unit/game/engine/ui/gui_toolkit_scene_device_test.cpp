@@ -23,6 +23,7 @@
 #include "../../support/view_frame.h"
 #include "first_picture_scene.h"
 #include "frame_prologue.h"
+#include "game/engine/ui/font.h"
 #include "gui_scene_device_world.h"
 
 namespace engine_test {
@@ -165,6 +166,11 @@ private:
 };
 
 TEST_F(GuiSceneOnDevice, ThePadTakesThePointerOntoTheButtonAndOpensAndMovesItsSlider) {
+    // The pointer's path below was laid out while the image's font module started its texts
+    // at 1.5 by 0.75; the toolkit measures at the scale the last caller set, so the test sets it.
+    const uint32_t font = image_of(four_cc("FONT"), get(four_cc("FONT")));
+    ram.write_f32(font + game::engine::font::state::scale_x, 1.5f);
+    ram.write_f32(font + game::engine::font::state::scale_y, 0.75f);
     const uint32_t strip = add_strip("TUNING");
     const uint32_t menu = add_menu(strip, "GUI");
     const uint32_t button = add_button(menu, "SPEED");
