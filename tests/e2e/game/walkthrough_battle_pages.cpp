@@ -7,7 +7,7 @@
 namespace walkthrough_pages {
 
 // Named, not anonymous: a unity build puts this file beside walkthrough_pages.cpp.
-namespace battle_page_parts {
+namespace walkthrough_battle_pages {
 
 using page_picture_check::Box;
 using page_picture_check::centred;
@@ -27,10 +27,10 @@ PageDrawing whole_picture(std::vector<shots::Rgb> gone) {
     return {{0, 0, 0}, {}, {}, {{0, 0, shots::screen_width, shots::screen_height}}, std::move(gone)};
 }
 
-} // namespace battle_page_parts
+} // namespace walkthrough_battle_pages
 
 Page multiplayer_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     // The page's lists in its font 1, centred on x 160; with two players each list takes
     // the page's second and third places, 110 and 70 up from the bottom.
     constexpr uint32_t page_font = 1;
@@ -42,7 +42,7 @@ Page multiplayer_page() {
 }
 
 Page arena_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     // The grid's cells are centred on x 82 + 79 per column, their names 151 up from the bottom
     // for the first row; the name under the cursor is drawn in font 0 a pixel left of its
     // centre and a pixel up, over its shadow. The other names are drawn in their shadow's
@@ -56,14 +56,14 @@ Page arena_page() {
 }
 
 Page battle_round_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     // No weapon is held at the start, so the HUD draws no uses number: the round's views
     // show no text, and nothing of the arena page's gold name.
     return {{}, whole_picture({shots::highlighted})};
 }
 
 Page battle_result_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     // The battle module's data: with two players the panels take entries 4 and 5 of the
     // banner places, (72, 178) and (72, 62) up from the bottom; each panel's labels 25 and 50
     // below its place in font 1, the numbers 90 further right in font 0 in white. The winner's
@@ -88,12 +88,12 @@ Page battle_result_page() {
 }
 
 Page attract_intro_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     return {{}, whole_picture({shots::highlighted, shots::disabled})};
 }
 
 Page attract_demo_page() {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     // The attract demo's prompt: font 1 in its own yellow, centred on x 160, 25 up from the
     // bottom; the title page's texts are gone.
     constexpr uint32_t prompt_font = 1;
@@ -103,7 +103,7 @@ Page attract_demo_page() {
 }
 
 std::string own_picture_differences(const page_picture_check::Shot& shot) {
-    using namespace battle_page_parts;
+    using namespace walkthrough_battle_pages;
     for (size_t k = 0; k < 8; ++k) {
         const shots::Probe& probe = shots::frame_probes()[k];
         if (shots::Shot::near(shot.at(probe.x, probe.y), probe.colour)) {
