@@ -105,15 +105,22 @@ std::string race_view_changed_from(const Shot& shot, const fs::path& before) {
 /// the top: the game's rows count from the bottom of the screen.
 constexpr int view_top = screen_height - 237, view_bottom = screen_height - 4;
 
+/// Under the pause page's half-transparent panel the view's colours keep their hue but not
+/// their brightness.
+enum class Seen { plain, under_panel };
+bool shows(Rgb got, Rgb want, Seen seen) {
+    return seen == Seen::plain ? Shot::near(got, want) : Shot::tinted(got, want);
+}
+
 /// The course's floor seen in the first player's view: the terrain's flat chunks under the course.
-std::string course_in_view(const Shot& shot) {
+std::string course_in_view(const Shot& shot, Seen how = Seen::plain) {
     constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
     constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
     constexpr int enough = 40;
     int seen = 0;
     for (int y = view_top; y < view_bottom; y += 2) {
         for (int x = 0; x < screen_width; x += 2) {
-            seen += Shot::near(shot.at(x, y), floor) ? 1 : 0;
+            seen += shows(shot.at(x, y), floor, how) ? 1 : 0;
         }
     }
     return seen >= enough ? "" : "\n  only " + std::to_string(seen) + " pixels of the course's floor in the view";
@@ -121,7 +128,7 @@ std::string course_in_view(const Shot& shot) {
 
 /// The player's car seen from behind by the chase camera: its plain body's blue (the car the
 /// player races in the image) fills a block below the view's middle, across its centre.
-std::string car_in_view(const Shot& shot) {
+std::string car_in_view(const Shot& shot, Seen how = Seen::plain) {
     constexpr synthetic_rom::car_models::Colour c = synthetic_rom::car_models::plain_blue;
     constexpr Rgb body{c.r, c.g, c.b};
     constexpr int enough = 800; // of every other pixel: about a sixth of the view
@@ -129,7 +136,7 @@ std::string car_in_view(const Shot& shot) {
     long x_sum = 0;
     for (int y = view_top; y < view_bottom; y += 2) {
         for (int x = 0; x < screen_width; x += 2) {
-            if (Shot::near(shot.at(x, y), body)) {
+            if (shows(shot.at(x, y), body, how)) {
                 ++seen;
                 x_sum += x;
             }
@@ -467,7 +474,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               {"paused",
                [&](const Shot& shot) {
                    return race_view(shot) + in_phase(folder, phase::racing) + in_pause(folder, 1) +
-                          pause_page_shown(shot) + course_in_view(shot) + car_in_view(shot);
+                          pause_page_shown(shot) + course_in_view(shot, Seen::under_panel) +
+                          car_in_view(shot, Seen::under_panel);
                },
                "",
                {boot_e2e::race_pause_file(folder, 1)}},
