@@ -5,7 +5,7 @@
 // two cars apart on the terrain's floor, the arena's letters where the first one starts; and
 // every model a car type or the battle's tables name has a file (a car whose model is missing
 // keeps no model, and its display object gives no position for the battle's pickups); and the
-// intro's first demo stands on the course; and the matrices' 2D projection turns back what the
+// intro's demos stand on the course; and the matrices' 2D projection turns back what the
 // view turns, so screen-space drawing stays flat.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "game/engine/textures/bitmap_asset_layout.h"
 #include "game/engine/textures/sprites.h"
 #include "game/engine/ui/font.h"
+#include "game/front_end/attract_intro.h"
 #include "game/front_end/selection.h"
 #include "game/vehicle/player.h"
 #include "game/world/scene.h"
@@ -412,18 +413,17 @@ TEST(SyntheticImageContents, TheArenaStartsItsTwoCarsApartOnTheTerrainsFloorWith
     }
 }
 
-// An attract run starts the intro's first demo on track 27 (the run start's own number): its
-// scene must hold a course to drive on, or the intro shows the bare clear colour with the
-// car's shadow. It is the course a fresh save races on (the track list's first), the
-// terrain, environment and track module the image holds files for.
-TEST(SyntheticImageContents, TheIntrosFirstTrackStandsOnTheCourseWithItsTerrainEnvironmentAndTrackModule) {
+/// Holds scene `track` to the course a fresh save races on (the track list's first): the same
+/// terrain, environment, track module and placement, its one car where the race's human player
+/// starts, and files in the image for the terrain, environment and track module.
+void expect_the_course(uint32_t track) {
     namespace scen = game::world::scene;
+    SCOPED_TRACE("scene " + std::to_string(track));
     const std::vector<uint8_t> scene = module_image(four_cc("scen"));
     ASSERT_FALSE(scene.empty());
-    constexpr uint32_t intro_track = 27;
     const uint32_t course_track = sr::load_be32(scene, scen::state::track_numbers);
-    const auto descriptor = [&](uint32_t track) { return scen::state::scenes + scen::descriptor::bytes * track; };
-    const uint32_t intro = descriptor(intro_track), course = descriptor(course_track);
+    const auto descriptor = [&](uint32_t n) { return scen::state::scenes + scen::descriptor::bytes * n; };
+    const uint32_t intro = descriptor(track), course = descriptor(course_track);
     const auto s16 = [&](uint32_t at) { return static_cast<int16_t>(sr::load_be32(scene, at) >> 16); };
 
     EXPECT_EQ(s16(intro + scen::descriptor::terrain), s16(course + scen::descriptor::terrain));
@@ -448,6 +448,27 @@ TEST(SyntheticImageContents, TheIntrosFirstTrackStandsOnTheCourseWithItsTerrainE
     EXPECT_TRUE(std::any_of(image().modules.begin(), image().modules.end(),
                             [&](const sr::TestModule& m) { return m.tag == track_module; }))
         << "no module " << std::hex << track_module;
+}
+
+// An attract run starts the intro's first demo on track 27 (the run start's own number): its
+// scene must hold a course to drive on, or the intro shows the bare clear colour with the
+// car's shadow.
+TEST(SyntheticImageContents, TheIntrosFirstTrackStandsOnTheCourseWithItsTerrainEnvironmentAndTrackModule) {
+    expect_the_course(27);
+}
+
+// Each later demo of the intro runs on the track its table names for it: every one of them
+// must stand on the course too, or the light-blue clear colour comes back when it starts.
+TEST(SyntheticImageContents, EveryLaterDemoOfTheIntroStandsOnTheCourse) {
+    namespace intr = game::front_end::attract_intro;
+    const std::vector<uint8_t> intro = module_image(four_cc("intr"));
+    ASSERT_FALSE(intro.empty());
+    for (uint32_t demo = 1; demo < intr::demo_count; ++demo) {
+        const uint32_t track = sr::load_be32(intro, intr::state::tracks + 4 * demo);
+        SCOPED_TRACE("demo " + std::to_string(demo));
+        ASSERT_LT(track, game::world::scene::scene_count);
+        expect_the_course(track);
+    }
 }
 
 } // namespace

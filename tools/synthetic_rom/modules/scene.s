@@ -7,8 +7,10 @@
 # no track module, song 3. Scene 7, the first of the track list and so the one a fresh save
 # races on, is the course raced through the program: the course's terrain 2, environment 0,
 # tk03 (whose set-up loads 'QZTT' id 0) and the AI module. Scene 27, the track an attract run
-# starts the intro's first demo on, is the same course without the AI module. A scene's name
-# lies in the tail of its AI block.
+# starts the intro's first demo on, and scenes 3, 11, 5, 14 and 2, the tracks of its later
+# demos by the intro's table, are the same course without the AI module. Scenes 28, 29 and 30
+# hold glare on terrains 20 (without an environment), 22 and 21, whose suns differ. A scene's
+# name lies in the tail of its AI block.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "scen"
     .popsection
@@ -80,26 +82,26 @@ scene_name_0: .asciz "SCENE 00"
     .space  0x70 - 4
 scene_name_1: .asciz "SCENE 01"
     .space  0x10 - 9
-    .half   20, -1           # scene 2: terrain, environment
-    .word   0
+    .half   2, 0            # scene 2: terrain, environment: the course's, for the intro's demo 5
+    .ascii  "tk03"           # the course's track module
     .word   scene_name_2
-    .ascii  "S002"
-    .half   -1
-    .byte   1, 0, 255, 0, 0, 0
-    .word   -1
-    .word   0xA1000200        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
+    .space  0x70 - 16
 scene_name_2: .asciz "SCENE 02"
     .space  0x10 - 9
-    .half   22, -1           # scene 3: terrain, environment
-    .word   0
+    .half   2, 0            # scene 3: terrain, environment: the course's, for the intro's demo 1
+    .ascii  "tk03"           # the course's track module
     .word   scene_name_3
-    .ascii  "S003"
-    .half   -1
-    .byte   1, 0, 255, 0, 0, 0
-    .word   -1
-    .word   0xA1000300        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
+    .space  0x70 - 16
 scene_name_3: .asciz "SCENE 03"
     .space  0x10 - 9
     .half   19, -1           # scene 4: terrain, environment
@@ -113,15 +115,15 @@ scene_name_3: .asciz "SCENE 03"
     .space  0x70 - 4
 scene_name_4: .asciz "SCENE 04"
     .space  0x10 - 9
-    .half   15, 0           # scene 5: terrain, environment
-    .word   0
+    .half   2, 0            # scene 5: terrain, environment: the course's, for the intro's demo 3
+    .ascii  "tk03"           # the course's track module
     .word   scene_name_5
-    .ascii  "S005"
-    .half   5
-    .byte   0, 0, 255, 0, 0, 0
-    .word   0
-    .word   0xA1000500        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
+    .space  0x70 - 16
 scene_name_5: .asciz "SCENE 05"
     .space  0x10 - 9
     .half   16, 1           # scene 6: terrain, environment
@@ -189,15 +191,15 @@ scene_name_9: .asciz "SCENE 09"
     .space  0x70 - 4
 scene_name_10: .asciz "SCENE 10"
     .space  0x10 - 9
-    .half   21, -1           # scene 11: terrain, environment
-    .word   0
+    .half   2, 0            # scene 11: terrain, environment: the course's, for the intro's demo 2
+    .ascii  "tk03"           # the course's track module
     .word   scene_name_11
-    .ascii  "S011"
-    .half   -1
-    .byte   1, 0, 255, 0, 0, 0
-    .word   -1
-    .word   0xA1000B00        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
+    .space  0x70 - 16
 scene_name_11: .asciz "SCENE 11"
     .space  0x10 - 9
     .half   1, 0           # scene 12: terrain, environment
@@ -222,15 +224,15 @@ scene_name_12: .asciz "SCENE 12"
     .space  0x70 - 4
 scene_name_13: .asciz "SCENE 13"
     .space  0x10 - 9
-    .half   -1, -1           # scene 14: terrain, environment
-    .word   0
+    .half   2, 0            # scene 14: terrain, environment: the course's, for the intro's demo 4
+    .ascii  "tk03"           # the course's track module
     .word   scene_name_14
-    .ascii  "S014"
-    .half   -1
-    .byte   0, 0, 255, 0, 0, 0
-    .word   -1
-    .word   0xA1000E00        # the AI block
-    .space  0x70 - 4
+    .ascii  "stad"           # the course's placement file
+    .half   -1               # no song: the intro starts its demo's own
+    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    .word   2
+    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
+    .space  0x70 - 16
 scene_name_14: .asciz "SCENE 14"
     .space  0x10 - 9
     .half   -1, -1           # scene 15: terrain, environment
@@ -383,34 +385,34 @@ scene_name_26: .asciz "SCENE 26"
     .space  0x70 - 16
 scene_name_27: .asciz "SCENE 27"
     .space  0x10 - 9
-    .half   -1, -1           # scene 28: terrain, environment
+    .half   20, -1           # scene 28: terrain, environment: terrain 20's sun, no environment
     .word   0
     .word   scene_name_28
     .ascii  "S028"
     .half   -1
-    .byte   0, 0, 255, 0, 0, 0
+    .byte   1, 0, 255, 0, 0, 0
     .word   -1
     .word   0xA1001C00        # the AI block
     .space  0x70 - 4
 scene_name_28: .asciz "SCENE 28"
     .space  0x10 - 9
-    .half   -1, -1           # scene 29: terrain, environment
+    .half   22, -1           # scene 29: terrain, environment: terrain 22's sun
     .word   0
     .word   scene_name_29
     .ascii  "S029"
     .half   -1
-    .byte   0, 0, 255, 0, 0, 0
+    .byte   1, 0, 255, 0, 0, 0
     .word   -1
     .word   0xA1001D00        # the AI block
     .space  0x70 - 4
 scene_name_29: .asciz "SCENE 29"
     .space  0x10 - 9
-    .half   -1, -1           # scene 30: terrain, environment
+    .half   21, -1           # scene 30: terrain, environment: glare without a sun
     .word   0
     .word   scene_name_30
     .ascii  "S030"
     .half   -1
-    .byte   0, 0, 255, 0, 0, 0
+    .byte   1, 0, 255, 0, 0, 0
     .word   -1
     .word   0xA1001E00        # the AI block
     .space  0x70 - 4

@@ -99,7 +99,7 @@ TEST_F(Scene, SetUpFillsTheRecordAcquiresTheAssetsAndInitialisesTheFourLights) {
 }
 
 TEST_F(Scene, WithoutAnEnvironmentTheAtmosphereAndWorldLightTakeTheirDefaults) {
-    set_up(2);
+    set_up(28);
     EXPECT_EQ(static_cast<int8_t>(ram.read_u8(state_ + sr::environment_id)), -1);
     EXPECT_EQ(static_cast<int32_t>(ram.read_u32(atmosphere())), 0);
     EXPECT_EQ(floats_at(atmosphere() + 4, 7), (std::vector<float>{1, 1, 1, 0, 0, 300, 0}));
@@ -140,12 +140,12 @@ TEST_F(Scene, Terrain34RainsAndTheGlareFlagAcquiresGlareWithTheTerrainsSun) {
     EXPECT_EQ(global(globals::weather_mode), 2);
     EXPECT_NE(ram.read_u32(scen::module_words::rain), 0u);
     EXPECT_EQ(ram.read_u32(scen::module_words::glare), 0u) << "no glare flag";
-    set_up(11);
+    set_up(30);
     EXPECT_EQ(global(globals::weather_mode), 0);
     EXPECT_EQ(ram.read_u32(scen::module_words::rain), 0u);
     EXPECT_NE(ram.read_u32(scen::module_words::glare), 0u);
     EXPECT_TRUE(calls(four_cc("glar"), game::world::glare::slot::set).empty()) << "terrain 21 sets no sun";
-    set_up(3);
+    set_up(29);
     const auto sun = calls(four_cc("glar"), game::world::glare::slot::set);
     ASSERT_EQ(sun.size(), 1u);
     EXPECT_EQ(sun[0].word(0), 3u);
@@ -158,15 +158,15 @@ TEST_F(Scene, Terrain34RainsAndTheGlareFlagAcquiresGlareWithTheTerrainsSun) {
 
 TEST_F(Scene, TheSelectorSceneTakesItsColumnAndStateThreeClearsIt) {
     set_global(globals::opponent_count, 3);
-    // Scene 6, a selector scene without a track module (scene 7, the course, loads one).
+    // Scene 6, a selector scene without a track module (scenes 5 and 7, the course, load one).
     set_up(6);
     EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 113u) << "row 1, column 8";
     set_global(globals::opponent_count, 0);
     set_global(globals::players, 2);
-    set_up(5);
-    EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 104u);
+    set_up(6);
+    EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 114u) << "row 1, column 12";
     set_global(globals::current_game_state, 3);
-    set_up(5);
+    set_up(6);
     EXPECT_EQ(ram.read_u32(game::main_segment::rawDataSwitch), 0u);
 }
 
