@@ -27,8 +27,11 @@ GAP = 6
 REPEATS = re.compile(r"(_released|^left_to_\d|^type_\d|^leave_|^end_name|^pause$|^save$)")
 # The runs that walk the game's pages, in the order a player meets them; other runs' shots
 # (the launcher's, the settings window's) are left out.
-WALKTHROUGH_RUNS = ["PakMenuThroughProgramEndToEnd", "RaceThroughProgramEndToEnd", "AttractRunThroughProgramEndToEnd",
-                    "BattleThroughProgramEndToEnd"]
+WALKTHROUGH_RUNS = ["PakMenuThroughProgramEndToEnd", "IntroDemoThroughProgramEndToEnd", "RaceThroughProgramEndToEnd",
+                    "AttractRunThroughProgramEndToEnd", "BattleThroughProgramEndToEnd"]
+# Runs that pass through pages another run already shows: only their own pages are laid out
+# (the intro run boots through the new-save and pak pages the pak menu run shows).
+OWN_PAGES = {"IntroDemoThroughProgramEndToEnd": re.compile(r"^intro_demo$")}
 LABEL_FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/lato/Lato-Regular.ttf"]
 
 
@@ -46,9 +49,14 @@ def shots(folder):
     for run in sorted(runs, key=lambda p: (WALKTHROUGH_RUNS.index(p.name.split(".")[0]), p.name)):
         for shot in sorted(run.glob("*.png")):
             match = re.fullmatch(r"(\d+)-(.+)\.png", shot.name)
-            if match and not REPEATS.search(match.group(2)):
-                suite = re.sub(r"(ThroughProgram)?EndToEnd$", "", run.name.split(".")[0])
-                found.append((suite, match.group(2), shot))
+            if not match or REPEATS.search(match.group(2)):
+                continue
+            name = run.name.split(".")[0]
+            own = OWN_PAGES.get(name)
+            suite = re.sub(r"(ThroughProgram)?EndToEnd$", "", name)
+            if own and (not own.search(match.group(2)) or any(f[:2] == (suite, match.group(2)) for f in found)):
+                continue
+            found.append((suite, match.group(2), shot))
     return found
 
 
