@@ -34,6 +34,7 @@
 #include "game/sections/program_modules.h"
 #include "gfxapi/vulkan/vulkan_creation_counts.h"
 #include "qev/app/port_main.h"
+#include "../support/watched_sections.h"
 #include "synthetic_rom/image_game_entry.h"
 #include "synthetic_rom/image_microcode.h"
 #include "synthetic_rom/synthetic_image.h"
@@ -134,7 +135,8 @@ TRELIC_FUNC void race_memory_watch_controller_poll(uint8_t* rdram, trelic_contex
     if (run().in_race && run().drive) {
         const game::kit::GuestRecord port0 = game::engine::controller::port_record(rdram, 0);
         namespace port_state = game::engine::controller::port_state;
-        port0.set_u16(port_state::buttons, static_cast<uint16_t>(port0.u16(port_state::buttons) | game::race::race::button_a));
+        port0.set_u16(port_state::buttons,
+                      static_cast<uint16_t>(port0.u16(port_state::buttons) | game::race::race::button_a));
     }
 }
 
@@ -166,54 +168,11 @@ TRELIC_FUNC void race_memory_watch_race_frame(uint8_t* rdram, trelic_context* ct
 namespace race_memory_program {
 namespace {
 
-/// The game's section table as the program binds it, with the watched routines in place.
-class WatchedSections {
-public:
-    WatchedSections()
-        : module_replacements_(game::binding::bind_module_replacements(game::sections::program_modules())),
-          sections_(game::sections::program_modules(), game::binding::bind_port_replacements(), module_replacements_) {
-        const trelic::overlays::CodeSectionTable table = sections_.sections();
-        copies_.assign(table.sections, table.sections + table.section_count);
-        address_count_ = table.address_count;
-        const std::pair<trelic_func_t*, trelic_func_t*> watched[] = {
-            {game_frame, race_memory_watch_game_frame},
-            {qzContUpdate, race_memory_watch_controller_poll},
-            {slct_update, race_memory_watch_selection_frame},
-            {race_update, race_memory_watch_race_frame}};
-        for (trelic::overlays::CodeSection& section : copies_) {
-            std::vector<trelic::overlays::SectionFunction> functions(section.functions,
-                                                                     section.functions + section.function_count);
-            bool changed = false;
-            for (trelic::overlays::SectionFunction& function : functions) {
-                for (const auto& [game_routine, watcher] : watched) {
-                    if (function.host_function == game_routine) {
-                        function.host_function = watcher;
-                        changed = true;
-                        ++found_;
-                    }
-                }
-            }
-            if (changed) {
-                changed_.push_back(std::move(functions));
-                section.functions = changed_.back().data();
-            }
-        }
-    }
-
-    bool complete() const { return found_ == 4; }
-
-    qev::PortGames games(std::span<const trelic::GameEntry> entries) {
-        return {entries, {copies_.data(), copies_.size(), address_count_}, sections_.overlays()};
-    }
-
-private:
-    std::vector<game::sections::ModulePlacedFunction> module_replacements_;
-    game::sections::GameSections sections_;
-    std::vector<trelic::overlays::CodeSection> copies_;
-    std::list<std::vector<trelic::overlays::SectionFunction>> changed_;
-    size_t address_count_ = 0;
-    int found_ = 0;
-};
+/// The routines the program watches, each with its watcher.
+const bench_support::Watched watched_routines[] = {{game_frame, race_memory_watch_game_frame},
+                                                   {qzContUpdate, race_memory_watch_controller_poll},
+                                                   {slct_update, race_memory_watch_selection_frame},
+                                                   {race_update, race_memory_watch_race_frame}};
 
 } // namespace
 } // namespace race_memory_program
@@ -250,7 +209,7 @@ int main(int argc, char** argv) {
     entry.mod_game_id = "vsynth";
     const trelic::GameEntry entries[] = {entry};
     // Lives until the process ends: threads that are never joined still read it.
-    auto* sections = new WatchedSections();
+    auto* sections = new bench_support::WatchedSections(watched_routines);
     if (!sections->complete()) {
         std::fprintf(stderr, "race memory program: a watched routine is missing from the section table\n");
         return 2;
