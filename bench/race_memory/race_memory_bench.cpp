@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/port_child_options.h"
 #include "child_process.h"
 #include "private_xvfb.h"
 #include "temp_folder.h"
@@ -48,20 +49,8 @@ void raceMemory(benchmark::State& state, const char* how) {
         fs::create_directories(settings.parent_path());
         std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})"
                                 << "\n";
-        test::ChildOptions options;
-        for (const auto& [name, value] : test::lavapipe_environment()) {
-            options.set(name, value);
-        }
-        options.set("DISPLAY", test::shared_xvfb().display())
-            .set("LOCALAPPDATA", folder.path().string())
-            .set("HOME", folder.path().string())
-            .set("QEV_NO_MESSAGE_BOX", "1")
-            .set("QEV_TEST_QUIT_TRIGGER", (folder.path() / "quit").string())
-            .set("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms)
-            .set("SDL_AUDIODRIVER", "dummy")
-            .unset("QEV_WATCHDOG")
-            .working_folder(folder.path())
-            .time_limit(run_limit);
+        const test::ChildOptions options =
+            bench_support::port_child_options(folder.path(), quit_fallback_ms, run_limit);
         const test::ChildResult run =
             test::run_command({RACE_MEMORY_PROGRAM_PATH, folder.path().string(), how, std::to_string(warm_up_seconds),
                                std::to_string(period_seconds), std::to_string(samples)},
@@ -98,9 +87,8 @@ void raceMemory(benchmark::State& state, const char* how) {
             (last.at("seconds_in_race").get<double>() - first.at("seconds_in_race").get<double>()) / 60.0;
         state.counters["pipelines_after_warm_up"] = static_cast<double>(last.at("pipelines_created").get<int64_t>() -
                                                                         first.at("pipelines_created").get<int64_t>());
-        state.counters["shader_modules_after_warm_up"] =
-            static_cast<double>(last.at("shader_modules_created").get<int64_t>() -
-                                first.at("shader_modules_created").get<int64_t>());
+        state.counters["shader_modules_after_warm_up"] = static_cast<double>(
+            last.at("shader_modules_created").get<int64_t>() - first.at("shader_modules_created").get<int64_t>());
     }
 }
 

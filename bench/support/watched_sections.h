@@ -3,8 +3,11 @@
 // watchers that note what a whole-program benchmark measures and then call the routine:
 // the race frame and race memory programs start the port with it.
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <list>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "game/sections/program_modules.h"
 #include "qev/app/port_main.h"
 #include "trelic/abi.h"
+
+extern char** environ;
 
 namespace bench_support {
 
@@ -53,6 +58,19 @@ public:
 
     qev::PortGames games(std::span<const trelic::GameEntry> entries) {
         return {entries, {copies_.data(), copies_.size(), address_count_}, sections_.overlays()};
+    }
+
+    /// Runs the port on `rom` as its first game, with these sections, and ends the process
+    /// with its status: threads that are never joined still read the sections.
+    [[noreturn]] void run_port(std::span<const trelic::GameEntry> entries, const std::string& rom) {
+        std::string program = "VantorTrelic";
+        std::string rom_path = rom;
+        std::string option = "--game";
+        std::string game_id = entries[0].mod_game_id;
+        char* port_argv[] = {program.data(), rom_path.data(), option.data(), game_id.data(), nullptr};
+        const int status = qev::run_port(4, port_argv, environ, games(entries));
+        std::fflush(stderr);
+        std::_Exit(status);
     }
 
 private:

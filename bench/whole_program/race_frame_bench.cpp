@@ -55,6 +55,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/port_child_options.h"
 #include "child_process.h"
 #include "private_xvfb.h"
 #include "race_frame_windows.h"
@@ -136,20 +137,7 @@ Figures run_program(Settings settings_kind) {
         std::ofstream(settings) << R"({"res_option": "Original", "msaa_option": "None", "rr_option": "Original"})"
                                 << "\n";
     }
-    test::ChildOptions options;
-    for (const auto& [name, value] : test::lavapipe_environment()) {
-        options.set(name, value);
-    }
-    options.set("DISPLAY", test::shared_xvfb().display())
-        .set("LOCALAPPDATA", folder.path().string())
-        .set("HOME", folder.path().string())
-        .set("QEV_NO_MESSAGE_BOX", "1")
-        .set("QEV_TEST_QUIT_TRIGGER", (folder.path() / "quit").string())
-        .set("QEV_TEST_QUIT_AFTER_MS", quit_fallback_ms)
-        .set("SDL_AUDIODRIVER", "dummy")
-        .unset("QEV_WATCHDOG")
-        .working_folder(folder.path())
-        .time_limit(run_limit);
+    const test::ChildOptions options = bench_support::port_child_options(folder.path(), quit_fallback_ms, run_limit);
     const test::ChildResult run = test::run_command({RACE_FRAME_PROGRAM_PATH, folder.path().string()}, options);
     const fs::path written = folder.path() / "figures.json";
     if (!run.exited_with(0) || !fs::exists(written)) {

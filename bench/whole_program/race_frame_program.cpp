@@ -63,8 +63,6 @@
 #include "synthetic_rom/synthetic_image.h"
 #include "trelic/abi.h"
 
-extern char** environ;
-
 namespace race_frame_program {
 namespace {
 
@@ -422,12 +420,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "race frame program: a watched routine is missing from the section table\n");
         return 2;
     }
-    std::string program = "VantorTrelic";
-    std::string rom_path = rom.string();
-    std::string option = "--game";
-    std::string game_id = entries[0].mod_game_id;
-    char* port_argv[] = {program.data(), rom_path.data(), option.data(), game_id.data(), nullptr};
-    const int status = qev::run_port(4, port_argv, environ, sections->games(entries));
-    std::fflush(stderr);
-    std::_Exit(status);
+    sections->run_port(entries, rom.string());
 }
