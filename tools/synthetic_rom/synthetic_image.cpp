@@ -92,6 +92,22 @@ Environment image_environment() {
     return e;
 }
 
+Environment course_environment() {
+    Environment e = image_environment();
+    // A camera's copy of it takes the colours through the module's get scale (0.25) and set
+    // scale (250): a byte b comes back as 62.5 b, so (1, 2, 3) is a mid blue under which white
+    // texts stay legible.
+    e.clear_color = {1, 2, 3};
+    e.fog_color = {1, 2, 3};
+    e.table_fog_enabled = 0;
+    e.fog_start = 0.0f;
+    e.fog_strength = 0.0f;
+    // The scene takes it as its fog's far distance, which the cameras keep as their far plane:
+    // the image's environment's -3.25 puts that plane behind the eye, and a view draws nothing.
+    e.float_value = 290.5f;
+    return e;
+}
+
 SyntheticImage build_synthetic_image() {
     SyntheticImage image;
     image.bytes.assign(layout::image_size, 0);
@@ -101,6 +117,7 @@ SyntheticImage build_synthetic_image() {
 
     image.modules = build_test_modules();
     const std::vector<uint8_t> environment = write_environment_file(image_environment());
+    const std::vector<uint8_t> course_sky = write_environment_file(course_environment());
 
     // The modules take the module ids from 0 in their order, past the ids left without a file.
     std::vector<uint32_t> module_ids;
@@ -132,6 +149,7 @@ SyntheticImage build_synthetic_image() {
         files.push_back({texture_form_type, id, &bytes});
     }
     files.push_back({environment_asset_type, environment_asset_id, &environment});
+    files.push_back({environment_asset_type, course_environment_id, &course_sky});
     const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
     const std::vector<uint8_t> large_terrain = terrain::terrain_file(terrain::large_terrain());
@@ -201,7 +219,8 @@ SyntheticImage build_synthetic_image() {
     image.directory = {
         {module_asset_type, directory_values(image.assets, module_asset_type, module_id_count()), true},
         {font_asset_type, directory_values(image.assets, font_asset_type, font_id_count), false},
-        {environment_asset_type, directory_values(image.assets, environment_asset_type, 1), false},
+        {environment_asset_type, directory_values(image.assets, environment_asset_type, course_environment_id + 1),
+         false},
 
         {terrain::terrain_asset_type, directory_values(image.assets, terrain::terrain_asset_type, 3), false},
         {terrain::chunk_asset_type, directory_values(image.assets, terrain::chunk_asset_type, 3), false},

@@ -43,6 +43,10 @@ constexpr uint32_t environment_asset_type = four_cc("QZEN");
 constexpr uint32_t environment_asset_id = 0;
 /// The image's environment: a clear, table fog and odd colours and values, no backdrop models.
 Environment image_environment();
+/// The environment of the scenes a player sees through the program (the course, the
+/// intro's demos, the first arena): a sky and no fog.
+constexpr uint32_t course_environment_id = 10;
+Environment course_environment();
 
 /// Module ids the directory lists without a file: loaders meet absent ids too.
 constexpr uint32_t module_ids_without_a_file[] = {1, 6, 19};

@@ -144,9 +144,9 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
 constexpr int view_top = screen_height - 236, view_bottom = screen_height - 123;
 constexpr int view_left = 3, view_right = 317;
 
-/// The attract demo's own picture: no piece of the screen frame shows, and the view is the
-/// course's floor (lit or in a car's shadow) all over, as the demo's camera rides with the
-/// leading car looking down the course ahead of it.
+/// The attract demo's own picture: no piece of the screen frame shows, and the course's floor
+/// (lit or in a car's shadow) fills most of the view, as the demo's camera rides with the
+/// leading car looking down the course ahead of it; the cars it passes take the rest.
 std::string demo_picture(const Shot& shot) {
     if (const std::string shown = frame_piece_shown(shot); !shown.empty()) {
         return shown;
@@ -160,7 +160,7 @@ std::string demo_picture(const Shot& shot) {
             seen += Shot::tinted(shot.at(x, y), floor) ? 1 : 0;
         }
     }
-    return seen * 10 >= samples * 9 ? ""
+    return seen * 2 >= samples ? ""
                                     : "\n  only " + std::to_string(seen) + " of " + std::to_string(samples) +
                                           " samples of the view show the course's floor";
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,8 @@
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "selection_pages_shots.h"
+#include "synthetic_rom/car_model_files.h"
+#include "synthetic_rom/terrain_files.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 #include "walkthrough_battle_pages.h"
@@ -96,9 +99,53 @@ std::string result_panel(const Shot& shot) {
 
 namespace pages = walkthrough_pages;
 
+/// Pixels, every other one each way, of the rows `top` to `bottom` that `matches`.
+template <typename Matches>
+int counted(const Shot& shot, int top, int bottom, Matches matches) {
+    int count = 0;
+    for (int y = top; y < bottom; y += 2) {
+        for (int x = 0; x < screen_width; x += 2) {
+            count += matches(shot.at(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+/// A car body's own colour: one of the image's bodies, lit by the car's light in full.
+bool car_body(Rgb got) {
+    namespace car_models = synthetic_rom::car_models;
+    const auto near = [got](car_models::Colour c) { return Shot::near(got, {c.r, c.g, c.b}); };
+    return near(car_models::plain_blue) || near(car_models::body_red) ||
+           std::any_of(car_models::further_body_colours.begin(), car_models::further_body_colours.end(), near);
+}
+
+/// Each player's view (the two-player layout's halves, the top one the first player's) shows
+/// the arena's floor and a car's body: the world drawn, not a view left with nothing in it.
+std::string views_show_the_arena(const Shot& shot) {
+    constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
+    constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
+    constexpr int enough = 200; // of the 160 x 58 pixels counted in a view
+    constexpr int half = screen_height / 2;
+    std::string differences;
+    for (const auto& [top, bottom, which] :
+         {std::tuple{0, half - 4, "first"}, std::tuple{half + 4, screen_height, "second"}}) {
+        const int floor_seen = counted(shot, top, bottom, [&](Rgb got) { return Shot::near(got, floor); });
+        const int car_seen = counted(shot, top, bottom, car_body);
+        if (floor_seen < enough) {
+            differences += std::string("\n  the ") + which + " view shows " + std::to_string(floor_seen) +
+                           " pixels of the arena's floor";
+        }
+        if (car_seen < enough) {
+            differences +=
+                std::string("\n  the ") + which + " view shows " + std::to_string(car_seen) + " pixels of a car's body";
+        }
+    }
+    return differences;
+}
+
 /// The battle round: the game's own views, not the arena page nor the black between.
 std::string battle_round(const Shot& shot) {
-    return pages::own_picture_differences(shot);
+    return pages::own_picture_differences(shot) + views_show_the_arena(shot);
 }
 
 /// A step's check of a front-end page that also waits for the page's texts by the font's own

@@ -90,8 +90,8 @@ TEST(SyntheticImageContents, EveryTextureTheRaceHudAndResultsAcquireOrDrawWithHa
     }
     ids.push_back(sr::load_be32(player, plyr::start_textures));
     ids.push_back(sr::load_be32(player, plyr::start_textures + 4));
-    for (uint32_t variant = 0; plyr::scene_variant_rows + plyr::scene_variant_row_bytes * variant < plyr::solo_texture_a;
-         ++variant) {
+    for (uint32_t variant = 0;
+         plyr::scene_variant_rows + plyr::scene_variant_row_bytes * variant < plyr::solo_texture_a; ++variant) {
         ids.push_back(sr::load_be32(player, plyr::scene_variant_rows + plyr::scene_variant_row_bytes * variant));
     }
     for (const uint32_t id : ids) {
@@ -144,7 +144,8 @@ std::vector<std::string> data_texts(std::span<const uint8_t> module, uint32_t co
             run.push_back(c);
             continue;
         }
-        if (c == '\0' && run.size() >= 2) texts.push_back(run);
+        if (c == '\0' && run.size() >= 2)
+            texts.push_back(run);
         run.clear();
     }
     return texts;
@@ -168,9 +169,12 @@ TEST(SyntheticImageContents, EveryFontTheFrontEndDrawsWithHoldsTheGlyphsOfThePag
     const struct {
         uint32_t id;
         const char* drawn_by;
-    } fonts[] = {{sr::front_end::menu_font_id, "menu pages"},   {sr::image_fonts::text_font_id, "captions"},
-                 {2, "menu_drawText's soft shadow"},            {3, "menu_drawPage's plain lists"},
-                 {5, "slct_drawSceneMessage"},                  {11, "notes and labels of variants 1 and 2"},
+    } fonts[] = {{sr::front_end::menu_font_id, "menu pages"},
+                 {sr::image_fonts::text_font_id, "captions"},
+                 {2, "menu_drawText's soft shadow"},
+                 {3, "menu_drawPage's plain lists"},
+                 {5, "slct_drawSceneMessage"},
+                 {11, "notes and labels of variants 1 and 2"},
                  {12, "the pak manager page"}};
     for (const auto& font : fonts) {
         SCOPED_TRACE(testing::Message() << "font " << font.id << " (" << font.drawn_by << ")");
@@ -181,7 +185,8 @@ TEST(SyntheticImageContents, EveryFontTheFrontEndDrawsWithHoldsTheGlyphsOfThePag
                 const auto glyph = std::find_if(glyphs.begin(), glyphs.end(),
                                                 [&](const sr::front_end::GlyphBitmap& g) { return g.character == c; });
                 ASSERT_NE(glyph, glyphs.end()) << "'" << c << "' of \"" << text << "\"";
-                const bool inked = std::any_of(glyph->texels.begin(), glyph->texels.end(), [](uint8_t t) { return t != 0; });
+                const bool inked =
+                    std::any_of(glyph->texels.begin(), glyph->texels.end(), [](uint8_t t) { return t != 0; });
                 EXPECT_EQ(inked, c != ' ') << "'" << c << "' of \"" << text << "\"";
             }
         }
@@ -205,7 +210,9 @@ TEST(SyntheticImageContents, TheFontTemplateLoadsEveryRowOfEachFontsGlyphsAndNoR
     namespace draw = game::engine::sprites::sprite_draw;
     const std::vector<uint8_t> font_module = module_image(four_cc("FONT"));
     ASSERT_FALSE(font_module.empty());
-    const auto half = [&](uint32_t at) { return static_cast<int16_t>(font_module.at(at) << 8 | font_module.at(at + 1)); };
+    const auto half = [&](uint32_t at) {
+        return static_cast<int16_t>(font_module.at(at) << 8 | font_module.at(at + 1));
+    };
     const int16_t row_height = half(font::state::sprite_template + draw::row_height);
     const int16_t load_height = half(font::state::sprite_template + draw::load_height);
     for (const uint32_t id : sr::image_fonts::ids()) {
@@ -241,12 +248,9 @@ TEST(SyntheticImageContents, EveryModelTheCarTypesAndTheBattlesTablesNameHasAFil
         const char* what;
         uint32_t table;
         uint32_t entries;
-    } tables[] = {{"letter", batl::state::letter_models, 6},
-                  {"box", batl::box_data::box_models, 7},
-                  {"shot", batl::box_data::shot_models, 3},
-                  {"instant box", batl::box_data::instant_box_models, 3},
-                  {"marker", batl::state::marker_models, 4},
-                  {"goal marker", batl::state::goal_marker_models, 3}};
+    } tables[] = {{"letter", batl::state::letter_models, 6}, {"box", batl::box_data::box_models, 7},
+                  {"shot", batl::box_data::shot_models, 3},  {"instant box", batl::box_data::instant_box_models, 3},
+                  {"marker", batl::state::marker_models, 4}, {"goal marker", batl::state::goal_marker_models, 3}};
     for (const auto& t : tables) {
         for (uint32_t k = 0; k < t.entries; ++k) {
             named.emplace_back(t.what, sr::load_be32(battle, t.table + 4 * k));
@@ -300,7 +304,8 @@ TEST(SyntheticImageContents, EveryPictureOfTheIntroAndTheTrackPageIsOneTheBitmap
          {std::span<const fe::SolidPicture>(fe::intro_pictures), std::span<const fe::SolidPicture>(fe::track_pictures),
           std::span<const fe::SolidPicture>(fe::track_captions)}) {
         for (const fe::SolidPicture& picture : list) {
-            SCOPED_TRACE(testing::Message() << "picture " << picture.id << ", " << picture.width << " x " << picture.height);
+            SCOPED_TRACE(testing::Message()
+                         << "picture " << picture.id << ", " << picture.width << " x " << picture.height);
             const sr::BitmapAsset bitmap = fe::picture_asset(picture);
             const std::optional<sr::PlacedAsset> asset = sr::find_asset(image(), sr::bitmap_form_type, picture.id);
             ASSERT_TRUE(asset.has_value());
@@ -364,7 +369,8 @@ struct StartSlot {
 /// The start slots of a scene without a track: (x, y, z, heading) by player in its AI block.
 StartSlot start_slot(std::span<const uint8_t> scene, uint32_t scene_number, uint32_t player) {
     namespace scen = game::world::scene;
-    const uint32_t at = scen::state::scenes + scen::descriptor::bytes * scene_number + scen::descriptor::ai_block + 16 * player;
+    const uint32_t at =
+        scen::state::scenes + scen::descriptor::bytes * scene_number + scen::descriptor::ai_block + 16 * player;
     return {f32_at(scene, at), f32_at(scene, at + 4), f32_at(scene, at + 8), f32_at(scene, at + 12)};
 }
 
@@ -374,7 +380,8 @@ TEST(SyntheticImageContents, TheArenaStartsItsTwoCarsApartOnTheTerrainsFloorWith
     const auto arena = static_cast<uint32_t>(game::battle::battle::first_arena);
     ASSERT_EQ(sr::load_be32(scene, game::world::scene::state::arena_numbers), arena);
     // The arena scene stands on the synthetic terrain.
-    ASSERT_EQ(sr::load_be32(scene, game::world::scene::state::scenes + game::world::scene::descriptor::bytes * arena) >> 16,
+    ASSERT_EQ(sr::load_be32(scene, game::world::scene::state::scenes + game::world::scene::descriptor::bytes * arena) >>
+                  16,
               sr::terrain::synthetic_terrain_id);
     const sr::terrain::TerrainLayout terrain = sr::terrain::synthetic_terrain();
     const StartSlot slots[] = {start_slot(scene, arena, 0), start_slot(scene, arena, 1)};
@@ -468,6 +475,34 @@ TEST(SyntheticImageContents, EveryLaterDemoOfTheIntroStandsOnTheCourse) {
         SCOPED_TRACE("demo " + std::to_string(demo));
         ASSERT_LT(track, game::world::scene::scene_count);
         expect_the_course(track);
+    }
+}
+
+// A scene's environment gives its fog's far distance, which its cameras keep as their far
+// plane: at or below zero that plane lies behind the eye and the views draw nothing of the
+// world. The course (the track list's first scene), the intro's demos (all on its scene's
+// environment, above) and the first arena are the scenes a player meets through the program.
+TEST(SyntheticImageContents, TheCourseAndTheFirstArenaKeepTheirCamerasFarPlaneAheadOfTheEye) {
+    namespace scen = game::world::scene;
+    const std::vector<uint8_t> scene = module_image(four_cc("scen"));
+    ASSERT_FALSE(scene.empty());
+    constexpr auto first_arena = static_cast<uint32_t>(game::battle::battle::first_arena);
+    for (const uint32_t number : {sr::load_be32(scene, scen::state::track_numbers), first_arena}) {
+        SCOPED_TRACE("scene " + std::to_string(number));
+        const uint32_t descriptor = scen::state::scenes + scen::descriptor::bytes * number;
+        const auto id = static_cast<int16_t>(sr::load_be32(scene, descriptor + scen::descriptor::environment) >> 16);
+        ASSERT_GE(id, 0);
+        const std::optional<sr::PlacedAsset> file =
+            sr::find_asset(image(), sr::environment_asset_type, static_cast<uint32_t>(id));
+        ASSERT_TRUE(file.has_value());
+        const std::span<const uint8_t> bytes(image().bytes.data() + file->location, file->size);
+        constexpr uint8_t record_tag[] = {'C', 'O', 'M', 'M'};
+        const auto tag = std::search(bytes.begin(), bytes.end(), std::begin(record_tag), std::end(record_tag));
+        ASSERT_NE(tag, bytes.end());
+        const std::vector<uint8_t> record(tag + 8, bytes.end());
+        constexpr uint32_t far_distance = 0x48;
+        // Past the chase camera's distance behind its car and the course's length ahead.
+        EXPECT_GE(std::bit_cast<float>(sr::load_be32(record, far_distance)), 100.0f);
     }
 }
 

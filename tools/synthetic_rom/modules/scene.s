@@ -5,7 +5,7 @@
 # zero-initialised data to 0x2EF8, the scene record at 0x2DF8. The values are deliberately
 # uneven. Scene 0 is the synthetic track's scene: the image's terrain 0 and environment 0,
 # no track module, song 3. Scene 7, the first of the track list and so the one a fresh save
-# races on, is the course raced through the program: the course's terrain 2, environment 0,
+# races on, is the course raced through the program: the course's terrain 2, environment 10,
 # tk03 (whose set-up loads 'QZTT' id 0) and the AI module. Scene 27, the track an attract run
 # starts the intro's first demo on, and scenes 3, 11, 5, 14 and 2, the tracks of its later
 # demos by the intro's table, are the same course without the AI module. Scenes 28, 29 and 30
@@ -82,7 +82,7 @@ scene_name_0: .asciz "SCENE 00"
     .space  0x70 - 4
 scene_name_1: .asciz "SCENE 01"
     .space  0x10 - 9
-    .half   2, 0            # scene 2: terrain, environment: the course's, for the intro's demo 5
+    .half   2, 10           # scene 2: terrain, environment: the course's, for the intro's demo 5
     .ascii  "tk03"           # the course's track module
     .word   scene_name_2
     .ascii  "stad"           # the course's placement file
@@ -93,7 +93,7 @@ scene_name_1: .asciz "SCENE 01"
     .space  0x70 - 16
 scene_name_2: .asciz "SCENE 02"
     .space  0x10 - 9
-    .half   2, 0            # scene 3: terrain, environment: the course's, for the intro's demo 1
+    .half   2, 10           # scene 3: terrain, environment: the course's, for the intro's demo 1
     .ascii  "tk03"           # the course's track module
     .word   scene_name_3
     .ascii  "stad"           # the course's placement file
@@ -115,7 +115,7 @@ scene_name_3: .asciz "SCENE 03"
     .space  0x70 - 4
 scene_name_4: .asciz "SCENE 04"
     .space  0x10 - 9
-    .half   2, 0            # scene 5: terrain, environment: the course's, for the intro's demo 3
+    .half   2, 10           # scene 5: terrain, environment: the course's, for the intro's demo 3
     .ascii  "tk03"           # the course's track module
     .word   scene_name_5
     .ascii  "stad"           # the course's placement file
@@ -137,7 +137,7 @@ scene_name_5: .asciz "SCENE 05"
     .space  0x70 - 4
 scene_name_6: .asciz "SCENE 06"
     .space  0x10 - 9
-    .half   2, 0            # scene 7: terrain, environment: the course's floor and the image's sky
+    .half   2, 10           # scene 7: terrain, environment: the course's floor and sky
     .ascii  "tk03"           # its track module, which loads the course ('QZTT' id 0)
     .word   scene_name_7
     .ascii  "stad"           # the tag that names the course's placement file
@@ -191,7 +191,7 @@ scene_name_9: .asciz "SCENE 09"
     .space  0x70 - 4
 scene_name_10: .asciz "SCENE 10"
     .space  0x10 - 9
-    .half   2, 0            # scene 11: terrain, environment: the course's, for the intro's demo 2
+    .half   2, 10           # scene 11: terrain, environment: the course's, for the intro's demo 2
     .ascii  "tk03"           # the course's track module
     .word   scene_name_11
     .ascii  "stad"           # the course's placement file
@@ -224,7 +224,7 @@ scene_name_12: .asciz "SCENE 12"
     .space  0x70 - 4
 scene_name_13: .asciz "SCENE 13"
     .space  0x10 - 9
-    .half   2, 0            # scene 14: terrain, environment: the course's, for the intro's demo 4
+    .half   2, 10           # scene 14: terrain, environment: the course's, for the intro's demo 4
     .ascii  "tk03"           # the course's track module
     .word   scene_name_14
     .ascii  "stad"           # the course's placement file
@@ -257,7 +257,7 @@ scene_name_15: .asciz "SCENE 15"
     .space  0x70 - 4
 scene_name_16: .asciz "SCENE 16"
     .space  0x10 - 9
-    .half   0, 0           # scene 17: terrain, environment: arena 1 on the synthetic terrain
+    .half   0, 10          # scene 17: terrain, environment: arena 1 on the synthetic terrain, the course's sky
     .ascii  "mp01"           # its arena module
     .word   scene_name_17
     .ascii  "mp01"           # the tag that names its placement file
@@ -372,7 +372,7 @@ scene_name_25: .asciz "SCENE 25"
     .space  0x70 - 4
 scene_name_26: .asciz "SCENE 26"
     .space  0x10 - 9
-    .half   2, 0            # scene 27: terrain, environment: the course's, for the intro's demo
+    .half   2, 10           # scene 27: terrain, environment: the course's, for the intro's demo
     .ascii  "tk03"           # the course's track module, as scene 7 has it
     .word   scene_name_27
     .ascii  "stad"           # the course's placement file
