@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/port_child_options.h"
 #include "child_process.h"
 #include "platform/clock.h"
 #include "private_xvfb.h"
@@ -158,21 +159,8 @@ Figures run_program() {
     const fs::path folder = fs::canonical(temp.path());
     const fs::path quit = folder / "quit";
     Run run(folder, quit);
-    test::ChildOptions options;
-    for (const auto& [name, value] : test::lavapipe_environment()) {
-        options.set(name, value);
-    }
-    options.set("DISPLAY", test::shared_xvfb().display())
-        .set("LOCALAPPDATA", folder.string())
-        .set("HOME", folder.string())
-        .set("QEV_NO_MESSAGE_BOX", "1")
-        .set("QEV_DBG_STARTUP", "1")
-        .set("QEV_TEST_QUIT_TRIGGER", quit.string())
-        .set("QEV_TEST_QUIT_AFTER_MS", "240000")
-        .set("SDL_AUDIODRIVER", "dummy")
-        .unset("QEV_WATCHDOG")
-        .working_folder(folder)
-        .time_limit(std::chrono::minutes(5))
+    test::ChildOptions options = bench_support::port_child_options(folder, "240000", std::chrono::minutes(5));
+    options.set("QEV_DBG_STARTUP", "1")
         .watch([&run](const test::ChildResult& so_far) { run.on_output(so_far); });
     const test::ChildResult result = test::run_command({VANTOR_PROGRAM_PATH}, options);
     const std::optional<Figures> measured = run.figures();
