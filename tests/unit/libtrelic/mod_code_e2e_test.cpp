@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "trelic/mods/mod_code.h"
 #include "trelic/mods/mod_context.h"
 #include "trelic/overlays.h"
+#include "trelicgen/mod_symbols.h"
 
 namespace mod_code_e2e_test {
 
@@ -557,6 +559,68 @@ TEST(ModCodeEndToEnd, AFunctionTheRuntimesPatchesSupplyIsReplacedOnlyWhenForced)
             EXPECT_EQ(game.call(&mod_e2e_game_twice, 7), 70);
         }
         trelic::overlays::register_patches(nullptr, 0, nullptr, 0);
+    }
+}
+
+// Rewrites the mod's symbol file so that its hooks and replacements name the function one past
+// its last, as a damaged file may.
+void link_past_the_functions(const std::filesystem::path& mod) {
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::vector<uint8_t> binary = read(mod / "mod_binary.bin");
+    TrelicGen::Context context;
+    ASSERT_EQ(TrelicGen::parse_mod_symbols(read(mod / "mod_syms.bin"), binary, {}, context),
+              TrelicGen::SymbolFileResult::Ok);
+    const auto past = static_cast<uint32_t>(context.functions.size());
+    for (TrelicGen::FunctionHook& hook : context.hooks) {
+        hook.func_index = past;
+    }
+    for (TrelicGen::FunctionReplacement& replacement : context.replacements) {
+        replacement.func_index = past;
+    }
+    context.section_functions.resize(context.sections.size());
+    for (size_t i = 0; i < context.functions.size(); ++i) {
+        context.section_functions[context.functions[i].section_index].push_back(i);
+    }
+    const std::vector<uint8_t> syms = TrelicGen::write_mod_symbols(context);
+    ASSERT_FALSE(syms.empty());
+    std::ofstream(mod / "mod_syms.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(syms.data()), static_cast<std::streamsize>(syms.size()));
+}
+
+TEST(ModCodeEndToEnd, AHookOrReplacementNamingNoFunctionOfTheModIsRefused) {
+    if (!have_toolchain())
+        SKIP_OR_FAIL_WITHOUT("the MIPS cross toolchain (binutils-mips-linux-gnu)");
+    ModSource source;
+    source.assembly = R"(
+.text
+.type h, @function
+h:
+    jr $ra
+    move $v0, $zero
+.size h, .-h
+)";
+    ModSource hook = source;
+    hook.hooks = {{"h", game_rom, plus_three_vram, 0}};
+    ModSource replacement = source;
+    replacement.replacements = {{"h", game_rom, twice_vram, 0}};
+    for (const auto& [what, mod] : {std::pair{"hook", hook}, std::pair{"replacement", replacement}}) {
+        SCOPED_TRACE(what);
+        ModGame game;
+        game.add("bad", mod);
+        link_past_the_functions(game.mods_folder() / "bad");
+        const auto errors = game.load();
+        EXPECT_EQ(errors.size(), 1u) << "no callback or entry jump to what lies past the mod's functions";
+        if (errors.size() != 1u) {
+            continue;
+        }
+        EXPECT_EQ(errors[0].mod_id, "bad");
+        EXPECT_EQ(errors[0].detail, trelic::mods::error_to_string(trelic::mods::CodeModLoadError::FailedToParseSyms));
+        EXPECT_EQ(trelic::mods::read_entry_bytes(&mod_e2e_game_twice), game.twice_bytes());
+        EXPECT_EQ(game.call(&mod_e2e_game_plus_three, 5), 8);
+        EXPECT_TRUE(game.context().get_loaded_mod_ids().empty());
     }
 }
 

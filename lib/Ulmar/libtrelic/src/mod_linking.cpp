@@ -66,6 +66,14 @@ std::pair<std::string, std::string> ModContext::get_mod_import_by_index(size_t m
 
 CodeModLoadError ModContext::init_mod_code(ModHandle& mod, uint32_t first_event_index, std::string& detail) {
     const TrelicGen::Context& context = mod.translator_context;
+    // MENDED: nothing checked a replacement's function index, which the symbol file leaves
+    // unchecked: one past the mod's functions had a game function's entry jump written to
+    // whatever lay beyond the code handle's function table.
+    for (const TrelicGen::FunctionReplacement& replacement : context.replacements) {
+        if (replacement.func_index >= context.functions.size()) {
+            return CodeModLoadError::FailedToParseSyms;
+        }
+    }
     LiveTranslatorCodeHandle::HookMap entry_hooks;
     LiveTranslatorCodeHandle::HookMap return_hooks;
     for (const TrelicGen::FunctionReplacement& replacement : context.replacements) {
@@ -449,7 +457,7 @@ std::vector<ModLoadErrorDetails> ModContext::apply_base_hooks(const std::vector<
                                entry.hook.at_return, entry.hook.slot});
     }
     std::stable_sort(patch_hooks.begin(), patch_hooks.end(), pending_before);
-    const overlays::RomSectionMap patch_map = overlays::get_patch_rom_section_map();
+    const overlays::RomSectionMap patch_map = overlays::get_patch_function_map();
     RegenerationSet patch_set;
     if (auto errors = build_regeneration_set(patch_hooks, true, patch_map, runtime_patched, patch_set, nullptr);
         !errors.empty()) {

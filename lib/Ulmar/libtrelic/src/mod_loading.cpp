@@ -111,6 +111,15 @@ CodeModLoadError ModContext::load_mod_code(uint8_t* rdram, const overlays::RomSe
         }
     }
 
+    // MENDED: the symbol file leaves a hook's function index unchecked, and nothing else did:
+    // one past the mod's functions had the linker attach whatever lay beyond its function table
+    // as the hook's callback. Such a file is refused here, where hooks are first taken.
+    for (const TrelicGen::FunctionHook& hook : context.hooks) {
+        if (hook.func_index >= context.functions.size()) {
+            return CodeModLoadError::FailedToParseSyms;
+        }
+    }
+
     // Every section is checked against the binary and the open guest memory before a
     // byte is written, so a refused mod leaves guest memory untouched.
     const uint64_t memory_end = uint64_t{kseg0_base} + rdram_open_size;
