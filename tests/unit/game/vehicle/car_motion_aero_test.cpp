@@ -1,7 +1,8 @@
 // The forward assist and the aerodynamics on a car made by the create export, its handling
 // block given the coefficients each case needs: the assist window and its fade, the lift's
 // fade between 45 and 60 degrees of travel and its add-on between heights 4 and 5, the
-// drag picked by the sign of v.z, and the airborne pitch alignment and damping.
+// drag picked by the sign of v.z, the speed band whose speeds are not divided out of the
+// travel direction, and the airborne pitch alignment and damping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,31 @@ TEST_F(Aero, ACarDroppedWithNoSpeedFallsWithoutLiftAndWithFiniteForces) {
     EXPECT_EQ(c32(car::linear_accel + 4), 0.0f);
     EXPECT_FLOAT_EQ(c32(car::linear_accel + 8),
                     falling * falling * 0.5f * image_float(motn_state::drag_scale_factor) * c32(car::inverse_mass));
+}
+
+TEST_F(Aero, ASpeedStrictlyInsideTheBandIsNotDividedOutOfTheTravelDirection) {
+    param(params::lift, 1.0f);
+    param(params::lift_base, -1.0f);
+    const auto band_end = [&](uint32_t offset) {
+        const uint64_t high = image_word(motn::module.tag(), offset);
+        const uint64_t low = image_word(motn::module.tag(), offset + 4);
+        return std::bit_cast<double>(high << 32 | low);
+    };
+    const float inside =
+        static_cast<float>((band_end(motn_state::travel_band_low) + band_end(motn_state::travel_band_high)) / 2);
+    const float at_the_end = static_cast<float>(band_end(motn_state::travel_band_low));
+    ASSERT_EQ(static_cast<double>(at_the_end), band_end(motn_state::travel_band_low));
+    for (const float s : {inside, at_the_end}) {
+        // A travel angle well under 45 degrees as the lift tests it: the full lift q.
+        put_floats(r_ + car::body_velocity, {0.0f, 0.75f, 0.5f});
+        put_floats(r_ + car::speed, {s});
+        put_floats(r_ + car::linear_accel, {0.0f, 0.0f, 0.0f});
+        aero();
+        const float r = s == inside ? 1.0f : 1.0f / s;
+        const float lift = 1.0f * (-(-1.0f) * (image_float(motn_state::lift_speed_factor) * (s * s)));
+        EXPECT_EQ(c32(car::linear_accel + 4), -(0.5f * r * lift) * c32(car::inverse_mass)) << s;
+        EXPECT_EQ(c32(car::linear_accel + 8), lift * (0.75f * r) * c32(car::inverse_mass)) << s;
+    }
 }
 
 TEST_F(Aero, TheLiftAddOnComesInBetweenHeightsFourAndFive) {
