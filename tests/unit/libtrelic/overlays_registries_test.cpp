@@ -99,7 +99,7 @@ TEST_F(OverlaysRegistries, PatchSetLookups) {
     EXPECT_EQ(get_patch_section_ram_address(2), 0xFFFFFFFFu);
     EXPECT_EQ(get_patch_section_rom(0), 0x300000u);
     EXPECT_EQ(get_patch_section_rom(2), 0xFFFFFFFFu);
-    EXPECT_EQ(get_patch_rom_section_map(), (RomSectionMap{{0x300000, 0}}));
+    EXPECT_EQ(get_patch_function_map(), (RomSectionMap{{0x300000, 0}}));
 
     ASSERT_NE(get_patch_function(0, 1), nullptr);
     EXPECT_EQ(get_patch_function(0, 1)->host_function, marked<patch_only>);

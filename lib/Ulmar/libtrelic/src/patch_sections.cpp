@@ -101,7 +101,7 @@ std::span<const uint8_t> get_patch_data() {
     return patch_data;
 }
 
-const RomSectionMap& get_patch_rom_section_map() {
+const RomSectionMap& get_patch_function_map() {
     return patch_rom_section_map;
 }
 

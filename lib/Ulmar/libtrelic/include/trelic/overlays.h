@@ -120,7 +120,8 @@ const SectionFunction* get_patch_function(uint16_t position, size_t function_ind
 bool get_patch_func_entry_by_offset(uint16_t position, uint32_t offset, SectionFunction& out);
 std::span<const SectionReloc> get_patch_section_relocs(uint16_t position);
 std::span<const uint8_t> get_patch_data();
-const RomSectionMap& get_patch_rom_section_map();
+/// The ROM address of each patch section -> its position.
+const RomSectionMap& get_patch_function_map();
 
 trelic_func_t* get_base_export(const std::string& name);
 trelic_func_with_mod_t* get_base_export_with_mod(const std::string& name);
