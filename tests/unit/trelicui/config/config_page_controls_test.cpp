@@ -322,6 +322,35 @@ TEST_F(ControlsPageTest, HiddenActionsHaveNoRowAndNoContext) {
               17);
 }
 
+// A render over the same actions keeps the list's rows, with their focus, and shows the
+// bindings that changed; a change in which actions are listed builds the list again.
+TEST_F(ControlsPageTest, ARenderKeepsTheRowsOfTheSameActionsAndShowsTheirNewBindings) {
+    trelicinput::set_single_player_mode(true);
+    ConfigPageControls* p = open_page();
+    ASSERT_EQ(p->get_rows().size(), 24u);
+    const std::vector<trelicui::GameInputRow*> rows = p->get_rows();
+    const std::vector<trelicui::GameInputRowsWrapper*> wrappers = p->get_section_wrappers();
+    in_page([&] { rows[0]->get_binding_buttons()[0]->focus(); });
+
+    trelicinput::clear_input_binding(controller_sp(), GameInput::A);
+    ASSERT_NE(row_of(p, GameInput::A)->get_shown_bindings(), bindings_of(controller_sp(), GameInput::A));
+    const uint64_t renders = p->get_render_count();
+    p->queue_rerender();
+    frames(2);
+    ASSERT_EQ(p->get_render_count(), renders + 1);
+    EXPECT_EQ(p->get_rows(), rows);
+    EXPECT_EQ(p->get_section_wrappers(), wrappers);
+    EXPECT_EQ(row_of(p, GameInput::A)->get_shown_bindings(), bindings_of(controller_sp(), GameInput::A));
+    EXPECT_TRUE(has_focus(p->get_rows()[0]->get_binding_buttons()[0])) << "the focused binding keeps the focus";
+
+    trelicinput::set_game_input_hidden(GameInput::DPAD_LEFT, true);
+    p->queue_rerender();
+    frames(2);
+    trelicinput::set_game_input_hidden(GameInput::DPAD_LEFT, false);
+    EXPECT_EQ(p->get_rows().size(), 23u);
+    EXPECT_EQ(row_of(p, GameInput::DPAD_LEFT), nullptr);
+}
+
 TEST_F(ControlsPageTest, ARerenderAskedFromAnotherThreadIsDrawnInTheNextFrame) {
     set_players(keyboard_players(2));
     ConfigPageControls* p = open_page();

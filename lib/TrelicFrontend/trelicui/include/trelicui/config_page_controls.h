@@ -34,6 +34,8 @@ public:
     struct Section {
         std::string title;
         std::vector<GameInputContext> contexts;
+
+        bool operator==(const Section&) const = default;
     };
 
     ConfigPageControls(ResourceId id, Element* parent);
@@ -109,6 +111,10 @@ public:
 private:
     /// The sections in the order the page walks them: game, menu, then the extra ones.
     std::vector<Section*> sections_in_order();
+    /// A copy of the sections as collected last.
+    std::vector<Section> sections_now();
+    /// After a mappings build: the first binding button takes the focus when that was asked.
+    void focus_first_binding_if_asked();
 
     int rendered_generation_ = 0;
     std::atomic<int> render_generation_{0};
@@ -126,6 +132,8 @@ private:
     Section game_section_;
     Section menu_section_{"Menu Inputs", {}};
     std::vector<Section> extra_sections_;
+    /// The sections, in order, that the rows now in the list were built from.
+    std::vector<Section> built_sections_;
     std::vector<PlayerCard*> player_cards_;
     std::vector<GameInputRowsWrapper*> section_wrappers_;
     std::vector<GameInputRow*> rows_;

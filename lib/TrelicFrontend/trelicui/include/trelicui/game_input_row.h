@@ -24,6 +24,8 @@ struct GameInputContext {
     trelicinput::GameInput input;
     /// A trash button when true, else a reset button.
     bool clearable = true;
+
+    bool operator==(const GameInputContext&) const = default;
 };
 
 class ScrollBuffer : public Element {

@@ -31,6 +31,17 @@ std::vector<ConfigPageControls::Section*> ConfigPageControls::sections_in_order(
 }
 
 void ConfigPageControls::render_control_mappings() {
+    collect_game_inputs();
+    // Rows built from the same sections are the rows this build would make again: they
+    // keep their elements (and the list its layout, focus and scroll position), and only
+    // the shown profile's bindings are pushed into them.
+    if (!rows_.empty() && built_sections_ == sections_now()) {
+        update_selected_profile();
+        refresh_bindings();
+        focus_first_binding_if_asked();
+        return;
+    }
+
     Element* column = body->left;
     column->clear_children();
     // The cards went with the column's children.
@@ -55,7 +66,6 @@ void ConfigPageControls::render_control_mappings() {
     scroll->set_debug_name("Mappings Scroll Container");
 
     rows_.clear();
-    collect_game_inputs();
     update_selected_profile();
     section_wrappers_.clear();
 
@@ -76,8 +86,21 @@ void ConfigPageControls::render_control_mappings() {
         }
     }
 
-    refresh_bindings();
+    built_sections_ = sections_now();
 
+    refresh_bindings();
+    focus_first_binding_if_asked();
+}
+
+std::vector<ConfigPageControls::Section> ConfigPageControls::sections_now() {
+    std::vector<Section> sections;
+    for (Section* section : sections_in_order()) {
+        sections.push_back(*section);
+    }
+    return sections;
+}
+
+void ConfigPageControls::focus_first_binding_if_asked() {
     if (focus_first_binding_ && !rows_.empty()) {
         const std::vector<BindingButton*>& buttons = rows_.front()->get_binding_buttons();
         if (!buttons.empty()) {
