@@ -444,6 +444,10 @@ void FramePresentation::drawImage(const PresentedFrame& frame) {
     std::unique_lock inspectorLock(queue.inspectorMutex);
     if (queue.inspector != nullptr) {
         queue.inspector->draw(list);
+    } else {
+        // No overlay reads from this frame's GPU work: the Gfx thread's game editor, which
+        // takes the lock at every frame's end, need not wait for that work to finish.
+        inspectorLock.unlock();
     }
 
     // A screenshot due now captures this frame as the window will show it.
@@ -463,7 +467,9 @@ void FramePresentation::drawImage(const PresentedFrame& frame) {
     if (capture.pending()) {
         capture.write(*screenshotPath);
     }
-    inspectorLock.unlock();
+    if (inspectorLock.owns_lock()) {
+        inspectorLock.unlock();
+    }
 }
 
 // The frame's target through the VI emulation into the cleared swap-chain texture.

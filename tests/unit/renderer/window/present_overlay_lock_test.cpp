@@ -1,0 +1,152 @@
+// The present thread and the overlay lock: with no developer overlay shown, the present
+// thread does not hold the present queue's inspector lock while it waits for its frame's
+// GPU work and writes a due screenshot. The Gfx thread's game editor takes that lock at
+// every frame's end, so holding it there made the game's frame wait for the present.
+// The screenshot goes into a pipe with a one-page buffer that the test leaves unread:
+// the present thread stays in its write until the test drains the pipe.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "renderer/app/present_queue.h"
+#include "renderer/app/screenshots.h"
+#include "renderer/common/configuration.h"
+#include "renderer/common/render_worker.h"
+#include "renderer/interpreter/state.h"
+#include "renderer/shaders/shader_library.h"
+#include "renderer/workloads/shared_resources.h"
+#include "renderer/workloads/workload_queue.h"
+#include "temp_folder.h"
+#include "vulkan_test_device.h"
+#include "window_system.h"
+
+namespace present_overlay_lock_test {
+namespace {
+
+constexpr int WindowWidth = 640;
+constexpr int WindowHeight = 480;
+constexpr uint32_t Address = 0x100000;
+constexpr int PipeBytes = 4096;
+
+Vexo::VI picture() {
+    Vexo::VI vi;
+    vi.status = 0x3202; // 16-bit, no gamma, no divot
+    vi.origin = Address + 640;
+    vi.width = 320;
+    vi.hStart = (108u << 16) | 748u;
+    vi.vStart = (37u << 16) | 511u;
+    vi.xScale = 0x200;
+    vi.yScale = 0x400;
+    return vi;
+}
+
+TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) {
+    ASSERT_TRUE(Vexo::test::startWindowSystem());
+    pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
+    ASSERT_NE(shared, nullptr);
+    pravik::RenderDevice* device = &shared->device();
+    SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr);
+    {
+        Vexo::ShaderLibrary library(false, false);
+        library.setup(&shared->renderInterface(), device);
+        library.setupMultisampling(&shared->renderInterface(), device, pravik::RenderMultisampling{});
+        Vexo::RenderWorker worker(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
+        pravik::RenderSwapChainDesc swapChainDesc;
+        swapChainDesc.renderWindow = window;
+        swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
+        swapChainDesc.textureCount = 2;
+        std::unique_ptr<pravik::RenderSwapChain> swapChain = worker.commandQueue->createSwapChain(swapChainDesc);
+        ASSERT_NE(swapChain, nullptr);
+        Vexo::SharedResources resources;
+        Vexo::WorkloadQueue workloadQueue; // not running: no workload to wait for
+        auto presentQueue = std::make_unique<Vexo::PresentQueue>();
+        presentQueue->setup({nullptr, device, swapChain.get(), &worker, &workloadQueue, &resources, &library, 1});
+
+        // Noise, so that the screenshot's PNG is far larger than the pipe's buffer.
+        std::vector<uint8_t> rdram(0x800000);
+        uint32_t seed = 12345;
+        for (uint32_t i = 0; i < 320 * 240 * 2; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            rdram[Address + i] = static_cast<uint8_t>(seed >> 16);
+        }
+        uint32_t miInterrupt = 0;
+        Vexo::State state(rdram.data(), &miInterrupt, [] {});
+        Vexo::EnhancementConfiguration enhancement;
+        enhancement.presentationMode = Vexo::PresentationMode::Console;
+        state.core.presentQueue = presentQueue.get();
+        state.core.earlyPresenter = presentQueue.get();
+        state.core.workloadQueue = &workloadQueue;
+        state.core.enhancementConfig = &enhancement;
+
+        state.updateScreen(picture(), false);
+        auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
+        ASSERT_EQ(presented.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+        test::TempFolder folder("present-overlay-lock-");
+        const std::string pipePath = (folder.path() / "shot.png").string();
+        ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0) << std::strerror(errno);
+        const int reader = open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0) << std::strerror(errno);
+        ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, PipeBytes), PipeBytes);
+        const int pipeSize = fcntl(reader, F_GETPIPE_SZ);
+
+        Vexo::requestScreenshot(pipePath);
+        rdram[Address + 2] ^= 0x01; // the CPU touches the framebuffer: a new record
+        state.updateScreen(picture(), false);
+
+        // A full pipe: the present thread is inside its screenshot write, past its GPU wait.
+        int queued = 0;
+        for (int attempt = 0; attempt < 1000 && queued < pipeSize; ++attempt) {
+            ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+            if (queued < pipeSize) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_EQ(queued, pipeSize) << "the screenshot never filled the pipe";
+        const bool lockFree = presentQueue->inspectorMutex.try_lock();
+        if (lockFree) {
+            presentQueue->inspectorMutex.unlock();
+        }
+        EXPECT_TRUE(lockFree) << "the present thread held the overlay lock with no overlay shown";
+
+        // Drain the pipe so that the present thread finishes its record.
+        std::vector<char> bytes(65536);
+        size_t total = 0;
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const ssize_t got = read(reader, bytes.data(), bytes.size());
+            if (got == 0) {
+                break; // the writer closed it
+            }
+            if (got > 0) {
+                total += static_cast<size_t>(got);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        close(reader);
+        EXPECT_GT(total, static_cast<size_t>(pipeSize));
+        auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
+        ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+        auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
+        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        stopped.wait();
+        swapChain.reset();
+    }
+    SDL_DestroyWindow(window);
+    EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0);
+}
+
+} // namespace
+} // namespace present_overlay_lock_test
