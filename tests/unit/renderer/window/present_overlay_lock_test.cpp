@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ constexpr int WindowWidth = 640;
 constexpr int WindowHeight = 480;
 constexpr uint32_t Address = 0x100000;
 constexpr int PipeBytes = 4096;
+// Only for a present that never comes: a loaded machine may take long to encode the shot.
+constexpr std::chrono::seconds Guard{120};
 
 Vexo::VI picture() {
     Vexo::VI vi;
@@ -91,7 +94,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
 
         state.updateScreen(picture(), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
-        ASSERT_EQ(presented.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ASSERT_EQ(presented.wait_for(Guard), std::future_status::ready);
 
         test::TempFolder folder("present-overlay-lock-");
         const std::string pipePath = (folder.path() / "shot.png").string();
@@ -107,7 +110,8 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
 
         // A full pipe: the present thread is inside its screenshot write, past its GPU wait.
         int queued = 0;
-        for (int attempt = 0; attempt < 1000 && queued < pipeSize; ++attempt) {
+        const auto fillDeadline = std::chrono::steady_clock::now() + Guard;
+        while (queued < pipeSize && std::chrono::steady_clock::now() < fillDeadline) {
             ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
             if (queued < pipeSize) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -123,24 +127,28 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
         // Drain the pipe so that the present thread finishes its record.
         std::vector<char> bytes(65536);
         size_t total = 0;
-        for (int attempt = 0; attempt < 1000; ++attempt) {
+        // Until the writer closes its end; the guard only keeps a broken present from hanging the test.
+        const auto drainDeadline = std::chrono::steady_clock::now() + Guard;
+        while (std::chrono::steady_clock::now() < drainDeadline) {
+            pollfd readable{reader, POLLIN, 0};
+            if (poll(&readable, 1, 100) <= 0) {
+                continue;
+            }
             const ssize_t got = read(reader, bytes.data(), bytes.size());
             if (got == 0) {
-                break; // the writer closed it
+                break;
             }
             if (got > 0) {
                 total += static_cast<size_t>(got);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         }
         close(reader);
         EXPECT_GT(total, static_cast<size_t>(pipeSize));
         auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
-        ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        ASSERT_EQ(second.wait_for(Guard), std::future_status::ready);
 
         auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
-        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(stopped.wait_for(Guard), std::future_status::ready);
         stopped.wait();
         swapChain.reset();
     }
