@@ -21,6 +21,7 @@
 #include "renderer/workloads/render_target.h"
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
+#include "present_rig.h"
 #include "vulkan_test_device.h"
 #include "window_pixels.h"
 #include "window_system.h"
@@ -60,43 +61,36 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
     ASSERT_NE(window, nullptr);
 
     {
-        Vexo::ShaderLibrary library(false, false);
-        library.setup(&shared->renderInterface(), device);
-        library.setupMultisampling(&shared->renderInterface(), device, pravik::RenderMultisampling{});
-        Vexo::RenderWorker worker(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
-        pravik::RenderSwapChainDesc swapChainDesc;
-        swapChainDesc.renderWindow = window;
-        swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
-        swapChainDesc.textureCount = 2;
-        std::unique_ptr<pravik::RenderSwapChain> swapChain = worker.commandQueue->createSwapChain(swapChainDesc);
-        ASSERT_NE(swapChain, nullptr);
-        Vexo::SharedResources resources;
+        Vexo::test::PresentRig rig(*shared, window);
+        ASSERT_NE(rig.swapChain, nullptr);
         {
-            std::lock_guard lock(resources.configurationMutex);
-            resources.userConfig.filtering = Vexo::UserConfiguration::Filtering::Nearest;
-            resources.userConfig.divotFilter = Vexo::UserConfiguration::DivotFilter::Off;
-            resources.enhancementConfig.removeBlackBorders = true;
+            std::lock_guard lock(rig.resources.configurationMutex);
+            rig.resources.userConfig.filtering = Vexo::UserConfiguration::Filtering::Nearest;
+            rig.resources.userConfig.divotFilter = Vexo::UserConfiguration::DivotFilter::Off;
+            rig.resources.enhancementConfig.removeBlackBorders = true;
         }
 
         // The workload drew the first framebuffer red and the second blue.
         {
-            std::lock_guard framebufferLock(resources.framebufferMutex);
-            std::lock_guard targetLock(resources.renderTargetManagerMutex);
+            std::lock_guard framebufferLock(rig.resources.framebufferMutex);
+            std::lock_guard targetLock(rig.resources.renderTargetManagerMutex);
             Vexo::RenderWorker drawWorker(device, "Workload Graphics", pravik::RenderCommandListType::DIRECT);
             Vexo::FramebufferChangePool pool;
             for (const auto& [address, pixel] : {std::pair{FirstAddress, Red5551}, std::pair{SecondAddress, Blue5551}}) {
-                resources.framebufferManager.get(address, 2, 320, 240);
-                Vexo::RenderTarget* target = resources.renderTargetManager.get(Vexo::RenderTargetKey(address, 320, 2, 1));
+                rig.resources.framebufferManager.get(address, 2, 320, 240);
+                Vexo::RenderTarget* target =
+                    rig.resources.renderTargetManager.get(Vexo::RenderTargetKey(address, 320, 2, 1));
                 Vexo::Framebuffer description;
                 Vexo::RenderWorkerScope scope(&drawWorker);
-                ASSERT_TRUE(Vexo::uploadRDRAMImage(&drawWorker, description, pool, *target, solid(pixel), address,
-                                                   320, 240, 2, &library));
+                ASSERT_TRUE(Vexo::uploadRDRAMImage(&drawWorker, description, pool, *target, solid(pixel), address, 320,
+                                                   240, 2, &rig.library));
             }
         }
 
         Vexo::WorkloadQueue workloadQueue; // not running: no workload to wait for
         auto presentQueue = std::make_unique<Vexo::PresentQueue>();
-        presentQueue->setup({nullptr, device, swapChain.get(), &worker, &workloadQueue, &resources, &library, 1});
+        presentQueue->setup(
+            {nullptr, device, rig.swapChain.get(), &rig.worker, &workloadQueue, &rig.resources, &rig.library, 1});
 
         // RDRAM holds green everywhere: seen only if the present fell back to the copy.
         std::vector<uint8_t> rdram(0x800000);
@@ -150,7 +144,7 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
         auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
         EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         stopped.wait();
-        swapChain.reset();
+        rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);
     EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0);

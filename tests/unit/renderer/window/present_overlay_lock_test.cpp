@@ -28,6 +28,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 #include "temp_folder.h"
+#include "present_rig.h"
 #include "vulkan_test_device.h"
 #include "window_system.h"
 
@@ -41,18 +42,6 @@ constexpr int PipeBytes = 4096;
 // Only for a present that never comes: a loaded machine may take long to encode the shot.
 constexpr std::chrono::seconds Guard{120};
 
-Vexo::VI picture() {
-    Vexo::VI vi;
-    vi.status = 0x3202; // 16-bit, no gamma, no divot
-    vi.origin = Address + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
-}
-
 TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) {
     ASSERT_TRUE(Vexo::test::startWindowSystem());
     pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
@@ -61,20 +50,12 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
     SDL_Window* window = SDL_CreateWindow("Vexo", 0, 0, WindowWidth, WindowHeight, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr);
     {
-        Vexo::ShaderLibrary library(false, false);
-        library.setup(&shared->renderInterface(), device);
-        library.setupMultisampling(&shared->renderInterface(), device, pravik::RenderMultisampling{});
-        Vexo::RenderWorker worker(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
-        pravik::RenderSwapChainDesc swapChainDesc;
-        swapChainDesc.renderWindow = window;
-        swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
-        swapChainDesc.textureCount = 2;
-        std::unique_ptr<pravik::RenderSwapChain> swapChain = worker.commandQueue->createSwapChain(swapChainDesc);
-        ASSERT_NE(swapChain, nullptr);
-        Vexo::SharedResources resources;
+        Vexo::test::PresentRig rig(*shared, window);
+        ASSERT_NE(rig.swapChain, nullptr);
         Vexo::WorkloadQueue workloadQueue; // not running: no workload to wait for
         auto presentQueue = std::make_unique<Vexo::PresentQueue>();
-        presentQueue->setup({nullptr, device, swapChain.get(), &worker, &workloadQueue, &resources, &library, 1});
+        presentQueue->setup(
+            {nullptr, device, rig.swapChain.get(), &rig.worker, &workloadQueue, &rig.resources, &rig.library, 1});
 
         // Noise, so that the screenshot's PNG is far larger than the pipe's buffer.
         std::vector<uint8_t> rdram(0x800000);
@@ -92,7 +73,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 
-        state.updateScreen(picture(), false);
+        state.updateScreen(Vexo::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
         ASSERT_EQ(presented.wait_for(Guard), std::future_status::ready);
 
@@ -106,7 +87,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
 
         Vexo::requestScreenshot(pipePath);
         rdram[Address + 2] ^= 0x01; // the CPU touches the framebuffer: a new record
-        state.updateScreen(picture(), false);
+        state.updateScreen(Vexo::test::picture320x240(Address), false);
 
         // A full pipe: the present thread is inside its screenshot write, past its GPU wait.
         int queued = 0;
@@ -150,7 +131,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
         auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
         EXPECT_EQ(stopped.wait_for(Guard), std::future_status::ready);
         stopped.wait();
-        swapChain.reset();
+        rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);
     EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0);

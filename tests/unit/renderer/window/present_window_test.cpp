@@ -26,6 +26,7 @@
 #include "renderer/workloads/shared_resources.h"
 #include "renderer/workloads/workload_queue.h"
 #include "temp_folder.h"
+#include "present_rig.h"
 #include "vulkan_test_device.h"
 #include "window_pixels.h"
 #include "window_system.h"
@@ -46,18 +47,6 @@ uint32_t patternIndex(uint32_t x, uint32_t y) {
     return (x + 2 * y) % 4;
 }
 
-Vexo::VI picture() {
-    Vexo::VI vi;
-    vi.status = 0x3202; // 16-bit, no gamma, no divot
-    vi.origin = Address + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
-}
-
 TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRenderTarget) {
     ASSERT_TRUE(Vexo::test::startWindowSystem());
     pravik::test::VulkanTestDevice* shared = pravik::test::VulkanTestDevice::get();
@@ -67,26 +56,18 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
     ASSERT_NE(window, nullptr);
 
     {
-        Vexo::ShaderLibrary library(false, false);
-        library.setup(&shared->renderInterface(), device);
-        library.setupMultisampling(&shared->renderInterface(), device, pravik::RenderMultisampling{});
-        Vexo::RenderWorker worker(device, "Present Graphics", pravik::RenderCommandListType::DIRECT);
-        pravik::RenderSwapChainDesc swapChainDesc;
-        swapChainDesc.renderWindow = window;
-        swapChainDesc.format = pravik::RenderFormat::B8G8R8A8_UNORM;
-        swapChainDesc.textureCount = 2;
-        std::unique_ptr<pravik::RenderSwapChain> swapChain = worker.commandQueue->createSwapChain(swapChainDesc);
-        ASSERT_NE(swapChain, nullptr);
-        Vexo::SharedResources resources;
+        Vexo::test::PresentRig rig(*shared, window);
+        ASSERT_NE(rig.swapChain, nullptr);
         {
-            std::lock_guard lock(resources.configurationMutex);
-            resources.userConfig.filtering = Vexo::UserConfiguration::Filtering::Nearest;
-            resources.userConfig.divotFilter = Vexo::UserConfiguration::DivotFilter::Off;
-            resources.enhancementConfig.removeBlackBorders = true;
+            std::lock_guard lock(rig.resources.configurationMutex);
+            rig.resources.userConfig.filtering = Vexo::UserConfiguration::Filtering::Nearest;
+            rig.resources.userConfig.divotFilter = Vexo::UserConfiguration::DivotFilter::Off;
+            rig.resources.enhancementConfig.removeBlackBorders = true;
         }
         Vexo::WorkloadQueue workloadQueue; // not running: no workload to wait for
         auto presentQueue = std::make_unique<Vexo::PresentQueue>();
-        presentQueue->setup({nullptr, device, swapChain.get(), &worker, &workloadQueue, &resources, &library, 1});
+        presentQueue->setup(
+            {nullptr, device, rig.swapChain.get(), &rig.worker, &workloadQueue, &rig.resources, &rig.library, 1});
 
         std::vector<uint8_t> rdram(0x800000);
         for (uint32_t y = 0; y < 240; ++y) {
@@ -104,7 +85,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 
-        state.updateScreen(picture(), false);
+        state.updateScreen(Vexo::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
         ASSERT_EQ(presented.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
@@ -146,23 +127,23 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
                                 2);
                 }
             }
-            std::lock_guard framebufferLock(resources.framebufferMutex);
-            std::lock_guard targetLock(resources.renderTargetManagerMutex);
-            resources.framebufferManager.get(Address, 2, 320, 240);
-            resources.workloadFramebufferAddresses = {Address};
+            std::lock_guard framebufferLock(rig.resources.framebufferMutex);
+            std::lock_guard targetLock(rig.resources.renderTargetManagerMutex);
+            rig.resources.framebufferManager.get(Address, 2, 320, 240);
+            rig.resources.workloadFramebufferAddresses = {Address};
             Vexo::RenderTarget* target =
-                resources.renderTargetManager.get(Vexo::RenderTargetKey(Address, 320, 2, 1));
+                rig.resources.renderTargetManager.get(Vexo::RenderTargetKey(Address, 320, 2, 1));
             Vexo::Framebuffer description;
             Vexo::FramebufferChangePool pool;
             Vexo::RenderWorker drawWorker(device, "Workload Graphics", pravik::RenderCommandListType::DIRECT);
             {
                 Vexo::RenderWorkerScope scope(&drawWorker);
-                ASSERT_TRUE(Vexo::uploadRDRAMImage(&drawWorker, description, pool, *target, drawn, Address, 320, 240,
-                                                   2, &library));
+                ASSERT_TRUE(Vexo::uploadRDRAMImage(&drawWorker, description, pool, *target, drawn, Address, 320, 240, 2,
+                                                   &rig.library));
             }
         }
         rdram[Address + 2] ^= 0x01; // the CPU touches the framebuffer: a new record
-        state.updateScreen(picture(), false);
+        state.updateScreen(Vexo::test::picture320x240(Address), false);
         auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
         ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         expectPicture(1);
@@ -173,7 +154,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         const std::string shotPath = (folder.path() / "shot.png").string();
         Vexo::requestScreenshot(shotPath);
         rdram[Address + 2] ^= 0x01;
-        state.updateScreen(picture(), false);
+        state.updateScreen(Vexo::test::picture320x240(Address), false);
         auto third = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(3); });
         ASSERT_EQ(third.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         presentQueue->waitForIdle();
@@ -203,15 +184,15 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         stbi_image_free(rgba);
 
         {
-            std::lock_guard lock(resources.configurationMutex);
+            std::lock_guard lock(rig.resources.configurationMutex);
             // The swap chain's first textures come from the thread's resize, which publishes the size.
-            EXPECT_EQ(resources.swapChainWidth, static_cast<uint32_t>(WindowWidth));
-            EXPECT_EQ(resources.swapChainHeight, static_cast<uint32_t>(WindowHeight));
+            EXPECT_EQ(rig.resources.swapChainWidth, static_cast<uint32_t>(WindowWidth));
+            EXPECT_EQ(rig.resources.swapChainHeight, static_cast<uint32_t>(WindowHeight));
         }
         auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
         EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         stopped.wait();
-        swapChain.reset();
+        rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);
     EXPECT_EQ(pravik::test::VulkanTestDevice::messageCount(), 0);
