@@ -3,9 +3,11 @@
 # environment-sound table, blends, blocks, the six warp zones at 0x1A70, the matrices,
 # the effects-started word at 0x1B98 (0), the marker block at 0x1B9C), then the
 # zero-initialised data to 0x1CEC.
-# Every other word of the data but the race distance is the float base + (offset - code end)
-# / 4 + 0.25, so a value read shows the offset it came from; the values are deliberately
-# unusual. The race distance is the course's, so a race on it ends after its three laps.
+# Every other word of the data but the race distance and the atmosphere values is the float
+# base + (offset - code end) / 4 + 0.25, so a value read shows the offset it came from; the
+# values are deliberately unusual. The race distance is the course's, so a race on it ends
+# after its three laps. The transitions' and the zones' atmospheres are the course's sky: a
+# camera takes them as its fog, and odd colours there clear every view to white.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
     .ascii  "tk03"
     .popsection
@@ -40,35 +42,52 @@
     .float  3096.25, 3097.25, 3098.25, 3099.25  # 0x17F0
     .float  3100.25, 3101.25, 3102.25, 3103.25  # 0x1800
     .float  3104.25, 3105.25, 3106.25, 3107.25  # 0x1810
-    .float  3108.25, 3109.25, 3110.25, 3111.25  # 0x1820
-    .float  3112.25, 3113.25, 3114.25, 3115.25  # 0x1830
-    .float  3116.25, 3117.25, 3118.25, 3119.25  # 0x1840
-    .float  3120.25, 3121.25, 3122.25, 3123.25  # 0x1850
-    .float  3124.25, 3125.25, 3126.25, 3127.25  # 0x1860
-    .float  3128.25, 3129.25, 3130.25, 3131.25  # 0x1870
-    .float  3132.25, 3133.25, 3134.25, 3135.25  # 0x1880
-    .float  3136.25, 3137.25, 3138.25, 3139.25  # 0x1890
-    .float  3140.25, 3141.25, 3142.25, 3143.25  # 0x18A0
-    .float  3144.25, 3145.25, 3146.25, 3147.25  # 0x18B0
-    .float  3148.25, 3149.25, 3150.25, 3151.25  # 0x18C0
-    .float  3152.25, 3153.25, 3154.25, 3155.25  # 0x18D0
-    .float  3156.25, 3157.25, 3158.25, 3159.25  # 0x18E0
-    .float  3160.25, 3161.25, 3162.25, 3163.25  # 0x18F0
-    .float  3164.25, 3165.25, 3166.25, 3167.25  # 0x1900
-    .float  3168.25, 3169.25, 3170.25, 3171.25  # 0x1910
-    .float  3172.25, 3173.25, 3174.25, 3175.25  # 0x1920
-    .float  3176.25, 3177.25, 3178.25, 3179.25  # 0x1930
-    .float  3180.25, 3181.25, 3182.25, 3183.25  # 0x1940
-    .float  3184.25, 3185.25, 3186.25, 3187.25  # 0x1950
-    .float  3188.25, 3189.25, 3190.25, 3191.25  # 0x1960
-    .float  3192.25, 3193.25, 3194.25, 3195.25  # 0x1970
-    .float  3196.25, 3197.25, 3198.25, 3199.25  # 0x1980
-    .float  3200.25, 3201.25, 3202.25, 3203.25  # 0x1990
-    .float  3204.25, 3205.25, 3206.25, 3207.25  # 0x19A0
-    .float  3208.25, 3209.25, 3210.25, 3211.25  # 0x19B0
-    .float  3212.25, 3213.25, 3214.25, 3215.25  # 0x19C0
-    .float  3216.25, 3217.25, 3218.25, 3219.25  # 0x19D0
-    .float  3220.25, 3221.25, 3222.25, 3223.25  # 0x19E0
+    # 0x1820: four environment transitions of 92 bytes; each keeps its uneven circle, probe and
+    # angle, but blends the course's sky as the scene's environment gives it (colour 0.25, 0.5,
+    # 0.75, no fog range, far 290.5): a view that crosses one keeps the course's sky.
+    .float  3108.25, 3109.25, 3110.25  # 0x1820: transition 0: circle centre and radius
+    .word   0                      # its mode
+    .float  3112.25                 # probe length
+    .float  0.0, 0.0, 0.0, 0.0     # range 1 and range 0, start and end
+    .float  290.5, 290.5           # far distance, start and end
+    .float  0.25, 0.5, 0.75, 0.25, 0.5, 0.75  # colour, start and end
+    .float  3125.25                 # angle test (non-zero)
+    .float  3126.25, 3127.25, 3128.25, 3129.25  # axis and largest angle
+    .float  0.0                    # extra
+    .float  3131.25, 3132.25, 3133.25  # 0x187C: transition 1: circle centre and radius
+    .word   0                      # its mode
+    .float  3135.25                 # probe length
+    .float  0.0, 0.0, 0.0, 0.0     # range 1 and range 0, start and end
+    .float  290.5, 290.5           # far distance, start and end
+    .float  0.25, 0.5, 0.75, 0.25, 0.5, 0.75  # colour, start and end
+    .float  3148.25                 # angle test (non-zero)
+    .float  3149.25, 3150.25, 3151.25, 3152.25  # axis and largest angle
+    .float  0.0                    # extra
+    .float  3154.25, 3155.25, 3156.25  # 0x18D8: transition 2: circle centre and radius
+    .word   0                      # its mode
+    .float  3158.25                 # probe length
+    .float  0.0, 0.0, 0.0, 0.0     # range 1 and range 0, start and end
+    .float  290.5, 290.5           # far distance, start and end
+    .float  0.25, 0.5, 0.75, 0.25, 0.5, 0.75  # colour, start and end
+    .float  3171.25                 # angle test (non-zero)
+    .float  3172.25, 3173.25, 3174.25, 3175.25  # axis and largest angle
+    .float  0.0                    # extra
+    .float  3177.25, 3178.25, 3179.25  # 0x1934: transition 3: circle centre and radius
+    .word   0                      # its mode
+    .float  3181.25                 # probe length
+    .float  0.0, 0.0, 0.0, 0.0     # range 1 and range 0, start and end
+    .float  290.5, 290.5           # far distance, start and end
+    .float  0.25, 0.5, 0.75, 0.25, 0.5, 0.75  # colour, start and end
+    .float  3194.25                 # angle test (non-zero)
+    .float  3195.25, 3196.25, 3197.25, 3198.25  # axis and largest angle
+    .float  0.0                    # extra
+    # 0x1990: blocks B0..B2, the zones' atmospheres: the course's sky
+    .word   0                      # 0x1990: B0: mode
+    .float  0.25, 0.5, 0.75, 0.0, 0.0, 290.5, 0.0  # colour, ranges, far distance, extra
+    .word   0                      # 0x19B0: B1: mode
+    .float  0.25, 0.5, 0.75, 0.0, 0.0, 290.5, 0.0  # colour, ranges, far distance, extra
+    .word   0                      # 0x19D0: B2: mode
+    .float  0.25, 0.5, 0.75, 0.0, 0.0, 290.5, 0.0  # colour, ranges, far distance, extra
     .float  3224.25, 3225.25, 3226.25, 3227.25  # 0x19F0
     .float  3228.25, 3229.25, 3230.25, 3231.25  # 0x1A00
     .float  3232.25, 3233.25, 3234.25, 3235.25  # 0x1A10
