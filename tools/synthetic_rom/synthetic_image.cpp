@@ -150,6 +150,11 @@ SyntheticImage build_synthetic_image() {
     }
     files.push_back({environment_asset_type, environment_asset_id, &environment});
     files.push_back({environment_asset_type, course_environment_id, &course_sky});
+    // Each camera loads an environment of its own (the first four cameras ids 4 to 7) and
+    // takes a copy of its scene's there; a scene without one leaves the camera the course's sky.
+    for (uint32_t id = first_camera_environment_id; id < first_camera_environment_id + camera_environment_count; ++id) {
+        files.push_back({environment_asset_type, id, &course_sky});
+    }
     const std::vector<uint8_t> terrain = terrain::terrain_file(terrain::synthetic_terrain());
     files.push_back({terrain::terrain_asset_type, terrain::synthetic_terrain_id, &terrain});
     const std::vector<uint8_t> large_terrain = terrain::terrain_file(terrain::large_terrain());

@@ -47,6 +47,9 @@ Environment image_environment();
 /// intro's demos, the first arena): a sky and no fog.
 constexpr uint32_t course_environment_id = 10;
 Environment course_environment();
+/// The cameras' own environments, each loaded by its camera and given a copy of its scene's.
+constexpr uint32_t first_camera_environment_id = 4;
+constexpr uint32_t camera_environment_count = 4;
 
 /// Module ids the directory lists without a file: loaders meet absent ids too.
 constexpr uint32_t module_ids_without_a_file[] = {1, 6, 19};

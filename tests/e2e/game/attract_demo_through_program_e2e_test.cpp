@@ -323,6 +323,7 @@ TEST(AttractRunThroughProgramEndToEnd,
     // The demo's prompt drawn with font 1's own glyphs where the demo's routine puts it, and
     // nothing of the title page's texts on the view.
     EXPECT_EQ(walkthrough_pages::differences(script.kept("demo"), walkthrough_pages::attract_demo_page()), "");
+    EXPECT_EQ(heap_fill_differences(script.kept("demo")), "");
     EXPECT_EQ(title_page(Shot(script.kept("title_again"))), "");
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }

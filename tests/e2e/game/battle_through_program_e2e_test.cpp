@@ -216,6 +216,8 @@ TEST(BattleThroughProgramEndToEnd, ARoundInTheChosenArenaEndsAtItsTimeLimitWithT
     EXPECT_EQ(pages::differences(script.kept("battle_round"), pages::battle_round_page()) +
                   pages::differences(script.kept("result"), pages::battle_result_page()),
               "");
+    // Each player's view is cleared to the arena's sky: no heap's fill where nothing draws.
+    EXPECT_EQ(heap_fill_differences(script.kept("battle_round")) + heap_fill_differences(script.kept("result")), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
     ASSERT_TRUE(trace.is_object()) << result.describe();

@@ -593,6 +593,12 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     // The race's view is no longer the GO page's, and mid-race no longer the view where it paused.
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("paused")), script.kept("go_released")), "");
     EXPECT_EQ(race_view_changed_from(Shot(script.kept("lap_1")), script.kept("paused")), "");
+    // The race's view is cleared to the course's sky: no heap's fill where nothing draws.
+    std::string unclear;
+    for (const char* step : {"paused", "lap_1", "lap_2", "finished"}) {
+        unclear += heap_fill_differences(script.kept(step));
+    }
+    EXPECT_EQ(unclear, "");
     ASSERT_TRUE(trace.is_object()) << result.describe();
     const std::vector<json> requested = boot_e2e::events_named(trace, "race_requested");
     ASSERT_EQ(requested.size(), 1u) << result.describe();
@@ -781,6 +787,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         << second_result.describe();
     EXPECT_EQ(go_not_opponents(second), "");
     EXPECT_EQ(walkthrough_pages::differences(second.kept("intro"), race_pages::intro_page(record)), "");
+    EXPECT_EQ(heap_fill_differences(second.kept("intro")), "");
     const json second_trace = read_json(folder / boot_e2e::trace_file_name);
     const std::vector<json> second_phases = boot_e2e::events_named(second_trace, "race_phase");
     ASSERT_FALSE(second_phases.empty()) << second_result.describe();

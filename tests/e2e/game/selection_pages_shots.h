@@ -135,6 +135,27 @@ inline std::string describe(Rgb c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
 
+/// The guest heap's fill (the half-words 0xA5A5 of a 5-5-5-1 frame) shows wherever nothing
+/// drew over a view that was never cleared.
+constexpr Rgb heap_fill{165, 181, 148};
+/// Empty unless the kept shot shows the heap's fill: every view a player sees is cleared.
+inline std::string heap_fill_differences(const fs::path& shot) {
+    const Shot picture(shot);
+    if (!picture.loaded()) {
+        return "\n  " + shot.filename().string() + ": no picture";
+    }
+    constexpr int enough = 40; // of every other pixel: a patch of some 13 x 13 screen pixels
+    int seen = 0;
+    for (int y = 0; y < screen_height; y += 2) {
+        for (int x = 0; x < screen_width; x += 2) {
+            seen += Shot::near(picture.at(x, y), heap_fill) ? 1 : 0;
+        }
+    }
+    return seen < enough ? ""
+                         : "\n  " + shot.filename().string() + ": " + std::to_string(seen) +
+                               " pixels of the heap's fill where nothing was drawn";
+}
+
 /// One point of the picture that must show a colour.
 struct Probe {
     const char* what;
