@@ -267,9 +267,10 @@ scene_name_16: .asciz "SCENE 16"
     # The AI block: without a track the start slots are (x, y, z, heading) by player. Both
     # cars start on the terrain's flat first cell (x and y 0 to 100, its floor at 0), off the
     # cell's edges and the diagonal its two triangles share, 30 units apart and facing each
-    # other; the arena's letters appear at the first.
-    .float  35.0, 40.0, 0.0, 0.0
-    .float  65.0, 40.0, 0.0, 3.1415927
+    # other along x (a heading of 0 faces +y, a quarter turn -x); the arena's letters appear
+    # at the first.
+    .float  35.0, 40.0, 0.0, -1.5707964
+    .float  65.0, 40.0, 0.0, 1.5707964
     .space  0x70 - 32
 scene_name_17: .asciz "SCENE 17"
     .space  0x10 - 9
