@@ -342,12 +342,12 @@ TEST_F(ModalTest, TabPagesAreBuiltByTheirCallbacksAtTheNextUpdate) {
     EXPECT_EQ(built_, (std::vector<std::string>{"General", "Controls", "Sound"}));
     EXPECT_EQ(body_text(modal), "Sound");
 
-    // open_tab by id, and the empty id finds the tab made without one.
-    in_context(modal, [&] { modal->open_tab("Controls"); });
+    // select_tab by id, and the empty id finds the tab made without one.
+    in_context(modal, [&] { modal->select_tab("Controls"); });
     EXPECT_EQ(modal->get_active_tab(), 1);
-    in_context(modal, [&] { modal->open_tab(""); });
+    in_context(modal, [&] { modal->select_tab(""); });
     EXPECT_EQ(modal->get_active_tab(), 0);
-    in_context(modal, [&] { modal->open_tab("Missing"); });
+    in_context(modal, [&] { modal->select_tab("Missing"); });
     EXPECT_EQ(modal->get_active_tab(), 0);
 }
 

@@ -26,7 +26,7 @@ protected:
         trelicui::ContextId context = modal->get_context();
         context.open();
         for (const char* name : settings_tabs) modal->add_tab(name, name, nullptr, nullptr, nullptr);
-        modal->set_active_tab(0);
+        modal->select_tab(0);
         trelicui::Element* right = modal->get_header()->right;
         buttons_[0] = context.create_element<trelicui::IconButton>(right, "icons/Quit.svg",
                                                                    trelicui::ButtonStyle::Borderless, 56);

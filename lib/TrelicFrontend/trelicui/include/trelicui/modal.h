@@ -139,10 +139,12 @@ public:
     void add_tab(std::string name, std::string id, std::function<void(ContextId, Element*)> create_contents,
                  std::function<bool(TabCloseContext)> can_close, std::function<void(TabCloseContext)> on_close);
     void add_tab(TabContext tab);
-    /// Activates the tab through the tab row, with notification.
-    void set_active_tab(int index);
-    /// The first tab with this id (an empty id: the first tab made without one).
-    void open_tab(const std::string& id);
+    /// Selects the tab through the tab row, with notification; an index out of range or
+    /// already selected does nothing.
+    void select_tab(int index);
+    /// The first tab with this id (an empty id: the first tab made without one); an id no
+    /// tab has is ignored.
+    void select_tab(const std::string& id);
     void set_tab_visible(const std::string& id, bool visible);
     /// Steps to the next visible tab by delta, wrapping.
     void navigate_tab(int delta);

@@ -142,7 +142,7 @@ void init_modal() {
             modal->add_tab(tab.name, tab.id, tab.create_contents, tab.can_close, tab.on_close);
             if (tab.hidden) modal->set_tab_visible(tab.id, false);
         }
-        modal->set_active_tab(0);
+        modal->select_tab(0);
         add_header_buttons(modal);
     }
     registry.modal.store(modal);
@@ -170,7 +170,7 @@ void select_tab(const std::string& id) {
     TabbedModal* modal = config_modal_registry().modal.load();
     if (modal == nullptr) throw no_tab_error(id);
     const ModalContextScope scope(modal->get_context());
-    modal->open_tab(id);
+    modal->select_tab(id);
 }
 
 void forget_config_modal() {

@@ -104,7 +104,7 @@ void TabbedModal::add_tab(TabContext tab) {
     initialize_tab(tabs_.back());
 }
 
-void TabbedModal::set_active_tab(int index) {
+void TabbedModal::select_tab(int index) {
     if (tab_set_ != nullptr) {
         tab_set_->set_active_tab(index, true);
     }
@@ -119,10 +119,10 @@ int TabbedModal::find_tab(const std::string& id) const {
     return -1;
 }
 
-void TabbedModal::open_tab(const std::string& id) {
+void TabbedModal::select_tab(const std::string& id) {
     const int index = find_tab(id);
     if (index >= 0) {
-        set_active_tab(index);
+        select_tab(index);
     }
 }
 
