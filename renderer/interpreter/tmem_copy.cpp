@@ -31,45 +31,75 @@ uint32_t swapFor(bool odd) {
     return odd ? OddRowSwap : 0;
 }
 
-// One 8-byte source word to TMEM byte `address`. Split words put bytes 0, 1, 4, 5 (red
-// and green of both texels) in the lower half and 2, 3, 6, 7 (blue and alpha) in the
-// upper half, four bytes each.
-// The common word, copied at once: not split, whole inside RDRAM, its two console words
-// at word boundaries on both sides. Each goes whole, its host-order bytes reversed into
-// the console's. False for any other word, which copyWord takes byte by byte.
-inline bool copyAlignedWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd,
-                            bool split) {
-    if (split || (source & 3u) != 0 || (address & 7u) != 0 || !rdramContains(source, 8)) {
-        return false;
-    }
-    const uint32_t swap = swapFor(odd);
+// A plain array: the fuzz build runs unoptimised, where every std::array access is a call.
+struct SourceWord {
+    uint8_t bytes[8];
+};
+
+// The eight console bytes of a word whole inside RDRAM from a console word boundary,
+// read at once: each host-order word reversed into the console's order.
+inline SourceWord alignedSourceWord(const uint8_t* from) {
     uint32_t words[2];
-    std::memcpy(words, rdram + source, sizeof(words));
-    const uint32_t first = __builtin_bswap32(words[0]);
-    const uint32_t second = __builtin_bswap32(words[1]);
-    std::memcpy(tmem.data() + (address ^ swap), &first, sizeof(first));
-    std::memcpy(tmem.data() + ((address + 4) ^ swap), &second, sizeof(second));
-    return true;
+    std::memcpy(words, from, sizeof(words));
+    words[0] = __builtin_bswap32(words[0]);
+    words[1] = __builtin_bswap32(words[1]);
+    SourceWord word;
+    std::memcpy(word.bytes, words, sizeof(words));
+    return word;
 }
 
-void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
-    if (copyAlignedWord(tmem, rdram, source, address, odd, split)) {
-        return;
+// The eight console bytes of the source word at `source`; bytes outside RDRAM read 0, so
+// a word wholly past RDRAM's end is all zeros without a look at each byte.
+inline SourceWord sourceWord(const uint8_t* rdram, uint32_t source) {
+    if ((source & 3u) == 0 && rdramContains(source, 8)) {
+        return alignedSourceWord(rdram + source);
     }
+    SourceWord word{};
+    if (source < RDRAMSize || source > UINT32_MAX - 7) { // partly inside, or wrapping to address 0
+        for (uint32_t i = 0; i < 8; ++i) {
+            word.bytes[i] = rdramReadByte(rdram, source + i);
+        }
+    }
+    return word;
+}
+
+// One 8-byte source word to TMEM byte `address`. Split words put bytes 0, 1, 4, 5 (red
+// and green of both texels) in the lower half and 2, 3, 6, 7 (blue and alpha) in the
+// upper half, four bytes each. Rows land at multiples of the word's TMEM size, so the
+// bytes usually go four at a time.
+inline void placeWord(TMEMImage& tmem, const SourceWord& word, uint32_t address, bool odd, bool split) {
+    const uint8_t* bytes = word.bytes;
     const uint32_t swap = swapFor(odd);
+    uint8_t* to = tmem.data();
     if (split) {
-        static constexpr uint32_t lower[4] = {0, 1, 4, 5};
-        static constexpr uint32_t upper[4] = {2, 3, 6, 7};
+        const uint8_t lower[4] = {bytes[0], bytes[1], bytes[4], bytes[5]};
+        const uint8_t upper[4] = {bytes[2], bytes[3], bytes[6], bytes[7]};
+        if ((address & 3u) == 0) {
+            const uint32_t at = (address & HalfMask) ^ swap;
+            std::memcpy(to + at, lower, sizeof(lower));
+            std::memcpy(to + (at | UpperHalf), upper, sizeof(upper));
+            return;
+        }
         for (uint32_t i = 0; i < 4; ++i) {
             const uint32_t at = ((address + i) & HalfMask) ^ swap;
-            tmem[at] = rdramReadByte(rdram, source + lower[i]);
-            tmem[at | UpperHalf] = rdramReadByte(rdram, source + upper[i]);
+            to[at] = lower[i];
+            to[at | UpperHalf] = upper[i];
         }
         return;
     }
-    for (uint32_t i = 0; i < 8; ++i) {
-        tmem[((address + i) & TMEMMask) ^ swap] = rdramReadByte(rdram, source + i);
+    if ((address & 7u) == 0) {
+        const uint32_t at = address & TMEMMask;
+        std::memcpy(to + (at ^ swap), bytes, 4);
+        std::memcpy(to + ((at + 4) ^ swap), bytes + 4, 4);
+        return;
     }
+    for (uint32_t i = 0; i < 8; ++i) {
+        to[((address + i) & TMEMMask) ^ swap] = bytes[i];
+    }
+}
+
+void copyWord(TMEMImage& tmem, const uint8_t* rdram, uint32_t source, uint32_t address, bool odd, bool split) {
+    placeWord(tmem, sourceWord(rdram, source), address, odd, split);
 }
 
 // One 16-bit palette entry to the TMEM word at `address`, four times over (twice in
@@ -129,6 +159,57 @@ void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t 
     }
 }
 
+// `words` words of zeros to TMEM from `address` (a multiple of the word's TMEM size)
+// without passing TMEM's (or the half's) end.
+void zeroRun(TMEMImage& tmem, uint32_t address, int64_t words, bool odd, bool split) {
+    uint8_t* to = tmem.data();
+    if (!split) {
+        std::memset(to + address, 0, static_cast<size_t>(words) * 8);
+        return;
+    }
+    const uint32_t swap = swapFor(odd);
+    for (int64_t k = 0; k < words; ++k) {
+        const uint32_t at = (address + static_cast<uint32_t>(k) * 4) ^ swap;
+        std::memset(to + at, 0, 4);
+        std::memset(to + (at | UpperHalf), 0, 4);
+    }
+}
+
+// Words [first, count) of one tile row from `from` to TMEM from `address` (a multiple of
+// the word's TMEM size). The words up to TMEM's (or the half's) end go as one run; a run
+// whole inside RDRAM from a console word boundary is read without a check per word.
+void copyTileRow(TMEMImage& tmem, const uint8_t* rdram, uint32_t from, uint32_t address, int64_t first, int64_t count,
+                 bool odd, bool split) {
+    const uint32_t wordBytes = split ? 4 : 8;
+    const uint32_t span = (split ? HalfMask : TMEMMask) + 1;
+    int64_t word = first;
+    while (word < count) {
+        const uint32_t at = wrap(address + static_cast<uint32_t>(word) * wordBytes, split);
+        const uint32_t source = from + static_cast<uint32_t>(word * 8);
+        const int64_t run = std::clamp<int64_t>((span - at) / wordBytes, 1, count - word);
+        const auto runBytes = static_cast<uint32_t>(run * 8);
+        if (source >= RDRAMSize && source <= UINT32_MAX - runBytes && (at % wordBytes) == 0) {
+            // Wholly past RDRAM's end: zeros, which the word order does not move.
+            zeroRun(tmem, at, run, odd, split);
+        } else if ((source & 3u) == 0 && (at % wordBytes) == 0 && rdramContains(source, runBytes)) {
+            if (split) {
+                for (int64_t k = 0; k < run; ++k) {
+                    placeWord(tmem, alignedSourceWord(rdram + source + k * 8), at + static_cast<uint32_t>(k) * 4, odd,
+                              true);
+                }
+            } else {
+                copyRowRun(tmem, rdram + source, at, run, odd);
+            }
+        } else {
+            for (int64_t k = 0; k < run; ++k) {
+                copyWord(tmem, rdram, source + static_cast<uint32_t>(k * 8), at + static_cast<uint32_t>(k) * wordBytes,
+                         odd, split);
+            }
+        }
+        word += run;
+    }
+}
+
 } // namespace
 
 void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& source, uint32_t tmemWord, uint32_t line,
@@ -137,7 +218,6 @@ void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& sou
         return;
     }
     const uint32_t stride = line * 8;
-    const uint32_t wordBytes = split ? 4 : 8;
     uint32_t address = startByte(tmemWord, split);
     uint32_t from = source.start;
     int64_t rows = source.rows;
@@ -149,10 +229,7 @@ void copyTileToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& sou
         rows -= skipped;
     }
     for (int64_t row = 0; row < rows; ++row) {
-        for (int64_t word = firstShowingWord(source.count, split); word < source.count; ++word) {
-            copyWord(tmem, rdram, from + static_cast<uint32_t>(word * 8),
-                     wrap(address + static_cast<uint32_t>(word) * wordBytes, split), odd, split);
-        }
+        copyTileRow(tmem, rdram, from, address, firstShowingWord(source.count, split), source.count, odd, split);
         from += static_cast<uint32_t>(source.rowBytes);
         address = wrap(address + stride, split);
         odd = !odd;
@@ -204,9 +281,7 @@ void copyBlockToTMEM(TMEMImage& tmem, const uint8_t* rdram, const LoadSource& so
     }
     for (int64_t word = 0; word < source.count; ++word) {
         const uint32_t from = source.start + static_cast<uint32_t>(word * 8);
-        if (!copyAlignedWord(tmem, rdram, from, address, odd, split)) {
-            copyWord(tmem, rdram, from, address, odd, split);
-        }
+        copyWord(tmem, rdram, from, address, odd, split);
         accumulator += dxt;
         address += split ? 4 : 8;
         while (accumulator >= DxtRow) {

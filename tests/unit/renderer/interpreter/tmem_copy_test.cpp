@@ -123,14 +123,42 @@ protected:
         for (uint32_t address = 0; address < 0x40000; ++address) {
             Vexo::rdramWriteByte(ram.rdram(), address, static_cast<uint8_t>(bytes()));
         }
+        // And the image's end, so loads running past it show where their bytes stop.
+        for (uint32_t address = Vexo::RDRAMSize - 0x4000; address < Vexo::RDRAMSize; ++address) {
+            Vexo::rdramWriteByte(ram.rdram(), address, static_cast<uint8_t>(bytes()));
+        }
     }
 
     test::EmulatedRam ram;
 };
 
+// Where a load's source starts: on a word boundary low in RAM mostly, and now and then off
+// one, running across RDRAM's end, wholly past it, or wrapping past 2^32 to address 0.
+uint32_t seededStart(int trial, std::mt19937& random) {
+    std::uniform_int_distribution<uint32_t> word(0, 511);
+    const uint32_t start = word(random) * 8;
+    if (trial % 7 == 0) {
+        return start + 2;
+    }
+    if (trial % 11 == 0) {
+        return Vexo::RDRAMSize - 4 * (1 + start / 8 % 16); // its first words the image's last
+    }
+    if (trial % 19 == 0) {
+        return Vexo::RDRAMSize - 0x800 + start / 4;
+    }
+    if (trial % 13 == 0) {
+        return Vexo::RDRAMSize + start;
+    }
+    if (trial % 17 == 0) {
+        return 0u - 0x800 + start / 4;
+    }
+    return start;
+}
+
 TEST_F(TMEMCopyTest, SeededGeometriesMatchCopyingEveryRowAndWord) {
     // Rows wider than their stride, rows one place apart, rows wider than TMEM and
-    // narrow rows far apart, in both layouts and both load kinds.
+    // narrow rows far apart, in both layouts and both load kinds, from sources of every
+    // kind.
     std::mt19937 random(2024);
     for (int trial = 0; trial < 3000; ++trial) {
         const Kind kind = (trial & 1) != 0 ? Kind::tlut : Kind::tile;
@@ -140,14 +168,14 @@ TEST_F(TMEMCopyTest, SeededGeometriesMatchCopyingEveryRowAndWord) {
         std::uniform_int_distribution<uint32_t> line(0, trial % 3 == 0 ? 600 : 40);
         std::uniform_int_distribution<uint32_t> word(0, 511);
         std::uniform_int_distribution<int64_t> rowBytes(0, 2048);
-        const Vexo::LoadSource source{word(random) * 8, rowBytes(random), rows(random), count(random)};
+        const Vexo::LoadSource source{seededStart(trial, random), rowBytes(random), rows(random), count(random)};
         const uint32_t tmemWord = word(random);
         const uint32_t tileLine = line(random);
         ASSERT_EQ(copied(ram.rdram(), source, tmemWord, tileLine, split, kind),
                   plainCopy(ram.rdram(), source, tmemWord, tileLine, split, kind))
             << "trial " << trial << ": " << (kind == Kind::tile ? "tile" : "TLUT") << (split ? " split" : "")
             << ", rows " << source.rows << ", count " << source.count << ", line " << tileLine << ", tmem word "
-            << tmemWord << ", row bytes " << source.rowBytes;
+            << tmemWord << ", row bytes " << source.rowBytes << ", start " << source.start;
     }
 }
 
@@ -169,6 +197,24 @@ TEST_F(TMEMCopyTest, TheTallestLoadsMatchTheirLastRows) {
         EXPECT_EQ(copied(ram.rdram(), whole, 0, c.line, c.split, Kind::tile),
                   plainCopy(ram.rdram(), lastRows, tmemWord, c.line, c.split, Kind::tile))
             << "line " << c.line << (c.split ? " split" : "");
+    }
+}
+
+TEST_F(TMEMCopyTest, RowsPastTheImagesEndReadAsZerosOverTheRowsBefore) {
+    // A row of the image's last bytes, then one wholly past its end, laid over it in
+    // either word order: an odd number of words leaves the swapped order's last word
+    // beside the row's own span.
+    struct Case {
+        uint32_t line;
+        bool split;
+        int64_t count;
+    };
+    for (const Case& c : {Case{0, true, 3}, Case{0, false, 3}, Case{1, true, 5}, Case{0, true, 600}}) {
+        const auto rowBytes = static_cast<uint32_t>(c.count * 8);
+        const Vexo::LoadSource source{Vexo::RDRAMSize - rowBytes, rowBytes, 2, c.count};
+        EXPECT_EQ(copied(ram.rdram(), source, 5, c.line, c.split, Kind::tile),
+                  plainCopy(ram.rdram(), source, 5, c.line, c.split, Kind::tile))
+            << "line " << c.line << (c.split ? " split" : "") << ", count " << c.count;
     }
 }
 
