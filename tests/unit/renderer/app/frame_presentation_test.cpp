@@ -14,6 +14,7 @@
 #include "renderer/common/render_worker.h"
 #include "renderer/workloads/render_target.h"
 #include "renderer/workloads/shared_resources.h"
+#include "vi_picture.h"
 
 namespace frame_presentation_test {
 namespace {
@@ -76,15 +77,7 @@ struct SwapChain : pravik::RenderSwapChain {
 };
 
 Vexo::VI picture() {
-    Vexo::VI vi;
-    vi.status = 0x3202;
-    vi.origin = Address + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return ::test::picture320x240(Address);
 }
 
 class FramePresentation : public ::testing::Test {

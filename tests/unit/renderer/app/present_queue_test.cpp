@@ -17,6 +17,7 @@
 #include "renderer/interpreter/game_editor_view.h"
 #include "renderer/interpreter/state.h"
 #include "renderer/workloads/workload_queue.h"
+#include "vi_picture.h"
 
 namespace present_queue_test {
 namespace {
@@ -201,17 +202,7 @@ protected:
         }
     }
 
-    static Vexo::VI picture() {
-        Vexo::VI vi;
-        vi.status = 0x320E;
-        vi.origin = FramebufferAddress + 640;
-        vi.width = 320;
-        vi.hStart = (108u << 16) | 748u;
-        vi.vStart = (37u << 16) | 511u;
-        vi.xScale = 0x200;
-        vi.yScale = 0x400;
-        return vi;
-    }
+    static Vexo::VI picture() { return ::test::picture320x240(FramebufferAddress, 0x320E); }
 
     int32_t written() {
         std::lock_guard lock(presentQueue.cursorMutex);

@@ -16,6 +16,7 @@
 #include "renderer/workloads/framebuffer_manager.h"
 #include "renderer/workloads/render_target.h"
 #include "support/library_on_device.h"
+#include "vi_picture.h"
 
 namespace vi_pass_test {
 namespace {
@@ -78,15 +79,7 @@ std::vector<uint8_t> rdramImage() {
 }
 
 Vexo::VI picture() {
-    Vexo::VI vi;
-    vi.status = 0x3202; // 16-bit, no gamma, no divot
-    vi.origin = Address + Width * 2;
-    vi.width = Width;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
+    return ::test::picture320x240(Address);
 }
 
 class VIPass : public Vexo::test::LibraryOnDevice {};

@@ -73,7 +73,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 
-        state.updateScreen(Vexo::test::picture320x240(Address), false);
+        state.updateScreen(::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
         ASSERT_EQ(presented.wait_for(Guard), std::future_status::ready);
 
@@ -87,7 +87,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
 
         Vexo::requestScreenshot(pipePath);
         rdram[Address + 2] ^= 0x01; // the CPU touches the framebuffer: a new record
-        state.updateScreen(Vexo::test::picture320x240(Address), false);
+        state.updateScreen(::test::picture320x240(Address), false);
 
         // A full pipe: the present thread is inside its screenshot write, past its GPU wait.
         int queued = 0;

@@ -10,6 +10,7 @@
 #include "renderer/interpreter/state.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/workloads/shared_resources.h"
+#include "vi_picture.h"
 #include "vulkan_test_device.h"
 
 namespace Vexo::test {
@@ -31,19 +32,5 @@ struct PresentRig {
     std::unique_ptr<pravik::RenderSwapChain> swapChain;
     SharedResources resources;
 };
-
-/// The NTSC screen of a 320 x 240 picture in 16 bits, no gamma and no divot, whose first
-/// row starts at `address`.
-inline VI picture320x240(uint32_t address) {
-    VI vi;
-    vi.status = 0x3202;
-    vi.origin = address + 640;
-    vi.width = 320;
-    vi.hStart = (108u << 16) | 748u;
-    vi.vStart = (37u << 16) | 511u;
-    vi.xScale = 0x200;
-    vi.yScale = 0x400;
-    return vi;
-}
 
 } // namespace Vexo::test

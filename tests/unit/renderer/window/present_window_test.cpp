@@ -85,7 +85,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         state.core.workloadQueue = &workloadQueue;
         state.core.enhancementConfig = &enhancement;
 
-        state.updateScreen(Vexo::test::picture320x240(Address), false);
+        state.updateScreen(::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
         ASSERT_EQ(presented.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 
@@ -143,7 +143,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
             }
         }
         rdram[Address + 2] ^= 0x01; // the CPU touches the framebuffer: a new record
-        state.updateScreen(Vexo::test::picture320x240(Address), false);
+        state.updateScreen(::test::picture320x240(Address), false);
         auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
         ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         expectPicture(1);
@@ -154,7 +154,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
         const std::string shotPath = (folder.path() / "shot.png").string();
         Vexo::requestScreenshot(shotPath);
         rdram[Address + 2] ^= 0x01;
-        state.updateScreen(Vexo::test::picture320x240(Address), false);
+        state.updateScreen(::test::picture320x240(Address), false);
         auto third = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(3); });
         ASSERT_EQ(third.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         presentQueue->waitForIdle();
