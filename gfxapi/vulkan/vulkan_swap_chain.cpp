@@ -66,6 +66,14 @@ void swapChainWindowSize(SDL_Window* window, uint32_t& width, uint32_t& height) 
     height = static_cast<uint32_t>(std::max(h, 0));
 }
 
+VkExtent2D swapChainExtent(uint32_t windowWidth, uint32_t windowHeight, const VkSurfaceCapabilitiesKHR& capabilities) {
+    if (capabilities.currentExtent.width != UINT32_MAX) {
+        return capabilities.currentExtent;
+    }
+    return {std::clamp(windowWidth, capabilities.minImageExtent.width, capabilities.maxImageExtent.width),
+            std::clamp(windowHeight, capabilities.minImageExtent.height, capabilities.maxImageExtent.height)};
+}
+
 VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* commandQueue, const RenderSwapChainDesc& desc)
     : desc(desc), commandQueue(commandQueue) {
     VulkanDevice* device = commandQueue->device;
@@ -194,6 +202,8 @@ bool VulkanSwapChain::resize() {
     uint32_t clientWidth = 0;
     uint32_t clientHeight = 0;
     swapChainWindowSize(desc.renderWindow, clientWidth, clientHeight);
+    windowWidth = clientWidth;
+    windowHeight = clientHeight;
     width = clientWidth;
     height = clientHeight;
     if (width == 0 || height == 0) {
@@ -201,11 +211,16 @@ bool VulkanSwapChain::resize() {
     }
 
     VulkanDevice* device = commandQueue->device;
-    destroyImageViews();
-
     // The validation layer checks the new extent against capabilities the program has read.
     VkSurfaceCapabilitiesKHR surfaceCapabilities{};
     vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device->physicalDevice, surface, &surfaceCapabilities);
+    const VkExtent2D extent = swapChainExtent(clientWidth, clientHeight, surfaceCapabilities);
+    width = extent.width;
+    height = extent.height;
+    if (width == 0 || height == 0) {
+        return false;
+    }
+    destroyImageViews();
 
     createInfo = {VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
     createInfo.surface = surface;
@@ -276,7 +291,7 @@ bool VulkanSwapChain::needsResize() const {
     uint32_t clientWidth = 0;
     uint32_t clientHeight = 0;
     swapChainWindowSize(desc.renderWindow, clientWidth, clientHeight);
-    if (clientWidth != width || clientHeight != height) {
+    if (clientWidth != windowWidth || clientHeight != windowHeight) {
         return true;
     }
     return requiredPresentMode != createdPresentMode;

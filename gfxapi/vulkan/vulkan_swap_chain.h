@@ -34,14 +34,20 @@ VkPresentModeKHR vsyncPresentMode(bool vsync, bool immediateSupported);
 uint64_t presentIdToWaitFor(uint64_t currentPresentId, uint32_t maxFrameLatency);
 /// The window's drawable size; a minimised window has none (0 × 0).
 void swapChainWindowSize(SDL_Window* window, uint32_t& width, uint32_t& height);
+/// The chain's extent for a window of the given size: the surface's current extent where it
+/// has one (the window's reported size can differ from it, e.g. fullscreen without a window
+/// manager), else the window's size within the surface's limits.
+VkExtent2D swapChainExtent(uint32_t windowWidth, uint32_t windowHeight, const VkSurfaceCapabilitiesKHR& capabilities);
 
 struct VulkanSwapChain : RenderSwapChain {
     RenderSwapChainDesc desc; // textureCount: the clamped count, then the image count of the last resize
     VkSwapchainKHR vk = VK_NULL_HANDLE;
     VulkanCommandQueue* commandQueue = nullptr;
     VkSurfaceKHR surface = VK_NULL_HANDLE;
-    uint32_t width = 0;
+    uint32_t width = 0; // the chain's extent
     uint32_t height = 0;
+    uint32_t windowWidth = 0; // the window's size the chain was made for
+    uint32_t windowHeight = 0;
     VkSwapchainCreateInfoKHR createInfo{VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR};
     VkSurfaceFormatKHR pickedSurfaceFormat{VK_FORMAT_UNDEFINED, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR};
     VkPresentModeKHR createdPresentMode = VK_PRESENT_MODE_FIFO_KHR;

@@ -4,6 +4,9 @@
 // change, and present pacing stays off on a device without present id and wait.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_vulkan.h>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +35,27 @@ TEST(VulkanSwapChainRules, ImageCountIsClampedToTheSurfacesLimits) {
         capabilities.maxImageCount = c.maximum;
         EXPECT_EQ(clampSwapChainTextureCount(c.requested, capabilities), c.expected)
             << c.requested << " in [" << c.minimum << ", " << c.maximum << "]";
+    }
+}
+
+TEST(VulkanSwapChainRules, ExtentIsTheSurfacesCurrentOneElseTheWindowsSizeWithinItsLimits) {
+    struct Case {
+        uint32_t windowWidth, windowHeight, currentWidth, currentHeight, expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {1920, 1080, 960, 720, 960, 720}, // the surface's own extent wins
+        {640, 480, 640, 480, 640, 480},
+        {640, 480, UINT32_MAX, UINT32_MAX, 640, 480}, // no current extent: the window's size
+        {5000, 8, UINT32_MAX, UINT32_MAX, 4096, 16},  // within the limits
+    };
+    for (const Case& c : cases) {
+        VkSurfaceCapabilitiesKHR capabilities{};
+        capabilities.currentExtent = {c.currentWidth, c.currentHeight};
+        capabilities.minImageExtent = {16, 16};
+        capabilities.maxImageExtent = {4096, 4096};
+        const VkExtent2D extent = swapChainExtent(c.windowWidth, c.windowHeight, capabilities);
+        EXPECT_EQ(extent.width, c.expectedWidth) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(extent.height, c.expectedHeight) << c.windowWidth << "x" << c.windowHeight;
     }
 }
 
@@ -188,6 +212,35 @@ TEST_F(VulkanSwapChainWindow, ResizeFollowsTheWindowsNewSize) {
     EXPECT_EQ(swapChain->getWidth(), 24u);
     ASSERT_TRUE(frames->present(*swapChain, 0x00FFFF));
     EXPECT_EQ(window.waitForPixel(23, 15, 0x00FFFF), 0x00FFFFu);
+}
+
+// Without a window manager, a fullscreen request changes the size SDL reports but not the X
+// window, so the surface keeps its own extent: the chain is made at the surface's extent
+// (anything else is outside its capabilities) and is not asked for again at every frame.
+TEST_F(VulkanSwapChainWindow, TheChainTakesTheSurfacesExtentWhereTheWindowsReportedSizeDiffers) {
+    test::TestWindow window(64, 48);
+    std::unique_ptr<RenderSwapChain> swapChain = makeSwapChain(window.get());
+    ASSERT_TRUE(swapChain->resize());
+    ASSERT_EQ(SDL_SetWindowFullscreen(window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP), 0) << SDL_GetError();
+    int reportedWidth = 0;
+    int reportedHeight = 0;
+    SDL_Vulkan_GetDrawableSize(window.get(), &reportedWidth, &reportedHeight);
+    VulkanSwapChain& chain = vulkan(swapChain);
+    VkSurfaceCapabilitiesKHR capabilities{};
+    ASSERT_EQ(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device->physicalDevice, chain.surface, &capabilities),
+              VK_SUCCESS);
+    ASSERT_NE(static_cast<uint32_t>(reportedWidth), capabilities.currentExtent.width)
+        << "the window's reported size follows the X window here; nothing differs";
+
+    EXPECT_TRUE(swapChain->needsResize());
+    ASSERT_TRUE(swapChain->resize());
+    EXPECT_EQ(chain.createInfo.imageExtent.width, capabilities.currentExtent.width);
+    EXPECT_EQ(chain.createInfo.imageExtent.height, capabilities.currentExtent.height);
+    EXPECT_EQ(swapChain->getWidth(), capabilities.currentExtent.width);
+    EXPECT_EQ(swapChain->getHeight(), capabilities.currentExtent.height);
+    EXPECT_FALSE(swapChain->needsResize());
+    ASSERT_TRUE(frames->present(*swapChain, 0x00FF00));
+    EXPECT_EQ(window.waitForPixel(63, 47, 0x00FF00), 0x00FF00u);
 }
 
 TEST_F(VulkanSwapChainWindow, AMinimisedWindowIsEmptyAndKeepsItsChainUntilRestored) {
