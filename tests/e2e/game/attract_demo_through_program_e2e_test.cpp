@@ -81,6 +81,13 @@ std::string attract_picture(const Shot& shot) {
     return "";
 }
 
+/// The attract intro's own picture as its camera draws it: no screen frame, not mostly black,
+/// the course's ground in its view and no guest heap's fill where nothing was drawn.
+std::string intro_picture(const Shot& shot) {
+    return attract_picture(shot) + intro_ground_differences(shot) + heap_fill_differences(shot, "the shot") +
+           walkthrough_pages::shown_differences(shot, walkthrough_pages::attract_intro_page());
+}
+
 TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAndItsStateRuns) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
@@ -92,14 +99,16 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     run.scenario.whole_program = true;
     run.selection_pad = true;
 
-    // The intro's picture is waited for whole: nothing of the title page's texts left on it.
-    ScriptedRun script(folder, joined({steps_to_title(), {{"attract",
-                                                           [](const Shot& shot) {
-                                                               return attract_picture(shot) +
-                                                                      walkthrough_pages::shown_differences(
-                                                                          shot, walkthrough_pages::attract_intro_page());
-                                                           },
-                                                           ""}}}));
+    // The intro's picture is waited for whole once the idle title's run has entered the
+    // intro's state (its second entry, after the intro sequence's run on the way to the
+    // title): the course drawn by the intro's camera, nothing of the title page's texts left
+    // on it. A shot of the state's first frame can show the guest heap's fill alone, which is
+    // neither black nor framed.
+    constexpr int attract_intro_state = 2;
+    ScriptedRun script(
+        folder,
+        joined({steps_to_title(),
+                {{"attract", intro_picture, "", {boot_e2e::state_entered_file(folder, attract_intro_state, 2)}}}}));
     test::ChildOptions options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
         options.set(name, value);
@@ -107,7 +116,7 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     ASSERT_EQ(script.steps_done(), 5u) << "the last shot: " << script.last_differences() << "\n" << result.describe();
-    EXPECT_EQ(attract_picture(Shot(script.kept("attract"))), "");
+    EXPECT_EQ(intro_picture(Shot(script.kept("attract"))), "");
     EXPECT_EQ(walkthrough_pages::differences(script.kept("attract"), walkthrough_pages::attract_intro_page()), "");
 
     const json trace = test::read_json(folder / boot_e2e::trace_file_name);
@@ -126,7 +135,6 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
         }
     }
     ASSERT_EQ(started.size(), 1u) << trace.dump();
-    constexpr int attract_intro_state = 2;
     EXPECT_EQ(started[0]["intro_sequence"], 1) << started[0].dump();
     EXPECT_EQ(started[0]["requested_game_state"], attract_intro_state) << started[0].dump();
     // The attract intro's module ran (the observer notes its first frame once a program).

@@ -24,7 +24,6 @@
 #include "missing_tool.h"
 #include "private_xvfb.h"
 #include "selection_pages_shots.h"
-#include "synthetic_rom/terrain_files.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
 
@@ -34,35 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace boot_e2e::selection_pages;
 using nlohmann::json;
-
-/// The intro's view, as its screen layout (6, an inset view boxed by borders) places it: the
-/// game's viewports count rows from the bottom of the screen.
-constexpr int view_top = screen_height - 209, view_bottom = screen_height - 31;
-constexpr int view_left = 41, view_right = 279;
-
-/// The share of the view's samples that show the course's floor (lit, in fog or in a car's
-/// shadow).
-double floor_share(const Shot& shot) {
-    constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
-    constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
-    int samples = 0, seen = 0;
-    for (int y = view_top + 2; y < view_bottom - 2; y += 4) {
-        for (int x = view_left + 2; x < view_right - 2; x += 4) {
-            ++samples;
-            seen += Shot::tinted(shot.at(x, y), floor) ? 1 : 0;
-        }
-    }
-    return static_cast<double>(seen) / samples;
-}
-
-/// The demo's picture: the course's ground fills a good part of the view below its horizon.
-constexpr double least_floor_share = 0.25;
-std::string ground_shown(const Shot& shot) {
-    const double share = floor_share(shot);
-    return share >= least_floor_share ? ""
-                                      : "\n  only " + std::to_string(static_cast<int>(share * 100)) +
-                                            "% of the view shows the course's floor";
-}
 
 TEST(IntroDemoThroughProgramEndToEnd, TheAttractRunsIntroShowsTheCoursesGroundInEveryShotOfEachDemo) {
     if (!test::shared_xvfb().running()) {
@@ -114,7 +84,7 @@ TEST(IntroDemoThroughProgramEndToEnd, TheAttractRunsIntroShowsTheCoursesGroundIn
             if (demo_over(demo)) {
                 return std::string();
             }
-            const std::string differences = ground_shown(shot);
+            const std::string differences = intro_ground_differences(shot);
             if (k == 0) {
                 ground_seen[static_cast<size_t>(demo)] = differences.empty();
                 return differences;

@@ -24,6 +24,7 @@
 #include "boot_e2e_selection_pad.h"
 #include "child_process.h"
 #include "synthetic_rom/front_end_assets.h"
+#include "synthetic_rom/terrain_files.h"
 
 namespace page_picture_check {
 /// Copies a kept shot to the walkthrough folder (page_picture_check.h).
@@ -138,12 +139,9 @@ inline std::string describe(Rgb c) {
 /// The guest heap's fill (the half-words 0xA5A5 of a 5-5-5-1 frame) shows wherever nothing
 /// drew over a view that was never cleared.
 constexpr Rgb heap_fill{165, 181, 148};
-/// Empty unless the kept shot shows the heap's fill: every view a player sees is cleared.
-inline std::string heap_fill_differences(const fs::path& shot) {
-    const Shot picture(shot);
-    if (!picture.loaded()) {
-        return "\n  " + shot.filename().string() + ": no picture";
-    }
+/// Empty unless the shot shows the heap's fill: every view a player sees is cleared. `what`
+/// names the shot in the message.
+inline std::string heap_fill_differences(const Shot& picture, const std::string& what) {
     constexpr int enough = 40; // of every other pixel: a patch of some 13 x 13 screen pixels
     int seen = 0;
     for (int y = 0; y < screen_height; y += 2) {
@@ -151,9 +149,44 @@ inline std::string heap_fill_differences(const fs::path& shot) {
             seen += Shot::near(picture.at(x, y), heap_fill) ? 1 : 0;
         }
     }
-    return seen < enough ? ""
-                         : "\n  " + shot.filename().string() + ": " + std::to_string(seen) +
-                               " pixels of the heap's fill where nothing was drawn";
+    return seen < enough
+               ? ""
+               : "\n  " + what + ": " + std::to_string(seen) + " pixels of the heap's fill where nothing was drawn";
+}
+inline std::string heap_fill_differences(const fs::path& shot) {
+    const Shot picture(shot);
+    if (!picture.loaded()) {
+        return "\n  " + shot.filename().string() + ": no picture";
+    }
+    return heap_fill_differences(picture, shot.filename().string());
+}
+
+/// The attract intro's view, as its screen layout (6, an inset view boxed by borders) places
+/// it: the game's viewports count rows from the bottom of the screen.
+constexpr int intro_view_top = screen_height - 209, intro_view_bottom = screen_height - 31;
+constexpr int intro_view_left = 41, intro_view_right = 279;
+/// The share of the intro view's samples that show the course's floor (lit, in fog or in a
+/// car's shadow).
+inline double intro_floor_share(const Shot& shot) {
+    constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
+    constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
+    int samples = 0, seen = 0;
+    for (int y = intro_view_top + 2; y < intro_view_bottom - 2; y += 4) {
+        for (int x = intro_view_left + 2; x < intro_view_right - 2; x += 4) {
+            ++samples;
+            seen += Shot::tinted(shot.at(x, y), floor) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(seen) / samples;
+}
+/// Empty once the intro's view shows the course's ground over a good part of it, below its
+/// horizon: its camera has drawn the course.
+inline std::string intro_ground_differences(const Shot& shot) {
+    constexpr double least_share = 0.25;
+    const double share = intro_floor_share(shot);
+    return share >= least_share ? ""
+                                : "\n  only " + std::to_string(static_cast<int>(share * 100)) +
+                                      "% of the intro's view shows the course's floor";
 }
 
 /// One point of the picture that must show a colour.
