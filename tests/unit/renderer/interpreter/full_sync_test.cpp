@@ -24,6 +24,7 @@
 #include "renderer/shaders/raster_shader_cache.h"
 #include "renderer/shaders/shader_library.h"
 #include "renderer/workloads/workload.h"
+#include "vi_picture.h"
 
 namespace full_sync_test {
 namespace {
@@ -118,14 +119,7 @@ protected:
         state.core.presentQueue = &presentQueue;
         state.core.earlyPresenter = &presentQueue;
         enhancement.presentationMode = Vexo::PresentationMode::PresentEarly;
-        Vexo::VI vi;
-        vi.status = 0x3202;
-        vi.origin = ShownA + 640;
-        vi.width = 320;
-        vi.hStart = (108u << 16) | 748u;
-        vi.vStart = (37u << 16) | 511u;
-        vi.xScale = 0x200;
-        vi.yScale = 0x400;
+        Vexo::VI vi = ::test::picture320x240(ShownA);
         // Each of the last three game frames stayed two fields on screen: 30 frames a second.
         for (int i = 0; i < 4; ++i) {
             state.updateScreen(vi, false);
