@@ -30,7 +30,6 @@
 #include "private_xvfb.h"
 #include "quit_trigger.h"
 #include "selection_pages_shots.h"
-#include "synthetic_rom/terrain_files.h"
 #include "synthetic_rom/track_files.h"
 #include "temp_folder.h"
 #include "vulkan_validation_log.h"
@@ -159,18 +158,10 @@ std::string demo_picture(const Shot& shot) {
     if (const std::string shown = frame_piece_shown(shot); !shown.empty()) {
         return shown;
     }
-    constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
-    constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
-    int samples = 0, seen = 0;
-    for (int y = view_top + 4; y < view_bottom - 4; y += 4) {
-        for (int x = view_left + 4; x < view_right - 4; x += 4) {
-            ++samples;
-            seen += Shot::tinted(shot.at(x, y), floor) ? 1 : 0;
-        }
-    }
-    return seen * 2 >= samples ? ""
-                                    : "\n  only " + std::to_string(seen) + " of " + std::to_string(samples) +
-                                          " samples of the view show the course's floor";
+    const double share = floor_share(shot, view_top, view_bottom, view_left, view_right, 4);
+    return share >= 0.5
+               ? ""
+               : "\n  only " + std::to_string(static_cast<int>(share * 100)) + "% of the view shows the course's floor";
 }
 
 /// Empty once the run has left `file`.

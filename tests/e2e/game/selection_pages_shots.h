@@ -165,19 +165,23 @@ inline std::string heap_fill_differences(const fs::path& shot) {
 /// it: the game's viewports count rows from the bottom of the screen.
 constexpr int intro_view_top = screen_height - 209, intro_view_bottom = screen_height - 31;
 constexpr int intro_view_left = 41, intro_view_right = 279;
-/// The share of the intro view's samples that show the course's floor (lit, in fog or in a
-/// car's shadow).
-inline double intro_floor_share(const Shot& shot) {
+/// The share of the samples, every fourth pixel of a view's box less `inset` on each side,
+/// that show the course's floor (lit, in fog or in a car's shadow).
+inline double floor_share(const Shot& shot, int top, int bottom, int left, int right, int inset) {
     constexpr uint32_t c = synthetic_rom::terrain::floor_colour;
     constexpr Rgb floor{int(c >> 24), int((c >> 16) & 0xFF), int((c >> 8) & 0xFF)};
     int samples = 0, seen = 0;
-    for (int y = intro_view_top + 2; y < intro_view_bottom - 2; y += 4) {
-        for (int x = intro_view_left + 2; x < intro_view_right - 2; x += 4) {
+    for (int y = top + inset; y < bottom - inset; y += 4) {
+        for (int x = left + inset; x < right - inset; x += 4) {
             ++samples;
             seen += Shot::tinted(shot.at(x, y), floor) ? 1 : 0;
         }
     }
-    return static_cast<double>(seen) / samples;
+    return samples == 0 ? 0.0 : static_cast<double>(seen) / samples;
+}
+/// The share of the intro view's samples that show the course's floor.
+inline double intro_floor_share(const Shot& shot) {
+    return floor_share(shot, intro_view_top, intro_view_bottom, intro_view_left, intro_view_right, 2);
 }
 /// Empty once the intro's view shows the course's ground over a good part of it, below its
 /// horizon: its camera has drawn the course.
