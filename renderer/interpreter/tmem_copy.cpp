@@ -160,7 +160,8 @@ void copyRowRun(TMEMImage& tmem, const uint8_t* from, uint32_t address, int64_t 
 }
 
 // `words` words of zeros to TMEM from `address` (a multiple of the word's TMEM size)
-// without passing TMEM's (or the half's) end.
+// without passing TMEM's (or the half's) end. Unsplit words fill whole 8-byte TMEM words,
+// which an odd row's swap leaves in place; split ones are 4 bytes and move with it.
 void zeroRun(TMEMImage& tmem, uint32_t address, int64_t words, bool odd, bool split) {
     uint8_t* to = tmem.data();
     if (!split) {
@@ -189,7 +190,7 @@ void copyTileRow(TMEMImage& tmem, const uint8_t* rdram, uint32_t from, uint32_t 
         const int64_t run = std::clamp<int64_t>((span - at) / wordBytes, 1, count - word);
         const auto runBytes = static_cast<uint32_t>(run * 8);
         if (source >= RDRAMSize && source <= UINT32_MAX - runBytes && (at % wordBytes) == 0) {
-            // Wholly past RDRAM's end: zeros, which the word order does not move.
+            // Wholly past RDRAM's end: every word reads as zeros.
             zeroRun(tmem, at, run, odd, split);
         } else if ((source & 3u) == 0 && (at % wordBytes) == 0 && rdramContains(source, runBytes)) {
             if (split) {
