@@ -97,23 +97,10 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
         for (uint32_t i = 0; i + 1 < rdram.size(); i += 2) {
             std::memcpy(rdram.data() + i, &Green5551, 2);
         }
-        uint32_t miInterrupt = 0;
-        Vexo::State state(rdram.data(), &miInterrupt, [] {});
-        Vexo::EnhancementConfiguration enhancement;
-        enhancement.presentationMode = Vexo::PresentationMode::Console;
-        state.core.presentQueue = presentQueue.get();
-        state.core.earlyPresenter = presentQueue.get();
-        state.core.workloadQueue = &workloadQueue;
-        state.core.enhancementConfig = &enhancement;
+        Vexo::test::PresentingState presenting(rdram.data(), presentQueue.get(), &workloadQueue);
+        Vexo::State& state = presenting.state;
 
-        Vexo::VI vi;
-        vi.status = 0x3202; // 16-bit, no gamma, no divot
-        vi.width = 320;
-        vi.origin = FirstAddress + RollRows * RowBytes + RowBytes; // the VI's origin is one line in
-        vi.hStart = (108u << 16) | 748u;
-        vi.vStart = (37u << 16) | 511u;
-        vi.xScale = 0x200;
-        vi.yScale = 0x400;
+        const Vexo::VI vi = ::test::picture320x240(FirstAddress + RollRows * RowBytes);
         ASSERT_EQ(vi.fbAddress(), FirstAddress + RollRows * RowBytes);
         state.updateScreen(vi, false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
@@ -141,9 +128,7 @@ TEST(FilmRollPresent, APictureRunningIntoTheNextFramebufferIsComposedFromBothTar
             }
         }
 
-        auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
-        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        stopped.wait();
+        EXPECT_TRUE(Vexo::test::stopPresentThread(presentQueue, std::chrono::seconds(10)));
         rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);

@@ -64,14 +64,8 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
             seed = seed * 1103515245u + 12345u;
             rdram[Address + i] = static_cast<uint8_t>(seed >> 16);
         }
-        uint32_t miInterrupt = 0;
-        Vexo::State state(rdram.data(), &miInterrupt, [] {});
-        Vexo::EnhancementConfiguration enhancement;
-        enhancement.presentationMode = Vexo::PresentationMode::Console;
-        state.core.presentQueue = presentQueue.get();
-        state.core.earlyPresenter = presentQueue.get();
-        state.core.workloadQueue = &workloadQueue;
-        state.core.enhancementConfig = &enhancement;
+        Vexo::test::PresentingState presenting(rdram.data(), presentQueue.get(), &workloadQueue);
+        Vexo::State& state = presenting.state;
 
         state.updateScreen(::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
@@ -128,9 +122,7 @@ TEST(PresentOverlayLock, IsFreeWhileThePresentWaitsForItsFrameWithoutAnOverlay) 
         auto second = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(2); });
         ASSERT_EQ(second.wait_for(Guard), std::future_status::ready);
 
-        auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
-        EXPECT_EQ(stopped.wait_for(Guard), std::future_status::ready);
-        stopped.wait();
+        EXPECT_TRUE(Vexo::test::stopPresentThread(presentQueue, Guard));
         rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);

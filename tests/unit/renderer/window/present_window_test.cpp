@@ -76,14 +76,8 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
                 std::memcpy(rdram.data() + address, &Palette5551[patternIndex(x, y)], 2);
             }
         }
-        uint32_t miInterrupt = 0;
-        Vexo::State state(rdram.data(), &miInterrupt, [] {});
-        Vexo::EnhancementConfiguration enhancement;
-        enhancement.presentationMode = Vexo::PresentationMode::Console;
-        state.core.presentQueue = presentQueue.get();
-        state.core.earlyPresenter = presentQueue.get();
-        state.core.workloadQueue = &workloadQueue;
-        state.core.enhancementConfig = &enhancement;
+        Vexo::test::PresentingState presenting(rdram.data(), presentQueue.get(), &workloadQueue);
+        Vexo::State& state = presenting.state;
 
         state.updateScreen(::test::picture320x240(Address), false);
         auto presented = std::async(std::launch::async, [&] { presentQueue->waitForPresentId(1); });
@@ -189,9 +183,7 @@ TEST(PresentWindow, ScreenUpdatesReachTheWindowFromRDRAMAndThenFromTheDrawnRende
             EXPECT_EQ(rig.resources.swapChainWidth, static_cast<uint32_t>(WindowWidth));
             EXPECT_EQ(rig.resources.swapChainHeight, static_cast<uint32_t>(WindowHeight));
         }
-        auto stopped = std::async(std::launch::async, [&] { presentQueue.reset(); });
-        EXPECT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        stopped.wait();
+        EXPECT_TRUE(Vexo::test::stopPresentThread(presentQueue, std::chrono::seconds(10)));
         rig.swapChain.reset();
     }
     SDL_DestroyWindow(window);
