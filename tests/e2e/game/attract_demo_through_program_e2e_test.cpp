@@ -152,14 +152,16 @@ constexpr int view_top = screen_height - 236, view_bottom = screen_height - 123;
 constexpr int view_left = 3, view_right = 317;
 
 /// The attract demo's own picture: no piece of the screen frame shows, and the course's floor
-/// (lit or in a car's shadow) fills most of the view, as the demo's camera rides with the
-/// leading car looking down the course ahead of it; the cars it passes take the rest.
+/// (lit or in a car's shadow) shows around the leading car, whose body the demo's camera rides
+/// just above and behind (looking down the course ahead of it, the horizon above the view's
+/// top), and which with the cars it passes takes the rest. A camera left at the world's origin
+/// (a demo with no leader) shows no floor there.
 std::string demo_picture(const Shot& shot) {
     if (const std::string shown = frame_piece_shown(shot); !shown.empty()) {
         return shown;
     }
     const double share = floor_share(shot, view_top, view_bottom, view_left, view_right, 4);
-    return share >= 0.5
+    return share >= 0.2
                ? ""
                : "\n  only " + std::to_string(static_cast<int>(share * 100)) + "% of the view shows the course's floor";
 }

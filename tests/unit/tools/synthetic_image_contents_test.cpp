@@ -347,7 +347,7 @@ TEST(SyntheticImageContents, ThePagesAfterTheTrackPageClearTheScreenOnEntering) 
     }
 }
 
-TEST(SyntheticImageContents, TheTwoDimensionalProjectionsTurnUndoesTheViewsTurn) {
+TEST(SyntheticImageContents, TheViewsTurnIsAQuarterTurnThatTheTwoDimensionalProjectionsUndoes) {
     namespace fmtx = game::engine::float_matrices;
     const std::vector<uint8_t> matrices = module_image(four_cc("FMTX"));
     ASSERT_FALSE(matrices.empty());
@@ -358,8 +358,9 @@ TEST(SyntheticImageContents, TheTwoDimensionalProjectionsTurnUndoesTheViewsTurn)
     const float projection_turn = f32_at(matrices, fmtx::state::quarter_turn);
     const float view_turn = f32_at(matrices, fmtx::state::negative_quarter_turn);
     EXPECT_EQ(projection_turn, -view_turn);
-    // Still not a quarter turn, so that a turn written into the code in place of the data shows.
-    EXPECT_NE(std::abs(projection_turn), 1.5707964f);
+    // The view turns the world's z-up into the camera's y-up: any other turn tilts every
+    // perspective view up or down.
+    EXPECT_EQ(view_turn, -1.5707964f);
 }
 
 struct StartSlot {
@@ -475,6 +476,31 @@ TEST(SyntheticImageContents, EveryLaterDemoOfTheIntroStandsOnTheCourse) {
         SCOPED_TRACE("demo " + std::to_string(demo));
         ASSERT_LT(track, game::world::scene::scene_count);
         expect_the_course(track);
+    }
+}
+
+// A fresh save opens the track list's first two tracks, which are also the attract demo's
+// rotation: each must load the AI module and start the computer's cars apart, or the demo on
+// it has no leader for its camera, which then looks level along y from the world's origin.
+TEST(SyntheticImageContents, TheTracksAFreshSaveOpensRaceTheComputersCarsFromTheCoursesGrid) {
+    namespace scen = game::world::scene;
+    constexpr uint32_t fresh_save_tracks = 2;
+    constexpr uint32_t grid_entries = 8; // seven computer cars and the human's place
+    const std::vector<uint8_t> scene = module_image(four_cc("scen"));
+    ASSERT_FALSE(scene.empty());
+    const auto descriptor = [&](uint32_t n) { return scen::state::scenes + scen::descriptor::bytes * n; };
+    const uint32_t course = descriptor(sr::load_be32(scene, scen::state::track_numbers));
+    for (uint32_t k = 0; k < fresh_save_tracks; ++k) {
+        const uint32_t track = sr::load_be32(scene, scen::state::track_numbers + 4 * k);
+        SCOPED_TRACE("track " + std::to_string(track));
+        ASSERT_LT(track, game::world::scene::scene_count);
+        expect_the_course(track);
+        EXPECT_NE(scene[descriptor(track) + scen::descriptor::ai_wanted], 0);
+        for (uint32_t word = 0; word < 4 * grid_entries; ++word) {
+            EXPECT_EQ(sr::load_be32(scene, descriptor(track) + scen::descriptor::ai_block + 4 * word),
+                      sr::load_be32(scene, course + scen::descriptor::ai_block + 4 * word))
+                << "grid word " << word;
+        }
     }
 }
 

@@ -6,9 +6,10 @@
 # uneven. Scene 0 is the synthetic track's scene: the image's terrain 0 and environment 0,
 # no track module, song 3. Scene 7, the first of the track list and so the one a fresh save
 # races on, is the course raced through the program: the course's terrain 2, environment 10,
-# tk03 (whose set-up loads 'QZTT' id 0) and the AI module. Scene 27, the track an attract run
-# starts the intro's first demo on, and scenes 3, 11, 5, 14 and 2, the tracks of its later
-# demos by the intro's table, are the same course without the AI module. Scenes 28, 29 and 30
+# tk03 (whose set-up loads 'QZTT' id 0) and the AI module. Scene 3, the second of the track
+# list, is the same course with the AI module. Scene 27, the track an attract run starts the
+# intro's first demo on, and scenes 11, 5, 14 and 2, the tracks of its later demos by the
+# intro's table (with scene 3), are the same course without the AI module. Scenes 28, 29 and 30
 # hold glare on terrains 20 (without an environment), 22 and 21, whose suns differ. A scene's
 # name lies in the tail of its AI block.
     .pushsection .module_tag, "", @progbits   # the module this file stands in for
@@ -31,6 +32,7 @@
 choice_off:  .asciz "OFF"
 choice_fog:  .asciz "FOG"
 choice_table: .asciz "TABLE"
+scene_name_3: .asciz "SCENE 03"
     .org    0x17A4
     .asciz  "ATMOS"
     .org    0x17AC
@@ -98,12 +100,19 @@ scene_name_2: .asciz "SCENE 02"
     .word   scene_name_3
     .ascii  "stad"           # the course's placement file
     .half   -1               # no song: the intro starts its demo's own
-    .byte   0, 0, 255, 0, 0, 0   # no glare, no AI: the intro's one car is the replay's
+    # The second of the track list, so raced and demonstrated too: the AI module for the
+    # opponents (the intro does not load it, so its one car stays the replay's), and scene 7's
+    # grid, which takes the whole block (the name lies after the choices' texts).
+    .byte   0, 1, 255, 0, 0, 0   # no glare; the AI module
     .word   2
-    .float  0.0, 0.0, 0.0, 0.0   # the AI block: the grid's first entry, the player's on the course
-    .space  0x70 - 16
-scene_name_3: .asciz "SCENE 03"
-    .space  0x10 - 9
+    .float  0.0, 0.0, 0.0, 0.0
+    .float  -0.5, 6.0, 0.0, 0.0
+    .float  0.5, 12.0, 0.0, 0.0
+    .float  -0.5, 18.0, 0.0, 0.0
+    .float  0.5, 24.0, 0.0, 0.0
+    .float  -0.5, 30.0, 0.0, 0.0
+    .float  0.5, 36.0, 0.0, 0.0
+    .float  -0.5, 42.0, 0.0, 0.0
     .half   19, -1           # scene 4: terrain, environment
     .word   0
     .word   scene_name_4

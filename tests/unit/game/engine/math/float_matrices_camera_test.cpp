@@ -165,11 +165,11 @@ TEST_F(FloatMatrixCamera, OrthographicBoxesAndTheTwoDimensionalTurn) {
                                                                                                   fm::slot::ortho);
     EXPECT_EQ(read_matrix(m), (Matrix16{2.0f / 320, 0, 0, 0, 0, 2.0f / 240, 0, 0, 0, 0, -1, 0, -1, -1, -0.0f, 1}));
 
+    // The turn about x is the module's constant, not one written into the code: an uneven
+    // turn put there shows.
+    const float turn = 1.375f;
+    ram.write_f32(fm::module.address_of(fm::state::quarter_turn), turn);
     caller().word(m).single(0).single(320).single(0).single(240).call_export(fmtx_, fm::slot::ortho_2d);
-    // The turn about x is the image's constant (deliberately not pi/2 there, but the view's
-    // turn undone, so that screen-space drawing stays flat).
-    const float turn = ram.read_f32(fm::module.address_of(fm::state::quarter_turn));
-    ASSERT_EQ(turn, 1.375f);
     const std::vector<SpyCall> sine = calls_to(four_cc("MATH"), math_slot::sin);
     ASSERT_EQ(sine.size(), 1u);
     EXPECT_EQ(sine[0].f12, turn);
@@ -213,8 +213,9 @@ TEST_F(FloatMatrixCamera, LookAtFacesTheTargetWithTheViewAlongMinusZ) {
 
 TEST_F(FloatMatrixCamera, TheViewTurnsByTheImagesConstantAndTheCameraGoesToTheProjectionSlot) {
     const uint32_t pool = get(four_cc("IMTX"));
-    const float turn = ram.read_f32(fm::module.address_of(fm::state::negative_quarter_turn));
-    ASSERT_EQ(turn, -1.375f);
+    // An uneven turn in the module's data, so that a turn written into the code shows.
+    const float turn = -1.375f;
+    ram.write_f32(fm::module.address_of(fm::state::negative_quarter_turn), turn);
     const float c = stand_in_cos(turn), s = stand_in_sin(turn);
 
     const Matrix16 p = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, -1, -1, 0, 0, -4, 0};
