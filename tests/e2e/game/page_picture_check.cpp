@@ -164,7 +164,10 @@ struct CellResult {
     int pixels = 0;
 };
 
-CellResult compare_cell(const Screen& screen, const Glyph& glyph, int scale, int left, int top, Rgb colour) {
+/// `ink_only`: only the glyph's ink is held to the picture (a text over the game's view, whose
+/// pixels between the strokes may take the text's colour).
+CellResult compare_cell(const Screen& screen, const Glyph& glyph, int scale, int left, int top, Rgb colour,
+                        bool ink_only) {
     CellResult result;
     for (int cy = 0; cy < glyph.height * scale; ++cy) {
         for (int cx = 0; cx < glyph.width * scale; ++cx) {
@@ -173,6 +176,8 @@ CellResult compare_cell(const Screen& screen, const Glyph& glyph, int scale, int
             ++result.pixels;
             const Shown got = x >= 0 && y >= 0 && x < screen.width && y < screen.height ? shown(screen.at(x, y), colour)
                                                                                        : Shown::background;
+            if (ink_only && !want)
+                continue;
             if (got != Shown::blend && (got == Shown::ink) != want) ++result.differing;
         }
     }
@@ -196,6 +201,10 @@ std::string text_differences(const Screen& screen, const PageText& text) {
 }
 
 std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font) {
+    return text_differences(screen, text, font, false);
+}
+
+std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font, bool ink_only) {
     std::string differences;
     std::string missing, blank;
     for (const char c : text.text) {
@@ -221,7 +230,8 @@ std::string text_differences(const Screen& screen, const PageText& text, const I
             int total = 0, x = text.left + dx;
             for (const char c : text.text) {
                 if (const Glyph* glyph = font.glyph(c)) {
-                    total += compare_cell(screen, *glyph, text.scale, x, text.top + dy, text.colour).differing;
+                    total +=
+                        compare_cell(screen, *glyph, text.scale, x, text.top + dy, text.colour, ink_only).differing;
                 }
                 x += font.advance(c) * text.scale;
             }
@@ -239,7 +249,7 @@ std::string text_differences(const Screen& screen, const PageText& text, const I
             x += font.advance(c) * text.scale;
             continue;
         }
-        const CellResult cell = compare_cell(screen, *glyph, text.scale, x, text.top + best_dy, text.colour);
+        const CellResult cell = compare_cell(screen, *glyph, text.scale, x, text.top + best_dy, text.colour, ink_only);
         if (cell.differing > allowed(cell)) {
             differences += "\n  " + quoted(text) + ": '" + std::string(1, c) + "' at " + std::to_string(x) + "," +
                            std::to_string(text.top + best_dy) + ": " + std::to_string(cell.differing) + " of " +
@@ -253,6 +263,18 @@ std::string text_differences(const Screen& screen, const PageText& text, const I
 std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts) {
     std::string differences;
     for (const PageText& text : texts) differences += text_differences(screen, text);
+    return differences;
+}
+
+std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts, const PageDrawing& page) {
+    std::string differences;
+    for (const PageText& text : texts) {
+        const Box box = text_box(text);
+        const bool over_picture = std::any_of(page.pictures.begin(), page.pictures.end(), [&](const Box& p) {
+            return box.x0 < p.x1 && p.x0 < box.x1 && box.y0 < p.y1 && p.y0 < box.y1;
+        });
+        differences += text_differences(screen, text, image_font(text.font), over_picture);
+    }
     return differences;
 }
 
@@ -319,7 +341,7 @@ std::string page_differences(const fs::path& shot, const std::vector<PageText>& 
     const Shot picture(shot);
     if (!picture.loaded()) return "\n  " + shot.filename().string() + ": no picture";
     const Screen screen = screen_of(picture);
-    const std::string differences = texts_differences(screen, texts) + leftover_differences(screen, page, texts);
+    const std::string differences = texts_differences(screen, texts, page) + leftover_differences(screen, page, texts);
     return differences.empty() ? "" : "\n" + shot.filename().string() + ":" + differences;
 }
 

@@ -77,8 +77,10 @@ constexpr double glyph_tolerance = 0.12;
 
 /// Empty when every glyph of `text` is drawn from the font's own glyph at about its place.
 std::string text_differences(const Screen& screen, const PageText& text);
-/// The same with the text's glyphs from `font` in place of the image's font `text.font`.
+/// The same with the text's glyphs from `font` in place of the image's font `text.font`;
+/// `ink_only` holds only the glyphs' ink to the picture.
 std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font);
+std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font, bool ink_only);
 std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts);
 
 /// A box of screen pixels [x0, x1) x [y0, y1).
@@ -98,6 +100,9 @@ struct PageDrawing {
     std::vector<Box> pictures;
     std::vector<Rgb> text_colours;
 };
+/// The texts' differences on `page`: a text over one of its pictures (the game's view, whose
+/// pixels may take any colour, the text's too) is held to its glyphs' ink only.
+std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts, const PageDrawing& page);
 /// Empty when every pixel outside the page's boxes, pictures and texts shows the clear colour
 /// or one of the page's colours, and no pixel of its pictures outside its texts shows a text
 /// colour; else how many do not and where they lie.

@@ -177,6 +177,23 @@ TEST(PagePictureCheck, ATextNotDrawnWithItsFontsGlyphsFailsAndSaysWhichGlyphs) {
     EXPECT_NE(said.find("the font has no glyph for \"\x7f\""), std::string::npos) << said;
 }
 
+TEST(PagePictureCheck, OverThePagesPictureATextIsHeldToItsGlyphsInkOnly) {
+    // A text drawn over the game's view, where a car of the text's own colour stands behind it.
+    const PageText text = centred("RACE", menu_font, 160, 104, yellow);
+    const PageDrawing over_view{black, {}, {}, {{0, 0, 320, 240}}, {}};
+    const PageDrawing plain{black, {}, {}, {}, {}};
+    Canvas car;
+    car.fill({text.left - 2, text.top - 2, text.left + 30, text.top + 10}, yellow);
+    car.draw(text, menu_font);
+    EXPECT_EQ(texts_differences(car.screen(), {text}, over_view), "");
+    EXPECT_NE(texts_differences(car.screen(), {text}, plain), "");
+    // Glyphs drawn as dark boxes over the view still fail: their ink is missing.
+    Canvas boxes;
+    boxes.fill({text.left, text.top, text.left + 24, text.top + 7}, {20, 20, 20});
+    EXPECT_NE(texts_differences(boxes.screen(), {text}, over_view).find("pixels differ from the font's glyph"),
+              std::string::npos);
+}
+
 TEST(PagePictureCheck, TheHudsDoubledFontIsComparedAtItsScale) {
     // The numbers font holds the 5 x 7 design doubled: its '1' drawn at scale 1 is its own
     // glyph; the menu font's letters drawn twice as large in its place are not.

@@ -190,7 +190,7 @@ std::string differences(const std::filesystem::path& shot, const Page& page) {
 
 std::string shown_differences(const page_picture_check::Shot& shot, const Page& page) {
     const page_picture_check::Screen screen = page_picture_check::screen_of(shot);
-    return page_picture_check::texts_differences(screen, page.texts) +
+    return page_picture_check::texts_differences(screen, page.texts, page.drawing) +
            page_picture_check::leftover_differences(screen, page.drawing, page.texts);
 }
 
