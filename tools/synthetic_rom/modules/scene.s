@@ -61,6 +61,18 @@ scene_name_3: .asciz "SCENE 03"
     .float  -789.25, 1357.5         # 0x1828: x and y of the sun of terrain 19
     .float  0.3125                  # 0x1830: the default ambient's grey
     .float  4321.0                  # 0x1834: the distance entry's upper bound
+    # The course's starting grid, a GridEntry (lateral share of the half width, distance along
+    # the course, 8 bytes unused) per car, the human's first: scenes 3 and 7 start from it.
+    .macro  course_grid
+    .float  0.0, 0.0, 0.0, 0.0
+    .float  -0.5, 6.0, 0.0, 0.0
+    .float  0.5, 12.0, 0.0, 0.0
+    .float  -0.5, 18.0, 0.0, 0.0
+    .float  0.5, 24.0, 0.0, 0.0
+    .float  -0.5, 30.0, 0.0, 0.0
+    .float  0.5, 36.0, 0.0, 0.0
+    .float  -0.5, 42.0, 0.0, 0.0
+    .endm
     .org    0x1840                  # 34 SceneDescriptor of 156 bytes
     .half   0, 0           # scene 0: terrain, environment
     .word   0
@@ -105,14 +117,7 @@ scene_name_2: .asciz "SCENE 02"
     # grid, which takes the whole block (the name lies after the choices' texts).
     .byte   0, 1, 255, 0, 0, 0   # no glare; the AI module
     .word   2
-    .float  0.0, 0.0, 0.0, 0.0
-    .float  -0.5, 6.0, 0.0, 0.0
-    .float  0.5, 12.0, 0.0, 0.0
-    .float  -0.5, 18.0, 0.0, 0.0
-    .float  0.5, 24.0, 0.0, 0.0
-    .float  -0.5, 30.0, 0.0, 0.0
-    .float  0.5, 36.0, 0.0, 0.0
-    .float  -0.5, 42.0, 0.0, 0.0
+    course_grid
     .half   19, -1           # scene 4: terrain, environment
     .word   0
     .word   scene_name_4
@@ -159,14 +164,7 @@ scene_name_6: .asciz "SCENE 06"
     # the leader starts well inside the distance at which the player module knocks a player
     # out (480 units behind the leader). The name lies after the mode choices, the grid
     # taking the whole block.
-    .float  0.0, 0.0, 0.0, 0.0
-    .float  -0.5, 6.0, 0.0, 0.0
-    .float  0.5, 12.0, 0.0, 0.0
-    .float  -0.5, 18.0, 0.0, 0.0
-    .float  0.5, 24.0, 0.0, 0.0
-    .float  -0.5, 30.0, 0.0, 0.0
-    .float  0.5, 36.0, 0.0, 0.0
-    .float  -0.5, 42.0, 0.0, 0.0
+    course_grid
     .half   18, 3           # scene 8: terrain, environment
     .word   0
     .word   scene_name_8
