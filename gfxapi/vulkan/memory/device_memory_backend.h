@@ -31,6 +31,8 @@ public:
     virtual void unmap(VkDeviceMemory memory) = 0;
     virtual VkResult flush(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) = 0;
     virtual VkResult invalidate(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) = 0;
+    virtual VkResult bindBuffer(VkBuffer buffer, VkDeviceMemory memory, VkDeviceSize offset) = 0;
+    virtual VkResult bindImage(VkImage image, VkDeviceMemory memory, VkDeviceSize offset) = 0;
 };
 
 } // namespace pravik

@@ -257,6 +257,16 @@ void MemoryAllocator::unmap(MemoryAllocation* allocation) {
     }
 }
 
+VkResult MemoryAllocator::bindBuffer(const MemoryAllocation* allocation, VkBuffer buffer) {
+    std::lock_guard lock(mutex);
+    return memoryBackend->bindBuffer(buffer, allocation->memory, allocation->offset);
+}
+
+VkResult MemoryAllocator::bindImage(const MemoryAllocation* allocation, VkImage image) {
+    std::lock_guard lock(mutex);
+    return memoryBackend->bindImage(image, allocation->memory, allocation->offset);
+}
+
 MemoryAllocationInfo MemoryAllocator::allocationInfo(const MemoryAllocation* allocation) const {
     std::lock_guard lock(mutex);
     MemoryAllocationInfo info;

@@ -62,6 +62,10 @@ public:
     VkResult map(MemoryAllocation* allocation, void** data);
     /// Ends one map; memory that is not coherent is flushed.
     void unmap(MemoryAllocation* allocation);
+    /// Binds the resource to the allocation's memory. Under the allocator's lock: a block's
+    /// memory object may not be used by another thread while one maps it.
+    VkResult bindBuffer(const MemoryAllocation* allocation, VkBuffer buffer);
+    VkResult bindImage(const MemoryAllocation* allocation, VkImage image);
 
     MemoryAllocationInfo allocationInfo(const MemoryAllocation* allocation) const;
 

@@ -54,4 +54,12 @@ VkResult VulkanDeviceMemoryBackend::invalidate(VkDeviceMemory memory, VkDeviceSi
     return vkInvalidateMappedMemoryRanges(device, 1, &range);
 }
 
+VkResult VulkanDeviceMemoryBackend::bindBuffer(VkBuffer buffer, VkDeviceMemory memory, VkDeviceSize offset) {
+    return vkBindBufferMemory(device, buffer, memory, offset);
+}
+
+VkResult VulkanDeviceMemoryBackend::bindImage(VkImage image, VkDeviceMemory memory, VkDeviceSize offset) {
+    return vkBindImageMemory(device, image, memory, offset);
+}
+
 } // namespace pravik

@@ -21,6 +21,8 @@ public:
     void unmap(VkDeviceMemory memory) override;
     VkResult flush(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) override;
     VkResult invalidate(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) override;
+    VkResult bindBuffer(VkBuffer buffer, VkDeviceMemory memory, VkDeviceSize offset) override;
+    VkResult bindImage(VkImage image, VkDeviceMemory memory, VkDeviceSize offset) override;
 
 private:
     VkDevice device;

@@ -42,7 +42,7 @@ VkResult VulkanMemoryAllocator::createBuffer(const VkBufferCreateInfo& bufferInf
     request.requiresDedicated = dedicated.requiresDedicatedAllocation == VK_TRUE;
     result = allocator.allocate(request, createInfo, allocation);
     if (result == VK_SUCCESS) {
-        result = vkBindBufferMemory(device, *buffer, (*allocation)->memory, (*allocation)->offset);
+        result = allocator.bindBuffer(*allocation, *buffer);
     }
     if (result != VK_SUCCESS) {
         allocator.free(*allocation);
@@ -92,7 +92,7 @@ VkResult VulkanMemoryAllocator::createImage(const VkImageCreateInfo& imageInfo, 
     request.requiresDedicated = dedicated.requiresDedicatedAllocation == VK_TRUE;
     result = allocator.allocate(request, createInfo, allocation);
     if (result == VK_SUCCESS) {
-        result = vkBindImageMemory(device, *image, (*allocation)->memory, (*allocation)->offset);
+        result = allocator.bindImage(*allocation, *image);
     }
     if (result != VK_SUCCESS) {
         allocator.free(*allocation);

@@ -3,7 +3,9 @@
 // mapped writes can be checked, and every native call is counted.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -61,6 +63,11 @@ public:
         EXPECT_EQ(object.mapped, 0) << "mapped twice";
         ++object.mapped;
         ++mapCalls;
+        ++mapsRunning;
+        if (whileMapping) {
+            whileMapping();
+        }
+        --mapsRunning;
         *data = object.bytes.data();
         return VK_SUCCESS;
     }
@@ -71,6 +78,19 @@ public:
     }
     VkResult invalidate(VkDeviceMemory memory, VkDeviceSize offset, VkDeviceSize size) override {
         invalidates.push_back({memory, offset, size});
+        return VK_SUCCESS;
+    }
+    // Binds touch no record, so a test may bind on one thread while another maps.
+    VkResult bindBuffer(VkBuffer, VkDeviceMemory, VkDeviceSize) override { return bind(); }
+    VkResult bindImage(VkImage, VkDeviceMemory, VkDeviceSize) override { return bind(); }
+    VkResult bind() {
+        if (mapsRunning > 0) {
+            ++boundWhileMapping;
+        }
+        ++bindCalls;
+        if (onBind) {
+            onBind();
+        }
         return VK_SUCCESS;
     }
 
@@ -98,6 +118,12 @@ public:
     uint64_t nextHandle = 0x1000;
     int allocateCalls = 0;
     int mapCalls = 0;
+    /// Run inside a map, which a test may hold open there; and after each bind.
+    std::function<void()> whileMapping;
+    std::function<void()> onBind;
+    std::atomic<int> mapsRunning{0};
+    std::atomic<int> bindCalls{0};
+    std::atomic<int> boundWhileMapping{0};
 };
 
 } // namespace pravik::test

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -280,6 +284,52 @@ TEST(MemoryAllocatorThreads, ThreadsAllocatingAndFreeingAtOnceNeverShareBytes) {
     }
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(allocator.statistics().allocationCount, 0u);
+}
+
+// Vulkan allows no other use of a memory object while one thread maps it: binding a buffer to
+// a block is such a use, so a bind on another thread waits for the block's map to end.
+TEST(MemoryAllocatorThreads, ABindWaitsForAMapRunningOnAnotherThread) {
+    auto owned = std::make_unique<test::FakeMemoryBackend>(
+        std::vector<test::FakeMemoryBackend::Type>{{visible | coherent, 0}}, std::vector<VkDeviceSize>{64 * MiB});
+    test::FakeMemoryBackend* backend = owned.get();
+    MemoryAllocator allocator(std::move(owned), 1 * MiB);
+    MemoryRequest request;
+    request.kind = SuballocationKind::Linear;
+    request.requirements = {256, 16, ~0u};
+    const AllocationCreateInfo info{MemoryUsage::HostSequentialWrite};
+    MemoryAllocation* mapped = nullptr;
+    MemoryAllocation* bound = nullptr;
+    ASSERT_EQ(allocator.allocate(request, info, &mapped), VK_SUCCESS);
+    ASSERT_EQ(allocator.allocate(request, info, &bound), VK_SUCCESS);
+    ASSERT_EQ(mapped->memory, bound->memory) << "one block";
+
+    std::mutex lock;
+    std::condition_variable bindSeen;
+    std::promise<void> mapBegun;
+    backend->onBind = [&] {
+        const std::lock_guard held(lock);
+        bindSeen.notify_all();
+    };
+    // The map is held open until the bind reaches the backend, or for a second if the
+    // allocator keeps it out (a bind that got in shows at once).
+    backend->whileMapping = [&] {
+        mapBegun.set_value();
+        std::unique_lock held(lock);
+        bindSeen.wait_for(held, std::chrono::seconds(1), [&] { return backend->bindCalls > 0; });
+    };
+    std::thread mapper([&] {
+        void* data = nullptr;
+        EXPECT_EQ(allocator.map(mapped, &data), VK_SUCCESS);
+        allocator.unmap(mapped);
+    });
+    mapBegun.get_future().wait();
+    std::thread binder([&] { EXPECT_EQ(allocator.bindBuffer(bound, reinterpret_cast<VkBuffer>(0x42)), VK_SUCCESS); });
+    mapper.join();
+    binder.join();
+    EXPECT_EQ(backend->bindCalls.load(), 1);
+    EXPECT_EQ(backend->boundWhileMapping.load(), 0);
+    allocator.free(bound);
+    allocator.free(mapped);
 }
 
 } // namespace
