@@ -90,7 +90,8 @@ std::vector<AutoplayPhase> parse_autoplay(const char* text) {
     for (const std::string& word : words(text)) {
         char* end = nullptr;
         const long polls = std::strtol(word.c_str(), &end, 10);
-        if (end == word.c_str() || polls < 1) {
+        // MENDED: a count past 32 bits was cut to its low bits, so a huge one could become 0.
+        if (end == word.c_str() || polls < 1 || polls > 0x7FFFFFFF) {
             continue;
         }
         uint16_t buttons = 0;

@@ -99,6 +99,16 @@ TEST_F(AppPadPoll, BurstParsing) {
     EXPECT_EQ(burst->count, 0);
 }
 
+TEST_F(AppPadPoll, AutoplayCountsOutsideOneToTheShotListsLimitAreSkipped) {
+    // 8619690675182501888 is 2^32 times a whole number: cut to 32 bits it was 0 polls.
+    const auto phases = qev::parse_autoplay("8619690675182501888:1000 2147483648 99999999999999999999:10 "
+                                            "2147483647:0100 0:FFFF 5:8000");
+    ASSERT_EQ(phases.size(), 2u);
+    EXPECT_EQ(phases[0].polls, 2147483647u);
+    EXPECT_EQ(phases[0].buttons, 0x0100);
+    EXPECT_EQ(phases[1].polls, 5u);
+}
+
 TEST_F(AppPadPoll, AutoplayScriptDrivesPortOneOnly) {
     setenv("QEV_AUTOPLAY", "60 30:1000 0:FFFF 60:0100", 1);
     qev::PadPoll poll;
