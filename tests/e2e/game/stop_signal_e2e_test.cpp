@@ -116,12 +116,17 @@ TEST_P(Logout, TheSignalAndTheDisplaysEndTogetherStillEndTheProgramInOrder) {
     const std::string program = GetParam();
     test::TempFolder temp("logout-");
     const std::string folder = temp.path().string();
+    bool found = false;
     bool sent = false;
     // The server first: its end must reach the program before the signal's quit has torn
-    // the UI down, as at a logout whose session ends its X server at once.
+    // the UI down, as at a logout whose session ends its X server at once. The program is
+    // looked for before: on the display's loss it may end before a look afterwards, and then
+    // there is nothing left to signal.
     auto log_out = [&](const std::vector<Box>&) {
+        const std::vector<pid_t> program_processes = processes_with("LOCALAPPDATA", folder);
+        found = !program_processes.empty();
         server.stop();
-        for (const pid_t pid : processes_with("LOCALAPPDATA", folder)) {
+        for (const pid_t pid : program_processes) {
             sent = kill(pid, SIGTERM) == 0 || sent;
         }
     };
@@ -142,8 +147,10 @@ TEST_P(Logout, TheSignalAndTheDisplaysEndTogetherStillEndTheProgramInOrder) {
     const test::ChildResult result = test::run_command({(bin_folder() / program).string()}, script.add_to(options));
 
     ASSERT_EQ(script.steps_done(), steps_count) << script.last_missing() << "\n" << result.describe();
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(found);
     const bool signal_first = result.exited_with(0);
+    // A signal that found the program gone was never taken: the display's loss ended it.
+    EXPECT_TRUE(sent || !signal_first) << result.describe();
     EXPECT_TRUE(signal_first || test::exited_with(result, 1, "The connection to the display was lost")) << result.describe();
     EXPECT_NE(result.err.find(signal_first ? "[VantorTrelic] SIGTERM: quitting as Quit does"
                                            : "[VantorTrelic] The connection to the display was lost"),
