@@ -270,9 +270,8 @@ std::string texts_differences(const Screen& screen, const std::vector<PageText>&
     std::string differences;
     for (const PageText& text : texts) {
         const Box box = text_box(text);
-        const bool over_picture = std::any_of(page.pictures.begin(), page.pictures.end(), [&](const Box& p) {
-            return box.x0 < p.x1 && p.x0 < box.x1 && box.y0 < p.y1 && p.y0 < box.y1;
-        });
+        const bool over_picture = std::any_of(page.pictures.begin(), page.pictures.end(),
+                                              [&](const Box& picture) { return box.overlaps(picture); });
         differences += text_differences(screen, text, image_font(text.font), over_picture);
     }
     return differences;

@@ -87,6 +87,7 @@ std::string texts_differences(const Screen& screen, const std::vector<PageText>&
 struct Box {
     int x0, y0, x1, y1;
     bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    bool overlaps(const Box& other) const { return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1; }
 };
 /// The box a text may cover, its slack and its shadow included.
 Box text_box(const PageText& text);

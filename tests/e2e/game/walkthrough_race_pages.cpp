@@ -168,9 +168,7 @@ std::string left_from_before(const page_picture_check::Screen& screen, const Pag
     std::string differences;
     for (const PageText& text : before.texts) {
         const Box box = page_picture_check::text_box(text);
-        const bool covered = std::any_of(own.begin(), own.end(), [&](const Box& o) {
-            return box.x0 < o.x1 && o.x0 < box.x1 && box.y0 < o.y1 && o.y0 < box.y1;
-        });
+        const bool covered = std::any_of(own.begin(), own.end(), [&](const Box& o) { return box.overlaps(o); });
         // A glyph or two can match another text's by chance (a 'J' over a '1' a line of the
         // new page draws); three or more in a row cannot.
         constexpr size_t fewest_glyphs = 3;
