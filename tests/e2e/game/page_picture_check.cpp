@@ -151,10 +151,18 @@ namespace {
 /// How a pixel shows the text's colour: a glyph's texel in full, the background, or between
 /// the two, where the display's filtering blends a glyph's edge (not counted either way).
 enum class Shown { ink, background, blend };
-Shown shown(Rgb got, Rgb colour) {
+int distance_squared(Rgb a, Rgb b) {
+    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+}
+Shown shown(Rgb got, Rgb colour, const std::optional<Rgb>& background) {
     const int full = colour.r + colour.g + colour.b;
     const int level = got.r + got.g + got.b;
-    if (Shot::tinted(got, colour) && level * 10 >= full * 6) return Shown::ink;
+    if (Shot::tinted(got, colour) && level * 10 >= full * 6) {
+        // A pale background is as bright as the text: only nearness tells them apart.
+        const bool nearer_background =
+            background && distance_squared(got, *background) <= distance_squared(got, colour);
+        return nearer_background ? Shown::background : Shown::ink;
+    }
     if (level * 10 < full * 3 || !Shot::tinted(got, colour)) return Shown::background;
     return Shown::blend;
 }
@@ -166,16 +174,18 @@ struct CellResult {
 
 /// `ink_only`: only the glyph's ink is held to the picture (a text over the game's view, whose
 /// pixels between the strokes may take the text's colour).
-CellResult compare_cell(const Screen& screen, const Glyph& glyph, int scale, int left, int top, Rgb colour,
+CellResult compare_cell(const Screen& screen, const Glyph& glyph, const PageText& text, int left, int top,
                         bool ink_only) {
+    const int scale = text.scale;
     CellResult result;
     for (int cy = 0; cy < glyph.height * scale; ++cy) {
         for (int cx = 0; cx < glyph.width * scale; ++cx) {
             const int x = left + cx, y = top + cy;
             const bool want = glyph.inks(cx / scale, cy / scale);
             ++result.pixels;
-            const Shown got = x >= 0 && y >= 0 && x < screen.width && y < screen.height ? shown(screen.at(x, y), colour)
-                                                                                       : Shown::background;
+            const Shown got = x >= 0 && y >= 0 && x < screen.width && y < screen.height
+                                  ? shown(screen.at(x, y), text.colour, text.background)
+                                  : Shown::background;
             if (ink_only && !want)
                 continue;
             if (got != Shown::blend && (got == Shown::ink) != want) ++result.differing;
@@ -230,8 +240,7 @@ std::string text_differences(const Screen& screen, const PageText& text, const I
             int total = 0, x = text.left + dx;
             for (const char c : text.text) {
                 if (const Glyph* glyph = font.glyph(c)) {
-                    total +=
-                        compare_cell(screen, *glyph, text.scale, x, text.top + dy, text.colour, ink_only).differing;
+                    total += compare_cell(screen, *glyph, text, x, text.top + dy, ink_only).differing;
                 }
                 x += font.advance(c) * text.scale;
             }
@@ -249,7 +258,7 @@ std::string text_differences(const Screen& screen, const PageText& text, const I
             x += font.advance(c) * text.scale;
             continue;
         }
-        const CellResult cell = compare_cell(screen, *glyph, text.scale, x, text.top + best_dy, text.colour, ink_only);
+        const CellResult cell = compare_cell(screen, *glyph, text, x, text.top + best_dy, ink_only);
         if (cell.differing > allowed(cell)) {
             differences += "\n  " + quoted(text) + ": '" + std::string(1, c) + "' at " + std::to_string(x) + "," +
                            std::to_string(text.top + best_dy) + ": " + std::to_string(cell.differing) + " of " +
@@ -264,6 +273,47 @@ std::string texts_differences(const Screen& screen, const std::vector<PageText>&
     std::string differences;
     for (const PageText& text : texts) differences += text_differences(screen, text);
     return differences;
+}
+
+ReadText read_text(const Screen& screen, const PageText& pattern, bool ink_only) {
+    const ImageFont& font = image_font(pattern.font);
+    constexpr char digit = '#';
+    // Every place in the slack is read; the reading whose glyphs differ least is the text.
+    ReadText best;
+    int best_total = -1;
+    for (int dy = -place_slack; dy <= place_slack; ++dy) {
+        for (int dx = -place_slack; dx <= place_slack; ++dx) {
+            std::string text;
+            int total = 0, x = pattern.left + dx;
+            for (const char c : pattern.text) {
+                char chosen = c;
+                int fewest = -1;
+                for (const char candidate : c == digit ? std::string("0123456789") : std::string(1, c)) {
+                    const Glyph* glyph = font.glyph(candidate);
+                    if (glyph == nullptr)
+                        continue;
+                    // Digits are told apart by every pixel of their cells: over the game's view
+                    // the ink alone also matches a digit whose strokes are a part of another's.
+                    const int differing = compare_cell(screen, *glyph, pattern, x, pattern.top + dy, false).differing;
+                    if (fewest < 0 || differing < fewest) {
+                        fewest = differing;
+                        chosen = candidate;
+                    }
+                }
+                text += chosen;
+                total += std::max(0, fewest);
+                x += font.advance(chosen) * pattern.scale;
+            }
+            if (best_total < 0 || total < best_total) {
+                best_total = total;
+                best.text = text;
+            }
+        }
+    }
+    PageText read = pattern;
+    read.text = best.text;
+    best.differences = text_differences(screen, read, font, ink_only);
+    return best;
 }
 
 std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts, const PageDrawing& page) {

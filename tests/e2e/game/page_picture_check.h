@@ -66,6 +66,9 @@ struct PageText {
     int top = 0;
     Rgb colour{};
     int scale = 1;
+    /// The one plain colour the text stands on, when that is near the text's own (a grey text
+    /// on a pale panel): a pixel then inks only where it is nearer the text's colour.
+    std::optional<Rgb> background = std::nullopt;
 };
 /// A text centred on `centre_x` as the game centres it (half the text's width to the left).
 PageText centred(const std::string& text, uint32_t font, int centre_x, int top, Rgb colour, int scale = 1);
@@ -82,6 +85,16 @@ std::string text_differences(const Screen& screen, const PageText& text);
 std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font);
 std::string text_differences(const Screen& screen, const PageText& text, const ImageFont& font, bool ink_only);
 std::string texts_differences(const Screen& screen, const std::vector<PageText>& texts);
+
+/// A text whose digits the page's data does not give (a clock, a speed): `pattern.text` holds
+/// the characters it draws, with '#' for a digit. The digits read are those whose glyphs match
+/// the picture best at each place; the text so read is then checked as text_differences checks
+/// a known one.
+struct ReadText {
+    std::string text;
+    std::string differences;
+};
+ReadText read_text(const Screen& screen, const PageText& pattern, bool ink_only);
 
 /// A box of screen pixels [x0, x1) x [y0, y1).
 struct Box {

@@ -206,6 +206,42 @@ TEST(PagePictureCheck, TheHudsDoubledFontIsComparedAtItsScale) {
     EXPECT_NE(texts_differences(wrong.screen(), {lap}), "");
 }
 
+TEST(PagePictureCheck, ADigitsTextIsReadByTheFontsGlyphsAndAPaleFaceIsToldFromItsGreyText) {
+    // The race time in the HUD's small font over its label, its digits not known beforehand.
+    constexpr Rgb label{0, 175, 255}, text_grey{175, 175, 175}, pale{208, 210, 212};
+    const PageText time{"03:27.58", 8, 212, 32, text_grey};
+    Canvas clock;
+    clock.fill({208, 28, 292, 48}, label);
+    clock.draw(time, 8);
+    PageText pattern = time;
+    pattern.text = "##:##.##";
+    pattern.left += 1; // a pixel off its place
+    const ReadText read = read_text(clock.screen(), pattern, false);
+    EXPECT_EQ(read.text, "03:27.58");
+    EXPECT_EQ(read.differences, "");
+    // Striped blocks in the digits' places are read as some digits, and fail.
+    Canvas stripes;
+    stripes.fill({208, 28, 292, 48}, label);
+    for (int y = 32; y < 39; y += 2)
+        stripes.fill({212, y, 260, y + 1}, text_grey);
+    EXPECT_NE(read_text(stripes.screen(), pattern, false).differences, "");
+
+    // The gear on the gauge's pale face: the face is as bright as the grey, so only nearness
+    // to the text's colour tells the glyph's ink from it.
+    PageText gear{"G2", 8, 61, 27, text_grey};
+    Canvas face;
+    face.fill({25, 21, 77, 53}, pale);
+    face.draw(gear, 8);
+    EXPECT_NE(text_differences(face.screen(), gear), "");
+    gear.background = pale;
+    EXPECT_EQ(text_differences(face.screen(), gear), "");
+    Canvas bare;
+    bare.fill({25, 21, 77, 53}, pale);
+    PageText gear_pattern = gear;
+    gear_pattern.text = "G#";
+    EXPECT_NE(read_text(bare.screen(), gear_pattern, false).differences, "");
+}
+
 TEST(PagePictureCheck, WhatAnEarlierPageLeftOutsideThePagesDrawingFails) {
     const PageText go = centred("GO", menu_font, 160, 79, yellow);
     const PageDrawing page{black, {{0, 0, 320, 40}}, {{0, 99, 255}}, {}, {}};

@@ -356,6 +356,12 @@ std::vector<Step> steps_to_title_by_glyphs(const PageCheck& pak_menu = boot_e2e:
 
 /// The race's computer cars: the opponents page steps them down from the game's seven.
 constexpr int computer_cars = 3;
+/// The HUD's texts by the HUD fonts' glyphs: the position out of the player's and the computer
+/// cars, the lap out of the course's three.
+constexpr int race_laps = 3;
+std::string hud_texts(const Shot& shot) {
+    return walkthrough_race_pages::hud_differences(page_picture_check::screen_of(shot), race_laps, computer_cars + 1);
+}
 constexpr int cars_at_start_up = 7;
 
 /// From the car page to the race's intro: B keeps the car and opens the track page, whose B
@@ -452,7 +458,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const auto results_file = [&](int32_t state) { return boot_e2e::results_state_file(folder, state); };
     const auto typed_file = [&](int letters) { return boot_e2e::name_length_file(folder, letters); };
     // After the last step the run asks the program to quit.
-    const std::vector<Step> steps = joined(
+    const std::vector<Step> steps =
+        joined(
             {steps_to_title_by_glyphs(),
              steps_title_to_car(),
              // A skips the intro and stays held from there on: it is the throttle, which has to
@@ -480,8 +487,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                "",
                {boot_e2e::race_pause_file(folder, 1)}},
               {"paused_released",
-               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1) + pause_page_shown(shot); },
-               "A"},
+               [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 1) + pause_page_shown(shot); }, "A"},
               {"resumed",
                [&](const Shot& shot) { return race_view(shot) + in_pause(folder, 0); },
                "A",
@@ -490,7 +496,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
               {"lap_1",
                [&](const Shot& shot) {
                    const std::string differences =
-                       race_view(shot) + laps_done(folder, 1) + hud_shown(shot) + car_in_view(shot);
+                       race_view(shot) + laps_done(folder, 1) + hud_shown(shot) + hud_texts(shot) + car_in_view(shot);
                    if (differences.empty()) {
                        std::ofstream{boot_e2e::listen_file(folder)};
                    }
@@ -500,7 +506,8 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
                {boot_e2e::lap_completed_file(folder, 1)}},
               {"lap_2",
                [&](const Shot& shot) {
-                   return race_view(shot) + laps_done(folder, 2) + hud_shown(shot) + car_in_view(shot) + heard(folder);
+                   return race_view(shot) + laps_done(folder, 2) + hud_shown(shot) + hud_texts(shot) +
+                          car_in_view(shot) + heard(folder);
                },
                "A",
                {boot_e2e::lap_completed_file(folder, 2), boot_e2e::heard_file(folder)}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace walkthrough_race_pages {
@@ -75,6 +76,30 @@ constexpr int grid_x = 54, column_step = 30, grid_y = 168, row_step = 22;
 constexpr int command_y = 58;
 constexpr int command_centres[] = {96, 160, 224};
 constexpr const char* command_texts[] = {"K0L0<", "K1L0_", "K2L0>"};
+
+/// The one-player HUD as the player module lays it out: its fonts and their colours, and the
+/// positions its entry writes (x, y up from the screen's bottom) for the texts' places.
+constexpr uint32_t hud_number_font = 7, hud_small_font = 8;
+constexpr Rgb hud_white{255, 255, 255};
+constexpr Rgb hud_grey{175, 175, 175};
+struct HudAt {
+    int x, y;
+};
+constexpr HudAt hud_speed{25, 188}, hud_position{232, 19}, hud_lap{236, 173}, hud_time{208, 199};
+/// A HUD text's differences with its reading, for the message.
+std::string read_differences(const page_picture_check::ReadText& read, const char* what) {
+    return read.differences.empty()
+               ? ""
+               : "\n  the HUD's " + std::string(what) + " (read \"" + read.text + "\"):" + read.differences;
+}
+/// The number a read text holds from `from` on, -1 when it holds no digit there.
+int number_in(const std::string& text, size_t from) {
+    int number = -1;
+    for (size_t k = from; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+        number = std::max(number, 0) * 10 + (text[k] - '0');
+    }
+    return number;
+}
 
 /// The pages over the race's view: it may show anything behind their texts.
 page_picture_check::PageDrawing over_the_view() {
@@ -160,6 +185,56 @@ Page best_times_page(const std::vector<BestTime>& times, int new_place, bool new
     }
     page.texts.push_back(centred_at("BS0", 1, centre_x, band_title_y(band2_y, 1), cyan));
     return page;
+}
+
+std::string hud_differences(const page_picture_check::Screen& screen, int laps, int cars) {
+    using page_picture_check::read_text;
+    using page_picture_check::ReadText;
+    std::string differences;
+    // A number in the numbers font, and after it the count it is out of in the small font.
+    auto out_of = [&](const char* what, const char* pattern, HudAt label, HudAt offset, int count, int lowest) {
+        const ReadText number =
+            read_text(screen, at(pattern, hud_number_font, label.x + 4, label.y + offset.y, hud_white), false);
+        differences += read_differences(number, what);
+        if (const int value = number_in(number.text, 1);
+            number.differences.empty() && (value < lowest || value > count)) {
+            differences += "\n  the HUD's " + std::string(what) + " " + number.text + " is out of " +
+                           std::to_string(lowest) + " to " + std::to_string(count);
+        }
+        const std::string total = "/" + std::to_string(count);
+        // The count follows the number's width from the label's own x, not from the number's.
+        const int after = label.x + width_of(number.text, hud_number_font) + 4;
+        differences +=
+            page_picture_check::text_differences(screen, at(total, hud_small_font, after, label.y + 2, hud_grey));
+    };
+    out_of("position", "P#", hud_position, {0, 2}, cars, 1);
+    out_of("lap", "L#", hud_lap, {0, -3}, laps, 0);
+
+    const ReadText time =
+        read_text(screen, at("##:##.##", hud_small_font, hud_time.x + 4, hud_time.y + 2, hud_grey), false);
+    differences += read_differences(time, "race time");
+    if (time.differences.empty() && number_in(time.text, 3) >= 60) {
+        differences += "\n  the HUD's race time " + time.text + " has more than 59 seconds";
+    }
+
+    // The speed's digits are as many as its value needs; it stands over the view and the gauge,
+    // which may show any colour, the text's too, so only its glyphs' ink is held.
+    std::optional<ReadText> speed;
+    for (const char* pattern : {"#k", "##k", "###k", "####k"}) {
+        ReadText read =
+            read_text(screen, at(pattern, hud_number_font, hud_speed.x + 35, hud_speed.y - 1, hud_white), true);
+        if (!speed || read.differences.empty())
+            speed = std::move(read);
+        if (speed->differences.empty())
+            break;
+    }
+    differences += read_differences(*speed, "speed");
+
+    // The gear stands on the gauge's pale plain face, which is as bright as its grey.
+    PageText gear = at("G#", hud_small_font, hud_speed.x + 36, hud_speed.y + 18, hud_grey);
+    gear.background = screen.at(gear.left - 2, gear.top + line_height(hud_small_font) / 2);
+    differences += read_differences(read_text(screen, gear, false), "gear");
+    return differences;
 }
 
 std::string left_from_before(const page_picture_check::Screen& screen, const Page& before, const Page& now) {

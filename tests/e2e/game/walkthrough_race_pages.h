@@ -34,6 +34,12 @@ struct BestTime {
 /// in gold when `new_place_lit`: the new record blinks between gold and grey.
 Page best_times_page(const std::vector<BestTime>& times, int new_place, bool new_place_lit);
 
+/// The one-player race HUD's texts, read by the HUD fonts' own glyphs where the player module
+/// draws them: the position out of `cars` and the lap out of `laps` over their labels, the
+/// race time over its label, the speed over the view and the gear over the gauge. Empty when
+/// each shows, with its digits in range.
+std::string hud_differences(const page_picture_check::Screen& screen, int laps, int cars);
+
 /// Texts of `before` of three characters or more that still show on the screen, where the
 /// page now shown draws none of its own: what an earlier page left.
 std::string left_from_before(const page_picture_check::Screen& screen, const Page& before, const Page& now);
