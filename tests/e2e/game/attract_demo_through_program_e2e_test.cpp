@@ -101,8 +101,9 @@ TEST(AttractRunThroughProgramEndToEnd, TheTitlePageLeftIdleStartsTheAttractRunAn
     // The intro's picture is waited for whole once the idle title's run has entered the
     // intro's state (its second entry, after the intro sequence's run on the way to the
     // title): the course drawn by the intro's camera, nothing of the title page's texts left
-    // on it. A shot of the state's first frame can show the guest heap's fill alone, which is
-    // neither black nor framed.
+    // on it. Until the state's first frame is swapped in, a shot shows the guest heap's fill
+    // alone, which is neither black nor framed: the heap's reset at the state change fills the
+    // framebuffer the VI shows, and the graphics manager draws the first frame into the other.
     constexpr int attract_intro_state = 2;
     ScriptedRun script(
         folder,
