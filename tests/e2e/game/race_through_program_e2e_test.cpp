@@ -354,6 +354,16 @@ std::vector<Step> steps_to_title_by_glyphs(const PageCheck& pak_menu = boot_e2e:
     return steps;
 }
 
+/// The steps from the title to the car page, the car page kept once its note shows by the
+/// font's own glyphs: the page slides in, and its first frames show it a few pixels low.
+std::vector<Step> steps_title_to_car_by_glyphs() {
+    std::vector<Step> steps = steps_title_to_car();
+    steps.back().differences = [](const Shot& shot) {
+        return car_page(shot) + walkthrough_pages::shown_differences(shot, walkthrough_pages::car_page());
+    };
+    return steps;
+}
+
 /// The race's computer cars: the opponents page steps them down from the game's seven.
 constexpr int computer_cars = 3;
 /// The HUD's texts by the HUD fonts' glyphs: the position out of the player's and the computer
@@ -461,7 +471,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     const std::vector<Step> steps =
         joined(
             {steps_to_title_by_glyphs(),
-             steps_title_to_car(),
+             steps_title_to_car_by_glyphs(),
              // A skips the intro and stays held from there on: it is the throttle, which has to
              // reach the game as the race goes live. On a loaded machine the racing shot comes
              // many seconds later, and a player standing still until then is knocked out once
@@ -781,7 +791,7 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
         return page_shown(shot, race_pages::intro_page(record), walkthrough_pages::go_page());
     });
     const std::vector<Step> second_steps =
-        joined({steps_to_title_by_glyphs(pak_menu_page_with_note), steps_title_to_car(), to_intro});
+        joined({steps_to_title_by_glyphs(pak_menu_page_with_note), steps_title_to_car_by_glyphs(), to_intro});
     ScriptedRun second(folder, second_steps);
     test::ChildOptions second_options;
     for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {

@@ -102,6 +102,20 @@ Page race_setup_page() {
     return framed({list_row("SETUP 0", 0, shots::highlighted), list_row("HIDDEN 0", 1, shots::at_rest)});
 }
 
+Page car_page() {
+    constexpr uint32_t note_font = 11;
+    constexpr shots::Rgb note_grey{90, 90, 90};
+    Page page = framed({PageText{"CAR NOTE 0", note_font, 44, top_of(22, note_font), note_grey}});
+    // The car's item and its arrows are not held to their glyphs: the right arrow, which the
+    // selection module puts past the item's right end, stands on its 'R' as the menu centres
+    // the item on that same x.
+    constexpr Box item_and_arrows{124, 76, 176, 96};
+    page.drawing.boxes.push_back(item_and_arrows);
+    page.drawing.pictures = {inside_frame};
+    page.drawing.text_colours = {shots::highlighted};
+    return page;
+}
+
 /// The track page: the frame, the track's picture filling its inside, on it the track's name,
 /// its list centred on x 97 (its left edge at 76), 52 up from the bottom.
 Page track_page() {
@@ -201,8 +215,8 @@ std::string pages_to_title_differences(const KeptShot& kept) {
 
 std::string pages_title_to_go_differences(const KeptShot& kept) {
     return differences(kept("mode"), mode_page()) + differences(kept("setup"), race_setup_page()) +
-           differences(kept("track"), track_page()) + differences(kept("opponents"), opponents_page()) +
-           differences(kept("go"), go_page());
+           differences(kept("car"), car_page()) + differences(kept("track"), track_page()) +
+           differences(kept("opponents"), opponents_page()) + differences(kept("go"), go_page());
 }
 
 namespace {

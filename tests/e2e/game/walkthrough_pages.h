@@ -29,6 +29,11 @@ Page mode_page();
 /// The mode page with its cursor on BATTLE.
 Page mode_page_on_battle();
 Page race_setup_page();
+/// The car page of one player: the car's item at the page's first menu position, the note of
+/// a car that shows in more than one colour in the notes' font low on the frame, and the car's
+/// view filling the frame's inside, where the menu's arrows and the car may show anything but
+/// a text's colour.
+Page car_page();
 Page track_page();
 Page opponents_page();
 Page go_page();
