@@ -223,8 +223,12 @@ struct HudBox {
     int x0, y0, x1, y1;
     Rgb colour;
 };
-constexpr HudBox time_label{208, 21, 292, 41, {0, 175, 255}};
-constexpr HudBox lap_label{236, 51, 291, 67, {0, 79, 255}};
+/// A label drawn `width` x `height` up from its HUD place.
+constexpr HudBox label_at(walkthrough_race_pages::HudPlace place, int width, int height, Rgb colour) {
+    return {place.x, screen_height - place.y - height, place.x + width, screen_height - place.y, colour};
+}
+constexpr HudBox time_label = label_at(walkthrough_race_pages::hud_time, 84, 20, {0, 175, 255});
+constexpr HudBox lap_label = label_at(walkthrough_race_pages::hud_lap, 55, 16, {0, 79, 255});
 constexpr Rgb hud_digits{255, 255, 255};
 constexpr int enough_text = 12;
 /// Pixels of a label's box in the label's tint.

@@ -77,15 +77,10 @@ constexpr int command_y = 58;
 constexpr int command_centres[] = {96, 160, 224};
 constexpr const char* command_texts[] = {"K0L0<", "K1L0_", "K2L0>"};
 
-/// The one-player HUD as the player module lays it out: its fonts and their colours, and the
-/// positions its entry writes (x, y up from the screen's bottom) for the texts' places.
+/// The one-player HUD's fonts and their colours.
 constexpr uint32_t hud_number_font = 7, hud_small_font = 8;
 constexpr Rgb hud_white{255, 255, 255};
 constexpr Rgb hud_grey{175, 175, 175};
-struct HudAt {
-    int x, y;
-};
-constexpr HudAt hud_speed{25, 188}, hud_position{232, 19}, hud_lap{236, 173}, hud_time{208, 199};
 /// A HUD text's differences with its reading, for the message.
 std::string read_differences(const page_picture_check::ReadText& read, const char* what) {
     return read.differences.empty()
@@ -192,9 +187,9 @@ std::string hud_differences(const page_picture_check::Screen& screen, int laps, 
     using page_picture_check::ReadText;
     std::string differences;
     // A number in the numbers font, and after it the count it is out of in the small font.
-    auto out_of = [&](const char* what, const char* pattern, HudAt label, HudAt offset, int count, int lowest) {
+    auto out_of = [&](const char* what, const char* pattern, HudPlace label, int number_dy, int count, int lowest) {
         const ReadText number =
-            read_text(screen, at(pattern, hud_number_font, label.x + 4, label.y + offset.y, hud_white), false);
+            read_text(screen, at(pattern, hud_number_font, label.x + 4, label.y + number_dy, hud_white), false);
         differences += read_differences(number, what);
         if (const int value = number_in(number.text, 1);
             number.differences.empty() && (value < lowest || value > count)) {
@@ -207,8 +202,8 @@ std::string hud_differences(const page_picture_check::Screen& screen, int laps, 
         differences +=
             page_picture_check::text_differences(screen, at(total, hud_small_font, after, label.y + 2, hud_grey));
     };
-    out_of("position", "P#", hud_position, {0, 2}, cars, 1);
-    out_of("lap", "L#", hud_lap, {0, -3}, laps, 0);
+    out_of("position", "P#", hud_position, 2, cars, 1);
+    out_of("lap", "L#", hud_lap, -3, laps, 0);
 
     const ReadText time =
         read_text(screen, at("##:##.##", hud_small_font, hud_time.x + 4, hud_time.y + 2, hud_grey), false);

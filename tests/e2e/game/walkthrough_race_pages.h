@@ -34,6 +34,13 @@ struct BestTime {
 /// in gold when `new_place_lit`: the new record blinks between gold and grey.
 Page best_times_page(const std::vector<BestTime>& times, int new_place, bool new_place_lit);
 
+/// The one-player race HUD's places as the player module's entry writes them: x, and y up
+/// from the screen's bottom (a label's bottom edge, a text's line).
+struct HudPlace {
+    int x, y;
+};
+inline constexpr HudPlace hud_speed{25, 188}, hud_position{232, 19}, hud_lap{236, 173}, hud_time{208, 199};
+
 /// The one-player race HUD's texts, read by the HUD fonts' own glyphs where the player module
 /// draws them: the position out of `cars` and the lap out of `laps` over their labels, the
 /// race time over its label, the speed over the view and the gear over the gauge. Empty when
