@@ -113,7 +113,9 @@ void leave_save(uint8_t* rdram, trelic_context* ctx) {
             guest_put_u16(rdram, globals::progress_changed, 0);
             results_state(rdram, ctx, results_after_podium);
         }
-    } else if (changed) {
+    } else {
+        // MENDED: outside a series the game went on only with its progress changed; without,
+        // the save stayed left for ever on a bare panel that takes no button.
         set_message(rdram, pak_message::idle);
         open_menu(rdram, ctx, after_save_menu);
     }

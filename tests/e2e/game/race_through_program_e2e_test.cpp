@@ -823,5 +823,65 @@ TEST(RaceThroughProgramEndToEnd, ARaceOnTheCourseRunsFromItsIntroThroughThePause
     EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
 }
 
+// A player who never drives off the grid is knocked out once the leader is far enough ahead;
+// the results then offer the save page. Saving there with no new record to keep leaves the
+// save as a finished save does, to the menu after it, whose last item goes back to the title.
+TEST(RaceThroughProgramEndToEnd, APlayerKnockedOutSavesFromTheResultsAndGoesBackToTheTitle) {
+    if (!test::shared_xvfb().running()) {
+        SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
+    }
+    test::TempFolder temp("knocked-out-e2e-");
+    const fs::path folder = temp.path();
+    const fs::path validation_log = folder / "validation.log";
+    boot_e2e::ProgramRun run{folder, test::shared_xvfb().display().c_str(), {}};
+    run.scenario.whole_program = true;
+    run.selection_pad = true;
+    run.race_runs = true;
+    const auto phase_file = [&](int32_t p) { return boot_e2e::race_phase_file(folder, p); };
+    namespace pak = game::race::pause::pak_message;
+    const std::vector<Step> steps = joined(
+        {steps_to_title_by_glyphs(),
+         steps_title_to_car_by_glyphs(),
+         steps_car_to_intro(folder, ""),
+         {{"racing", {}, "", {phase_file(phase::racing)}},
+          // No throttle: the race goes on without the player until it is knocked out.
+          {"save_page",
+           [&](const Shot&) { return in_results(folder, rs::menu); },
+           "A",
+           {boot_e2e::results_state_file(folder, rs::menu)}},
+          {"saved",
+           [&](const Shot&) { return pak_message(folder, pak::saved); },
+           "",
+           {boot_e2e::pak_message_file(folder, pak::saved)}},
+          {"after_save",
+           [&](const Shot& shot) {
+               return pak_message(folder, pak::idle) +
+                      walkthrough_pages::shown_differences(shot, walkthrough_pages::after_save_page(0));
+           },
+           "Down",
+           {boot_e2e::pak_message_file(folder, pak::idle)}},
+          // Its last item goes back to the title.
+          {"on_quit",
+           [](const Shot& shot) {
+               return walkthrough_pages::shown_differences(shot, walkthrough_pages::after_save_page(1));
+           },
+           ""},
+          {"quit", {}, "A"},
+          {"title_again",
+           [](const Shot& shot) {
+               return title_page(shot) + walkthrough_pages::shown_differences(shot, walkthrough_pages::title_page());
+           },
+           ""}}});
+    ScriptedRun script(folder, steps);
+    test::ChildOptions options;
+    for (const auto& [name, value] : test::vulkan_validation_environment(validation_log)) {
+        options.set(name, value);
+    }
+    const test::ChildResult result = boot_e2e::run_program_in_child(run, script.add_to(options));
+    EXPECT_EQ(script.steps_done(), steps.size()) << "the last shot: " << script.last_differences() << "\n"
+                                                 << result.describe();
+    EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
+    EXPECT_EQ(test::read_vulkan_validation_log(validation_log), "");
+}
 } // namespace
 } // namespace race_through_program_e2e_test

@@ -135,28 +135,41 @@ Page go_page() {
     return framed({list_row("GO 0", 0, shots::highlighted)});
 }
 
-Page pause_page() {
-    // The pause module's page: its list in font 0 centred on x 97, the first item 143 up from
-    // the bottom and each next one a line lower; the title, font 0 centred on the screen, two
-    // of font 1's lines above the list.
-    constexpr uint32_t pause_font = 0;
-    constexpr int list_x = 97;
-    constexpr int list_y = 143;
-    constexpr shots::Rgb title_colour{30, 227, 255};
+namespace {
+
+constexpr uint32_t pause_font = 0;
+constexpr int pause_list_x = 97;
+constexpr int pause_list_y = 143;
+
+/// A page of the pause module: its list in font 0 centred on x 97, the first item 143 up from
+/// the bottom and each next one a line lower, the item under the cursor in gold; over the
+/// race's view, which fills the screen behind the page (no clear colour to hold it to), the
+/// module lays half-transparent black from (22, 225) to (298, 16) up from the bottom.
+Page pause_module_page(std::vector<PageText> texts, int items, int cursor) {
     const int step = image_font(pause_font).line_height();
-    std::vector<PageText> texts = {centred("E0", pause_font, centre_x,
-                                           top_of(list_y + 2 * image_font(list_font).line_height(), pause_font),
-                                           title_colour)};
-    for (int k = 0; k < 4; ++k) {
-        texts.push_back(centred("I" + std::to_string(k), pause_font, list_x, top_of(list_y - k * step, pause_font),
-                                k == 0 ? shots::highlighted : shots::at_rest));
+    for (int k = 0; k < items; ++k) {
+        texts.push_back(centred("I" + std::to_string(k), pause_font, pause_list_x,
+                                top_of(pause_list_y - k * step, pause_font),
+                                k == cursor ? shots::highlighted : shots::at_rest));
     }
-    // The race's view fills the screen behind the page: no clear colour to hold it to. The
-    // pause module lays half-transparent black over it, from (22, 225) to (298, 16) up from
-    // the bottom.
     return {std::move(texts),
             {{0, 0, 0}, {}, {}, {{0, 0, shots::screen_width, shots::screen_height}}, {}},
             Box{22, shots::screen_height - 225, 298, shots::screen_height - 16}};
+}
+
+} // namespace
+
+Page pause_page() {
+    // Its title, in the list's font centred on the screen, two of font 1's lines above the list.
+    constexpr shots::Rgb title_colour{30, 227, 255};
+    return pause_module_page(
+        {centred("E0", pause_font, centre_x, top_of(pause_list_y + 2 * image_font(list_font).line_height(), pause_font),
+                 title_colour)},
+        4, 0);
+}
+
+Page after_save_page(int cursor) {
+    return pause_module_page({}, 2, cursor);
 }
 
 std::string dimmed_differences(const page_picture_check::Screen& screen, const Box& panel) {

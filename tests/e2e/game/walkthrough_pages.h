@@ -40,6 +40,9 @@ Page go_page();
 /// The race's pause page over the race's view: its title and its four items (the first under
 /// the cursor); the view behind them may show anything.
 Page pause_page();
+/// The pause module's menu after a save, as the results leave the save page for it: its two
+/// items over the race's view, the one under the cursor `cursor` in gold.
+Page after_save_page(int cursor);
 
 /// Empty when the picture is darker inside `panel` than just outside it, on either side, over
 /// most of its height: a translucent black panel drawn over the view behind it.

@@ -238,7 +238,7 @@ TEST_F(PauseCues, LeavingTheSaveGoesToTheResultsOrTheMenuAfterIt) {
     };
     for (const Case c :
          {Case{2, 1, 1, pak::idle, -1, true}, Case{2, 1, 3, pak::idle, 9, false}, Case{2, 0, 1, pak::idle, 11, false},
-          Case{1, 1, 5, pak::idle, -1, true}, Case{1, 0, 5, pak::leave, -1, false}}) {
+          Case{1, 1, 5, pak::idle, -1, true}, Case{1, 0, 5, pak::idle, -1, true}}) {
         show(paus_state::page_5b58);
         ram.write_u32(paus_globals::race_kind, static_cast<uint32_t>(c.race_kind));
         ram.write_u16(paus_globals::progress_changed, c.changed);
