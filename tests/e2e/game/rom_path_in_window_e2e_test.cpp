@@ -3,8 +3,10 @@
 // which programs it looked for and asks for the path in its own window. A person clicks
 // the entry, sees the question drawn, types the synthetic image's path and presses
 // Return; the file then goes through the launcher's import as a chosen file does, and
-// since the synthetic image is not this game its message comes back. Every step waits on
-// a screenshot or a line of output, never a fixed time.
+// since the synthetic image is not this game its message comes back. With no dialog
+// program SDL's error box cannot show either (on X it runs zenity), so the message is
+// told in the window too, and its OK leads back to the launcher. Every step waits on a
+// screenshot or a line of output, never a fixed time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,6 +36,8 @@ constexpr const char* looked_for_line =
 /// The question's header: its body is too small a text to find by glyphs.
 constexpr const char* question = "Open a ROM File";
 constexpr const char* not_this_game_line = "[ERROR] This ROM is not the correct game.\n";
+/// The header of the refusal's prompt in the window.
+constexpr const char* refused = "ROM Not Loaded";
 /// The start of the question the program once asked on a terminal it does not have.
 constexpr const char* terminal_question = "Type the path of the file to open";
 
@@ -51,7 +55,7 @@ bool type_line(const std::string& display, const std::string& text) {
            xdotool(display, {"key", "Return"});
 }
 
-TEST(RomPathInWindowEndToEnd, WithoutADialogProgramTheTypedPathIsImportedAsAChosenFile) {
+TEST(RomPathInWindowEndToEnd, WithoutADialogProgramTheTypedPathIsImportedAndItsRefusalToldInTheWindow) {
     if (!test::shared_xvfb().running()) {
         SKIP_OR_FAIL_WITHOUT("Xvfb could not be started");
     }
@@ -71,22 +75,37 @@ TEST(RomPathInWindowEndToEnd, WithoutADialogProgramTheTypedPathIsImportedAsAChos
     fs::create_directories(programs);
     const fs::path quit_trigger = temp.path() / "quit-trigger";
 
-    bool clicked = false, typed = false;
+    const auto without = [](const std::string& text) {
+        return [text](const fs::path& shot) { return !primary_font().find(drawn_text::load_png(shot), text); };
+    };
+    bool clicked = false, typed = false, dismissed = false;
     std::vector<Step> steps = {
         {"launcher", {"Load ROM"}, [&](const std::vector<Box>& boxes) { clicked = click(display, boxes[0]); }},
-        {"question", {question, "Load", "Cancel"}, [&](const std::vector<Box>&) { typed = type_line(display, rom.string()); }},
+        {"question",
+         {question, "Load", "Cancel"},
+         [&](const std::vector<Box>&) { typed = type_line(display, rom.string()); }},
+        {"refusal",
+         {refused, "OK"},
+         [&](const std::vector<Box>& boxes) { dismissed = click(display, boxes[1]); },
+         without(question)},
+        {"launcher again", {"Load ROM"}, [](const std::vector<Box>&) {}, without(refused)},
     };
+    const size_t step_count = steps.size();
     ShotScript script(temp.path(), std::move(steps));
     const fs::path validation_log = temp.path() / "validation.log";
     test::ChildOptions options = person_environment(temp.path(), validation_log);
-    options.set("QEV_TEST_QUIT_TRIGGER", quit_trigger.string()).set("PATH", programs.string());
+    // The error box is left on: it is what fails here.
+    options.set("QEV_TEST_QUIT_TRIGGER", quit_trigger.string())
+        .set("PATH", programs.string())
+        .unset("QEV_NO_MESSAGE_BOX");
     script.add_to(options);
-    // The run ends once the import's message is out, or at once when the question went to
-    // the terminal instead.
+    // The run ends once the import's message is out and its prompt dismissed, or at once
+    // when the question went to the terminal instead.
     bool ended = false;
     options.watch([&, shots = std::move(options.watcher)](const test::ChildResult& so_far) {
         shots(so_far);
-        const bool answered = script.steps_done() == 2 && so_far.out.find(not_this_game_line) != std::string::npos;
+        const bool answered =
+            script.steps_done() == step_count && so_far.out.find(not_this_game_line) != std::string::npos;
         if (!ended && (answered || so_far.err.find(terminal_question) != std::string::npos)) {
             ended = true;
             std::ofstream{quit_trigger};
@@ -94,8 +113,8 @@ TEST(RomPathInWindowEndToEnd, WithoutADialogProgramTheTypedPathIsImportedAsAChos
     });
     const test::ChildResult result = test::run_command({(bin_folder() / "VantorTrelic").string()}, options);
 
-    EXPECT_EQ(script.steps_done(), 2u) << script.last_missing() << "\n" << result.describe();
-    EXPECT_TRUE(clicked && typed);
+    EXPECT_EQ(script.steps_done(), step_count) << script.last_missing() << "\n" << result.describe();
+    EXPECT_TRUE(clicked && typed && dismissed);
     EXPECT_TRUE(test::exited_with(result, 0)) << result.describe();
     EXPECT_NE(result.err.find(looked_for_line), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(terminal_question), std::string::npos) << result.err;

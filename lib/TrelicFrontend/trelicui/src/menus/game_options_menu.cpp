@@ -12,6 +12,7 @@
 #include "trelicui/launcher_menu.h"
 #include "trelicui/launcher_services.h"
 #include "trelicui/message_box.h"
+#include "trelicui/prompt_overlay.h"
 #include "trelicui/ui_context.h"
 #include "trelicui/ui_state.h"
 
@@ -132,7 +133,13 @@ void GameOptionsMenu::select_rom(std::function<void(bool)> on_result) {
             on_result(true);
             return;
         }
-        if (const char* message = rom_import_message(outcome.result)) message_box(message);
+        if (const char* message = rom_import_message(outcome.result)) {
+            // MENDED: where no box can show (X without zenity) the refusal reached only
+            // standard output and the player saw nothing happen; it is told in the window.
+            if (!message_box(message) && !message_boxes_off()) {
+                open_info_prompt(rom_refused_header, message, "OK", {}, ButtonStyle::Elevated);
+            }
+        }
         on_result(false);
     });
 }
