@@ -44,7 +44,7 @@ using trelicui::TextInput;
 
 constexpr const char* no_change = "No change: use a shorter, unique name for this device type.";
 constexpr const char* saving_failed =
-    "Could not save controls.json: controls.json.temp is not a regular file; the setting is not stored.";
+    "Changed in memory, but saving failed. Check the configuration folder and try again.";
 constexpr const char* applied = "Gameplay template applied. Menu controls were preserved.";
 constexpr const char* saved = "Template saved. The current profile is still selected for editing.";
 constexpr const char* delete_prompt =

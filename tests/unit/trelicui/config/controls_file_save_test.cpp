@@ -61,10 +61,10 @@ TEST_F(ControlsFileSaveTest, AFailedWriteKeepsTheChangeInMemoryAndSaysSo) {
     testing::internal::CaptureStderr();
     const std::string status = trelicui::save_controls_after_edit(true, "Template saved.");
     const std::string log = testing::internal::GetCapturedStderr();
-    const std::string line =
-        "Could not save controls.json: controls.json.temp is not a regular file; the setting is not stored.";
-    EXPECT_EQ(status, line);
-    EXPECT_EQ(log, "[VantorTrelic] " + line + "\n");
+    // The status says the change is kept; the log says why the file was not written.
+    EXPECT_EQ(status, "Changed in memory, but saving failed. Check the configuration folder and try again.");
+    EXPECT_EQ(log, "[VantorTrelic] Could not save controls.json: controls.json.temp is not a regular file; the "
+                   "setting is not stored.\n");
     EXPECT_EQ(controls_text(), first);
     EXPECT_GE(trelicinput::find_profile("custom_keyboard_2"), 0);
 }

@@ -11,8 +11,9 @@ namespace trelicui {
 std::string save_controls_file();
 
 /// For a change the input library made (`changed`), saves controls.json and returns
-/// `message`, or the not-saved line when the write failed; for a refused change nothing
-/// is written and the no-change text is returned. The page shows the result as its status.
+/// `message`, or, when the write failed, the text that the change is kept in memory only
+/// (the reason is logged); for a refused change nothing is written and the no-change text
+/// is returned. The page shows the result as its status.
 std::string save_controls_after_edit(bool changed, const std::string& message);
 
 } // namespace trelicui

@@ -21,9 +21,12 @@ std::string save_controls_after_edit(bool changed, const std::string& message) {
     if (!changed) {
         return "No change: use a shorter, unique name for this device type.";
     }
-    // MENDED: a failed write was said without its reason and never logged.
+    // MENDED: a failed write was never logged; its reason now goes to the log. The
+    // status keeps the page's own text: the change stays in memory for the next save,
+    // which the log's "the setting is not stored" would deny.
     const std::string problem = save_controls_file();
-    return problem.empty() ? message : problem;
+    return problem.empty() ? message
+                           : "Changed in memory, but saving failed. Check the configuration folder and try again.";
 }
 
 } // namespace trelicui
