@@ -10,6 +10,8 @@
 // thread runs at a time). Shares are percentages of a 33 ms game frame (the image's race
 // divider of 1: a frame on time ends two fields after the last, 30 frames a second). Counters:
 //   - "frame_ms": the whole frame's wall time, from one game frame's start to the next;
+//   - "frames_late": the frames whose wall time passed the window's median by more than
+//     half a refresh (a frame that missed its field; the mean alone hides one in many);
 //   - "game_thread_pct", "game_thread_pct_median", "game_thread_pct_worst": the game
 //     thread's time as a share of 33 ms, on average, in the median frame and in the worst;
 //   - "drawing_wait_ms": the frame's wait for the last frame's drawing (the renderer's
@@ -70,6 +72,7 @@ using nlohmann::json;
 
 /// A game frame at 30 frames a second, and a share of it in percent.
 constexpr double game_frame_seconds = 1.0 / 30.0;
+constexpr double half_refresh_seconds = 1.0 / 120.0;
 double percent_of_frame(double seconds) {
     return seconds / game_frame_seconds * 100.0;
 }
@@ -210,6 +213,14 @@ void gameFrames(benchmark::State& state, Settings settings, const char* window_n
         audio += f.audio;
     }
     state.counters["frame_ms"] = period / frames * 1e3;
+    std::vector<double> periods;
+    for (const Frame& f : w.frames) {
+        periods.push_back(f.period);
+    }
+    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
+    const double late_after = periods[periods.size() / 2] + half_refresh_seconds;
+    state.counters["frames_late"] =
+        static_cast<double>(std::count_if(periods.begin(), periods.end(), [&](double p) { return p > late_after; }));
     state.counters["game_thread_pct"] = percent_of_frame(busy / frames);
     std::vector<double> sorted;
     for (const Frame& f : w.frames) {
