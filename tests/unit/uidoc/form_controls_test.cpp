@@ -280,4 +280,29 @@ TEST(TextInputCaret, DrawnAtTheCaretOnlyWhileFocusedAndEnabled) {
     EXPECT_TRUE(frame().empty()) << "a disabled field shows no caret";
 }
 
+// A field's height comes from a line of its font whatever it holds: an empty one, which
+// has no line of text, is as tall as a typed one; a height of its own still holds (the
+// sized field: its 10 px of content and the padding).
+TEST(TextFieldBox, AnEmptyFieldIsALineTallAsATypedOne) {
+    uidoc_test::FixedFontEngine fonts;
+    Context context{"field-box", &fonts};
+    context.set_dimensions({400, 300});
+    Document* doc = context.load_document_from_markup(
+        R"(<body style="font-size: 16px; line-height: 20px;">
+             <input id="empty" type="text" style="display: block; padding: 6px;"/>
+             <input id="typed" type="text" value="abc" style="display: block; padding: 6px;"/>
+             <input id="pin" type="password" style="display: block; padding: 6px;"/>
+             <input id="sized" type="text" style="display: block; padding: 6px; height: 10px;"/>
+           </body>)");
+    doc->show();
+    context.update();
+    const struct {
+        const char* id;
+        float height;
+    } cases[] = {{"empty", 32.0f}, {"typed", 32.0f}, {"pin", 32.0f}, {"sized", 22.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(doc->element_by_id(c.id)->box().height, c.height) << c.id;
+    }
+}
+
 } // namespace form_controls_test

@@ -7,6 +7,7 @@
 
 #include "style_engine.h"
 #include "text_util.h"
+#include "uidoc/form_controls.h"
 #include "uidoc/keywords.h"
 
 namespace uidoc {
@@ -273,7 +274,13 @@ float LayoutEngine::layout_content(Element& e, float cw, std::optional<float> ch
     if (d == kw::display_flex || d == kw::display_inline_flex) {
         return layout_flex(e, cw, ch);
     }
-    return layout_flow(e, cw, ch);
+    const float h = layout_flow(e, cw, ch);
+    // A text field is a line tall with nothing typed in it too, as a browser draws one:
+    // its empty text makes no line, and the field would shrink to its padding.
+    if (dynamic_cast<TextInputElement*>(&e) != nullptr) {
+        return std::max(h, text_style(e).line_height);
+    }
+    return h;
 }
 
 namespace {
