@@ -121,10 +121,6 @@ void build_overlay(ContextId context, PromptElements& elements) {
     elements.body->set_margin_top(0.0f, Unit::Dp);
     elements.text_field = context.create_element<PromptTextField>(box);
     elements.text_field->set_typography(theme::Typography::Body);
-    // One line high while nothing is typed, when the field has no line of text: the line,
-    // and the field's 8 dp of border and padding above and below it.
-    elements.text_field->set_min_height(theme::get_typography(theme::Typography::Body).line_height + 16.0f,
-                                        Unit::Dp);
     elements.text_field->set_margin(prompt_margin, Unit::Dp);
     elements.text_field->set_margin_top(0.0f, Unit::Dp);
     elements.text_field->set_display(Display::None);
