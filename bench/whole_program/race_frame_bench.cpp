@@ -168,6 +168,17 @@ Figures run_program(Settings settings_kind) {
     return figures;
 }
 
+/// The middle value of one figure over a window's frames.
+double median_of(const std::vector<Frame>& frames, double Frame::*figure) {
+    std::vector<double> values;
+    for (const Frame& f : frames) {
+        values.push_back(f.*figure);
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 /// The program runs once per process and settings, for both benchmarks of its group.
 const Figures& figures(Settings settings) {
     if (settings == Settings::Defaults) {
@@ -213,21 +224,11 @@ void gameFrames(benchmark::State& state, Settings settings, const char* window_n
         audio += f.audio;
     }
     state.counters["frame_ms"] = period / frames * 1e3;
-    std::vector<double> periods;
-    for (const Frame& f : w.frames) {
-        periods.push_back(f.period);
-    }
-    std::nth_element(periods.begin(), periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2), periods.end());
-    const double late_after = periods[periods.size() / 2] + half_refresh_seconds;
-    state.counters["frames_late"] =
-        static_cast<double>(std::count_if(periods.begin(), periods.end(), [&](double p) { return p > late_after; }));
+    const double late_after = median_of(w.frames, &Frame::period) + half_refresh_seconds;
+    state.counters["frames_late"] = static_cast<double>(
+        std::count_if(w.frames.begin(), w.frames.end(), [&](const Frame& f) { return f.period > late_after; }));
     state.counters["game_thread_pct"] = percent_of_frame(busy / frames);
-    std::vector<double> sorted;
-    for (const Frame& f : w.frames) {
-        sorted.push_back(f.busy);
-    }
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    state.counters["game_thread_pct_median"] = percent_of_frame(sorted[sorted.size() / 2]);
+    state.counters["game_thread_pct_median"] = percent_of_frame(median_of(w.frames, &Frame::busy));
     state.counters["game_thread_pct_worst"] = percent_of_frame(worst);
     state.counters["drawing_wait_ms"] = wait / frames * 1e3;
     state.counters["audio_ms"] = audio / frames * 1e3;
